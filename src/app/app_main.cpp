@@ -132,6 +132,8 @@ bool installFrenchLocale() {
 
 QCoro::Task<> startUp(QMainWindow* window) {
     QPointer<QMainWindow> guard(window);
+    // The rules every control follows are in place before the first page is built.
+    WheelGuard::install();
     try {
         // The connection mode and the school server's address come before anything builds a request.
         ApiBaseUrlService::instance().init();
@@ -192,7 +194,6 @@ int start(int argc, char** argv, PluginRegistry* registry, QMainWindow* window) 
     if (registry) Plugins::install(*registry);
     applyApiBaseUrlOverride(argc, argv);
     installFrenchLocale();
-    WheelGuard::install();
     installFirstFrameObserver();
     Features::registerAll();
     auto& hooks = StartupHooks::instance();

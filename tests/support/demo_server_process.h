@@ -89,6 +89,15 @@ public:
         readErrors();
         m_reads.clear();
     }
+    // The writes (POST, PUT, PATCH, DELETE) since the start or the last clear, as "PUT /path".
+    QStringList writes() {
+        readErrors();
+        return m_writes;
+    }
+    void clearWrites() {
+        readErrors();
+        m_writes.clear();
+    }
 
 private:
     void readErrors() {
@@ -102,6 +111,12 @@ private:
             static const QRegularExpression read(QStringLiteral("^\\[DemoServer\\] > \\d{3} GET /api/v1(/.*)$"));
             if (const QRegularExpressionMatch logged = read.match(line); logged.hasMatch()) {
                 m_reads << logged.captured(1);
+                continue;
+            }
+            static const QRegularExpression write(
+                QStringLiteral("^\\[DemoServer\\] > \\d{3} (POST|PUT|PATCH|DELETE) /api/v1(/.*)$"));
+            if (const QRegularExpressionMatch logged = write.match(line); logged.hasMatch()) {
+                m_writes << logged.captured(1) + u' ' + logged.captured(2);
                 continue;
             }
             static const QRegularExpression failure(QStringLiteral("^\\[DemoServer\\] (\\d{3} .*)$"));
@@ -120,4 +135,5 @@ private:
     QString m_output, m_errors, m_pendingErrors, m_baseUrl;
     QStringList m_failures;
     QStringList m_reads;
+    QStringList m_writes;
 };

@@ -2,17 +2,11 @@
 
 #include "core/widgets/loading_indicator.h"
 
-#include <QDateTime>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
-
-namespace {
-// Wheel steps further apart than this start a new pull.
-constexpr qint64 kWheelPauseMs = 400;
-}  // namespace
 
 RefreshScrollArea::RefreshScrollArea(QWidget* content, Action onRefresh, double indicatorStroke, QWidget* parent)
     : QScrollArea(parent),
@@ -60,27 +54,13 @@ void RefreshScrollArea::resizeEvent(QResizeEvent* event) {
 }
 
 void RefreshScrollArea::wheelEvent(QWheelEvent* event) {
-    const int dy = event->pixelDelta().isNull() ? event->angleDelta().y() : event->pixelDelta().y() * 2;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - m_lastWheelMs > kWheelPauseMs) {
-        m_wheelPull = 0;
-        m_gestureFromTop = atTop();
-        m_gestureSpent = false;
-    }
-    m_lastWheelMs = now;
-    if (dy > 0 && atTop()) {
-        if (m_gestureFromTop && !m_gestureSpent && !m_refreshing) {
-            m_wheelPull += dy;
-            if (m_wheelPull >= kWheelThreshold) {
-                m_wheelPull = 0;
-                m_gestureSpent = true;
-                refresh();
-            }
-        }
+    const bool top = atTop();
+    if (m_wheelPull.pulled(*event, top)) refresh();
+    // Past the top the wheel is the pull's: it does not go on to the page around.
+    if (top && (event->angleDelta().y() > 0 || event->pixelDelta().y() > 0)) {
         event->accept();
         return;
     }
-    m_wheelPull = 0;
     QScrollArea::wheelEvent(event);
 }
 

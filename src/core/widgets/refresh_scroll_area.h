@@ -5,6 +5,8 @@
 // width and never scrolls sideways.
 #pragma once
 
+#include "core/widgets/wheel_pull.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QPoint>
@@ -27,7 +29,7 @@ public:
     CircularSpinner* indicator() const { return m_indicator; }
 
     // How far a pull must go: wheel units past the top (120 per notch) and pixels of a drag.
-    static constexpr int kWheelThreshold = 240;
+    static constexpr int kWheelThreshold = WheelPull::kThreshold;
     static constexpr int kDragThreshold = 80;
 
 signals:
@@ -47,12 +49,7 @@ private:
     Action m_onRefresh;
     CircularSpinner* m_indicator;
     bool m_refreshing = false;
-    int m_wheelPull = 0;
-    qint64 m_lastWheelMs = 0;
-    // One wheel gesture (steps closer than the pause) pulls at most once, and only when it began
-    // at the top: a user scrolling up to the top, or on after a refresh, is not pulling.
-    bool m_gestureFromTop = false;
-    bool m_gestureSpent = false;
+    WheelPull m_wheelPull;
     bool m_dragging = false;
     QPoint m_dragStart;
 };

@@ -1,12 +1,15 @@
-// The mouse wheel belongs to the page being scrolled: a combo box, a spin box or a date field
-// takes it only once the user has given it focus. One rule for the whole app, installed at start.
+// The mouse wheel belongs to the page being scrolled: a combo box, a spin box, a date or a time
+// field takes it only once the user has clicked or tabbed into it. One rule for the whole app,
+// installed at start.
 #pragma once
 
 class QObject;
 
 namespace WheelGuard {
 
-// Installs the rule on the application (idempotent).
+// Installs the rule on the application (idempotent): every such field, when it is polished,
+// loses the focus a wheel would give it (Qt gives a WheelFocus widget the focus before any filter
+// sees the event), and a wheel over one without focus scrolls what is around it.
 void install();
 
 // Whether a wheel turned over `watched` goes to the page around it instead (exposed for tests).

@@ -1,16 +1,21 @@
 // A wheel turned over a form's fields scrolls the form; a field changes only once the user
-// has given it focus.
+// has given it focus. The wheel is the platform's (a spontaneous event to the window), which is
+// what gives a field the focus of its focus policy.
 #include "core/widgets/wheel_guard.h"
+
+#include "support/platform_wheel.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -38,10 +43,8 @@ protected:
     }
 
     static void turnWheelDown(QWidget* over) {
-        const QPointF at(over->width() / 2.0, over->height() / 2.0);
-        QWheelEvent wheel(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(over, &wheel);
+        ASSERT_TRUE(PlatformWheel::reachable(over)) << over->metaObject()->className();
+        ASSERT_TRUE(PlatformWheel::turn(over, -120));
         QApplication::processEvents();
     }
 
@@ -64,11 +67,55 @@ TEST_F(WheelGuardTest, WheelOverFieldsWithoutFocus_FormScrollsAndValuesStay) {
     EXPECT_EQ(combo->currentIndex(), 0);
     EXPECT_EQ(spin->value(), 0);
     EXPECT_EQ(date->date(), QDate(2010, 3, 14));
+    // the wheel gave none of them the focus either
+    EXPECT_FALSE(combo->hasFocus() || spin->hasFocus() || date->hasFocus());
+}
+
+TEST_F(WheelGuardTest, EditableComboAndTimeField_WithoutFocus_KeepTheirValues) {
+    auto* editable = new QComboBox(area.widget());
+    editable->setEditable(true);
+    editable->addItems({QStringLiteral("A"), QStringLiteral("B")});
+    auto* time = new QTimeEdit(QTime(8, 0), area.widget());
+    static_cast<QVBoxLayout*>(area.widget()->layout())->insertWidget(0, editable);
+    static_cast<QVBoxLayout*>(area.widget()->layout())->insertWidget(1, time);
+    QApplication::processEvents();
+    area.setFocus();
+    turnWheelDown(editable->lineEdit());
+    area.verticalScrollBar()->setValue(0);
+    turnWheelDown(time);
+    EXPECT_EQ(editable->currentIndex(), 0);
+    EXPECT_EQ(time->time(), QTime(8, 0));
+}
+
+// A list inside the form that is already at its end hands the wheel on: the form scrolls.
+TEST_F(WheelGuardTest, InnerScrollAreaAtItsEnd_TheOuterFormScrolls) {
+    auto* inner = new QScrollArea(area.widget());
+    auto* innerForm = new QWidget;
+    auto* innerLayout = new QVBoxLayout(innerForm);
+    auto* innerCombo = new QComboBox(innerForm);
+    innerCombo->addItems({QStringLiteral("1"), QStringLiteral("2")});
+    innerLayout->addWidget(innerCombo);
+    inner->setWidget(innerForm);
+    inner->setWidgetResizable(true);
+    inner->setFixedHeight(80);
+    static_cast<QVBoxLayout*>(area.widget()->layout())->insertWidget(0, inner);
+    QApplication::processEvents();
+    area.setFocus();
+    const int before = area.verticalScrollBar()->value();
+    turnWheelDown(innerCombo);
+    EXPECT_GT(area.verticalScrollBar()->value(), before);
+    EXPECT_EQ(innerCombo->currentIndex(), 0);
 }
 
 TEST_F(WheelGuardTest, WheelOverTheFocusedField_ChangesItsValue) {
-    combo->setFocus();
-    ASSERT_TRUE(combo->hasFocus());
-    turnWheelDown(combo);
+    spin->setValue(5);
+    // tabbed into, as a user reaches a field by the keyboard
+    for (QWidget* field : std::initializer_list<QWidget*>{combo, spin, date}) {
+        field->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(field->hasFocus());
+        turnWheelDown(field);
+    }
     EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(spin->value(), 4);
+    EXPECT_NE(date->date(), QDate(2010, 3, 14));
 }

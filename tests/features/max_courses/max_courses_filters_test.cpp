@@ -17,6 +17,9 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QTest>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QWheelEvent>
 
 using namespace MaxCoursesFake;
@@ -162,10 +165,11 @@ TEST_F(MaxCoursesFilters, PullPastTheTopOrF5_ReloadsTheGridFromTheServer) {
     auto loads = [&] { return m_server.count("GET", "/academic-structure/max-courses/context"); };
     const int before = loads();
 
-    // One notch is a scroll, not a pull; the second past the top asks the server again.
+    // One notch is a scroll, not a pull; the second past the top asks the server again, and the
+    // rest of that gesture does not ask once more.
     QWidget* viewport = page->table()->viewport();
     const QPointF at(viewport->width() / 2.0, 10);
-    for (int notch = 0; notch < 2; ++notch) {
+    for (int notch = 0; notch < 6; ++notch) {
         QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &wheel);
@@ -175,11 +179,37 @@ TEST_F(MaxCoursesFilters, PullPastTheTopOrF5_ReloadsTheGridFromTheServer) {
     }
     ASSERT_TRUE(TestSupport::waitUntil([&] { return loads() == before + 1; }));
     waitGrid();
+    EXPECT_EQ(loads(), before + 1);
 
     page->table()->setFocus();
     QTest::keyClick(page->table(), Qt::Key_F5);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return loads() == before + 2; }));
     waitGrid();
+}
+
+TEST_F(MaxCoursesFilters, WheelUpToTheTopAndOn_ScrollsWithoutReloading) {
+    signIn(R"({"id":1,"uuid":"u-admin","role":"admin"})");
+    openSchool();
+    choose("Sciences");
+    MaxCoursesPage* page = m_page.get();
+    auto loads = [&] { return m_server.count("GET", "/academic-structure/max-courses/context"); };
+    // a grid shorter than its rows, scrolled to its end
+    QTableView* table = page->table();
+    table->setFixedHeight(table->horizontalHeader()->height() + table->rowHeight(0) / 2 + 4);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return table->verticalScrollBar()->maximum() > 0; }));
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+    const int before = loads();
+
+    // one gesture up: it reaches the top and goes on, as a user scrolling back up does
+    QWidget* viewport = table->viewport();
+    const QPointF at(viewport->width() / 2.0, 10);
+    for (int notch = 0; notch < 8; ++notch) {
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    }
+    EXPECT_EQ(table->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return loads() == before; }));
 }
 
 // The option's page and the section's page, each with the grid for reading only.

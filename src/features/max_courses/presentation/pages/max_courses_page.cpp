@@ -294,17 +294,10 @@ void MaxCoursesPage::resizeEvent(QResizeEvent* event) {
 
 bool MaxCoursesPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_table->viewport() && event->type() == QEvent::Wheel) {
-        const auto* wheel = static_cast<QWheelEvent*>(event);
-        const int up = wheel->angleDelta().y();
-        if (up > 0 && m_table->verticalScrollBar()->value() == m_table->verticalScrollBar()->minimum()) {
-            m_wheelPull += up;
-            if (m_wheelPull >= RefreshScrollArea::kWheelThreshold) {
-                m_wheelPull = 0;
-                if (!m_state->data().loading) m_state->loadData(true);
-            }
-        } else {
-            m_wheelPull = 0;
-        }
+        const QScrollBar* bar = m_table->verticalScrollBar();
+        if (m_wheelPull.pulled(*static_cast<QWheelEvent*>(event), bar->value() == bar->minimum()) &&
+            !m_state->data().loading)
+            m_state->loadData(true);
     }
     return QWidget::eventFilter(watched, event);
 }

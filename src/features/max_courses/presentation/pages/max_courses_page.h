@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/utils/qt_fwd.h"
+#include "core/widgets/wheel_pull.h"
 #include "features/max_courses/presentation/state/max_courses_grid_state.h"
 
 #include <QPointer>
@@ -80,7 +81,7 @@ private:
     QString m_courseFormKey;
     MaxCoursesTitleDelegate* m_titleDelegate = nullptr;
     QTimer* m_deletingSpinner = nullptr;
-    int m_wheelPull = 0;
+    WheelPull m_wheelPull;
     CourseStudyHoursConfigCard* m_studyHoursCard = nullptr;
     StudyHoursCellDelegate* m_hoursDelegate = nullptr;
 };

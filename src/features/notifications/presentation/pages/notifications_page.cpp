@@ -12,6 +12,7 @@
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/page_app_bar.h"
+#include "core/widgets/wheel_pull.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -38,21 +39,10 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override {
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
         const bool atTop = verticalScrollBar()->value() == verticalScrollBar()->minimum();
-        if (now - m_lastWheelMs > 300) {
-            m_gestureFromTop = atTop;
-            m_pull = 0;
-            m_spent = false;
-        }
-        m_lastWheelMs = now;
-        if (m_gestureFromTop && atTop && event->angleDelta().y() > 0 && !m_spent) {
-            m_pull += event->angleDelta().y();
-            if (m_pull >= 240) {
-                m_spent = true;
-                m_refresh();
-            }
-            event->accept();
+        if (m_pull.pulled(*event, atTop)) m_refresh();
+        if (atTop && event->angleDelta().y() > 0) {
+            event->accept();  // the pull's, not the page's around
             return;
         }
         QListView::wheelEvent(event);
@@ -67,10 +57,7 @@ protected:
 
 private:
     std::function<void()> m_refresh;
-    qint64 m_lastWheelMs = 0;
-    int m_pull = 0;
-    bool m_gestureFromTop = false;
-    bool m_spent = false;
+    WheelPull m_pull;
 };
 
 }  // namespace

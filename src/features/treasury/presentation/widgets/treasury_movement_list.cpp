@@ -312,16 +312,8 @@ TreasuryMovementListView::TreasuryMovementListView(QWidget* parent) : QListView(
 }
 
 void TreasuryMovementListView::wheelEvent(QWheelEvent* event) {
-    const int dy = event->angleDelta().y();
-    if (dy > 0 && verticalScrollBar()->value() == verticalScrollBar()->minimum()) {
-        m_pull += dy;
-        if (m_pull >= 240) {
-            m_pull = 0;
-            if (onPull) onPull();
-        }
-    } else {
-        m_pull = 0;
-    }
+    const bool atTop = verticalScrollBar()->value() == verticalScrollBar()->minimum();
+    if (m_pull.pulled(*event, atTop) && onPull) onPull();
     QListView::wheelEvent(event);
 }
 

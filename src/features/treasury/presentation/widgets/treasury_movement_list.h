@@ -14,6 +14,7 @@
 #pragma once
 
 #include "core/utils/qt_fwd.h"
+#include "core/widgets/wheel_pull.h"
 #include "features/treasury/presentation/utils/treasury_movement_rows.h"
 
 #include <qcoro/qcorotask.h>
@@ -88,7 +89,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    int m_pull = 0;
+    WheelPull m_pull;
 };
 
 class TreasuryMovementListFrame : public QWidget {
