@@ -227,6 +227,21 @@ JsonObject DemoApi::nest(const QString& collection, JsonObject out, int depth) c
             out[std::string(rel.nested) + "_count"] = children.size();
             continue;
         }
+        if (rel.idList) {
+            const QString target = QString::fromLatin1(rel.collection);
+            JsonArray list;
+            if (const auto* ids = out.if_contains(rel.key); ids && ids->is_array())
+                for (const Json& id : ids->as_array()) {
+                    // A number, or its text, or the uuid the app sends back when it saves the list.
+                    const QString key = id.is_string() ? JsonValue::toQString(id.get_string())
+                                        : id.is_int64() ? QString::number(id.get_int64())
+                                                        : QString();
+                    if (std::optional<JsonObject> related = m_store.find(target, key))
+                        list.push_back(nest(target, std::move(*related), depth - 1));
+                }
+            out[rel.nested] = std::move(list);
+            continue;
+        }
         const qint64 id = DemoJson::id(out, rel.key);
         if (id <= 0) {
             if (!out.contains(rel.nested)) out[rel.nested] = nullptr;

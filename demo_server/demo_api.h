@@ -49,12 +49,14 @@ struct DemoResponse {
 
 // How a collection's records are shown: the foreign keys whose record is nested beside them, or
 // (`many`) the records of another collection whose `key` names this one, nested as a list with
-// its "<nested>_count".
+// its "<nested>_count", or (`idList`) the records whose ids the list under `key` holds, nested as
+// a list in that order.
 struct DemoRelation {
     const char* key;         // "class_room_id"
     const char* nested;      // "class_room"
     const char* collection;  // "class_rooms"
     bool many = false;
+    bool idList = false;  // "option_ids" -> "options"
 };
 
 // How a list route filters and pages its collection.

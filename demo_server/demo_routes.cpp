@@ -17,7 +17,7 @@ void relateAll(DemoApi& api) {
     api.relate(QStringLiteral("terms"), {{"degree_id", "degree", "degrees"}});
     api.relate(QStringLiteral("periods"), {{"term_id", "term", "terms"}, {"degree_id", "degree", "degrees"}});
     api.relate(QStringLiteral("exams"), {{"term_id", "term", "terms"}, {"degree_id", "degree", "degrees"}});
-    api.relate(QStringLiteral("levels"), {{"degree_id", "degree", "degrees"}});
+    api.relate(QStringLiteral("levels"), {{"degree_id", "degree", "degrees"}, {"option_ids", "options", "options", false, true}});
     api.relate(QStringLiteral("options"), {{"degree_id", "degree", "degrees"}});
     api.relate(QStringLiteral("option_degree_schools"), {{"option_id", "option", "options"},
                                                          {"degree_school_id", "degree_school", "degree_schools"},

@@ -18,6 +18,7 @@
 #include "core/realtime/reverb_service.h"
 #include "core/storage/onboarding_storage.h"
 #include "core/widgets/custom_text_field.h"
+#include "features/academic_pages/presentation/pages/level_class_options_page.h"
 #include "features/features.h"
 #include "shell/menu_id.h"
 #include "features/home/presentation/pages/home_page.h"
@@ -35,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -301,6 +303,30 @@ TEST_F(DemoRoleJourney, SuperAdministrator_SectionsOfIndex21_AddFormAndCourseDet
     QStringList failed = server.failures();
     failed.removeIf(expectedFailure);
     EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
+}
+
+// The level-option pairs of the section are those the server holds: each level of the demo's
+// primary section forms classes with its option, so each row shows its option selected.
+TEST_F(DemoRoleJourney, SuperAdministrator_LevelOptionClasses_ShowThePairsTheServerHolds) {
+    ASSERT_TRUE(signIn(Role::superAdministrator));
+    const QList<MenuEntry> sidebar = walk.entries(MenuSurface::sidebar);
+    const auto entry = std::find_if(sidebar.begin(), sidebar.end(), [](const MenuEntry& e) {
+        return e.menuIndex == MenuIds::index(MenuId::levelClassOptions);
+    });
+    ASSERT_NE(entry, sidebar.end());
+    auto* page = dynamic_cast<LevelClassOptionsPage*>(walk.open(*entry));
+    ASSERT_TRUE(page) << ScreenState::describe().toStdString();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading() && !page->levels().isEmpty(); }, 20'000));
+    // A chip shows selected when its option's key is in the level's selection.
+    QStringList withoutOption;
+    for (const LevelModel& level : page->levels()) {
+        const QSet<QString> selected = page->selectedForLevel(level);
+        const bool chipOn = std::any_of(page->options().begin(), page->options().end(), [&](const OptionModel& o) {
+            return selected.contains(LevelClassOptionsPage::optionKey(o));
+        });
+        if (!chipOn) withoutOption << LevelClassOptionsPage::levelLabel(level);
+    }
+    EXPECT_TRUE(withoutOption.isEmpty()) << "niveaux sans option cochée : " << withoutOption.join(u", ").toStdString();
 }
 
 }  // namespace
