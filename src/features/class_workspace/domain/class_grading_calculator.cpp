@@ -1,5 +1,6 @@
 #include "features/class_workspace/domain/class_grading_calculator.h"
 
+#include "features/academic/domain/max_points_choice.h"
 #include "features/class_workspace/domain/class_course_columns.h"
 
 #include "core/utils/json_parse.h"
@@ -92,12 +93,13 @@ std::optional<typename Side::Record> gradingRecord(const ClassGradingInput& inpu
     if (auto own = findClassRecord<Side>(list, column.id)) return own;
     for (const auto& r : list)
         if (Side::references(r, column)) return r;
-    const auto& carried = Side::records(column);
-    if (!carried || carried->isEmpty()) return std::nullopt;
+    const auto& nested = Side::records(column);
+    if (!nested || nested->isEmpty()) return std::nullopt;
+    const QList<typename Side::Record> carried = MaxPointsChoice::onePerTarget(*nested);
     if (input.course)
-        for (const auto& r : *carried)
+        for (const auto& r : carried)
             if (recordMatchesCourse(r, *input.course)) return r;
-    return carried->first();
+    return carried.first();
 }
 
 // One student-independent pass over a column: its evaluations (in term, period, record order),

@@ -47,15 +47,35 @@ bool sameMax(const Max& a, const Max& b) {
 }
 
 template <typename Max, typename Evaluation>
-std::optional<Max> maxForEvaluation(const Evaluation& evaluation, const QList<Max>& maxima) {
+bool names(const Evaluation& evaluation, const Max& max) {
+    if (evaluation.maxId != 0 && evaluation.maxId == max.id) return true;
     const QString ref = evaluation.maxRef.value_or(QString());
-    for (const Max& max : maxima) {
-        if (evaluation.maxId != 0 && evaluation.maxId == max.id) return max;
-        if (!ref.isEmpty() && (ref == apiKey(max) || ref == max.uuid.value_or(QString()) || numericForm(ref) == max.id))
-            return max;
-        if (evaluation.maxRecord && sameMax(*evaluation.maxRecord, max)) return max;
-    }
+    if (!ref.isEmpty() && (ref == apiKey(max) || ref == max.uuid.value_or(QString()) || numericForm(ref) == max.id))
+        return true;
+    return evaluation.maxRecord && sameMax(*evaluation.maxRecord, max);
+}
+
+template <typename Max, typename Evaluation>
+std::optional<Max> maxForEvaluation(const Evaluation& evaluation, const QList<Max>& maxima) {
+    for (const Max& max : maxima)
+        if (names(evaluation, max)) return max;
     return evaluation.maxRecord;
+}
+
+template <typename Evaluation, typename Max>
+QList<Evaluation> retarget(QList<Evaluation> evaluations, const QList<MaxPointsChoice::Replaced<Max>>& replaced) {
+    if (replaced.isEmpty()) return evaluations;
+    for (Evaluation& e : evaluations) {
+        for (const MaxPointsChoice::Replaced<Max>& r : replaced) {
+            if (!names(e, r.record)) continue;
+            e.maxId = r.standIn.id;
+            e.maxRef = apiKey(r.standIn);
+            e.maxRecord = r.standIn;
+            e.maxRecordJson.reset();
+            break;
+        }
+    }
+    return evaluations;
 }
 
 bool refEquals(const QString& ref, const QString& other) {
@@ -119,6 +139,20 @@ std::optional<MaxPeriodModel> maxPeriodForEvaluation(const PeriodEvaluationModel
 std::optional<MaxExamModel> maxExamForEvaluation(const ExamEvaluationModel& evaluation,
                                                  const QList<MaxExamModel>& maxExams) {
     return maxForEvaluation(evaluation, maxExams);
+}
+
+bool evaluationNames(const PeriodEvaluationModel& evaluation, const MaxPeriodModel& max) {
+    return names(evaluation, max);
+}
+bool evaluationNames(const ExamEvaluationModel& evaluation, const MaxExamModel& max) { return names(evaluation, max); }
+
+QList<PeriodEvaluationModel> retargetEvaluations(QList<PeriodEvaluationModel> evaluations,
+                                                 const QList<MaxPointsChoice::Replaced<MaxPeriodModel>>& replaced) {
+    return retarget(std::move(evaluations), replaced);
+}
+QList<ExamEvaluationModel> retargetEvaluations(QList<ExamEvaluationModel> evaluations,
+                                               const QList<MaxPointsChoice::Replaced<MaxExamModel>>& replaced) {
+    return retarget(std::move(evaluations), replaced);
 }
 
 bool holderIsActive(const CourseHolderModel& holder) {

@@ -6,6 +6,7 @@
 #include "features/academic/data/models/max_exam_model.h"
 #include "features/academic/data/models/max_period_model.h"
 #include "features/academic/data/models/period_model.h"
+#include "features/academic/domain/max_points_choice.h"
 #include "features/classes/data/models/class_room_model.h"
 #include "features/courses/data/models/course_holder_model.h"
 #include "features/evaluations/data/models/exam_evaluation_model.h"
@@ -41,6 +42,17 @@ std::optional<MaxPeriodModel> maxPeriodForEvaluation(const PeriodEvaluationModel
                                                      const QList<MaxPeriodModel>& maxPeriods);
 std::optional<MaxExamModel> maxExamForEvaluation(const ExamEvaluationModel& evaluation,
                                                  const QList<MaxExamModel>& maxExams);
+
+// Whether the evaluation names that maximum: by id, by reference or by its nested record.
+bool evaluationNames(const PeriodEvaluationModel& evaluation, const MaxPeriodModel& max);
+bool evaluationNames(const ExamEvaluationModel& evaluation, const MaxExamModel& max);
+
+// The evaluations that name a maximum that the school's own replaced hang on the latter (the
+// tabs, buckets and totals then see one maximum per period); the others stay as they are.
+QList<PeriodEvaluationModel> retargetEvaluations(QList<PeriodEvaluationModel> evaluations,
+                                                 const QList<MaxPointsChoice::Replaced<MaxPeriodModel>>& replaced);
+QList<ExamEvaluationModel> retargetEvaluations(QList<ExamEvaluationModel> evaluations,
+                                               const QList<MaxPointsChoice::Replaced<MaxExamModel>>& replaced);
 
 // A holder counts as active when its status is "active" in any letter case, or empty.
 bool holderIsActive(const CourseHolderModel& holder);

@@ -56,13 +56,17 @@ struct PeriodKind {
     static const std::optional<QString> startDate(const Max& m) {
         return m.period ? m.period->startDate : std::nullopt;
     }
-    static const std::optional<Max>& nested(const Evaluation& e) { return e.maxPeriod(); }
+    static std::optional<Max> maxFor(const Evaluation& e, const QList<Max>& maxes) {
+        return CourseWorkspaceLookups::maxPeriodForEvaluation(e, maxes);
+    }
 };
 struct ExamKind {
     using Max = MaxExamModel;
     using Evaluation = ExamEvaluationModel;
     static const std::optional<QString> startDate(const Max& m) { return m.exam ? m.exam->startDate : std::nullopt; }
-    static const std::optional<Max>& nested(const Evaluation& e) { return e.maxExam(); }
+    static std::optional<Max> maxFor(const Evaluation& e, const QList<Max>& maxes) {
+        return CourseWorkspaceLookups::maxExamForEvaluation(e, maxes);
+    }
 };
 
 template <class Max>
@@ -80,18 +84,7 @@ qint64 bucketKey(const Max& m) {
 
 template <class K>
 std::optional<typename K::Max> maxForEvaluation(const QList<typename K::Max>& maxes, const typename K::Evaluation& e) {
-    const auto& nested = K::nested(e);
-    for (const auto& m : maxes) {
-        if (e.maxId != 0 && e.maxId == m.id) return m;
-        if (e.maxRef && !e.maxRef->isEmpty()) {
-            const QString ref = *e.maxRef;
-            if (ref == m.apiUuid().value_or(m.routeId()) || (m.uuid && ref == *m.uuid) ||
-                JsonParse::modelId(Json(ref.toStdString())) == m.id)
-                return m;
-        }
-        if (nested && sameMax(*nested, m)) return m;
-    }
-    return nested;
+    return K::maxFor(e, maxes);
 }
 
 template <class K>
@@ -258,6 +251,12 @@ qint64 CourseWorkspaceState::cotationBucketKey(const MaxPeriodModel& m) { return
 qint64 CourseWorkspaceState::cotationBucketKeyExam(const MaxExamModel& m) { return bucketKey(m); }
 bool CourseWorkspaceState::sameMaxPeriod(const MaxPeriodModel& a, const MaxPeriodModel& b) { return sameMax(a, b); }
 bool CourseWorkspaceState::sameMaxExam(const MaxExamModel& a, const MaxExamModel& b) { return sameMax(a, b); }
+
+void CourseWorkspaceState::retargetEvaluations() {
+    m_periodEvaluations =
+        CourseWorkspaceLookups::retargetEvaluations(std::move(m_periodEvaluations), m_replacedMaxPeriods);
+    m_examEvaluations = CourseWorkspaceLookups::retargetEvaluations(std::move(m_examEvaluations), m_replacedMaxExams);
+}
 
 std::optional<MaxPeriodModel> CourseWorkspaceState::findMaxPeriodForPeriodId(qint64 periodId) const {
     return CourseWorkspaceLookups::findMaxPeriodForPeriodId(periodId, m_allPeriods, m_maxPeriods);
@@ -745,6 +744,7 @@ QCoro::Task<> CourseWorkspaceState::loadEvaluations() {
         if (stale()) co_return;
         m_periodEvaluations = std::move(periods);
         m_examEvaluations = std::move(exams);
+        retargetEvaluations();
         m_rawPeriodScores = std::move(scores.period);
         m_rawExamScores = std::move(scores.exam);
         m_failedPeriodScores = std::move(scores.failedPeriod);
@@ -777,8 +777,8 @@ QCoro::Task<> CourseWorkspaceState::loadEvaluations() {
 // period (or exam) are left out unless nothing else came.
 template <typename Model, typename Fetch, typename HasTarget>
 QCoro::Task<> CourseWorkspaceState::loadMaxima(int& loads, bool& loading, std::optional<QString>& error,
-                                               QList<Model>& target, Fetch fetch, HasTarget hasTarget,
-                                               QString failureLog) {
+                                               QList<Model>& target, QList<MaxPointsChoice::Replaced<Model>>& replaced,
+                                               Fetch fetch, HasTarget hasTarget, QString failureLog) {
     QPointer self(this);
     const int request = ++loads;
     loading = true;
@@ -801,7 +801,12 @@ QCoro::Task<> CourseWorkspaceState::loadMaxima(int& loads, bool& loading, std::o
         QList<Model> kept;
         for (const Model& m : answer)
             if (hasTarget(m)) kept.append(m);
-        target = kept.isEmpty() ? answer : kept;
+        // One maximum per period (exam): the school's own where the catalogue's is there too; the
+        // evaluations that name the one left out count under it.
+        QList<MaxPointsChoice::Replaced<Model>> left;
+        target = MaxPointsChoice::onePerTarget(kept.isEmpty() ? answer : kept, &left);
+        replaced = std::move(left);
+        retargetEvaluations();
         rebuildEvaluationBuckets();
         rekeyScores(false);
     } catch (...) {
@@ -816,7 +821,7 @@ QCoro::Task<> CourseWorkspaceState::loadMaxima(int& loads, bool& loading, std::o
 
 QCoro::Task<> CourseWorkspaceState::loadMaxPeriods() {
     return loadMaxima(
-        m_maxPeriodLoads, m_isLoadingMaxPeriods, m_maxPeriodsError, m_maxPeriods,
+        m_maxPeriodLoads, m_isLoadingMaxPeriods, m_maxPeriodsError, m_maxPeriods, m_replacedMaxPeriods,
         [](QString courseId, QString yearId) -> QCoro::Task<QList<MaxPeriodModel>> {
             const MaxPeriodsRemoteDataSource remote;
             co_return co_await remote.getMaxPeriods(courseId, yearId);
@@ -827,7 +832,7 @@ QCoro::Task<> CourseWorkspaceState::loadMaxPeriods() {
 
 QCoro::Task<> CourseWorkspaceState::loadMaxExams() {
     return loadMaxima(
-        m_maxExamLoads, m_isLoadingMaxExams, m_maxExamsError, m_maxExams,
+        m_maxExamLoads, m_isLoadingMaxExams, m_maxExamsError, m_maxExams, m_replacedMaxExams,
         [](QString courseId, QString yearId) -> QCoro::Task<QList<MaxExamModel>> {
             const MaxExamsRemoteDataSource remote;
             co_return co_await remote.getMaxExams(courseId, yearId);

@@ -12,6 +12,7 @@
 #include "features/academic/data/models/max_period_model.h"
 #include "features/academic/data/models/period_model.h"
 #include "features/academic/data/models/school_year_model.h"
+#include "features/academic/domain/max_points_choice.h"
 #include "features/auth/data/models/degree_school_model.h"
 #include "features/classes/data/models/class_room_model.h"
 #include "features/course_workspace/domain/course_workspace_rules.h"
@@ -218,7 +219,10 @@ private:
     QCoro::Task<QString> courseDegreeApiId() const;
     template <typename Model, typename Fetch, typename HasTarget>
     QCoro::Task<> loadMaxima(int& loads, bool& loading, std::optional<QString>& error, QList<Model>& target,
-                             Fetch fetch, HasTarget hasTarget, QString failureLog);
+                             QList<MaxPointsChoice::Replaced<Model>>& replaced, Fetch fetch, HasTarget hasTarget,
+                             QString failureLog);
+    // Evaluations that name a maximum the school's own replaced hang on the latter.
+    void retargetEvaluations();
     template <typename Model, typename Fetch>
     QCoro::Task<> loadDegreeTerms(QList<Model>& target, Fetch fetch, QString failureLog);
     void setSelectedClass(std::optional<ClassRoomModel> classRoom);
@@ -239,6 +243,8 @@ private:
     bool m_isLoadingMaxPeriods = false;
     std::optional<QString> m_maxPeriodsError;
     QList<MaxExamModel> m_maxExams;
+    QList<MaxPointsChoice::Replaced<MaxPeriodModel>> m_replacedMaxPeriods;
+    QList<MaxPointsChoice::Replaced<MaxExamModel>> m_replacedMaxExams;
     bool m_isLoadingMaxExams = false;
     std::optional<QString> m_maxExamsError;
     bool m_canManageCourseHolders = false;

@@ -2,6 +2,7 @@
 
 #include "features/academic/data/datasources/current_school_year_remote_datasource.h"
 #include "features/academic/domain/date_range_validation.h"
+#include "features/academic/domain/max_points_choice.h"
 #include "features/evaluations/data/datasources/max_exams_remote_datasource.h"
 #include "features/evaluations/data/datasources/max_periods_remote_datasource.h"
 
@@ -218,7 +219,7 @@ QCoro::Task<> CourseMaxDetailContent::loadMaxima(Maxima<typename Remote::Record>
         const Remote remote;
         QList<typename Remote::Record> list = co_await remote.list(courseId, yearId);
         if (!self || request != own.loads) co_return;
-        own.rows = std::move(list);
+        own.rows = MaxPointsChoice::onePerTarget(list);  // the school's own where the catalogue's is there too
     } catch (...) {
         const QString message = UserFacingError::message(std::current_exception());
         Log::info(QStringLiteral("Erreur lors du chargement des %1: ").arg(logName) + message);

@@ -1,6 +1,7 @@
 #include "features/student_courses/presentation/utils/student_courses_rules.h"
 
 #include "features/academic/data/models/degree_model.h"
+#include "features/academic/domain/max_points_choice.h"
 #include "features/auth/data/models/degree_school_model.h"
 #include "features/students/data/models/student_evaluations_response_model.h"
 #include "features/timetable_rules/data/models/course_study_hours_model.h"
@@ -54,7 +55,7 @@ QList<Max> readMaxima(const std::optional<QList<JsonObject>>& raw, const std::op
             // a malformed maximum is left out; the course's other maxima still show
         }
     }
-    return out;
+    return MaxPointsChoice::onePerTarget(out);
 }
 
 QString abbrevLabel(const std::optional<QString>& abbreviation, const std::optional<QString>& title,
@@ -264,6 +265,8 @@ std::optional<QDateTime> parseDate(const std::optional<QString>& text) {
 bool compareByStartEndDate(const StudentCourseMaxColumn& a, const StudentCourseMaxColumn& b) {
     if (const int c = compareOptionalDates(parseDate(a.startDate), parseDate(b.startDate))) return c < 0;
     if (const int c = compareOptionalDates(parseDate(a.endDate), parseDate(b.endDate))) return c < 0;
+    // Undated: a term's periods before its exam (ids of the two kinds are not comparable).
+    if (a.type != b.type) return a.type == StudentCourseMaxColumn::Type::period;
     return a.sortId < b.sortId;
 }
 
