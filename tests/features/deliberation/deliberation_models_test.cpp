@@ -170,6 +170,27 @@ TEST(DeliberationScopeTest, ClassLabel_DropsLeadingLevelAndOptionNames) {
         EXPECT_EQ(DeliberationScope::classLevelOptionLabel(classRoom(c.json)), QString::fromUtf8(c.label)) << c.json;
 }
 
+// Classes of two levels of one option read the same once their level is dropped ("EB"): in a list
+// of both, each keeps its whole title; alone in its level it keeps the short label.
+TEST(DeliberationScopeTest, ClassLabelAmong_SameShortLabelsKeepTheirWholeTitles) {
+    const ClassRoomModel seventh = classRoom(R"({"id":1,"title":"7e année EB","registrations_count":20,
+        "level":{"id":7,"title":"7e année"},"option":{"id":2,"title":"Éducation de base","abbreviation":"EB"}})");
+    const ClassRoomModel eighth = classRoom(R"({"id":2,"title":"8e année EB","registrations_count":20,
+        "level":{"id":8,"title":"8e année"},"option":{"id":2,"title":"Éducation de base","abbreviation":"EB"}})");
+    const ClassRoomModel science = classRoom(R"({"id":3,"title":"1re Sciences A","registrations_count":20,
+        "level":{"id":1,"title":"1re"},"option":{"id":4,"title":"Sciences"}})");
+    const QList<ClassRoomModel> all{seventh, eighth, science};
+    EXPECT_EQ(DeliberationScope::classLevelOptionLabel(seventh), "EB");
+    EXPECT_EQ(DeliberationScope::classLabelAmong(seventh, all), "7e année EB");
+    EXPECT_EQ(DeliberationScope::classLabelAmong(eighth, all), "8e année EB");
+    EXPECT_EQ(DeliberationScope::classLabelAmong(science, all), "A");
+    EXPECT_EQ(DeliberationScope::classLabelAmong(seventh, {seventh, science}), "EB");
+    QStringList order;
+    for (const ClassRoomModel& r : DeliberationScope::deliberableClasses({eighth, science, seventh}))
+        order << DeliberationScope::classLabelAmong(r, all);
+    EXPECT_EQ(order, (QStringList{"7e année EB", "8e année EB", "A"}));
+}
+
 TEST(DeliberationScopeTest, Classes_OnlyEnrolledOnesSortedByLabel) {
     const QList<ClassRoomModel> rooms{classRoom(R"({"id":1,"title":"b","registrations_count":3})"),
                                       classRoom(R"({"id":2,"title":"A","students_count":0})"),

@@ -25,33 +25,7 @@ using namespace DeliberationTest;
 
 namespace {
 
-class DeliberationJourney : public Journey {
-protected:
-    std::unique_ptr<DeliberationPage> openPage(int width = 1280) {
-        auto page = std::make_unique<DeliberationPage>();
-        page->resize(width, 900);
-        page->show();
-        EXPECT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading() && page->classRooms().size() == 3; }));
-        return page;
-    }
-    void click(QAbstractButton* b) {
-        ASSERT_TRUE(b);
-        ASSERT_TRUE(b->isEnabled()) << b->text().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    void choose(DeliberationPage& page, const QString& period, const QStringList& classes) {
-        click(waitButton(&page, "periodChip", period));
-        for (const QString& c : classes) click(waitButton(&page, "classChip", c));
-    }
-    void checkAndWait(DeliberationPage& page, int results) {
-        click(waitButton(&page, "checkButton"));
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return !page.isChecking() && page.results().size() == results; }));
-    }
-    QString snack(QWidget* anchor) {
-        QLabel* label = SnackBar::current(anchor);
-        return label ? label->text() : QString();
-    }
-};
+class DeliberationJourney : public Journey {};
 
 }  // namespace
 

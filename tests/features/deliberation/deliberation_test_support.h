@@ -6,7 +6,10 @@
 #include "support/fake_api_server.h"
 #include "support/test_support.h"
 
+#include "features/deliberation/presentation/pages/deliberation_page.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
+
+#include "core/navigation/snack_bar.h"
 
 #include "core/network/api_base_url_service.h"
 #include "core/state/scope.h"
@@ -26,6 +29,7 @@
 
 #include <boost/json.hpp>
 
+#include <memory>
 #include <mutex>
 
 namespace DeliberationTest {
@@ -48,6 +52,8 @@ struct BackEnd {
     QSet<QString> blocked{QString::fromLatin1(kClassB)};  // classes whose check finds anomalies
     QSet<QString> broken;                                  // classes whose answer cannot be read
     QSet<QString> failProclaim;                            // classes whose proclamation is refused
+    QMap<QString, int> changedSince;                       // class → scores changed since its proclamation
+    QSet<QString> unevaluated;                             // classes without any evaluation in the target
     QMap<QString, int> checkDelays;                        // period id → answer delay (ms)
     QMap<bool, int> listDelays;                            // is_current asked → list answer delay (ms)
     QList<JsonObject> proclamations;
@@ -96,18 +102,42 @@ struct BackEnd {
                 response = FakeApiServer::json(R"({"success":true,"data":{"students_count":3,"matrix":{"courses":"aucun"}}})");
             } else if (blocked.contains(classId)) {
                 response = FakeApiServer::json(blockedAnswer);
+            } else if (unevaluated.contains(classId)) {
+                // Each course of the class lacks its evaluation: nothing to deliberate yet.
+                JsonArray cells{JsonObject{{"course_id", "c-1"},
+                                           {"status", "missing_evaluation"},
+                                           {"message", "Aucune évaluation n'a encore été créée pour ce cours."}}};
+                JsonObject data{
+                    {"ready", false},
+                    {"already_proclaimed", false},
+                    {"students_count", studentsOf(classId)},
+                    {"courses_count", 1},
+                    {"evaluations_count", 0},
+                    {"summary", JsonObject{{"anomalies_count", studentsOf(classId)}}},
+                    {"matrix",
+                     JsonObject{
+                         {"courses", JsonArray{JsonObject{{"id", "c-1"}, {"title", "Maths"}, {"max", 20}}}},
+                         {"students",
+                          JsonArray{JsonObject{{"student_id", "s-1"}, {"student_name", "Amani"}, {"cells", cells}}}}}}};
+                response = FakeApiServer::json(text(JsonObject{{"success", true}, {"data", data}}));
             } else {
                 const int students = studentsOf(classId);
-                JsonObject data{{"ready", true},
-                                {"already_proclaimed", isProclaimed(classId, target)},
-                                {"students_count", students},
-                                {"courses_count", 5},
-                                {"summary", JsonObject{{"anomalies_count", 0}}},
-                                {"scope_label", "Première période"},
-                                {"matrix", JsonObject{{"courses", JsonArray{JsonObject{{"id", "c-1"}, {"title", "Maths"}, {"max", 20}}}},
-                                                      {"students", JsonArray{JsonObject{{"student_id", "s-1"},
-                                                                                        {"student_name", "Amani"},
-                                                                                        {"cells", JsonArray{JsonObject{{"course_id", "c-1"}, {"display", 15}}}}}}}}}};
+                JsonObject data{
+                    {"ready", true},
+                    {"already_proclaimed", isProclaimed(classId, target)},
+                    {"students_count", students},
+                    {"courses_count", 5},
+                    {"has_post_proclamation_changes", changedSince.value(classId) > 0},
+                    {"summary",
+                     JsonObject{{"anomalies_count", 0}, {"modified_after_proclamation", changedSince.value(classId)}}},
+                    {"scope_label", "Première période"},
+                    {"matrix",
+                     JsonObject{
+                         {"courses", JsonArray{JsonObject{{"id", "c-1"}, {"title", "Maths"}, {"max", 20}}}},
+                         {"students", JsonArray{JsonObject{
+                                          {"student_id", "s-1"},
+                                          {"student_name", "Amani"},
+                                          {"cells", JsonArray{JsonObject{{"course_id", "c-1"}, {"display", 15}}}}}}}}}};
                 response = FakeApiServer::json(text(JsonObject{{"success", true}, {"data", data}}));
             }
             response.delayMs = checkDelays.value(target);
@@ -138,6 +168,7 @@ struct BackEnd {
                              {"proclaimed_by_user", JsonObject{{"name", "Mme Directrice"}}},
                              {"proclaimed_at", "2026-01-15 10:30"}};
             proclamations << entry;
+            changedSince.remove(classId);
             return FakeApiServer::json(text(JsonObject{{"success", true}, {"data", entry}}));
         });
         server.on("GET", "/proclamations", [this](const RecordedRequest& request) {
@@ -217,6 +248,31 @@ protected:
         QDialog* found = nullptr;
         TestSupport::waitUntil([&] { return (found = shownDialog(name)) != nullptr; });
         return found;
+    }
+    // The deliberation page, shown, once its classes are loaded.
+    std::unique_ptr<DeliberationPage> openPage(int width = 1280) {
+        auto page = std::make_unique<DeliberationPage>();
+        page->resize(width, 900);
+        page->show();
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading() && page->classRooms().size() == 3; }));
+        return page;
+    }
+    void click(QAbstractButton* b) {
+        ASSERT_TRUE(b);
+        ASSERT_TRUE(b->isEnabled()) << b->text().toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    void choose(DeliberationPage& page, const QString& period, const QStringList& classes) {
+        click(waitButton(&page, "periodChip", period));
+        for (const QString& c : classes) click(waitButton(&page, "classChip", c));
+    }
+    void checkAndWait(DeliberationPage& page, int results) {
+        click(waitButton(&page, "checkButton"));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !page.isChecking() && page.results().size() == results; }));
+    }
+    QString snack(QWidget* anchor) {
+        QLabel* label = SnackBar::current(anchor);
+        return label ? label->text() : QString();
     }
     QList<JsonObject> bodies(const QString& path) {
         QList<JsonObject> out;

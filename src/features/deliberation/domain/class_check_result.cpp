@@ -21,9 +21,11 @@ const JsonObject* summaryOf(const JsonObject& data) {
 
 }  // namespace
 
-ClassCheckResult ClassCheckResult::fromAnswer(const ClassRoomModel& classRoom, const JsonObject& data) {
+ClassCheckResult ClassCheckResult::fromAnswer(const ClassRoomModel& classRoom, const JsonObject& data,
+                                              bool examTarget) {
     ClassCheckResult r;
     r.m_classRoom = classRoom;
+    r.m_examTarget = examTarget;
     try {
         const Json& students = JsonParse::field(data, "students_count");
         if (!students.is_null() && !isNumber(students))
@@ -88,6 +90,23 @@ int ClassCheckResult::anomaliesCount() const {
 int ClassCheckResult::studentsCount() const { return count(JsonParse::field(m_data, "students_count")).value_or(0); }
 
 int ClassCheckResult::coursesCount() const { return count(JsonParse::field(m_data, "courses_count")).value_or(0); }
+
+bool ClassCheckResult::hasNoEvaluation() const {
+    if (m_error || ready()) return false;
+    if (const std::optional<int> n = count(JsonParse::field(m_data, "evaluations_count"))) return *n == 0;
+    if (JsonParse::field(m_data, "matrix").is_object() && m_matrix.courses.isEmpty()) return true;
+    bool anyCell = false;
+    for (const DeliberationMatrixStudent& student : m_matrix.students)
+        for (const DeliberationMatrixCell& cell : student.cells) {
+            if (cell.status != QLatin1String("missing_evaluation")) return false;
+            anyCell = true;
+        }
+    return anyCell;
+}
+
+QString ClassCheckResult::targetPhrase() const {
+    return m_examTarget ? QStringLiteral("cet examen") : QStringLiteral("cette période");
+}
 
 QString ClassCheckResult::scopeLabel() const {
     for (std::string_view key : {std::string_view("scope_label"), std::string_view("period_or_exam_label")})

@@ -18,7 +18,9 @@ public:
 
     // The result of an answer. An answer whose "matrix" or "students_count" cannot be read is
     // recorded as a failed check with the reading failure's message.
-    static ClassCheckResult fromAnswer(const ClassRoomModel& classRoom, const JsonObject& data);
+    // `examTarget`: the check was for an exam (else a period); it names the target in the texts.
+    static ClassCheckResult fromAnswer(const ClassRoomModel& classRoom, const JsonObject& data,
+                                       bool examTarget = false);
     static ClassCheckResult failed(const ClassRoomModel& classRoom, const QString& error);
 
     // The answer's "matrix" object, an empty matrix when there is none. Throws for a matrix that
@@ -37,6 +39,12 @@ public:
     int anomaliesCount() const;
     int studentsCount() const;
     int coursesCount() const;
+    // Blocked because nothing has been evaluated yet in the period (or exam): the answer counts no
+    // evaluation, its matrix holds no course, or every cell of its matrix misses its evaluation.
+    bool hasNoEvaluation() const;
+    bool examTarget() const { return m_examTarget; }
+    // "cette période" or "cet examen".
+    QString targetPhrase() const;
     // The class detail's subtitle: "scope_label", else "period_or_exam_label", else empty.
     QString scopeLabel() const;
 
@@ -45,4 +53,5 @@ private:
     JsonObject m_data;
     std::optional<QString> m_error;
     DeliberationMatrixModel m_matrix;
+    bool m_examTarget = false;
 };

@@ -83,15 +83,26 @@ QString DeliberationScope::classLevelOptionLabel(const ClassRoomModel& classRoom
     return label.isEmpty() ? full : label;
 }
 
+QString DeliberationScope::classLabelAmong(const ClassRoomModel& classRoom, const QList<ClassRoomModel>& classes) {
+    const QString label = classLevelOptionLabel(classRoom);
+    for (const ClassRoomModel& other : classes)
+        if (other.id != classRoom.id && classLevelOptionLabel(other) == label) {
+            const QString full = classRoom.classTitleLabel().trimmed();
+            return full.isEmpty() ? label : full;
+        }
+    return label;
+}
+
 QList<ClassRoomModel> DeliberationScope::deliberableClasses(const QList<ClassRoomModel>& classRooms) {
-    QList<std::pair<QString, ClassRoomModel>> labelled;
+    QList<ClassRoomModel> kept;
     for (const ClassRoomModel& room : classRooms)
-        if (room.registrationsCount.value_or(0) > 0) labelled.append({classLevelOptionLabel(room), room});
+        if (room.registrationsCount.value_or(0) > 0) kept.append(room);
+    QList<std::pair<QString, ClassRoomModel>> labelled;
+    for (const ClassRoomModel& room : kept) labelled.append({classLabelAmong(room, kept), room});
     std::stable_sort(labelled.begin(), labelled.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<ClassRoomModel> out;
-    out.reserve(labelled.size());
-    for (auto& entry : labelled) out.append(std::move(entry.second));
+    for (const auto& entry : labelled) out.append(entry.second);
     return out;
 }
 

@@ -19,7 +19,10 @@ public:
 
     // The class's title without the level and option names it starts with; never empty.
     static QString classLevelOptionLabel(const ClassRoomModel& classRoom);
-    // The classes with enrolled students, sorted by their label (plain character order).
+    // The class's label in a list of classes: its level-option label, unless another class of
+    // `classes` would read the same (classes of two levels of one option), then its whole title.
+    static QString classLabelAmong(const ClassRoomModel& classRoom, const QList<ClassRoomModel>& classes);
+    // The classes with enrolled students, sorted by their label among them (plain character order).
     static QList<ClassRoomModel> deliberableClasses(const QList<ClassRoomModel>& classRooms);
 
     static bool belongsToDegree(const QString& resolvedDegreeUuid, std::optional<qint64> degreeId,

@@ -48,6 +48,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -419,7 +420,7 @@ QCoro::Task<> DeliberationPage::runCheck() {
                 co_await dataSource.checkDeliberation(classId, examId, periodId, schoolYearId, targetType);
             // Closed, or the choice changed: the rest of this run answers for nothing on screen.
             if (!self || run != m_checkRun) co_return;
-            const ClassCheckResult result = ClassCheckResult::fromAnswer(room, answer);
+            const ClassCheckResult result = ClassCheckResult::fromAnswer(room, answer, targetType != kPeriod);
             m_results.insert(room.id, result);
             if (!result.error() && truncatedCount(answer, "students_count") <= 0) {
                 // A class without students leaves the page.
@@ -440,6 +441,10 @@ QCoro::Task<> DeliberationPage::runCheck() {
     refresh();
 }
 
+QString DeliberationPage::classLabel(const ClassRoomModel& room) const {
+    return DeliberationScope::classLabelAmong(room, m_classRooms);
+}
+
 // ---- proclamation run ----
 
 QCoro::Task<> DeliberationPage::runProclaimReady() {
@@ -451,8 +456,7 @@ QCoro::Task<> DeliberationPage::runProclaimReady() {
     QPointer self(this);
     const QString text =
         ready.size() == 1
-            ? QStringLiteral("Proclamer ") + DeliberationScope::classLevelOptionLabel(ready.first().classRoom()) +
-                  QStringLiteral(" ?")
+            ? QStringLiteral("Proclamer ") + classLabel(ready.first().classRoom()) + QStringLiteral(" ?")
             : QStringLiteral("Proclamer %1 classes sélectionnées ?\nToutes ont passé le contrôle sans anomalie.")
                   .arg(ready.size());
     const QString title = QStringLiteral("Confirmer la proclamation");
@@ -483,7 +487,7 @@ QCoro::Task<> DeliberationPage::runProclaimReady() {
             co_await dataSource.proclaim(classId, examId, periodId, schoolYearId, targetType);
             ++successes;
         } catch (...) {
-            failures << DeliberationScope::classLevelOptionLabel(entry.classRoom()) + QStringLiteral(" : ") +
+            failures << classLabel(entry.classRoom()) + QStringLiteral(" : ") +
                             UserFacingError::message(std::current_exception());
         }
     }
@@ -528,7 +532,7 @@ void DeliberationPage::showDetail() {
     }
     if (!m_detail) return;
     auto* content = new DeliberationClassDetailContent(
-        *m_detail, m_detail->scopeLabel(),
+        *m_detail, classLabel(m_detail->classRoom()), m_detail->scopeLabel(),
         [this] {
             m_detail.reset();
             refresh();
@@ -648,8 +652,7 @@ void DeliberationPage::refreshClasses() {
         auto* layout = m_classChips->layout();
         LayoutClearing::detachAndDeleteLater(layout);
         for (const ClassRoomModel& room : m_classRooms) {
-            auto* chip = new DelibShortcutChip(QStringLiteral("class_"), DeliberationScope::classLevelOptionLabel(room),
-                                               false, m_classChips);
+            auto* chip = new DelibShortcutChip(QStringLiteral("class"), classLabel(room), false, m_classChips);
             chip->setObjectName(QStringLiteral("classChip"));
             chip->setProperty("classId", room.id);
             layout->addWidget(chip);
@@ -672,7 +675,7 @@ void DeliberationPage::refreshResults() {
     const QList<ClassCheckResult> results = checkedResults();
     m_cards->setVisible(!results.isEmpty());
     for (const ClassCheckResult& result : results) {
-        auto* card = new DeliberationResultCard(result, m_cards);
+        auto* card = new DeliberationResultCard(result, classLabel(result.classRoom()), m_cards);
         connect(card, &DeliberationResultCard::detailRequested, this,
                 [this, result] { QCoro::connect(openClassDetail(result), this, [] {}); });
         layout->addWidget(card);
@@ -701,7 +704,17 @@ void DeliberationPage::refreshActions() {
     if (!showSummary) return;
     QString text;
     QColor tint;
-    if (const int blocked = blockedCount(); blocked > 0) {
+    const QList<ClassCheckResult> checked = checkedResults();
+    const bool nothingEvaluated =
+        !checked.isEmpty() && std::all_of(checked.begin(), checked.end(),
+                                          [](const ClassCheckResult& r) { return r.ready() || r.hasNoEvaluation(); });
+    if (const int blocked = blockedCount(); blocked > 0 && nothingEvaluated) {
+        text = QStringLiteral("%1 classe(s) sur %2 n'ont encore aucune évaluation pour %3 : rien à délibérer.")
+                   .arg(blocked)
+                   .arg(selected)
+                   .arg(m_targetType == kPeriod ? QStringLiteral("cette période") : QStringLiteral("cet examen"));
+        tint = withAlpha(QColor(0xF9, 0xDE, 0xDC), 0.45);
+    } else if (blocked > 0) {
         text =
             QStringLiteral("%1 classe(s) bloquée(s) sur %2. Ouvrez le détail (icône œil) pour voir les anomalies")
                 .arg(blocked)

@@ -82,6 +82,8 @@ private:
     void refreshResults();
     void refreshActions();
     void showDetail();
+    // The class's name among the page's classes (its whole title where two would read the same).
+    QString classLabel(const ClassRoomModel& room) const;
 
     ProclamationsRemoteDataSource m_dataSource;
     QList<ClassRoomModel> m_classRooms;

@@ -1,6 +1,5 @@
 #include "features/deliberation/presentation/widgets/deliberation_class_detail_content.h"
 
-#include "features/deliberation/domain/deliberation_scope.h"
 #include "features/deliberation/presentation/widgets/deliberation_matrix_table.h"
 
 #include "core/theme/app_icons.h"
@@ -54,12 +53,19 @@ QString DeliberationClassDetailContent::statusText(const ClassCheckResult& resul
 }
 
 QString DeliberationClassDetailContent::explanation(const ClassCheckResult& result) {
+    if (result.hasNoEvaluation())
+        return QStringLiteral(
+                   "Aucune évaluation n'a encore été créée pour %1 dans cette classe : créez-les dans "
+                   "chaque cours (onglet « Évaluations ») et saisissez les cotes, puis relancez "
+                   "« Contrôler ».")
+            .arg(result.targetPhrase());
     if (!result.ready()) return kBlockedText;
     return result.hasPostProclamationChanges() ? kChangedText : kCompleteText;
 }
 
-DeliberationClassDetailContent::DeliberationClassDetailContent(ClassCheckResult result, QString scopeLabel,
-                                                               std::function<void()> onBack, QWidget* parent)
+DeliberationClassDetailContent::DeliberationClassDetailContent(ClassCheckResult result, QString classLabel,
+                                                               QString scopeLabel, std::function<void()> onBack,
+                                                               QWidget* parent)
     : QWidget(parent), m_result(std::move(result)) {
     setObjectName(QStringLiteral("deliberationClassDetail"));
     const AppTheme& theme = AppTheme::current();
@@ -77,8 +83,7 @@ DeliberationClassDetailContent::DeliberationClassDetailContent(ClassCheckResult 
         if (onBack) onBack();
     });
     heading->addWidget(back, 0, Qt::AlignTop);
-    auto* title = PlainLabel::create(DeliberationScope::classLevelOptionLabel(m_result.classRoom()), this,
-                                     QStringLiteral("detailClassLabel"));
+    auto* title = PlainLabel::create(classLabel, this, QStringLiteral("detailClassLabel"));
     QFont titleFont = theme.font(AppTheme::TextRole::titleLarge);
     titleFont.setBold(true);
     title->setFont(titleFont);
@@ -125,6 +130,8 @@ DeliberationClassDetailContent::DeliberationClassDetailContent(ClassCheckResult 
         matrixTitle->setFont(bold);
         layout->addWidget(matrixTitle);
         layout->addWidget(new DeliberationMatrixTable(m_result.matrix(), this), 1);
+    } else if (m_result.hasNoEvaluation()) {
+        layout->addStretch(1);  // the explanation says why there is no table
     } else {
         auto* notice = PlainLabel::create(kMissingMatrixNotice, this, QStringLiteral("detailMissingMatrix"));
         notice->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; padding: 10px; "

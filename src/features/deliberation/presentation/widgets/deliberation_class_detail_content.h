@@ -26,8 +26,9 @@ private:
 class DeliberationClassDetailContent : public QWidget {
     Q_OBJECT
 public:
-    DeliberationClassDetailContent(ClassCheckResult result, QString scopeLabel, std::function<void()> onBack,
-                                   QWidget* parent = nullptr);
+    // `classLabel`: how the page names the class among its classes.
+    DeliberationClassDetailContent(ClassCheckResult result, QString classLabel, QString scopeLabel,
+                                   std::function<void()> onBack, QWidget* parent = nullptr);
 
     // The status chip's text and the explanation under the chips, for a check without error.
     static QString statusText(const ClassCheckResult& result);

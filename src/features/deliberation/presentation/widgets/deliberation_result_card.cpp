@@ -1,7 +1,5 @@
 #include "features/deliberation/presentation/widgets/deliberation_result_card.h"
 
-#include "features/deliberation/domain/deliberation_scope.h"
-
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/plain_label.h"
@@ -36,18 +34,23 @@ QString DeliberationResultCard::subtitle(const ClassCheckResult& result) {
         return QStringLiteral("Prêt · déjà proclamé · %1 élèves").arg(result.studentsCount());
     if (result.ready())
         return QStringLiteral("Prêt · %1 élèves · %2 cours").arg(result.studentsCount()).arg(result.coursesCount());
+    if (result.hasNoEvaluation())
+        return QStringLiteral("Aucune évaluation pour %1 · %2 élèves")
+            .arg(result.targetPhrase())
+            .arg(result.studentsCount());
     return QStringLiteral("%1 anomalie(s) · %2 élèves").arg(result.anomaliesCount()).arg(result.studentsCount());
 }
 
-DeliberationResultCard::DeliberationResultCard(const ClassCheckResult& result, QWidget* parent) : QFrame(parent) {
+DeliberationResultCard::DeliberationResultCard(const ClassCheckResult& result, const QString& classLabel,
+                                               QWidget* parent)
+    : QFrame(parent) {
     setObjectName(QStringLiteral("resultCard"));
     const QString border = borderOf(result).name(QColor::HexArgb);
     setProperty("borderColour", border);
     setStyleSheet(QStringLiteral("QFrame#resultCard { border: 1.5px solid %1; border-radius: 10px; }").arg(border));
     auto* row = new QHBoxLayout(this);
     auto* texts = new QVBoxLayout;
-    auto* title = PlainLabel::create(DeliberationScope::classLevelOptionLabel(result.classRoom()), this,
-                                     QStringLiteral("resultCardTitle"));
+    auto* title = PlainLabel::create(classLabel, this, QStringLiteral("resultCardTitle"));
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);

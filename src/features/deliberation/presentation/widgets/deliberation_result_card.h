@@ -9,7 +9,8 @@
 class DeliberationResultCard : public QFrame {
     Q_OBJECT
 public:
-    explicit DeliberationResultCard(const ClassCheckResult& result, QWidget* parent = nullptr);
+    // `classLabel`: how the page names the class among its classes.
+    DeliberationResultCard(const ClassCheckResult& result, const QString& classLabel, QWidget* parent = nullptr);
 
     static QString subtitle(const ClassCheckResult& result);
 
