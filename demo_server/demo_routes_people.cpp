@@ -2,6 +2,7 @@
 #include "demo_server/demo_api.h"
 #include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
+#include "demo_server/demo_teaching.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -384,59 +385,10 @@ void registerPeople(DemoApi& api) {
     api.on("GET", QStringLiteral("/students/*/evaluations"), [&store, placement, named](const DemoRequest& req) {
         const auto s = named(req);
         if (!s) return DemoApi::notFound(QStringLiteral("Élève introuvable"));
-        const qint64 student = DemoJson::id(*s), room = DemoJson::id(*s, "class_room_id");
         JsonObject data = placement(*s);
-        data["student_id"] = student;
+        data["student_id"] = DemoJson::id(*s);
         data["uses_proclamations"] = false;
-        const auto roomRow = store.findById(kRooms, room);
-        const qint64 ds = roomRow ? DemoJson::id(*roomRow, "degree_school_id") : 0;
-        const auto dsRow = store.findById(QStringLiteral("degree_schools"), ds);
-        const qint64 degree = dsRow ? DemoJson::id(*dsRow, "degree_id") : 0;
-        const auto courseOf = [&](qint64 id) { return store.findById(QStringLiteral("courses"), id).value_or(JsonObject()); };
-        const auto block = [&](const QString& evaluations, const QString& scores, const char* unitKey, qint64 unit, const char* maxKey,
-                               const char* scoreKey) {
-            JsonArray courses;
-            QMap<qint64, JsonArray> byCourse;
-            for (const JsonObject& e : store.select(evaluations, [&](const JsonObject& r) {
-                     return DemoJson::id(r, "class_room_id") == room && DemoJson::id(r, unitKey) == unit;
-                 })) {
-                const qint64 eid = DemoJson::id(e);
-                const auto score = store.select(scores, [&](const JsonObject& r) {
-                    return DemoJson::id(r, "student_id") == student && DemoJson::id(r, scoreKey) == eid;
-                });
-                JsonObject item{{"id", eid}, {"title", e.at("title")}, {"max", e.at("max")}};
-                item["score"] = score.empty() ? Json(nullptr)
-                                              : Json(JsonObject{{"id", DemoJson::id(score.front())}, {"score_obtained", score.front().at("score")},
-                                                                {"max_score", e.at("max")}, {"percentage", 0}});
-                byCourse[DemoJson::id(e, "course_id")].push_back(item);
-            }
-            for (auto it = byCourse.cbegin(); it != byCourse.cend(); ++it) {
-                const JsonObject course = courseOf(it.key());
-                JsonObject c{{"id", it.key()}, {"title", course.contains("title") ? course.at("title") : Json("")}, {"evaluations", it.value()},
-                             {"proclaimed", false}};
-                c[maxKey] = DemoJson::number(it.value().front().as_object(), "max");
-                if (const auto domain = store.findById(QStringLiteral("study_domains"), DemoJson::id(course, "study_domain_id"))) c["study_domain"] = *domain;
-                courses.push_back(c);
-            }
-            return courses;
-        };
-        JsonArray terms;
-        for (const JsonObject& t : store.select(QStringLiteral("terms"), [&](const JsonObject& r) { return DemoJson::id(r, "degree_id") == degree; })) {
-            const qint64 term = DemoJson::id(t);
-            JsonArray periods, exams;
-            for (const JsonObject& p : store.select(QStringLiteral("periods"), [&](const JsonObject& r) { return DemoJson::id(r, "term_id") == term; }))
-                periods.push_back(JsonObject{{"id", DemoJson::id(p)}, {"title", p.at("title")}, {"abbreviation", p.at("abbreviation")},
-                                             {"is_proclaimed", true},
-                                             {"courses", block(QStringLiteral("period_evaluations"), QStringLiteral("period_evaluation_scores"),
-                                                               "period_id", DemoJson::id(p), "max_period", "period_evaluation_id")}});
-            for (const JsonObject& e : store.select(QStringLiteral("exams"), [&](const JsonObject& r) { return DemoJson::id(r, "term_id") == term; }))
-                exams.push_back(JsonObject{{"id", DemoJson::id(e)}, {"title", e.at("name")}, {"abbreviation", e.at("code")},
-                                           {"is_proclaimed", true},
-                                           {"courses", block(QStringLiteral("exam_evaluations"), QStringLiteral("exam_evaluation_scores"),
-                                                             "exam_id", DemoJson::id(e), "max_exam", "exam_evaluation_id")}});
-            terms.push_back(JsonObject{{"id", term}, {"title", t.at("title")}, {"periods", periods}, {"exams", exams}});
-        }
-        data["terms"] = terms;
+        data["terms"] = DemoTeaching::studentTerms(store, *s);
         return DemoApi::ok(data);
     });
 

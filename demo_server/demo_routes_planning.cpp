@@ -3,6 +3,7 @@
 // that these answers win over the older stand-ins.
 #include "demo_server/demo_api.h"
 #include "demo_server/demo_routes.h"
+#include "demo_server/demo_teaching.h"
 
 #include <QMap>
 #include <QSet>
@@ -24,8 +25,9 @@ qint64 sectionOf(const DemoApi& api, const DemoRequest& req) {
 }
 
 std::vector<JsonObject> holdersOf(const DemoStore& store, qint64 ds) {
-    return store.select(QStringLiteral("course_holders"),
-                        [&](const JsonObject& r) { return DemoJson::id(r, "degree_school_id") == ds; });
+    return store.select(QStringLiteral("course_holders"), [&](const JsonObject& r) {
+        return DemoJson::id(r, "degree_school_id") == ds && DemoTeaching::holderIsActive(r);
+    });
 }
 
 // The stored order of a section's prioritised teachers (user ids).

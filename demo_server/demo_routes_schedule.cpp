@@ -3,6 +3,7 @@
 #include "demo_server/demo_pdf.h"
 #include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
+#include "demo_server/demo_teaching.h"
 
 #include "core/utils/pagination_slice.h"
 
@@ -57,7 +58,7 @@ void registerSchedule(DemoApi& api) {
         QSet<QString> taught;  // "course|class" pairs of the teacher
         if (teacher)
             for (const JsonObject& h : store.select(QStringLiteral("course_holders"), [&](const JsonObject& r) {
-                     return DemoJson::id(r, "user_id") == teacher;
+                     return DemoJson::id(r, "user_id") == teacher && DemoTeaching::holderIsActive(r);
                  }))
                 taught.insert(QString::number(DemoJson::id(h, "course_id")) + u'|' +
                               QString::number(DemoJson::id(h, "class_room_id")));
@@ -219,8 +220,9 @@ void registerSchedule(DemoApi& api) {
         std::vector<JsonObject> rows;
         for (const JsonObject& klass : sectionClasses(ds)) {
             if (room && DemoJson::id(klass) != room) continue;
-            const auto holders = store.select(QStringLiteral("course_holders"),
-                                              [&](const JsonObject& h) { return DemoJson::id(h, "class_room_id") == DemoJson::id(klass); });
+            const auto holders = store.select(QStringLiteral("course_holders"), [&](const JsonObject& h) {
+                return DemoJson::id(h, "class_room_id") == DemoJson::id(klass) && DemoTeaching::holderIsActive(h);
+            });
             for (const JsonObject& holder : holders) {
                 const auto course = store.findById(QStringLiteral("courses"), DemoJson::id(holder, "course_id"));
                 if (!course) continue;

@@ -3,6 +3,7 @@
 #include "demo_server/demo_api.h"
 #include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
+#include "demo_server/demo_teaching.h"
 
 #include <QSet>
 
@@ -220,10 +221,14 @@ void registerStructure(DemoApi& api) {
             return rooms.contains(DemoJson::id(r, "class_room_id")) && DemoJson::text(r, "status") == QLatin1String("active");
         });
         QSet<qint64> teachers;
-        for (const JsonObject& h : store.select(QStringLiteral("course_holders"), [&](const JsonObject& r) { return rooms.contains(DemoJson::id(r, "class_room_id")); }))
+        for (const JsonObject& h : store.select(QStringLiteral("course_holders"), [&](const JsonObject& r) {
+                 return rooms.contains(DemoJson::id(r, "class_room_id")) && DemoTeaching::holderIsActive(r);
+             }))
             teachers.insert(DemoJson::id(h, "user_id"));
         QSet<qint64> courses;
-        for (const JsonObject& h : store.select(QStringLiteral("course_holders"), [&](const JsonObject& r) { return rooms.contains(DemoJson::id(r, "class_room_id")); }))
+        for (const JsonObject& h : store.select(QStringLiteral("course_holders"), [&](const JsonObject& r) {
+                 return rooms.contains(DemoJson::id(r, "class_room_id")) && DemoTeaching::holderIsActive(r);
+             }))
             courses.insert(DemoJson::id(h, "course_id"));
         double paid = 0;
         for (const JsonObject& p : store.select(QStringLiteral("payments"), [&](const JsonObject& r) { return idIs(r, "degree_school_id", ds); }))

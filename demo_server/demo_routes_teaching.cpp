@@ -4,6 +4,7 @@
 #include "demo_server/demo_pdf.h"
 #include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
+#include "demo_server/demo_teaching.h"
 
 #include <QDateTime>
 
@@ -94,7 +95,38 @@ DemoResponse bulkScores(DemoApi& api, const DemoRequest& req, const QString& sco
 void registerTeaching(DemoApi& api) {
     DemoStore& store = api.store();
 
-    api.resource(QStringLiteral("/courses"), QStringLiteral("courses"), {}, needs({{"title", "intitulé"}}));
+    // Courses; asked "with" their maxima, each course carries the maxima its section sees in the
+    // year asked (the catalogue's and the section's own).
+    api.on("GET", QStringLiteral("/courses"), [&api, &store](const DemoRequest& req) {
+        const QString collection = QStringLiteral("courses");
+        const QString with = req.query.value(QStringLiteral("with"));
+        const qint64 ds = DemoApi::degreeSchoolId(req);
+        const qint64 year = api.idOf(QStringLiteral("school_years"), req.query.value(QStringLiteral("school_year_id")));
+        const auto maxima = [&](const JsonObject& course, const QString& kindCollection) {
+            return api.presentAll(kindCollection,
+                                  store.select(kindCollection,
+                                               [&](const JsonObject& m) {
+                                                   return DemoJson::id(m, "course_id") == DemoJson::id(course) &&
+                                                          DemoTeaching::seenBy(m, ds) &&
+                                                          (!year || DemoJson::id(m, "school_year_id") == year);
+                                               }),
+                                  1);
+        };
+        const DemoApi::ListOptions options;
+        return api.listAnswer(collection, api.filtered(collection, req, options), req, options,
+                              [&](const JsonObject& row) {
+                                  JsonObject shown = api.present(collection, row);
+                                  if (with.contains(QLatin1String("maxPeriods")))
+                                      shown["max_periods"] = maxima(row, QStringLiteral("max_periods"));
+                                  if (with.contains(QLatin1String("maxExams")))
+                                      shown["max_exams"] = maxima(row, QStringLiteral("max_exams"));
+                                  return shown;
+                              });
+    });
+    api.create(QStringLiteral("/courses"), QStringLiteral("courses"), needs({{"title", "intitulé"}}));
+    api.show(QStringLiteral("/courses/*"), QStringLiteral("courses"));
+    api.update(QStringLiteral("/courses/*"), QStringLiteral("courses"));
+    api.remove(QStringLiteral("/courses/*"), QStringLiteral("courses"));
     api.on("POST", QStringLiteral("/courses/bulk"), [&api, &store](const DemoRequest& req) {
         const Json* list = req.json ? req.json->if_contains("courses") : nullptr;
         if (!list || !list->is_array()) return DemoApi::invalid({{QStringLiteral("courses"), QStringLiteral("Le champ cours est obligatoire.")}});
@@ -103,9 +135,78 @@ void registerTeaching(DemoApi& api) {
             if (item.is_object()) out.push_back(api.present(QStringLiteral("courses"), store.insert(QStringLiteral("courses"), item.get_object()).record));
         return DemoApi::created(out);
     });
-    api.resource(QStringLiteral("/course-holders"), QStringLiteral("course_holders"), {}, needs({{"course_id", "cours"}, {"user_id", "enseignant"}}));
-    api.resource(QStringLiteral("/max-periods"), QStringLiteral("max_periods"), never(), needs({{"max", "maximum"}}));
-    api.resource(QStringLiteral("/max-exams"), QStringLiteral("max_exams"), never(), needs({{"max", "maximum"}}));
+    // Course holders. A class has one active holder per course and year: adding one retires the
+    // current one (its status becomes "inactive"; it stays in the history).
+    api.list(QStringLiteral("/course-holders"), QStringLiteral("course_holders"));
+    api.show(QStringLiteral("/course-holders/*"), QStringLiteral("course_holders"));
+    api.update(QStringLiteral("/course-holders/*"), QStringLiteral("course_holders"));
+    api.remove(QStringLiteral("/course-holders/*"), QStringLiteral("course_holders"));
+    api.on("POST", QStringLiteral("/course-holders"), [&api, &store](const DemoRequest& req) {
+        const QString collection = QStringLiteral("course_holders");
+        if (!req.json)
+            return DemoApi::invalid(
+                {{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        if (auto refused = DemoApi::missing(req, {{QStringLiteral("course_id"), QStringLiteral("cours")},
+                                                  {QStringLiteral("user_id"), QStringLiteral("enseignant")}}))
+            return *refused;
+        JsonObject row = api.normalizeKeys(collection, *req.json);
+        if (!row.contains("status")) row["status"] = "active";
+        const bool active = DemoTeaching::holderIsActive(row);
+        if (active) row["is_active"] = true;
+        JsonObject put;
+        store.batch([&](DemoStore::Batch& batch) {
+            if (active) {
+                for (const JsonObject& held : batch.select(collection, [&](const JsonObject& h) {
+                         return DemoJson::id(h, "course_id") == DemoJson::id(row, "course_id") &&
+                                DemoJson::id(h, "class_room_id") == DemoJson::id(row, "class_room_id") &&
+                                DemoJson::id(h, "school_year_id") == DemoJson::id(row, "school_year_id") &&
+                                DemoTeaching::holderIsActive(h) &&
+                                DemoJson::text(h, "uuid") != DemoJson::text(row, "uuid");
+                     }))
+                    batch.update(collection, QString::number(DemoJson::id(held)),
+                                 JsonObject{{"status", "inactive"}, {"is_active", false}});
+            }
+            put = batch.insert(collection, row);
+        });
+        return DemoApi::created(api.present(collection, put));
+    });
+    // Maxima: one record per course, period (or exam), school year and degree school. A create for
+    // a context that already holds one changes that record (a school's own maximum set again), so a
+    // school's maximum stands beside the catalogue's and never doubles.
+    for (const DemoTeaching::Kind kind : {DemoTeaching::Kind::period, DemoTeaching::Kind::exam}) {
+        const DemoTeaching::KindKeys& k = DemoTeaching::keys(kind);
+        const QString path =
+            kind == DemoTeaching::Kind::period ? QStringLiteral("/max-periods") : QStringLiteral("/max-exams");
+        api.list(path, k.maxima, never());
+        api.show(path + QStringLiteral("/*"), k.maxima);
+        api.update(path + QStringLiteral("/*"), k.maxima);
+        api.remove(path + QStringLiteral("/*"), k.maxima);
+        api.on("POST", path, [&api, &store, k, kind](const DemoRequest& req) {
+            if (!req.json)
+                return DemoApi::invalid(
+                    {{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+            const QString unitLabel =
+                kind == DemoTeaching::Kind::period ? QStringLiteral("période") : QStringLiteral("examen");
+            if (auto refused = DemoApi::missing(req, {{QStringLiteral("max"), QStringLiteral("maximum")},
+                                                      {QStringLiteral("course_id"), QStringLiteral("cours")},
+                                                      {QString::fromLatin1(k.unitKey), unitLabel}}))
+                return *refused;
+            const JsonObject row = api.normalizeKeys(k.maxima, *req.json);
+            const qint64 course = DemoJson::id(row, "course_id"), unit = DemoJson::id(row, k.unitKey);
+            const qint64 year = DemoJson::id(row, "school_year_id"), ds = DemoJson::id(row, "degree_school_id");
+            const auto held = store.select(k.maxima, [&](const JsonObject& r) {
+                return DemoJson::id(r, "course_id") == course && DemoJson::id(r, k.unitKey) == unit &&
+                       DemoJson::id(r, "school_year_id") == year && DemoJson::id(r, "degree_school_id") == ds;
+            });
+            if (!held.empty()) {
+                const auto changed = store.update(k.maxima, QString::number(DemoJson::id(held.back())),
+                                                  JsonObject{{"max", row.at("max")}});
+                return DemoApi::ok(api.present(k.maxima, *changed),
+                                   QStringLiteral("Enregistrement mis à jour avec succès"));
+            }
+            return DemoApi::created(api.present(k.maxima, store.insert(k.maxima, row).record));
+        });
+    }
     api.resource(QStringLiteral("/period-evaluations"), QStringLiteral("period_evaluations"), never(), needs({{"title", "titre"}}));
     api.resource(QStringLiteral("/exam-evaluations"), QStringLiteral("exam_evaluations"), never(), needs({{"title", "titre"}}));
     api.resource(QStringLiteral("/period-evaluation-scores"), QStringLiteral("period_evaluation_scores"), never(),
@@ -141,7 +242,12 @@ void registerTeaching(DemoApi& api) {
             hours.push_back(JsonObject{{"course_id", DemoJson::id(c)}, {"study_hours", DemoJson::number(c, "study_hours")}, {"is_override", false}});
         }
         const auto inDegree = [degree](const JsonObject& r) { return DemoJson::id(r, "degree_id") == degree; };
-        const auto ofCourses = [&ids](const JsonObject& r) { return ids.contains(DemoJson::id(r, "course_id")); };
+        // The catalogue's maxima and the section's own (the app keeps the latter where both exist).
+        qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.query.value(QStringLiteral("degree_school_id")));
+        if (!ds) ds = DemoApi::degreeSchoolId(req);
+        const auto ofCourses = [&ids, ds](const JsonObject& r) {
+            return ids.contains(DemoJson::id(r, "course_id")) && DemoTeaching::seenBy(r, ds);
+        };
         JsonObject data;
         const auto years = store.select(QStringLiteral("school_years"), [](const JsonObject& y) { return y.at("is_current") == true; });
         data["school_year"] = years.empty() ? Json(nullptr) : Json(years.back());
@@ -179,17 +285,23 @@ void registerTeaching(DemoApi& api) {
         if (!ds) ds = DemoApi::degreeSchoolId(req);
         QMap<qint64, double> hours;
         QMap<qint64, JsonArray> assignments;
-        for (const JsonObject& h : store.select(QStringLiteral("course_holders"), [&](const JsonObject& r) { return DemoJson::id(r, "degree_school_id") == ds; })) {
+        // A holder made inactive no longer teaches the course: only active holders count.
+        for (const JsonObject& h : store.select(QStringLiteral("course_holders"), [&](const JsonObject& r) {
+                 return DemoJson::id(r, "degree_school_id") == ds && DemoTeaching::holderIsActive(r);
+             })) {
             const auto course = store.findById(QStringLiteral("courses"), DemoJson::id(h, "course_id"));
+            const auto room = store.findById(QStringLiteral("class_rooms"), DemoJson::id(h, "class_room_id"));
             const double weekly = course ? DemoJson::number(*course, "weekly_hours") : 0;
             hours[DemoJson::id(h, "user_id")] += weekly;
-            assignments[DemoJson::id(h, "user_id")].push_back(JsonObject{{"course_id", DemoJson::id(h, "course_id")},
-                                                                         {"class_room_id", DemoJson::id(h, "class_room_id")},
-                                                                         {"course_title", course ? course->at("title") : Json("")},
-                                                                         {"hours", weekly},
-                                                                         {"study_hours", weekly},
-                                                                         {"level_id", course && course->if_contains("level_id") ? course->at("level_id") : Json(nullptr)},
-                                                                         {"option_id", course && course->if_contains("option_id") ? course->at("option_id") : Json(nullptr)}});
+            assignments[DemoJson::id(h, "user_id")].push_back(JsonObject{
+                {"course_id", DemoJson::id(h, "course_id")},
+                {"class_room_id", DemoJson::id(h, "class_room_id")},
+                {"class_room_title", room ? room->at("title") : Json(nullptr)},
+                {"course_title", course ? course->at("title") : Json("")},
+                {"hours", weekly},
+                {"study_hours", weekly},
+                {"level_id", course && course->if_contains("level_id") ? course->at("level_id") : Json(nullptr)},
+                {"option_id", course && course->if_contains("option_id") ? course->at("option_id") : Json(nullptr)}});
         }
         JsonArray teachers;
         for (auto it = hours.cbegin(); it != hours.cend(); ++it) {
@@ -205,60 +317,115 @@ void registerTeaching(DemoApi& api) {
         data["summary"] = JsonObject{{"teacher_count", teachers.size()}};
         return DemoApi::ok(data);
     });
-    // A class's untaught and hidden courses, kept for the run as the last PUT sent them.
-    const auto flags = std::make_shared<QHash<QString, JsonObject>>();
-    api.on("GET", QStringLiteral("/class-rooms/*/untaught-courses"), [flags](const DemoRequest& req) {
-        const QString room = req.path.section(QLatin1Char('/'), 2, 2);
-        return DemoApi::ok(flags->value(room, JsonObject{{"course_ids", JsonArray()}, {"hidden_course_ids", JsonArray()}}));
+    // A class's untaught and hidden courses, kept as the last PUT sent them (the deliberation and
+    // the grades leave those courses out).
+    const auto flagsOf = [&api, &store](const DemoRequest& req) -> std::optional<JsonObject> {
+        const qint64 room = api.idOf(QStringLiteral("class_rooms"), req.param(0));
+        if (!room) return std::nullopt;
+        const auto held = store.select(DemoTeaching::kCourseFlags, [room](const JsonObject& r) {
+            return DemoJson::id(r, "class_room_id") == room;
+        });
+        if (!held.empty()) return held.front();
+        return JsonObject{{"class_room_id", room}, {"course_ids", JsonArray()}, {"hidden_course_ids", JsonArray()}};
+    };
+    const auto flagsAnswer = [](const JsonObject& f) {
+        return JsonObject{{"course_ids", f.at("course_ids")}, {"hidden_course_ids", f.at("hidden_course_ids")}};
+    };
+    api.on("GET", QStringLiteral("/class-rooms/*/untaught-courses"), [flagsOf, flagsAnswer](const DemoRequest& req) {
+        const auto f = flagsOf(req);
+        return DemoApi::ok(f ? flagsAnswer(*f)
+                             : JsonObject{{"course_ids", JsonArray()}, {"hidden_course_ids", JsonArray()}});
     });
-    api.on("PUT", QStringLiteral("/class-rooms/*/untaught-courses"), [flags](const DemoRequest& req) {
-        const QString room = req.path.section(QLatin1Char('/'), 2, 2);
-        JsonObject kept{{"course_ids", JsonArray()}, {"hidden_course_ids", JsonArray()}};
-        if (req.json)
-            for (const char* key : {"course_ids", "hidden_course_ids"})
-                if (const Json* list = req.json->if_contains(key); list && list->is_array()) kept[key] = *list;
-        flags->insert(room, kept);
-        return DemoApi::ok(kept);
-    });
+    api.on("PUT", QStringLiteral("/class-rooms/*/untaught-courses"),
+           [&store, flagsOf, flagsAnswer](const DemoRequest& req) {
+               auto f = flagsOf(req);
+               if (!f) return DemoApi::notFound(QStringLiteral("Classe introuvable"));
+               JsonObject kept{{"class_room_id", f->at("class_room_id")},
+                               {"course_ids", JsonArray()},
+                               {"hidden_course_ids", JsonArray()}};
+               if (req.json)
+                   for (const char* key : {"course_ids", "hidden_course_ids"})
+                       if (const Json* list = req.json->if_contains(key); list && list->is_array()) kept[key] = *list;
+               if (f->contains("id"))
+                   kept = *store.update(DemoTeaching::kCourseFlags, QString::number(DemoJson::id(*f)), kept);
+               else
+                   kept = store.insert(DemoTeaching::kCourseFlags, kept).record;
+               return DemoApi::ok(flagsAnswer(kept));
+           });
     api.on("GET", QStringLiteral("/academic-structure/untaught-courses"), [](const DemoRequest&) { return DemoApi::ok(JsonObject()); });
 
     // --- deliberation ---------------------------------------------------------------------------
     // The matrix of a class for a period or an exam: each student's total over the courses the
-    // class takes, place and status; a missing score is an anomaly that blocks the proclamation.
-    const auto matrix = [&api, &store](const DemoRequest& req) -> std::optional<JsonObject> {
-        const qint64 room = api.idOf(QStringLiteral("class_rooms"), req.field("class_room_id"));
+    // class takes (each course on the section's maximum), place and status. A course without an
+    // evaluation or a maximum, or a missing score, is an anomaly that blocks the proclamation; a
+    // score changed since the current proclamation marks its cell and is counted.
+    struct Target {
+        DemoTeaching::Kind kind = DemoTeaching::Kind::period;
+        JsonObject room;
+        qint64 unit = 0;
+        QString unitTitle;
+    };
+    const auto targetOf = [&api, &store](const DemoRequest& req) -> std::optional<Target> {
+        const auto room = store.find(QStringLiteral("class_rooms"), req.field("class_room_id"));
         if (!room) return std::nullopt;
-        const bool exam = req.field("target_type") == QLatin1String("exam");
-        const qint64 unit = exam ? api.idOf(QStringLiteral("exams"), req.field("exam_id")) : api.idOf(QStringLiteral("periods"), req.field("period_id"));
-        const QString evaluations = exam ? QStringLiteral("exam_evaluations") : QStringLiteral("period_evaluations");
-        const QString scores = exam ? QStringLiteral("exam_evaluation_scores") : QStringLiteral("period_evaluation_scores");
-        const char* unitKey = exam ? "exam_id" : "period_id";
-        const char* evaluationKey = exam ? "exam_evaluation_id" : "period_evaluation_id";
-        const auto evals = store.select(evaluations, [&](const JsonObject& e) {
-            return DemoJson::id(e, "class_room_id") == room && DemoJson::id(e, unitKey) == unit;
+        Target t;
+        t.room = *room;
+        t.kind =
+            req.field("target_type") == QLatin1String("exam") ? DemoTeaching::Kind::exam : DemoTeaching::Kind::period;
+        const DemoTeaching::KindKeys& k = DemoTeaching::keys(t.kind);
+        t.unit = api.idOf(k.units, req.field(k.unitKey));
+        if (const auto unit = store.findById(k.units, t.unit)) {
+            const QString abbreviation =
+                DemoJson::text(*unit, t.kind == DemoTeaching::Kind::period ? "abbreviation" : "code");
+            t.unitTitle = abbreviation.isEmpty() ? DemoJson::text(*unit, "title") : abbreviation;
+        }
+        return t;
+    };
+    const auto currentProclamation = [&store](const Target& t) -> std::optional<JsonObject> {
+        const char* unitKey = DemoTeaching::keys(t.kind).unitKey;
+        const QString type = t.kind == DemoTeaching::Kind::exam ? QStringLiteral("exam") : QStringLiteral("period");
+        const auto held = store.select(QStringLiteral("proclamations"), [&](const JsonObject& p) {
+            return DemoJson::id(p, "class_room_id") == DemoJson::id(t.room) &&
+                   DemoJson::text(p, "target_type") == type && DemoJson::id(p, unitKey) == t.unit &&
+                   p.if_contains("is_current") && p.at("is_current") == true;
         });
-        QMap<qint64, double> courseMax;
-        QMap<qint64, int> evalCount;
-        QHash<qint64, qint64> courseOfEval;
-        for (const JsonObject& e : evals) {
-            courseMax[DemoJson::id(e, "course_id")] += DemoJson::number(e, "max");
-            evalCount[DemoJson::id(e, "course_id")]++;
-            courseOfEval.insert(DemoJson::id(e), DemoJson::id(e, "course_id"));
+        if (held.empty()) return std::nullopt;
+        return held.back();
+    };
+    const auto matrix = [&store, currentProclamation](const Target& t) -> JsonObject {
+        const DemoTeaching::UnitSheet sheet = DemoTeaching::unitSheet(store, t.kind, t.room, t.unit);
+        // Scores changed since the current proclamation, by (student, course).
+        const std::optional<JsonObject> proclaimed = currentProclamation(t);
+        QHash<QPair<qint64, qint64>, int> changed;
+        int changedCount = 0;
+        if (proclaimed && proclaimed->if_contains("scores_snapshot") && proclaimed->at("scores_snapshot").is_object()) {
+            const JsonObject& before = proclaimed->at("scores_snapshot").get_object();
+            const JsonObject now = DemoTeaching::scoresSnapshot(sheet);
+            const auto note = [&](const std::string& key) {
+                const QString text = QString::fromStdString(key);
+                const qint64 evaluation = text.section(u':', 0, 0).toLongLong(),
+                             student = text.section(u':', 1, 1).toLongLong();
+                changed[{student, sheet.courseOfEvaluation.value(evaluation)}]++;
+                ++changedCount;
+            };
+            for (const auto& entry : now) {
+                const Json* held = before.if_contains(entry.key());
+                const double a = DemoJson::number(now, std::string(entry.key()).c_str());
+                if (!held || DemoJson::number(before, std::string(entry.key()).c_str()) != a)
+                    note(std::string(entry.key()));
+            }
+            for (const auto& entry : before)
+                if (!now.contains(entry.key())) note(std::string(entry.key()));
         }
-        QHash<QPair<qint64, qint64>, double> obtained;
-        QSet<QPair<qint64, qint64>> scored;
-        for (const JsonObject& s : store.select(scores, [&](const JsonObject& r) { return courseOfEval.contains(DemoJson::id(r, evaluationKey)); })) {
-            const QPair<qint64, qint64> key{DemoJson::id(s, "student_id"), courseOfEval.value(DemoJson::id(s, evaluationKey))};
-            obtained[key] += DemoJson::number(s, "score");
-            scored.insert(key);
-        }
+
         double maxSum = 0;
         JsonArray courses;
-        for (auto it = courseMax.cbegin(); it != courseMax.cend(); ++it) {
-            maxSum += it.value();
-            const auto c = store.findById(QStringLiteral("courses"), it.key());
-            courses.push_back(JsonObject{{"id", it.key()}, {"title", c ? c->at("title") : Json("")}, {"max", it.value()},
-                                         {"evaluations_count", evalCount.value(it.key())}});
+        for (const DemoTeaching::CourseSheet& c : sheet.courses) {
+            maxSum += c.max;
+            courses.push_back(JsonObject{{"id", DemoJson::id(c.course)},
+                                         {"title", c.course.at("title")},
+                                         {"max", c.max},
+                                         {"evaluations_count", int(c.evaluations.size())}});
         }
         struct Line {
             qint64 student;
@@ -270,97 +437,180 @@ void registerTeaching(DemoApi& api) {
         std::vector<Line> lines;
         JsonArray anomalies;
         for (const JsonObject& r : store.select(QStringLiteral("registrations"), [&](const JsonObject& g) {
-                 return DemoJson::id(g, "class_room_id") == room && DemoJson::text(g, "status") == QLatin1String("active");
+                 return DemoJson::id(g, "class_room_id") == DemoJson::id(t.room) &&
+                        DemoJson::text(g, "status") == QLatin1String("active");
              })) {
             const qint64 student = DemoJson::id(r, "student_id");
             const auto s = store.findById(QStringLiteral("students"), student);
             const JsonObject* person = s && s->contains("person") ? s->at("person").if_object() : nullptr;
             Line line{student, person ? DemoJson::text(*person, "full_name") : QString(), 0, true, {}};
-            for (auto it = courseMax.cbegin(); it != courseMax.cend(); ++it) {
-                const QPair<qint64, qint64> key{student, it.key()};
-                if (!scored.contains(key)) {
+            for (const DemoTeaching::CourseSheet& c : sheet.courses) {
+                const qint64 course = DemoJson::id(c.course);
+                const auto issue = [&](const char* status, const QString& message) {
                     line.complete = false;
-                    line.cells.push_back(JsonObject{{"course_id", it.key()}, {"status", "missing_score"},
-                                                    {"message", "Aucune cote saisie pour ce cours."}});
-                    anomalies.push_back(JsonObject{{"student_id", student}, {"course_id", it.key()}});
+                    line.cells.push_back(
+                        JsonObject{{"course_id", course}, {"status", status}, {"message", DemoJson::str(message)}});
+                    anomalies.push_back(JsonObject{{"student_id", student}, {"course_id", course}, {"type", status}});
+                };
+                if (c.evaluations.empty()) {
+                    issue("missing_evaluation",
+                          QStringLiteral("Aucune évaluation n'a encore été créée pour ce cours."));
                     continue;
                 }
-                const double got = obtained.value(key);
+                if (!(c.max > 0)) {
+                    issue("missing_max",
+                          QStringLiteral("Le maximum de ce cours n'est pas fixé (onglet « Pondération »)."));
+                    continue;
+                }
+                if (!c.complete(sheet.scores, student)) {
+                    issue("missing_score", QStringLiteral("Aucune cote saisie pour ce cours."));
+                    continue;
+                }
+                const double got = c.total(sheet.scores, student).value_or(0);
                 line.total += got;
-                line.cells.push_back(JsonObject{{"course_id", it.key()}, {"status", "ok"}, {"display", got}, {"score", got},
-                                                {"max", it.value()}, {"is_failing", got < it.value() / 2}});
+                JsonObject cell{{"course_id", course}, {"status", "ok"}, {"display", got},
+                                {"score", got},        {"max", c.max},   {"is_failing", got < c.max / 2}};
+                if (const int n = changed.value({student, course})) {
+                    cell["status"] = "modified_after_proclamation";
+                    cell["is_modified_after_proclamation"] = true;
+                    cell["message"] =
+                        DemoJson::str(QStringLiteral("%1 cote(s) modifiée(s) depuis la proclamation.").arg(n));
+                }
+                line.cells.push_back(std::move(cell));
             }
             lines.push_back(std::move(line));
         }
+        // Equal totals (as shown, to the hundredth) share a place; the next place skips.
         std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.total > b.total; });
         JsonArray students;
         int place = 0;
-        for (const Line& l : lines) {
-            ++place;
+        qint64 previous = -1;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const Line& l = lines[i];
+            const qint64 shown = qRound64(l.total * 100);
+            if (shown != previous) place = int(i) + 1;
+            previous = shown;
             const double percentage = maxSum > 0 ? l.total * 100 / maxSum : 0;
             const bool passed = percentage >= 50;
-            students.push_back(JsonObject{{"student_id", l.student}, {"student_name", str(l.name)},
-                                          {"obtained_total_display", str(QString::number(l.total, 'f', 1))},
-                                          {"percentage_display", str(QString::number(percentage, 'f', 1) + u'%')},
-                                          {"place", place}, {"status", passed ? "passed" : "failed"},
-                                          {"status_label", passed ? "Réussi" : "Échec"}, {"is_complete", l.complete}, {"cells", l.cells}});
+            JsonObject row{
+                {"student_id", l.student},   {"student_name", str(l.name)},
+                {"obtained_total", l.total}, {"obtained_total_display", str(QString::number(l.total, 'f', 1))},
+                {"percentage", percentage},  {"percentage_display", str(QString::number(percentage, 'f', 1) + u'%')},
+                {"is_complete", l.complete}, {"cells", l.cells}};
+            if (l.complete) {
+                row["place"] = place;
+                row["status"] = passed ? "passed" : "failed";
+                row["status_label"] = passed ? "Réussi" : "Échec";
+            } else {
+                row["status"] = "incomplete";
+                row["status_label"] = "Incomplet";
+            }
+            students.push_back(std::move(row));
         }
-        const bool proclaimed = store.count(QStringLiteral("proclamations"), [&](const JsonObject& p) {
-            return DemoJson::id(p, "class_room_id") == room && DemoJson::text(p, "target_type") == (exam ? QLatin1String("exam") : QLatin1String("period")) &&
-                   DemoJson::id(p, unitKey) == unit;
-        }) > 0;
+        bool anyEvaluation = false;
+        for (const DemoTeaching::CourseSheet& c : sheet.courses)
+            anyEvaluation = anyEvaluation || !c.evaluations.empty();
+        const char* unitKey = DemoTeaching::keys(t.kind).unitKey;
+        const QString scope =
+            (t.kind == DemoTeaching::Kind::exam ? QStringLiteral("Examen ") : QStringLiteral("Période ")) + t.unitTitle;
         JsonObject data;
-        data["ready"] = anomalies.empty() && !evals.empty();
-        data["already_proclaimed"] = proclaimed;
-        data["has_post_proclamation_changes"] = false;
+        data["ready"] = anomalies.empty() && anyEvaluation;
+        data["already_proclaimed"] = proclaimed.has_value();
+        data["has_post_proclamation_changes"] = changedCount > 0;
         data["students_count"] = students.size();
         data["courses_count"] = courses.size();
-        data["summary"] = JsonObject{{"anomalies_count", anomalies.size()}, {"modified_after_proclamation", 0}};
+        data["evaluations_count"] = int(sheet.courseOfEvaluation.size());
+        data["summary"] =
+            JsonObject{{"anomalies_count", anomalies.size()}, {"modified_after_proclamation", changedCount}};
         data["anomalies"] = anomalies;
+        data["scope_label"] = str(scope);
         data["matrix"] = JsonObject{{"passing_percentage", 50}, {"courses_max_sum", maxSum},
                                     {"courses_max_sum_display", str(QString::number(maxSum, 'f', 1))},
                                     {"courses", courses}, {"students", students}};
-        data["class_room_id"] = room;
-        data[unitKey] = unit;
+        data["class_room_id"] = DemoJson::id(t.room);
+        data[unitKey] = t.unit;
+        data["scores_snapshot"] = DemoTeaching::scoresSnapshot(sheet);
         return data;
     };
-    api.on("POST", QStringLiteral("/proclamations/check-deliberation"), [matrix](const DemoRequest& req) {
-        if (auto refused = DemoApi::missing(req, {{QStringLiteral("class_room_id"), QStringLiteral("classe")},
-                                                  {QStringLiteral("target_type"), QStringLiteral("type")}}))
-            return *refused;
-        const auto data = matrix(req);
-        if (!data) return DemoApi::notFound(QStringLiteral("Classe introuvable"));
-        return DemoApi::ok(*data);
-    });
-    api.on("POST", QStringLiteral("/proclamations/proclaim"), [&api, &store, matrix](const DemoRequest& req) {
-        if (auto refused = DemoApi::missing(req, {{QStringLiteral("class_room_id"), QStringLiteral("classe")},
-                                                  {QStringLiteral("target_type"), QStringLiteral("type")}}))
-            return *refused;
-        const auto data = matrix(req);
-        if (!data) return DemoApi::notFound(QStringLiteral("Classe introuvable"));
-        if (!data->at("ready").as_bool()) {
-            JsonObject out{{"success", false}, {"message", "La délibération présente des anomalies."},
-                           {"errors", JsonObject{{"anomalies", data->at("anomalies")}}}};
-            DemoResponse r;
-            r.status = 422;
-            r.body = JsonText::toBytes(out);
-            return r;
-        }
-        const bool exam = req.field("target_type") == QLatin1String("exam");
-        JsonObject row = api.normalizeKeys(QStringLiteral("proclamations"), *req.json);
-        row["class_room_id"] = data->at("class_room_id");
-        row[exam ? "exam_id" : "period_id"] = data->at(exam ? "exam_id" : "period_id");
-        row["is_current"] = true;
-        row["proclaimed_at"] = str(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
-        row["students_count"] = data->at("students_count");
-        const auto put = store.insert(QStringLiteral("proclamations"), row);
-        return DemoApi::created(api.present(QStringLiteral("proclamations"), put.record), QStringLiteral("Proclamation enregistrée"));
-    });
+    const QList<QPair<QString, QString>> deliberationNeeds{{QStringLiteral("class_room_id"), QStringLiteral("classe")},
+                                                           {QStringLiteral("target_type"), QStringLiteral("type")}};
+    api.on("POST", QStringLiteral("/proclamations/check-deliberation"),
+           [targetOf, matrix, deliberationNeeds](const DemoRequest& req) {
+               if (auto refused = DemoApi::missing(req, deliberationNeeds)) return *refused;
+               const auto target = targetOf(req);
+               if (!target) return DemoApi::notFound(QStringLiteral("Classe introuvable"));
+               JsonObject data = matrix(*target);
+               data.erase("scores_snapshot");
+               return DemoApi::ok(data);
+           });
+    // Proclaiming again makes a new version, the former one archived; the proclaimer is named.
+    api.on("POST", QStringLiteral("/proclamations/proclaim"),
+           [&api, &store, targetOf, matrix, deliberationNeeds](const DemoRequest& req) {
+               if (auto refused = DemoApi::missing(req, deliberationNeeds)) return *refused;
+               const auto target = targetOf(req);
+               if (!target) return DemoApi::notFound(QStringLiteral("Classe introuvable"));
+               const JsonObject data = matrix(*target);
+               if (!data.at("ready").as_bool()) {
+                   JsonObject out{{"success", false},
+                                  {"message", "La délibération présente des anomalies."},
+                                  {"errors", JsonObject{{"anomalies", data.at("anomalies")}}}};
+                   DemoResponse r;
+                   r.status = 422;
+                   r.body = JsonText::toBytes(out);
+                   return r;
+               }
+               const bool exam = target->kind == DemoTeaching::Kind::exam;
+               const char* unitKey = DemoTeaching::keys(target->kind).unitKey;
+               const QString type = exam ? QStringLiteral("exam") : QStringLiteral("period");
+               qint64 version = 0;
+               std::vector<qint64> former;
+               for (const JsonObject& p : store.select(QStringLiteral("proclamations"), [&](const JsonObject& p) {
+                        return DemoJson::id(p, "class_room_id") == DemoJson::id(target->room) &&
+                               DemoJson::text(p, "target_type") == type && DemoJson::id(p, unitKey) == target->unit;
+                    })) {
+                   version = std::max(version, std::max<qint64>(1, DemoJson::id(p, "version")));
+                   if (p.if_contains("is_current") && p.at("is_current") == true) former.push_back(DemoJson::id(p));
+               }
+               JsonObject row;
+               row["class_room_id"] = DemoJson::id(target->room);
+               row["target_type"] = str(type);
+               row[unitKey] = target->unit;
+               row[exam ? "period_id" : "exam_id"] = nullptr;
+               qint64 year = api.idOf(QStringLiteral("school_years"), req.field("school_year_id"));
+               if (!year) year = DemoJson::id(target->room, "school_year_id");
+               row["school_year_id"] = year;
+               row["degree_school_id"] = DemoJson::id(target->room, "degree_school_id");
+               row["version"] = version + 1;
+               row["is_current"] = true;
+               row["proclaimed_by"] = req.user ? Json(DemoJson::id(*req.user)) : Json(nullptr);
+               row["proclaimed_at"] = str(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+               row["students_count"] = data.at("students_count");
+               row["scores_snapshot"] = data.at("scores_snapshot");
+               JsonObject put;
+               store.batch([&](DemoStore::Batch& batch) {
+                   for (const qint64 id : former)
+                       batch.update(QStringLiteral("proclamations"), QString::number(id),
+                                    JsonObject{{"is_current", false}});
+                   put = batch.insert(QStringLiteral("proclamations"), row);
+               });
+               JsonObject shown = api.present(QStringLiteral("proclamations"), put);
+               shown.erase("scores_snapshot");
+               return DemoApi::created(shown, QStringLiteral("Proclamation enregistrée"));
+           });
     api.relate(QStringLiteral("proclamations"), {{"class_room_id", "class_room", "class_rooms"},
                                                 {"period_id", "period", "periods"},
                                                 {"exam_id", "exam", "exams"},
                                                 {"proclaimed_by", "proclaimed_by_user", "users"}});
-    api.list(QStringLiteral("/proclamations"), QStringLiteral("proclamations"), never());
+    api.on("GET", QStringLiteral("/proclamations"), [&api](const DemoRequest& req) {
+        const QString collection = QStringLiteral("proclamations");
+        const DemoApi::ListOptions options = never();
+        return api.listAnswer(collection, api.filtered(collection, req, options), req, options,
+                              [&api, &collection](const JsonObject& row) {
+                                  JsonObject shown = api.present(collection, row);
+                                  shown.erase("scores_snapshot");
+                                  return shown;
+                              });
+    });
 
     // A course's evaluations in one class, term by term: each period and exam with the course's
     // maximum and, under it, the class's evaluations (the course workspace reads this tree).
@@ -382,7 +632,9 @@ void registerTeaching(DemoApi& api) {
                 JsonObject item = api.present(QString::fromLatin1(units), unit, 0);
                 JsonArray maxList;
                 for (const JsonObject& max : store.select(QString::fromLatin1(maxima), [&](const JsonObject& r) {
-                         return DemoJson::id(r, "course_id") == course && DemoJson::id(r, unitKey) == DemoJson::id(unit);
+                         return DemoJson::id(r, "course_id") == course &&
+                                DemoJson::id(r, unitKey) == DemoJson::id(unit) &&
+                                DemoTeaching::seenBy(r, section ? DemoJson::id(*section) : 0);
                      })) {
                     JsonObject maxItem = api.present(QString::fromLatin1(maxima), max, 0);
                     maxItem[evaluations] = api.presentAll(

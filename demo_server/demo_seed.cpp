@@ -422,8 +422,13 @@ void seed(Writer& w, const QDate& today) {
             const bool maths = DemoJson::text(*w.batch.find(QStringLiteral("courses"), QString::number(course.id)), "title") ==
                                QStringLiteral("Mathématiques");
             const Staff& teacher = maths ? teachers[0] : teachers[1 + size_t(holderTurn++) % (teachers.size() - 1)];
-            w.add("course_holders", {{"course_id", course.id}, {"user_id", teacher.userId}, {"class_room_id", cls.id},
-                                     {"school_year_id", year}, {"degree_school_id", d.degreeSchoolId}, {"is_active", true}});
+            w.add("course_holders", {{"course_id", course.id},
+                                     {"user_id", teacher.userId},
+                                     {"class_room_id", cls.id},
+                                     {"school_year_id", year},
+                                     {"degree_school_id", d.degreeSchoolId},
+                                     {"is_active", true},
+                                     {"status", "active"}});
         }
     }
     // Maxima are per course (shared by the classes of one level and option); an evaluation names
@@ -442,6 +447,8 @@ void seed(Writer& w, const QDate& today) {
                                                      {"course_id", course.id}, {"exam_id", exam}}));
         }
     }
+    // The scores of the first period of each class as its proclamation froze them.
+    QHash<qint64, JsonObject> firstPeriodSnapshot;
     for (const Class& cls : classes) {
         const Combo& combo = combos[cls.combo];
         const Degree& d = *degreeOf[combo.degree];
@@ -454,10 +461,18 @@ void seed(Writer& w, const QDate& today) {
                                                  {"max_period_id", maxPeriodOf.value({course.id, d.periods[size_t(p)].id})},
                                                  {"class_room_id", cls.id},
                                                  {"school_year_id", year}, {"date", str(isoDate(yearStart.addDays(20 + p * 45)))}});
-                for (qint64 student : cls.students)
-                    w.add("period_evaluation_scores", {{"score", dice.range(course.max * 4 / 10, course.max)}, {"student_id", student},
-                                                       {"period_evaluation_id", evaluation}, {"period_id", d.periods[size_t(p)].id},
-                                                       {"course_id", course.id}, {"class_room_id", cls.id}});
+                for (qint64 student : cls.students) {
+                    const int score = dice.range(course.max * 4 / 10, course.max);
+                    w.add("period_evaluation_scores", {{"score", score},
+                                                       {"student_id", student},
+                                                       {"period_evaluation_id", evaluation},
+                                                       {"period_id", d.periods[size_t(p)].id},
+                                                       {"course_id", course.id},
+                                                       {"class_room_id", cls.id}});
+                    if (p == 0)
+                        firstPeriodSnapshot[cls.id][(QString::number(evaluation) + u':' + QString::number(student))
+                                                        .toStdString()] = double(score);
+                }
             }
             const qint64 examEvaluation =
                 w.add("exam_evaluations", {{"title", "Examen écrit"}, {"max", course.max * 2}, {"course_id", course.id},
@@ -474,11 +489,18 @@ void seed(Writer& w, const QDate& today) {
     // its history from the first day of the demo.
     for (const Class& cls : classes) {
         const Degree& d = *degreeOf[combos[cls.combo].degree];
-        w.add("proclamations", {{"class_room_id", cls.id}, {"period_id", d.periods.front().id}, {"school_year_id", year},
-                                {"degree_school_id", d.degreeSchoolId}, {"target_type", "period"}, {"is_current", true},
-                                {"version", 1}, {"proclaimed_by", head},
-                                {"proclaimed_at", str(QDateTime(yearStart.addDays(50), QTime(10, 0), Qt::UTC).toString(Qt::ISODate))},
-                                {"students_count", int(cls.students.size())}});
+        w.add("proclamations",
+              {{"class_room_id", cls.id},
+               {"period_id", d.periods.front().id},
+               {"school_year_id", year},
+               {"degree_school_id", d.degreeSchoolId},
+               {"target_type", "period"},
+               {"is_current", true},
+               {"version", 1},
+               {"proclaimed_by", head},
+               {"proclaimed_at", str(QDateTime(yearStart.addDays(50), QTime(10, 0), Qt::UTC).toString(Qt::ISODate))},
+               {"students_count", int(cls.students.size())},
+               {"scores_snapshot", firstPeriodSnapshot.value(cls.id)}});
     }
 
     // --- weekly timetable: each held course at its weekly hours, spread over the week, and no

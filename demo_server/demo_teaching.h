@@ -1,0 +1,84 @@
+// What the teaching routes of the demo back end compute alike: a class's taught courses, the
+// maximum a section uses for a course in one period or exam, and a class's evaluations and scores
+// of one period or exam with each student's course total. The deliberation, the proclamation and
+// the student's grades payload all read them, so the totals of one student agree everywhere.
+#pragma once
+
+#include "demo_server/demo_store.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace DemoTeaching {
+
+enum class Kind { period, exam };
+
+// A course holder that teaches: not made inactive (by its status or its flag).
+bool holderIsActive(const JsonObject& holder);
+
+struct KindKeys {
+    QString units;              // "periods"
+    QString maxima;             // "max_periods"
+    QString evaluations;        // "period_evaluations"
+    QString scores;             // "period_evaluation_scores"
+    const char* unitKey;        // "period_id"
+    const char* evaluationKey;  // "period_evaluation_id"
+    const char* maxKey;         // "max_period_id"
+};
+const KindKeys& keys(Kind kind);
+
+// The class's untaught and hidden course ids, as the last PUT sent them (texts, ids or uuids).
+inline const QString kCourseFlags = QStringLiteral("class_course_flags");
+
+// The courses of the class's level and option that the class takes, in store order.
+std::vector<JsonObject> classCourses(const DemoStore& store, const JsonObject& room);
+
+// A maximum record is seen by a section when it is the catalogue's (no degree school) or its own.
+bool seenBy(const JsonObject& maximum, qint64 degreeSchool);
+// The maximum a section uses for a course in one period or exam: its own record, else the
+// catalogue's; none when neither exists.
+std::optional<JsonObject> courseMaximum(const DemoStore& store, Kind kind, qint64 course, qint64 unit,
+                                        qint64 degreeSchool);
+
+struct Evaluation {
+    qint64 id = 0;
+    JsonObject row;
+    double max = 0;
+};
+
+// One course of a class in one period or exam: its maximum, its evaluations and the scores.
+struct CourseSheet {
+    JsonObject course;
+    double max = 0;  // the section's maximum; 0 when none is set
+    std::vector<Evaluation> evaluations;
+
+    // The student's total on `max`: the obtained scores over the evaluations' maxima, scaled to
+    // the course's maximum (a missing score counts as 0); none without an evaluation.
+    std::optional<double> total(const QHash<QPair<qint64, qint64>, double>& scores, qint64 student) const;
+    // Whether every evaluation of the course holds a score of the student.
+    bool complete(const QHash<QPair<qint64, qint64>, double>& scores, qint64 student) const;
+};
+
+struct UnitSheet {
+    std::vector<CourseSheet> courses;
+    QHash<QPair<qint64, qint64>, double> scores;  // (evaluation, student) -> score
+    QHash<qint64, qint64> courseOfEvaluation;
+};
+
+// The class's taught courses in one period or exam, with their evaluations and scores.
+UnitSheet unitSheet(const DemoStore& store, Kind kind, const JsonObject& room, qint64 unit);
+
+// A student's results for the grades payload: the terms of the class's degree, each with its
+// periods and exams, each listing every course the class takes with the section's maximum, its
+// evaluations and the student's score in each.
+JsonArray studentTerms(const DemoStore& store, const JsonObject& student);
+
+// The scores of a sheet as a proclamation keeps them: "<evaluation>:<student>" -> score.
+JsonObject scoresSnapshot(const UnitSheet& sheet);
+
+}  // namespace DemoTeaching
