@@ -74,6 +74,38 @@ TEST(StudentGradingGrid, ProclaimedValues_ReplaceComputed_MissingScoreStopsObtai
     EXPECT_EQ(t[16].mid(6), (QStringList{"-", "94", "-", "-"}));
 }
 
+// A year with only its first term scored: what was obtained and the maximum it is out of count the
+// same periods and exams, so the year reads the first term's total out of the first term's
+// maximum, on each course row as in the summary; the second term still shows its maxima.
+TEST(StudentGradingGrid, OnlyTheFirstTermScored_TheYearCountsItOnly_MaximumAndObtainedAlike) {
+    const auto r = GradingTestData::response([](JsonObject& d) {
+        for (const char* kind : {"periods", "exams"})
+            for (Json& slot : d["terms"].as_array()[1].as_object()[kind].as_array())
+                for (Json& course : slot.as_object()["courses"].as_array())
+                    course.as_object()["evaluations"] = JsonArray{};
+    });
+    const Rows t = texts(StudentGradingGridBuilder::build(GradingTestData::tableData(r), false));
+    EXPECT_EQ(t[2], (QStringList{"", "MAX", "10", "10", "20", "40", "10", "20", "30", "40"}));
+    EXPECT_EQ(t[3], (QStringList{"01.", "Physique", "2", "7", "10", "19", "-", "-", "-", "19"}));
+    EXPECT_TRUE(
+        StudentGradingGridBuilder::build(GradingTestData::tableData(r), false).rows[3].cells[9].failing);  // 19 / 40
+    EXPECT_EQ(t[15], (QStringList{"", "MAX GÉN", "70", "70", "140", "280", "70", "140", "210", "280"}));
+    EXPECT_EQ(t[16], (QStringList{"", "OBTENU", "44.3", "42.0", "87", "173.2", "-", "-", "-", "173.2"}));
+    EXPECT_EQ(t[17], (QStringList{"", "%", "63.2%", "59.9%", "62.1%", "61.9%", "-", "-", "-", "61.9%"}));
+
+    // Nothing scored yet: the year is worth all its maxima and nothing is obtained.
+    const auto none = GradingTestData::response([](JsonObject& d) {
+        for (Json& term : d["terms"].as_array())
+            for (const char* kind : {"periods", "exams"})
+                for (Json& slot : term.as_object()[kind].as_array())
+                    for (Json& course : slot.as_object()["courses"].as_array())
+                        course.as_object()["evaluations"] = JsonArray{};
+    });
+    const Rows empty = texts(StudentGradingGridBuilder::build(GradingTestData::tableData(none), false));
+    EXPECT_EQ(empty[15], kAllProclaimed[15]);
+    EXPECT_EQ(empty[16].last(), "-");
+}
+
 TEST(StudentGradingGrid, NoStudiedCourse_NoTable) {
     const auto r = GradingTestData::response();
     const QList<CourseModel> courses = GradingTestData::classCourses();

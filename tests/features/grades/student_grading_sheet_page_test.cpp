@@ -72,6 +72,10 @@ TEST_F(StudentGradingSheetPageTest, Menu19_FirstTermSelected_AllTermsSideBySide)
     for (int i = 0; i < filter->count(); ++i) items << filter->itemText(i);
     EXPECT_EQ(items, (QStringList{"Tous les termes", "Premier trimestre", "Deuxième trimestre"}));
     EXPECT_EQ(filter->currentIndex(), 1);
+    auto* label = page->findChild<QLabel*>("sheetTermLabel");
+    ASSERT_TRUE(label && label->isVisible());
+    EXPECT_EQ(label->text(), "Terme:");
+    EXPECT_EQ(filter->placeholderText(), "Sélectionner un terme");
 
     // Payload ids, no domains, untaught Dessin still listed, groups by the first period's maximum.
     const QList<QStringList> first = shown(page->gridView());

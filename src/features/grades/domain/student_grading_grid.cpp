@@ -1,5 +1,7 @@
 #include "features/grades/domain/student_grading_grid.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,10 +39,48 @@ GradingCell totalCell(double value, GradingCellRole role) {
     return GradingCell{Layout::formatGradingNumber(value), role, true};
 }
 
+// Which periods and exams the totals count. A period or exam counts once it holds a score: until
+// then (nothing entered yet) it adds neither to what was obtained nor to the maximum of a term or
+// of the year, so a year with only its first term scored reads that term's total out of that
+// term's maximum. A term with nothing scored still shows its whole maximum in its own total. One
+// not proclaimed yet counts (its maxima stand, what was obtained waits for the proclamation).
+class CountedColumns {
+public:
+    CountedColumns() = default;
+    CountedColumns(QSet<QString> counted, const QList<StudentTermEvaluationModel>& terms)
+        : m_counted(std::move(counted)) {
+        for (const StudentTermEvaluationModel& term : terms) m_anyCounted = m_anyCounted || termCounts(term);
+    }
+
+    static QString key(qint64 id, bool exam) {
+        return (exam ? QStringLiteral("e") : QStringLiteral("p")) + QString::number(id);
+    }
+    bool counts(qint64 id, bool exam) const { return m_counted.contains(key(id, exam)); }
+    bool termCounts(const StudentTermEvaluationModel& term) const {
+        for (const StudentPeriodModel& p : term.periods)
+            if (counts(p.id, false)) return true;
+        for (const StudentExamModel& e : term.exams)
+            if (counts(e.id, true)) return true;
+        return false;
+    }
+    // A column's maximum in its term's total: all of them while the term has nothing scored.
+    bool inTermTotal(const StudentTermEvaluationModel& term, qint64 id, bool exam) const {
+        return !termCounts(term) || counts(id, exam);
+    }
+    // A term's total in the year's: all of them while the year has nothing scored.
+    bool inGrandTotal(const StudentTermEvaluationModel& term) const { return !m_anyCounted || termCounts(term); }
+
+private:
+    QSet<QString> m_counted;
+    bool m_anyCounted = false;
+};
+
 // The MAX row heading a group of courses (any rows with period and exam maxima): for each period
-// and exam the largest maximum among them, then each term's sum of those, then the year's.
+// and exam the largest maximum among them, then each term's sum of those, then the year's (the
+// totals by the counted columns' rule).
 template <typename Course>
-GradingRow groupMaxRow(const QList<StudentTermEvaluationModel>& terms, const QList<Course>& courses) {
+GradingRow groupMaxRow(const QList<StudentTermEvaluationModel>& terms, const QList<Course>& courses,
+                       const CountedColumns& counted = {}) {
     GradingRow row{GradingRow::Kind::max, {}};
     row.cells << GradingCell{QString(), GradingCellRole::maxLabel}
               << GradingCell{QStringLiteral("MAX"), GradingCellRole::maxLabel, true};
@@ -50,12 +90,12 @@ GradingRow groupMaxRow(const QList<StudentTermEvaluationModel>& terms, const QLi
         auto add = [&](qint64 id, bool exam) {
             double best = 0;
             for (const Course& c : courses) best = std::max(best, (exam ? c.examMaxes : c.periodMaxes).value(id, 0));
-            termSum += best;
+            if (counted.inTermTotal(term, id, exam)) termSum += best;
             row.cells << GradingCell{Layout::formatGradingNumber(best), GradingCellRole::maxValue, true};
         };
         for (const StudentPeriodModel& p : term.periods) add(p.id, false);
         for (const StudentExamModel& e : term.exams) add(e.id, true);
-        grand += termSum;
+        if (counted.inGrandTotal(term)) grand += termSum;
         row.cells << totalCell(termSum, GradingCellRole::termTotal);
     }
     row.cells << totalCell(grand, GradingCellRole::grandTotal);
@@ -78,6 +118,9 @@ public:
         StudentGradingGrid grid;
         grid.columns = columns();
         grid.rows << headerRow();
+        for (const StudentGradingDomainGroup& domain : m_data.groups)
+            for (const StudentGradingMaxGroup& group : domain.maxGroups) m_allRows << group.courses;
+        m_counted = countedColumns();
         int number = 0;
         for (const StudentGradingDomainGroup& domain : m_data.groups) {
             if (domain.isEmpty()) continue;
@@ -86,11 +129,8 @@ public:
                                     {GradingCell{domain.title, GradingCellRole::banner, true, false, true}}};
             for (const StudentGradingMaxGroup& group : domain.maxGroups) {
                 if (group.courses.isEmpty()) continue;
-                grid.rows << groupMaxRow(m_data.terms, group.courses);
-                for (const StudentGradingCourseData& course : group.courses) {
-                    grid.rows << courseRow(course, ++number);
-                    m_allRows << course;
-                }
+                grid.rows << groupMaxRow(m_data.terms, group.courses, m_counted);
+                for (const StudentGradingCourseData& course : group.courses) grid.rows << courseRow(course, ++number);
             }
         }
         if (!grid.hasCourses) {
@@ -102,6 +142,41 @@ public:
     }
 
 private:
+    // The periods and exams in which at least one course row has a score, and those not shown yet
+    // (not proclaimed): these count in the maxima while what was obtained waits for them.
+    CountedColumns countedColumns() const {
+        QSet<QString> counted;
+        for (const StudentTermEvaluationModel& term : m_data.terms) {
+            for (const StudentPeriodModel& p : term.periods) {
+                if (!periodVisible(p, m_proclamations)) {
+                    counted.insert(CountedColumns::key(p.id, false));
+                    continue;
+                }
+                for (const StudentGradingCourseData& c : m_allRows) {
+                    const auto entry = Layout::findPeriodCourseOrEmpty(p, c, m_courses, m_data.untaughtContext);
+                    if (cellValue(entry, 0, true).score) {
+                        counted.insert(CountedColumns::key(p.id, false));
+                        break;
+                    }
+                }
+            }
+            for (const StudentExamModel& e : term.exams) {
+                if (!examVisible(e, m_proclamations)) {
+                    counted.insert(CountedColumns::key(e.id, true));
+                    continue;
+                }
+                for (const StudentGradingCourseData& c : m_allRows) {
+                    const auto entry = Layout::findExamCourseOrEmpty(e, c, m_courses, m_data.untaughtContext);
+                    if (cellValue(entry, 0, true).score) {
+                        counted.insert(CountedColumns::key(e.id, true));
+                        break;
+                    }
+                }
+            }
+        }
+        return CountedColumns(std::move(counted), m_data.terms);
+    }
+
     QList<GradingColumnKind> columns() const {
         QList<GradingColumnKind> out{GradingColumnKind::number, GradingColumnKind::title};
         for (const StudentTermEvaluationModel& term : m_data.terms) {
@@ -135,9 +210,11 @@ private:
         double grandMax = 0;
         for (const StudentTermEvaluationModel& term : m_data.terms) {
             std::optional<double> total = 0.0;
-            auto addCell = [&](const CellValue& v, bool visible) {
+            double termMax = 0;  // the course's maxima of the columns its term total counts
+            auto addCell = [&](const CellValue& v, double plainMax, bool visible, qint64 id, bool exam) {
                 row.cells << GradingCell{Layout::formatOptionalScore(v.score), GradingCellRole::row, false,
                                          Layout::isFailingScore(v.score, v.max)};
+                if (m_counted.inTermTotal(term, id, exam)) termMax += plainMax;
                 if (v.score) {
                     if (total) *total += *v.score;
                 } else if (!visible) {
@@ -147,17 +224,17 @@ private:
             for (const StudentPeriodModel& p : term.periods) {
                 const bool visible = periodVisible(p, m_proclamations);
                 const auto entry = Layout::findPeriodCourseOrEmpty(p, course, m_courses, m_data.untaughtContext);
-                addCell(cellValue(entry, entry.maxPeriod, visible), visible);
+                addCell(cellValue(entry, entry.maxPeriod, visible), entry.maxPeriod, visible, p.id, false);
             }
             for (const StudentExamModel& e : term.exams) {
                 const bool visible = examVisible(e, m_proclamations);
                 const auto entry = Layout::findExamCourseOrEmpty(e, course, m_courses, m_data.untaughtContext);
-                addCell(cellValue(entry, entry.maxExam, visible), visible);
+                addCell(cellValue(entry, entry.maxExam, visible), entry.maxExam, visible, e.id, true);
             }
             if (!Layout::isTermFullyProclaimed(term, m_proclamations)) total.reset();
-            const double termMax = Layout::courseMaxForTerm(course, m_courses, term, m_data.untaughtContext);
             row.cells << GradingCell{Layout::formatOptionalScore(total), GradingCellRole::termTotal, true,
                                      Layout::isFailingScore(total, termMax)};
+            if (!m_counted.inGrandTotal(term)) continue;  // nothing scored in it yet
             if (total && grand)
                 *grand += *total;
             else
@@ -199,11 +276,15 @@ private:
         auto examFinder = [this](const StudentExamModel& e, const StudentGradingCourseData& c) {
             return Layout::findExamCourseOrEmpty(e, c, m_courses, m_data.untaughtContext);
         };
+        bool anyTermCounted = false;
         for (const StudentTermEvaluationModel& term : m_data.terms) {
             double termMax = 0;
-            std::optional<double> termObtained = 0.0;
-            auto addSlot = [&](double max, std::optional<double> obtained) {
+            // None while nothing of the term is scored: there is no total to show yet.
+            std::optional<double> termObtained;
+            if (m_counted.termCounts(term)) termObtained = 0.0;
+            auto addSlot = [&](double max, std::optional<double> obtained, qint64 id, bool exam) {
                 values << Column{max, obtained};
+                if (!m_counted.inTermTotal(term, id, exam)) return;
                 termMax += max;
                 if (obtained && termObtained)
                     *termObtained += *obtained;
@@ -213,22 +294,25 @@ private:
             for (const StudentPeriodModel& p : term.periods) {
                 double max = 0;
                 for (const StudentGradingCourseData& c : m_allRows) max += c.periodMaxes.value(p.id, 0);
-                addSlot(max, slotScoreSum(p, periodVisible(p, m_proclamations), periodFinder));
+                addSlot(max, slotScoreSum(p, periodVisible(p, m_proclamations), periodFinder), p.id, false);
             }
             for (const StudentExamModel& e : term.exams) {
                 double max = 0;
                 for (const StudentGradingCourseData& c : m_allRows) max += c.examMaxes.value(e.id, 0);
-                addSlot(max, slotScoreSum(e, examVisible(e, m_proclamations), examFinder));
+                addSlot(max, slotScoreSum(e, examVisible(e, m_proclamations), examFinder), e.id, true);
             }
             if (!Layout::isTermFullyProclaimed(term, m_proclamations)) termObtained.reset();
             values << Column{termMax, termObtained, GradingCellRole::termTotal};
+            if (!m_counted.inGrandTotal(term)) continue;
+            anyTermCounted = anyTermCounted || m_counted.termCounts(term);
             grandMax += termMax;
             if (termObtained && grandObtained)
                 *grandObtained += *termObtained;
             else
                 grandObtained.reset();
         }
-        if (!Layout::areAllTermsFullyProclaimed(m_data.terms, m_proclamations)) grandObtained.reset();
+        if (!anyTermCounted || !Layout::areAllTermsFullyProclaimed(m_data.terms, m_proclamations))
+            grandObtained.reset();
         values << Column{grandMax, grandObtained, GradingCellRole::grandTotal};
 
         const struct {
@@ -262,6 +346,7 @@ private:
     const bool m_proclamations;
     const QList<CourseModel>* m_courses;
     QList<StudentGradingCourseData> m_allRows;
+    CountedColumns m_counted;
 };
 
 // A row of the student's own sheet: the payload course id and its maxima.

@@ -9,8 +9,13 @@
 
 #include "core/network/api_client.h"
 #include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
+#include "core/widgets/plain_label.h"
 
 #include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -25,9 +30,27 @@ StudentGradingSheetPage::StudentGradingSheetPage(QWidget* parent) : QWidget(pare
     QWidget* data = m_states->dataPage();
     auto* dataColumn = new QVBoxLayout(data);
     dataColumn->setContentsMargins(0, 0, 0, 0);
-    m_termFilter = new QComboBox(data);
+    // The filter card: a filter icon, "Terme:" and the choice filling the rest of the line.
+    auto* filterCard = new QFrame(data);
+    filterCard->setObjectName(QStringLiteral("sheetTermFilterCard"));
+    filterCard->setProperty("card", true);
+    auto* filterRow = new QHBoxLayout(filterCard);
+    filterRow->setContentsMargins(12, 8, 12, 8);
+    auto* filterIcon = new QLabel(filterCard);
+    filterIcon->setPixmap(AppIcons::pixmap(QStringLiteral("filter_list"), 20));
+    filterRow->addWidget(filterIcon);
+    auto* filterLabel = PlainLabel::create(QStringLiteral("Terme:"), filterCard, QStringLiteral("sheetTermLabel"));
+    QFont bold = filterLabel->font();
+    bold.setBold(true);
+    filterLabel->setFont(bold);
+    filterRow->addWidget(filterLabel);
+    m_termFilter = new QComboBox(filterCard);
     m_termFilter->setObjectName(QStringLiteral("sheetTermFilter"));
-    m_termFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_termFilter->setPlaceholderText(QStringLiteral("Sélectionner un terme"));
+    m_termFilter->setToolTip(QStringLiteral("Sélectionner un terme"));
+    m_termFilter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_termFilter->setMinimumContentsLength(12);
+    filterRow->addWidget(m_termFilter, 1);
     connect(m_termFilter, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_response) return;
         if (index <= 0 || index > m_response->terms.size())
@@ -36,7 +59,7 @@ StudentGradingSheetPage::StudentGradingSheetPage(QWidget* parent) : QWidget(pare
             m_selectedTerm = m_response->terms[index - 1];
         refresh();
     });
-    dataColumn->addWidget(m_termFilter, 0, Qt::AlignLeft);
+    dataColumn->addWidget(filterCard);
     m_grid = m_states->addGrid(dataColumn);
 
     refresh();
@@ -72,7 +95,9 @@ void StudentGradingSheetPage::rebuildTermFilter() {
     m_termFilter->clear();
     if (!m_response) return;
     m_termFilter->addItem(QStringLiteral("Tous les termes"));
-    for (const StudentTermEvaluationModel& term : m_response->terms) m_termFilter->addItem(term.title);
+    const QIcon calendar = AppIcons::icon(QStringLiteral("calendar_today"));
+    m_termFilter->setItemIcon(0, calendar);
+    for (const StudentTermEvaluationModel& term : m_response->terms) m_termFilter->addItem(calendar, term.title);
     m_termFilter->setCurrentIndex(m_selectedTerm ? 1 : 0);
 }
 

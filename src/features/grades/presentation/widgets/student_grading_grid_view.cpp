@@ -3,8 +3,11 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPalette>
+
+#include <algorithm>
 
 namespace {
 
@@ -160,6 +163,25 @@ void StudentGradingGridView::setGrid(StudentGradingGrid grid, Widths widths) {
     }
     for (int r = 0; r < g.rows.size(); ++r)
         if (g.rows[r].kind == GradingRow::Kind::banner && g.columns.size() > 1) setSpan(r, 0, 1, int(g.columns.size()));
+    fitHeaderWords();
+}
+
+// A score column is as wide as it is given, or as its header's longest word needs ("Trimestre"
+// in "TOT Trimestre 1" in a large font): a word wider than its column would be cut.
+void StudentGradingGridView::fitHeaderWords() {
+    const StudentGradingGrid& g = m_model->grid();
+    if (g.rows.isEmpty() || g.rows.first().kind != GradingRow::Kind::header) return;
+    const GradingRow& header = g.rows.first();
+    ensurePolished();
+    constexpr int kCellMargins = 12;
+    for (int c = 0; c < header.cells.size() && c < g.columns.size(); ++c) {
+        if (g.columns[c] == GradingColumnKind::title) continue;
+        const QFontMetrics metrics(m_model->data(m_model->index(0, c), Qt::FontRole).value<QFont>());
+        int widest = 0;
+        for (const QString& word : header.cells[c].text.split(u' ', Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        if (widest + kCellMargins > columnWidth(c)) setColumnWidth(c, widest + kCellMargins);
+    }
 }
 
 const StudentGradingGrid& StudentGradingGridView::grid() const { return m_model->grid(); }

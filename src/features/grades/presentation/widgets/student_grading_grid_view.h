@@ -25,6 +25,8 @@ public:
     int gridWidth() const;
 
 private:
+    void fitHeaderWords();
+
     class Model;
     Model* m_model;
     Widths m_widths;
