@@ -193,6 +193,14 @@ QString AppTheme::styleSheet() const {
                         "QPushButton[variant=\"tonal\"]:disabled { background: %4; color: %5; }\n")
              .arg(css(WidgetTones::primaryContainer(*this)), css(primary),
                   css(WidgetTones::primaryContainer(*this).darker(106)), css(divider), css(secondaryText));
+    // Segment: one choice of a segmented selector; the chosen one filled, the others outlined.
+    s += QStringLiteral(
+             "QPushButton[variant=\"segment\"] { background: transparent; color: %1; "
+             "border: 1.5px solid %2; border-radius: 0px; padding: 10px 16px; font-size: 15px; }\n"
+             "QPushButton[variant=\"segment\"]:hover { background: %3; }\n"
+             "QPushButton[variant=\"segment\"]:checked { background: %4; color: %5; border-color: %4; }\n")
+             .arg(css(outlinedButtonText), css(outlinedButtonBorder), css(surface),
+                  css(WidgetTones::primaryContainer(*this)), css(primary));
     s += QStringLiteral("QPushButton[compact=\"true\"] { padding: 6px 14px; font-size: 14px; }\n");
     s += QStringLiteral("QPushButton[destructive=\"true\"] { background: %1; color: %2; }\n").arg(css(error), css(onError));
     s += QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 8px; padding: 6px; color: %1; }\n")

@@ -18,6 +18,7 @@
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/save_cancel_row.h"
+#include "core/widgets/two_line_item_delegate.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -117,6 +118,7 @@ public:
         m_teacherCombo = new QComboBox(this);
         m_teacherCombo->setObjectName(QStringLiteral("holderTeacherCombo"));
         m_teacherCombo->setPlaceholderText(QStringLiteral("Sélectionnez un enseignant"));
+        m_teacherCombo->setItemDelegate(new TwoLineItemDelegate(m_teacherCombo));
         column->addWidget(m_teacherCombo);
         m_teachersError = errorLabel("holderTeachersError", this);
         column->addWidget(m_teachersError);
@@ -141,7 +143,11 @@ public:
         m_teacherCombo->clear();
         for (const HolderTeacherRow& t : teachers) {
             m_teacherCombo->addItem(t.name.isEmpty() ? QStringLiteral("N/A") : t.name);
-            if (t.email) m_teacherCombo->setItemData(m_teacherCombo->count() - 1, *t.email, Qt::ToolTipRole);
+            if (t.email) {
+                // The e-mail tells apart two teachers of the same name.
+                m_teacherCombo->setItemData(m_teacherCombo->count() - 1, *t.email, TwoLineItemDelegate::SubtitleRole);
+                m_teacherCombo->setItemData(m_teacherCombo->count() - 1, *t.email, Qt::ToolTipRole);
+            }
         }
         m_teacherCombo->setCurrentIndex(-1);
         m_teachersError->setText(error ? QStringLiteral("Impossible de charger les enseignants : ") + *error

@@ -158,6 +158,7 @@ EvaluationFormDialog::EvaluationFormDialog(EvaluationFormInput input, ApiClient 
         auto* group = new QButtonGroup(this);
         for (QPushButton* b : {m_kindPeriod, m_kindExam}) {
             b->setCheckable(true);
+            b->setProperty("variant", QStringLiteral("segment"));
             group->addButton(b);
             kinds->addWidget(b, 1);
         }

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -35,10 +36,28 @@ QWidget* totalBlock(const QString& caption, QLabel* value, QWidget* parent) {
     return w;
 }
 
-// Each column as wide as its longest word needs (at least `least`), its heading wrapped on as many
-// lines as that takes. The heading's size hint says so, which makes the header as tall as its
-// tallest heading and tells the view the column is wide enough.
-void fitWrappedColumns(QTableView* table, int firstLeast, int otherLeast) {
+// `text` on at most two lines of `width`: the first as wrapping puts it, the rest on the second,
+// cut with an ellipsis when it does not fit.
+QString twoLines(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    if (!first.isValid()) {
+        layout.endLayout();
+        return text;
+    }
+    first.setLineWidth(width);
+    layout.endLayout();
+    const int cut = first.textStart() + first.textLength();
+    if (cut >= text.size()) return text;
+    const QString rest = text.mid(cut).trimmed();
+    return text.left(cut).trimmed() + u'\n' + QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+}
+
+// Each column as wide as its longest value needs (at least `least`), its heading on at most two
+// lines with an ellipsis beyond (the whole title in its tooltip). The heading's size hint says
+// so, which makes the header as tall as its tallest heading.
+void fitWrappedColumns(QTableView* table, const QStringList& titles, int firstLeast, int otherLeast) {
     QHeaderView* header = table->horizontalHeader();
     header->ensurePolished();
     QFont bold = header->font();
@@ -47,16 +66,17 @@ void fitWrappedColumns(QTableView* table, int firstLeast, int otherLeast) {
     // The header's padding on each side and the cell's margins.
     constexpr int kPadding = 2 * 8 + 8;
     QAbstractItemModel* model = table->model();
-    for (int c = 0; c < model->columnCount(); ++c) {
-        const QString title = model->headerData(c, Qt::Horizontal).toString();
-        QStringList words = title.split(u' ', Qt::SkipEmptyParts);
-        for (int r = 0; r < model->rowCount(); ++r)
-            words += model->index(r, c).data().toString().split(u' ', Qt::SkipEmptyParts);
+    for (int c = 0; c < model->columnCount() && c < titles.size(); ++c) {
+        const QString& title = titles[c];
         int width = c == 0 ? firstLeast : otherLeast;
-        for (const QString& word : words) width = std::max(width, metrics.horizontalAdvance(word) + kPadding);
-        const int height =
-            metrics.boundingRect(QRect(0, 0, width - kPadding, 1 << 16), Qt::TextWordWrap, title).height() + 2 * 8;
-        model->setHeaderData(c, Qt::Horizontal, QSize(width, height), Qt::SizeHintRole);
+        for (int r = 0; r < model->rowCount(); ++r)
+            for (const QString& word : model->index(r, c).data().toString().split(u' ', Qt::SkipEmptyParts))
+                width = std::max(width, metrics.horizontalAdvance(word) + kPadding);
+        const QString shown = twoLines(title, bold, width - kPadding);
+        const int lines = int(shown.count(u'\n')) + 1;
+        model->setHeaderData(c, Qt::Horizontal, shown, Qt::DisplayRole);
+        model->setHeaderData(c, Qt::Horizontal, shown == title ? QString() : title, Qt::ToolTipRole);
+        model->setHeaderData(c, Qt::Horizontal, QSize(width, lines * metrics.lineSpacing() + 2 * 8), Qt::SizeHintRole);
         table->setColumnWidth(c, width);
     }
 }
@@ -108,7 +128,7 @@ PonderationTab::PonderationTab(QWidget* parent) : QWidget(parent) {
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setWordWrap(true);
-    m_table->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     column->addWidget(m_table);
 
@@ -200,7 +220,7 @@ void PonderationTab::refresh() {
         row << item;
     }
     m_model->appendRow(row);
-    fitWrappedColumns(m_table, 130, 88);
+    fitWrappedColumns(m_table, headers, 130, 88);
     m_table->horizontalHeader()->setMinimumHeight(QFontMetrics(font()).lineSpacing() * 2 + 8);
     m_table->resizeRowsToContents();
 }

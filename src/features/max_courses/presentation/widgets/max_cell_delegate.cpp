@@ -6,8 +6,15 @@
 #include <QPainter>
 
 void MaxCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QStyledItemDelegate::paint(painter, option, index);
-    if (!index.data(MaxCoursesTableModel::PendingRole).toBool()) return;
+    if (!index.data(MaxCoursesTableModel::PendingRole).toBool()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // A pending value keeps its orange when its cell is the current one (the row just filled from
+    // its first period): the selection colour would hide what is not saved yet.
+    QStyleOptionViewItem unselected = option;
+    unselected.state &= ~QStyle::State_Selected;
+    QStyledItemDelegate::paint(painter, unselected, index);
     painter->save();
     painter->setPen(QPen(QColor(0xF5, 0x9E, 0x0B), 2));
     painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
