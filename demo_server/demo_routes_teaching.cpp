@@ -207,8 +207,27 @@ void registerTeaching(DemoApi& api) {
             return DemoApi::created(api.present(k.maxima, store.insert(k.maxima, row).record));
         });
     }
-    api.resource(QStringLiteral("/period-evaluations"), QStringLiteral("period_evaluations"), never(), needs({{"title", "titre"}}));
-    api.resource(QStringLiteral("/exam-evaluations"), QStringLiteral("exam_evaluations"), never(), needs({{"title", "titre"}}));
+    // Evaluations. One hangs on the course's maximum for its period or exam: a create that names
+    // only that maximum takes its period (exam) and course from it, so that the deliberation and
+    // the grades find it under its period.
+    for (const DemoTeaching::Kind kind : {DemoTeaching::Kind::period, DemoTeaching::Kind::exam}) {
+        const DemoTeaching::KindKeys& k = DemoTeaching::keys(kind);
+        const QString path = kind == DemoTeaching::Kind::period ? QStringLiteral("/period-evaluations") : QStringLiteral("/exam-evaluations");
+        api.list(path, k.evaluations, never());
+        api.show(path + QStringLiteral("/*"), k.evaluations);
+        api.update(path + QStringLiteral("/*"), k.evaluations);
+        api.remove(path + QStringLiteral("/*"), k.evaluations);
+        api.on("POST", path, [&api, &store, k](const DemoRequest& req) {
+            if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+            if (auto refused = DemoApi::missing(req, {{QStringLiteral("title"), QStringLiteral("titre")}})) return *refused;
+            JsonObject row = api.normalizeKeys(k.evaluations, *req.json);
+            if (const auto max = store.findById(k.maxima, DemoJson::id(row, k.maxKey))) {
+                if (!DemoJson::id(row, k.unitKey)) row[k.unitKey] = DemoJson::id(*max, k.unitKey);
+                if (!DemoJson::id(row, "course_id")) row["course_id"] = DemoJson::id(*max, "course_id");
+            }
+            return DemoApi::created(api.present(k.evaluations, store.insert(k.evaluations, row).record));
+        });
+    }
     api.resource(QStringLiteral("/period-evaluation-scores"), QStringLiteral("period_evaluation_scores"), never(),
                  needs({{"student_id", "élève"}, {"period_evaluation_id", "évaluation"}}));
     api.resource(QStringLiteral("/exam-evaluation-scores"), QStringLiteral("exam_evaluation_scores"), never(),
