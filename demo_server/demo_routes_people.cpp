@@ -55,13 +55,22 @@ JsonObject studentAnswer(const DemoApi& api, DemoStore& store, const JsonObject&
     return out;
 }
 
-// Students of a list: the query's class, level, option and status, through their enrolment.
+// "male" or "female" for the spellings a gender comes in (M, F, male, Female…), else as given.
+QString genderKey(const QString& text) {
+    const QString g = text.trimmed().toLower();
+    if (g == QLatin1String("m") || g == QLatin1String("male") || g == QLatin1String("masculin")) return QStringLiteral("male");
+    if (g == QLatin1String("f") || g == QLatin1String("female") || g == QLatin1String("féminin")) return QStringLiteral("female");
+    return g;
+}
+
+// Students of a list: the query's class, level, option, gender and search, through their enrolment.
 std::vector<JsonObject> studentRows(const DemoApi& api, DemoStore& store, const DemoRequest& req) {
     const qint64 room = api.idOf(kRooms, req.query.value(QStringLiteral("class_room_id")));
     const qint64 level = api.idOf(QStringLiteral("levels"), req.query.value(QStringLiteral("level_id")));
     const qint64 option = api.idOf(QStringLiteral("options"), req.query.value(QStringLiteral("option_id")));
     const qint64 scope = DemoApi::degreeSchoolId(req);
     const QString search = req.query.value(QStringLiteral("search")).trimmed();
+    const QString gender = genderKey(req.query.value(QStringLiteral("gender")));
     QHash<qint64, JsonObject> rooms;
     for (const JsonObject& r : store.select(kRooms)) rooms.insert(DemoJson::id(r), r);
     return store.select(kStudents, [&](const JsonObject& s) {
@@ -70,8 +79,9 @@ std::vector<JsonObject> studentRows(const DemoApi& api, DemoStore& store, const 
         if (room && DemoJson::id(s, "class_room_id") != room) return false;
         if (level && DemoJson::id(r, "level_id") != level) return false;
         if (option && DemoJson::id(r, "option_id") != option) return false;
+        const JsonObject* p = s.if_contains("person") ? s.at("person").if_object() : nullptr;
+        if (!gender.isEmpty() && (!p || genderKey(DemoJson::text(*p, "gender")) != gender)) return false;
         if (!search.isEmpty()) {
-            const JsonObject* p = s.if_contains("person") ? s.at("person").if_object() : nullptr;
             const QString hay = (p ? DemoJson::text(*p, "full_name") : QString()) + u' ' + DemoJson::text(s, "registration_number");
             if (!hay.contains(search, Qt::CaseInsensitive)) return false;
         }
@@ -399,6 +409,8 @@ void registerPeople(DemoApi& api) {
         if (const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0))) scoped.params = {QString::number(ds)};
         return api.listAnswer(QStringLiteral("degree_assignments"), api.filtered(QStringLiteral("degree_assignments"), scoped, staff), scoped, staff);
     });
+    // The account with this e-mail (else this phone), as the user map the form copies from, with
+    // its current assignments; a null data when nobody has it.
     api.on("GET", QStringLiteral("/user-degree-assignments/lookup-contact"), [&api, &store](const DemoRequest& req) {
         const QString email = req.query.value(QStringLiteral("email")).trimmed();
         const QString phone = req.query.value(QStringLiteral("phone")).trimmed();
@@ -406,62 +418,113 @@ void registerPeople(DemoApi& api) {
             return (!email.isEmpty() && DemoJson::text(u, "email").compare(email, Qt::CaseInsensitive) == 0) ||
                    (!phone.isEmpty() && DemoJson::text(u, "phone") == phone);
         });
-        JsonObject data;
-        data["exists"] = !found.empty();
-        data["user"] = found.empty() ? Json(nullptr) : Json(api.present(QStringLiteral("users"), found.front()));
-        return DemoApi::ok(data);
+        if (found.empty()) return DemoApi::ok(Json(nullptr), QStringLiteral("Aucun compte avec ce contact"));
+        JsonObject user = api.present(QStringLiteral("users"), found.front());
+        const qint64 id = DemoJson::id(found.front());
+        JsonArray assignments;
+        for (const JsonObject& a : store.select(QStringLiteral("degree_assignments"), [&](const JsonObject& a) { return DemoJson::id(a, "user_id") == id; })) {
+            JsonObject shown = api.present(QStringLiteral("degree_assignments"), a, 1);
+            if (const Json* role = a.if_contains("role"); role && role->is_object()) {
+                shown["role_name"] = str(DemoJson::text(role->as_object(), "name"));
+                shown["role_title"] = str(DemoJson::text(role->as_object(), "title"));
+            }
+            assignments.push_back(shown);
+        }
+        user["existing_assignments"] = assignments;
+        return DemoApi::ok(user);
     });
-    // A new agent: the user with their person, and their assignment to the section.
-    const auto createAgent = [&api, &store](const DemoRequest& req) {
-        if (auto refused = DemoApi::missing(req, {{QStringLiteral("last_name"), QStringLiteral("nom")},
-                                                  {QStringLiteral("first_name"), QStringLiteral("prénom")}}))
-            return *refused;
+    // The roles a request names: "role_names" as the app sends them, else one "role".
+    const auto rolesOf = [](const DemoRequest& req) {
+        QStringList roles;
+        if (const Json* list = req.json ? req.json->if_contains("role_names") : nullptr; list && list->is_array())
+            for (const Json& r : list->as_array())
+                if (r.is_string() && !QString::fromStdString(std::string(r.as_string())).trimmed().isEmpty())
+                    roles << QString::fromStdString(std::string(r.as_string())).trimmed();
+        if (roles.isEmpty() && !req.field("role").isEmpty()) roles << req.field("role");
+        return roles;
+    };
+    // One assignment per role of the user in the section, each under the uuid the app made for it.
+    const auto assignRoles = [&store](qint64 user, qint64 ds, const QStringList& roles, const JsonObject& body) {
+        const Json* uuids = body.if_contains("user_degree_assignment_uuids");
+        for (int i = 0; i < roles.size(); ++i) {
+            JsonObject row{{"user_id", user}, {"degree_school_id", ds},
+                           {"role", {{"name", str(roles[i])}, {"title", str(roles[i])}}}, {"is_active", true}};
+            if (uuids && uuids->is_array() && size_t(i) < uuids->as_array().size()) row["uuid"] = uuids->as_array()[size_t(i)];
+            store.insert(QStringLiteral("degree_assignments"), row);
+        }
+    };
+    // The names of a person: inside "person" as the app sends them, else at the top level.
+    const auto personOf = [](const JsonObject& body, JsonObject person) {
+        const JsonObject* nested = body.if_contains("person") ? body.at("person").if_object() : nullptr;
+        for (const char* key : {"first_name", "last_name", "middle_name", "gender", "birth", "address"}) {
+            if (nested && nested->contains(key)) person[key] = nested->at(key);
+            else if (body.contains(key)) person[key] = body.at(key);
+        }
+        person["full_name"] = str((DemoJson::text(person, "last_name") + u' ' + DemoJson::text(person, "middle_name") + u' ' +
+                                   DemoJson::text(person, "first_name")).simplified());
+        return person;
+    };
+    // A new agent: the user with their person, and their assignments to the section.
+    const auto createAgent = [&api, &store, rolesOf, assignRoles, personOf](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
         const JsonObject& body = *req.json;
+        const JsonObject person = personOf(body, body.if_contains("person") && body.at("person").is_object()
+                                                     ? body.at("person").get_object() : JsonObject());
+        QMap<QString, QString> errors;
+        if (DemoJson::text(person, "last_name").trimmed().isEmpty()) errors.insert(QStringLiteral("person.last_name"), QStringLiteral("Le champ nom est obligatoire."));
+        if (DemoJson::text(person, "first_name").trimmed().isEmpty()) errors.insert(QStringLiteral("person.first_name"), QStringLiteral("Le champ prénom est obligatoire."));
+        const QStringList roles = rolesOf(req);
+        if (roles.isEmpty()) errors.insert(QStringLiteral("role_names"), QStringLiteral("Le champ rôles est obligatoire."));
+        if (!errors.isEmpty()) return DemoApi::invalid(errors);
+        // A replayed create answers the user it made.
         if (const QString uuid = req.field("user_uuid"); !uuid.isEmpty())
             if (const auto held = store.find(QStringLiteral("users"), uuid)) return DemoApi::created(api.present(QStringLiteral("users"), *held));
         JsonObject user;
         if (body.contains("user_uuid")) user["uuid"] = body.at("user_uuid");
-        const QString first = req.field("first_name"), last = req.field("last_name");
-        user["name"] = str(first + u' ' + last);
+        user["name"] = str(DemoJson::text(person, "first_name") + u' ' + DemoJson::text(person, "last_name"));
         user["email"] = str(req.field("email"));
         user["phone"] = str(req.field("phone"));
-        JsonObject person;
-        for (const char* key : {"first_name", "last_name", "middle_name", "gender"})
-            if (body.contains(key)) person[key] = body.at(key);
-        person["full_name"] = str(last + u' ' + first);
-        user["person"] = person;
-        QString role = req.field("role");
-        if (role.isEmpty()) role = QStringLiteral("teacher");
-        JsonArray roles;
-        roles.push_back(JsonObject{{"name", str(role)}});
-        user["roles"] = roles;
+        JsonObject stored = person;
+        if (body.contains("person_uuid")) stored["uuid"] = body.at("person_uuid");
+        if (!req.field("phone").isEmpty()) stored["phone"] = str(req.field("phone"));
+        user["person"] = stored;
+        JsonArray roleList;
+        for (const QString& r : roles) roleList.push_back(JsonObject{{"name", str(r)}});
+        user["roles"] = roleList;
         user["is_student"] = false;
         const auto put = store.insert(QStringLiteral("users"), user);
-        const qint64 ds = DemoApi::degreeSchoolId(req) ? DemoApi::degreeSchoolId(req)
-                                                       : api.idOf(QStringLiteral("degree_schools"), req.field("degree_school_id"));
-        store.insert(QStringLiteral("degree_assignments"), {{"user_id", DemoJson::id(put.record)}, {"degree_school_id", ds},
-                                                            {"role", {{"name", str(role)}, {"title", str(role)}}}, {"is_active", true}});
+        // The section the body names (the app may add to another section than the one it works in).
+        const qint64 named = api.idOf(QStringLiteral("degree_schools"), req.field("degree_school_id"));
+        const qint64 ds = named ? named : DemoApi::degreeSchoolId(req);
+        assignRoles(DemoJson::id(put.record), ds, roles, body);
         return DemoApi::created(api.present(QStringLiteral("users"), put.record), QStringLiteral("Agent créé avec succès"));
     };
     api.on("POST", QStringLiteral("/user-degree-assignments/create-with-person"), createAgent);
-    api.on("POST", QStringLiteral("/user-degree-assignments/assign-existing"), [&api, &store](const DemoRequest& req) {
-        if (auto refused = DemoApi::missing(req, {{QStringLiteral("user_id"), QStringLiteral("agent")}})) return *refused;
-        const qint64 user = api.idOf(QStringLiteral("users"), req.field("user_id"));
+    // An account that exists elsewhere takes the roles asked in this section, without a new user.
+    api.on("POST", QStringLiteral("/user-degree-assignments/assign-existing"), [&api, &store, rolesOf, assignRoles](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        QString ref = req.field("user_uuid");
+        if (ref.isEmpty()) ref = req.field("user_id");
+        if (ref.isEmpty()) return DemoApi::invalid({{QStringLiteral("user_uuid"), QStringLiteral("Le champ agent est obligatoire.")}});
+        const QStringList roles = rolesOf(req);
+        if (roles.isEmpty()) return DemoApi::invalid({{QStringLiteral("role_names"), QStringLiteral("Le champ rôles est obligatoire.")}});
+        const qint64 user = api.idOf(QStringLiteral("users"), ref);
         if (!user) return DemoApi::notFound(QStringLiteral("Agent introuvable"));
-        const auto put = store.insert(QStringLiteral("degree_assignments"),
-                                      {{"user_id", user}, {"degree_school_id", DemoApi::degreeSchoolId(req)},
-                                       {"role", {{"name", str(req.field("role"))}}}, {"is_active", true}});
-        return DemoApi::created(api.present(QStringLiteral("degree_assignments"), put.record));
+        // The section the body names (the app may add to another section than the one it works in).
+        const qint64 named = api.idOf(QStringLiteral("degree_schools"), req.field("degree_school_id"));
+        const qint64 ds = named ? named : DemoApi::degreeSchoolId(req);
+        assignRoles(user, ds, roles, *req.json);
+        const auto record = store.findById(QStringLiteral("users"), user);
+        JsonObject data{{"user", record ? Json(api.present(QStringLiteral("users"), *record)) : Json(nullptr)}, {"user_id", user}};
+        return DemoApi::created(data, QStringLiteral("Agent affecté à la section"));
     });
-    const auto updateAgent = [&api, &store](const DemoRequest& req) {
+    const auto updateAgent = [&api, &store, personOf](const DemoRequest& req) {
         if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
         const auto user = store.find(QStringLiteral("users"), req.param(0));
         if (!user) return DemoApi::notFound(QStringLiteral("Agent introuvable"));
         JsonObject change;
-        JsonObject person = user->contains("person") && user->at("person").is_object() ? user->at("person").get_object() : JsonObject();
-        for (const char* key : {"first_name", "last_name", "middle_name", "gender"})
-            if (req.json->contains(key)) person[key] = req.json->at(key);
-        change["person"] = person;
+        const JsonObject held = user->contains("person") && user->at("person").is_object() ? user->at("person").get_object() : JsonObject();
+        change["person"] = personOf(*req.json, held);
         for (const char* key : {"email", "phone"})
             if (req.json->contains(key)) change[key] = req.json->at(key);
         const auto row = store.update(QStringLiteral("users"), req.param(0), change);

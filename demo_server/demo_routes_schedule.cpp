@@ -335,7 +335,7 @@ void registerSchedule(DemoApi& api) {
     api.resource(QStringLiteral("/attendance-sessions"), QStringLiteral("attendance_sessions"), byPath({}, Paging::Never),
                  needs({{"class_room_id", "classe"}}));
     // A class's roll calls as its attendance tab reads them: the current year, the class's
-    // students and the roll calls of the day asked (or of the dates between from_date and to_date).
+    // students and the roll calls from from_date to to_date (the week on screen), else of the day asked.
     api.on("GET", QStringLiteral("/attendance-sessions/context"), [&api, &store](const DemoRequest& req) {
         const qint64 room = api.idOf(QStringLiteral("class_rooms"), req.query.value(QStringLiteral("class_room_id")));
         if (!room) return DemoApi::invalid({{QStringLiteral("class_room_id"), QStringLiteral("Le champ classe est obligatoire.")}});
@@ -360,8 +360,10 @@ void registerSchedule(DemoApi& api) {
         data["sessions"] = api.presentAll(QStringLiteral("attendance_sessions"), store.select(QStringLiteral("attendance_sessions"), [&](const JsonObject& a) {
             if (DemoJson::id(a, "class_room_id") != room) return false;
             const QString date = DemoJson::text(a, "attendance_date").left(10);
-            if (!day.isEmpty()) return date == day;
-            return (from.isEmpty() || date >= from) && (to.isEmpty() || date <= to);
+            // A week asked with its bounds lists every roll call of the week; the day alone
+            // (without bounds) that day's.
+            if (!from.isEmpty() || !to.isEmpty()) return (from.isEmpty() || date >= from) && (to.isEmpty() || date <= to);
+            return day.isEmpty() || date == day;
         }), 1);
         return DemoApi::ok(data);
     });
