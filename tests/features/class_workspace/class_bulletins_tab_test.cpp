@@ -9,6 +9,8 @@
 
 #include "support/layout_check.h"
 
+#include "core/navigation/app_back_dispatcher.h"
+#include "core/navigation/nested_back_scope.h"
 #include "core/utils/app_file_saver_io.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
@@ -272,6 +274,60 @@ TEST_F(ClassBulletinsTabTest, SearchShared_TypedInStudentsTab_ShownAndAppliedHer
     EXPECT_TRUE(child("bulletinsVisualize")->isEnabled());
     EXPECT_EQ(child<QLabel>("bulletinsSelectionCount")->text(), "9 sélectionnés");
     EXPECT_EQ(students->filter().search, "personne");
+}
+
+// The students tab's gender filter and sort shape this list: the boys are neither listed, nor
+// ticked by "Page", nor sent with the export.
+TEST_F(ClassBulletinsTabTest, GenderFilterAndSortOfTheStudentsTab_ListTickAndExportOnlyThoseRows) {
+    open();
+    ASSERT_TRUE(waitForStudents());
+    auto* students = qobject_cast<ClassStudentsTab*>(workspace->pane(QStringLiteral("eleves")));
+    students->setGenderAndMatricule(QStringLiteral("female"), QString());
+    students->setSort(QStringLiteral("name"), false);
+    workspace->showTab(QStringLiteral("bulletins"));
+    auto* tab = qobject_cast<ClassBulletinsTab*>(workspace->pane(QStringLiteral("bulletins")));
+    ASSERT_TRUE(tab);
+    ASSERT_EQ(tab->visibleRows().size(), 7);  // the girls of page 1: Nom02 … Nom14
+    auto* model = tab->table()->model();
+    EXPECT_EQ(model->index(0, 2).data().toString(), "NOM14 PRÉNOM");
+    EXPECT_EQ(model->index(6, 2).data().toString(), "NOM02 PRÉNOM");
+    for (int row = 0; row < 7; ++row) EXPECT_EQ(model->index(row, 4).data().toString(), "F");
+
+    QTest::mouseClick(child<QPushButton>("bulletinsSelectPage"), Qt::LeftButton);
+    EXPECT_EQ(child<QLabel>("bulletinsSelectionCount")->text(), "7 sélectionnés");
+    QTest::mouseClick(child<QPushButton>("bulletinsDownload"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isExporting(); }, 15000));
+    const auto parts = server.requests("POST", "/class-rooms/" + kClass + "/bulletins/pdf");
+    ASSERT_EQ(parts.size(), 1);  // one chunk: one request
+    QStringList expected;
+    for (int n = 14; n >= 2; n -= 2)
+        expected << QStringLiteral("s0000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
+    EXPECT_EQ(sentIds(parts[0]), expected);
+
+    // Clearing the filter in the students tab brings the boys back here.
+    students->setGenderAndMatricule(std::nullopt, QString());
+    EXPECT_EQ(tab->visibleRows().size(), 15);
+}
+
+// Back (mouse button, Alt+Left) closes the report-card viewer first, then the opener has it.
+TEST_F(ClassBulletinsTabTest, BackWithTheViewerOpen_ClosesTheViewerNotTheClass) {
+    AppBackDispatcher::instance().clear();
+    QObject opener;
+    int openerBacks = 0;
+    NestedBackScope openerScope(
+        &opener, [&] { return ++openerBacks, true; }, true);
+    ClassBulletinsTab* tab = openTab();
+    tab->table()->pressRowBox(0);
+    QTest::mouseClick(child<QPushButton>("bulletinsVisualize"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->viewerPdf().isEmpty(); }, 10000));
+    EXPECT_TRUE(AppBackDispatcher::instance().handle());
+    EXPECT_FALSE(tab->isViewerOpen());
+    EXPECT_EQ(openerBacks, 0);
+    EXPECT_EQ(child<QLabel>("bulletinsSelectionCount")->text(), "1 sélectionné");  // the list as it was
+    // The viewer closed, back goes on to the opener, as it does from another tab.
+    EXPECT_TRUE(AppBackDispatcher::instance().handle());
+    EXPECT_EQ(openerBacks, 1);
+    AppBackDispatcher::instance().clear();
 }
 
 TEST_F(ClassBulletinsTabTest, ExportFails_ServerMessageShownAsWritten_NothingSaved_ButtonsBack) {

@@ -259,6 +259,43 @@ TEST_F(ClassGradingTabJourney, Failures_CardErrorWithRetry_StudentsErrorShown) {
     EXPECT_FALSE(studentsError->isVisible());
 }
 
+// The class's list as the server gives it (in its own order): the grid lists the class by name.
+TEST_F(ClassGradingTabJourney, StudentsReadInAnyOrder_RowsByName) {
+    server.on("GET", "/students", [this](const RecordedRequest&) {
+        JsonArray students;
+        std::lock_guard guard(backEnd.lock);
+        for (auto it = backEnd.registrations.crbegin(); it != backEnd.registrations.crend(); ++it)
+            students.push_back(it->at("student"));
+        return FakeApiServer::json(jsonText(JsonObject{{"success", true}, {"data", students}}));
+    });
+    ClassGradingTab* tab = openGrading();
+    QTableView* table = openCard(tab, 11);
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(cell(table, 1, 1).startsWith("Nom01")) << cell(table, 1, 1).toStdString();
+    EXPECT_TRUE(cell(table, 2, 1).startsWith("Nom02"));
+    EXPECT_TRUE(cell(table, 40, 1).startsWith("Nom40"));
+    EXPECT_EQ(cell(table, 1, 2), "15.3");  // the scores follow their students
+}
+
+// The class's courses cannot be read: the tab says why and reads them again on "Réessayer".
+TEST_F(ClassGradingTabJourney, CoursesUnreadable_ErrorAndRetry_ThenTheCards) {
+    server.onJson("GET", "/academic-structure/max-courses/context",
+                  R"({"success":false,"message":"Erreur interne du serveur"})", 500);
+    open();
+    ASSERT_TRUE(waitForStudents());
+    workspace->showTab(QStringLiteral("cotation"));
+    auto* retry = workspace->findChild<QPushButton*>("gradingCoursesRetry");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return retry && retry->isVisible(); }));
+    EXPECT_FALSE(workspace->findChild<QLabel*>("gradingEmpty")->text().isEmpty());
+    const int asked = server.count("GET", "/academic-structure/max-courses/context");
+    server.on("GET", "/academic-structure/max-courses/context", [this](const RecordedRequest&) {
+        return FakeApiServer::json(jsonText(JsonObject{{"success", true}, {"data", teaching.context()}}));
+    });
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return workspace->findChild<QWidget*>("gradingCard_11") != nullptr; }));
+    EXPECT_EQ(server.count("GET", "/academic-structure/max-courses/context"), asked + 1);
+}
+
 TEST_F(ClassGradingTabJourney, TeacherNeitherTitularNorLeadership_SeesOnlyTheCoursesHeHolds) {
     signIn(QString::fromUtf8(R"({"id":9,"uuid":"%1","role":"enseignant"})").arg(kTeacherB).toUtf8().constData());
     open();

@@ -99,6 +99,29 @@ TEST_F(ClassPeopleTabs, Titular_TeachersOncePerUser_SaveSendsTheChoice) {
         << child<QLabel>("titularName")->text().toStdString();
 }
 
+// The opener lists each class with its titular: a save asks it to read its list again. The tabs
+// stay as they were (a save changes the class, not who may see what).
+TEST_F(ClassPeopleTabs, Titular_Saved_TheOpenerReloadsItsList_TheTabsStay) {
+    int reloads = 0;
+    ClassRoomDetailContent::Options options;
+    options.onReload = [&] { ++reloads; };
+    open(options);
+    ASSERT_TRUE(waitForStudents());
+    workspace->showTab("titulaire");
+    auto* tab = qobject_cast<ClassTitularTab*>(workspace->pane("titulaire"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab && !tab->teachers().isEmpty(); }));
+    const QStringList keys = workspace->visibleTabKeys();
+    QWidget* studentsPane = workspace->pane("eleves");
+    const int details = detailRequests();
+    ASSERT_TRUE(chooseAndSaveTitular(tab, "Awa"));
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(workspace->visibleTabKeys(), keys);
+    EXPECT_EQ(workspace->activeTabKey(), "titulaire");
+    EXPECT_EQ(workspace->pane("eleves"), studentsPane);
+    EXPECT_EQ(detailRequests(), details);
+    EXPECT_EQ(child<QLabel>("classTitle")->text(), "6e/A");
+}
+
 // A reload of the class that was asked before the save and answers after it (the old titular)
 // does not put the old titular back; the students' pages stay known through the save.
 TEST_F(ClassPeopleTabs, Titular_SavedWhileAReloadIsOnTheWire_TheSavedTitularStays) {

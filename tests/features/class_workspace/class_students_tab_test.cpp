@@ -61,20 +61,22 @@ TEST_F(ClassStudentsTabTest, CountsSearchFiltersSortAndPageSize) {
     EXPECT_EQ(child<QLabel>("studentsCount")->text(), "15 élèves");
     EXPECT_TRUE(child<QLabel>("studentsTotal")->isVisible());
     EXPECT_EQ(child<QLabel>("studentsTotal")->text(), "(40 au total)");
-    EXPECT_EQ(child<QLabel>("statTotal")->text(), "15");
-    EXPECT_EQ(child<QLabel>("statMale")->text(), "8");
-    EXPECT_EQ(child<QLabel>("statFemale")->text(), "7");
+    // The counters are the class's (its 40 read apart), the list the page's.
+    EXPECT_EQ(child<QLabel>("statTotal")->text(), "40");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child<QLabel>("statMale")->text() != QStringLiteral("…"); }));
+    EXPECT_EQ(child<QLabel>("statMale")->text(), "20");
+    EXPECT_EQ(child<QLabel>("statFemale")->text(), "20");
     EXPECT_EQ(cell(tab, 0, 0), "1");
     EXPECT_EQ(cell(tab, 0, 1), "NOM01 PRÉNOM");
     EXPECT_EQ(cell(tab, 0, 2), "MAT001");
     EXPECT_EQ(cell(tab, 0, 3), "M");
 
-    // Search: the table keeps its rows and shows the matching ones; the counters count the page.
+    // Search: the table keeps its rows and shows the matching ones; the counters count the class.
     auto* field = child<CustomSearchBar>("studentSearch")->field();
     QTest::keyClicks(field, QStringLiteral("nom1"));
     EXPECT_EQ(tab->filteredRegistrations().size(), 6);  // Nom10 … Nom15
     EXPECT_EQ(child<QLabel>("studentsCount")->text(), "6 élèves");
-    EXPECT_EQ(child<QLabel>("statTotal")->text(), "15");
+    EXPECT_EQ(child<QLabel>("statTotal")->text(), "40");
     QTest::keyClicks(field, QStringLiteral("zz"));
     EXPECT_TRUE(child("noMatchCard")->isVisible());
     EXPECT_EQ(child<QLabel>("studentsCount")->text(), "0 élève");
@@ -245,6 +247,8 @@ TEST_F(ClassStudentsTabTest, Abandonment_EveryRequestFails_NoReload_ModeAndSelec
     EXPECT_FALSE(sent.contains("deactivation_note"));
 }
 
+// Printed: every student of the class that the search keeps (the ten Nom1x of the 40), not only
+// those of the page on screen.
 TEST_F(ClassStudentsTabTest, PrintedList_ShowsTheMatchingRowsNumberedFromOne_SavedWithoutSeparator) {
     ClassStudentsTab* tab = openTab();
     tab->setSearchText(QStringLiteral("nom1"));
@@ -256,10 +260,11 @@ TEST_F(ClassStudentsTabTest, PrintedList_ShowsTheMatchingRowsNumberedFromOne_Sav
     ASSERT_TRUE(TestSupport::waitUntil([&] { return document->status() == QPdfDocument::Status::Ready; }));
     const QString text = squeezed(document->getAllText(0).text());
     for (const char* expected : {"Listedesélèves", "NOMSETPOSTNOMS", "SEXE", "MATRICULE", "Classe:6e/A",
-                                 "Annéescolaire:2025-2026", "01", "Nom10Prénom", "Nom15Prénom"})
+                                 "Annéescolaire:2025-2026", "01Nom10Prénom", "Nom15Prénom", "10Nom19Prénom"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
     EXPECT_FALSE(text.contains("Nom09")) << text.toStdString();
-    EXPECT_FALSE(text.contains("07"));  // six rows: 01 … 06
+    EXPECT_FALSE(text.contains("Nom20")) << text.toStdString();
+    EXPECT_FALSE(text.contains("11Nom"));  // ten rows: 01 … 10
     preview->close();
 }
 

@@ -3,6 +3,8 @@
 // the one-page landscape sheet read back.
 #include "class_teaching_test_support.h"
 
+#include "core/widgets/refresh_scroll_area.h"
+
 #include "features/class_workspace/presentation/utils/class_timetable_pdf_builder.h"
 #include "features/class_workspace/presentation/widgets/class_timetable_tab.h"
 #include "features/timetable/presentation/widgets/schedule_table.h"
@@ -173,6 +175,32 @@ TEST_F(ClassTimetableTabJourney, ContextFailure_ErrorAndRetry) {
     ASSERT_TRUE(TestSupport::waitUntil([&] { return title().startsWith("Horaire de la classe ("); }));
     // Courses never loaded: every slot shows and the filter offers the context's courses.
     EXPECT_EQ(title(), "Horaire de la classe (12)");
+}
+
+// The timetable changes during the year: pulling it down (or F5) reads it again, the grid staying
+// on screen meanwhile; so does the empty notice.
+TEST_F(ClassTimetableTabJourney, PulledDown_ReadAgain_NewSlotsShown) {
+    int reads = 0;
+    server.on("GET", "/academic-structure/schedules-context", [&reads](const RecordedRequest&) {
+        JsonObject data = context();
+        if (reads == 0) data["schedules"] = JsonArray{};
+        ++reads;
+        return FakeApiServer::json(jsonText(JsonObject{{"success", true}, {"data", data}}));
+    });
+    open();
+    workspace->showTab(QStringLiteral("horaire"));
+    auto* empty = workspace->findChild<RefreshScrollArea*>("timetableEmptyScroll");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return empty && empty->isVisible(); }));
+    empty->refresh();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return title().startsWith("Horaire de la classe ("); }));
+    EXPECT_EQ(server.count("GET", "/academic-structure/schedules-context"), 2);
+    auto* grid = workspace->findChild<RefreshScrollArea*>("timetableScroll");
+    ASSERT_TRUE(grid && grid->isVisible());
+    QTest::keyClick(grid, Qt::Key_F5);
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return server.count("GET", "/academic-structure/schedules-context") == 3; }));
+    EXPECT_TRUE(grid->isVisible());  // the grid stays while it is read again
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !grid->isRefreshing(); }));
 }
 
 TEST(ClassTimetableTexts, TimesRangesAndFileNames) {

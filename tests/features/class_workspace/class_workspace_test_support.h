@@ -198,13 +198,19 @@ protected:
             return workspace->state()->classRoomDetailLoaded() && !workspace->state()->isLoadingClassRoomDetail();
         });
     }
+    // The reads of the page the tabs show (not the leavers', not the whole class's for its counters).
     int detailRequests() {
         int n = 0;
         for (const auto& r : server.requests("GET", "/class-rooms/" + kClass))
-            if (r.query.value("registrations_status") != "inactive") ++n;
+            if (r.query.value("registrations_status") != "inactive" && r.query.value("with") != "registrations") ++n;
         return n;
     }
-    QMap<QString, QString> lastDetailQuery() { return server.requests("GET", "/class-rooms/" + kClass).last().query; }
+    QMap<QString, QString> lastDetailQuery() {
+        QMap<QString, QString> out;
+        for (const auto& r : server.requests("GET", "/class-rooms/" + kClass))
+            if (r.query.value("with") != "registrations") out = r.query;
+        return out;
+    }
     static QString snack(QWidget* anchor) {
         QLabel* label = SnackBar::current(anchor);
         return label ? label->text() : QString();

@@ -13,6 +13,7 @@
 
 #include "shell/shell_registry.h"
 
+#include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
@@ -201,14 +202,18 @@ ClassRoomDetailContent::ClassRoomDetailContent(Options options, QWidget* parent)
     auto* detailLayout = new QVBoxLayout(m_detailHost);
     detailLayout->setContentsMargins(0, 0, 0, 0);
     m_pages->addWidget(m_detailHost);
+    m_back = new NestedBackScope(this, [this] { return handleBack(); });
 
     connect(m_state, &ClassWorkspaceState::classRoomDetailChanged, this, [this] {
-        const bool arrived = m_state->classRoomDetailLoaded() && !m_state->isLoadingClassRoomDetail();
         refresh();
         refreshPresencesHost();
-        // The detail may show that the user is the class's titular, which opens more tabs.
-        if (arrived && m_tabsReady && !m_options.coursesOnly) rebuildTabs();
     });
+    // A loaded detail may show that the user is the class's titular, which opens more tabs; a
+    // saved class changes the header and the tabs' data, never the tab list.
+    connect(m_state, &ClassWorkspaceState::classRoomDetailArrived, this, [this] {
+        if (m_tabsReady && !m_options.coursesOnly) rebuildTabs();
+    });
+    connect(m_state, &ClassWorkspaceState::classRoomSaved, this, [this] { requestOpenerReload(); });
     connect(m_state, &ClassWorkspaceState::schoolYearChanged, this, [this] { refreshPresencesHost(); });
     connect(m_state, &ClassWorkspaceState::studentRequested, this,
             [this](const JsonObject& student) { openStudent(student); });
@@ -374,6 +379,29 @@ void ClassRoomDetailContent::activateIndex(int index) {
         m_tabStack->addWidget(pane);
     }
     m_tabStack->setCurrentWidget(pane);
+    innerViewChanged();
+}
+
+ClassWorkspaceTab* ClassRoomDetailContent::activeTab() const {
+    if (m_options.coursesOnly) return dynamic_cast<ClassWorkspaceTab*>(m_coursesOnlyBody.data());
+    if (m_state->recoveryOnlyMode() && m_recoveryBody) return dynamic_cast<ClassWorkspaceTab*>(m_recoveryBody.data());
+    return dynamic_cast<ClassWorkspaceTab*>(m_panes.value(activeTabKey()));
+}
+
+void ClassRoomDetailContent::innerViewChanged() {
+    const ClassWorkspaceTab* tab = m_detail ? nullptr : activeTab();
+    m_back->setEnabled(m_detail || (tab && tab->hasInnerView()));
+}
+
+bool ClassRoomDetailContent::handleBack() {
+    if (m_detail) {
+        closeDetail();
+        return true;
+    }
+    ClassWorkspaceTab* tab = activeTab();
+    const bool closed = tab && tab->closeInnerView();
+    innerViewChanged();
+    return closed;
 }
 
 // Each body is made inside the widget that shows it: moved there afterwards, its whole tree would
@@ -476,6 +504,7 @@ void ClassRoomDetailContent::openStudent(const JsonObject& student) {
     m_detail = new StudentDetailContent(std::move(model), std::move(options), m_detailHost);
     m_detailHost->layout()->addWidget(m_detail);
     m_pages->setCurrentWidget(m_detailHost);
+    innerViewChanged();
 }
 
 void ClassRoomDetailContent::openCourse(const QByteArray& courseJson) {
@@ -495,6 +524,7 @@ void ClassRoomDetailContent::openCourse(const QByteArray& courseJson) {
     m_detail = course;
     m_detailHost->layout()->addWidget(m_detail);
     m_pages->setCurrentWidget(m_detailHost);
+    innerViewChanged();
 }
 
 void ClassRoomDetailContent::closeDetail() {
@@ -519,6 +549,7 @@ void ClassRoomDetailContent::requestOpenerReload() const {
 }
 
 void ClassRoomDetailContent::refresh() {
+    innerViewChanged();
     m_title->setFullText(ClassWorkspaceLabels::formatClassRoomDisplay(m_state->displayedClassRoom()));
     if (m_detail) {
         m_pages->setCurrentWidget(m_detailHost);

@@ -25,7 +25,9 @@
 #include <optional>
 
 class ClassWorkspaceState;
+class ClassWorkspaceTab;
 class ElidingLabel;
+class NestedBackScope;
 
 class ClassRoomDetailContent : public QWidget {
     Q_OBJECT
@@ -70,6 +72,10 @@ public:
     void openCourse(const QByteArray& courseJson);
     QWidget* detailView() const { return m_detail; }
     void closeDetail();
+    // The back action (mouse button, Alt+Left) first closes what lies over the tabs: a student's
+    // or course's detail, else the active tab's own inner view; the opener closes the class only
+    // when nothing is left. Tabs call this when their inner view opens or closes.
+    void innerViewChanged();
 
     // Another class in the courses-only mode (the opener's choice changed).
     void setClassRoom(const ClassRoomModel& classRoom);
@@ -91,6 +97,8 @@ private:
     bool hasBody(const QString& key) const;
     void refresh();
     void refreshPresencesHost();
+    bool handleBack();
+    ClassWorkspaceTab* activeTab() const;
 
     Options m_options;
     ClassWorkspaceState* m_state;
@@ -108,6 +116,7 @@ private:
     QWidget* m_errorPage;
     QLabel* m_errorText;
     QWidget* m_detailHost;
+    NestedBackScope* m_back;
     QPointer<QWidget> m_detail;
     QPointer<QWidget> m_recoveryBody;
     QPointer<QWidget> m_coursesOnlyBody;

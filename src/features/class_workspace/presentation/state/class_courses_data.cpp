@@ -241,6 +241,12 @@ QCoro::Task<> ClassCoursesData::loadCourses() {
         if (!degreeSchool) degreeSchool = cls.resolvedDegreeSchoolApiId();
         if (!degreeSchool && !trimmedOr(cls.degreeSchoolRef).isEmpty()) degreeSchool = cls.degreeSchoolRef->trimmed();
         const std::optional<QString> schoolYearId = year->routeId();
+        // The user's teacher scope is read again for each load: assignments change during a session.
+        if (!m_coursesOnly) {
+            TeacherCourseScope fresh = co_await TeacherCourseScope::load();
+            if (!self || generation != m_generation) co_return;
+            m_state->setTeacherScope(std::move(fresh));
+        }
         const TeacherCourseScope& scope = m_state->teacherScope();
         std::optional<QString> teacherId;
         std::optional<QString> classId;

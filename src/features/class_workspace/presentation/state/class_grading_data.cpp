@@ -109,7 +109,9 @@ QCoro::Task<> ClassGradingData::ensureGradingStudentsLoaded() {
                 const QString relations = QStringLiteral("person,studentId");
                 StudentsResponseModel answer = co_await source.getStudents(degreeSchool, relations, query);
                 if (!self) co_return;
-                students = answer.data;
+                students = std::move(answer.data);
+                // The server's order is its own: the grid lists the class by name, as from the rows held.
+                ClassWorkspaceLabels::sortByDisplayName(students);
             } catch (...) {
                 const auto error = std::current_exception();
                 Log::error(QStringLiteral("Erreur lors du chargement des élèves de la cotation: ") +

@@ -6,10 +6,15 @@
 
 #include "shell/menu_id.h"
 
+#include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/utils/log.h"
 
+#include <qcoro/qcorosignal.h>
+
 #include <QPointer>
+
+#include <chrono>
 
 namespace {
 const QString kDetailRelations = QStringLiteral("degree_school,level,option,teacher,registrations");
@@ -37,6 +42,7 @@ void ClassWorkspaceState::setClassRoomDetail(ClassRoomModel detail) {
     ++m_detailSaves;
     m_detail = std::move(detail);
     emit classRoomDetailChanged();
+    emit classRoomSaved();
 }
 
 void ClassWorkspaceState::resetClassRoom(ClassRoomModel classRoom) {
@@ -49,7 +55,11 @@ void ClassWorkspaceState::resetClassRoom(ClassRoomModel classRoom) {
     ++m_registrationsVersion;
     m_page = 1;
     ++m_detailRequest;  // an answer for the old class is dropped
+    ++m_allRequest;
+    m_allRegistrations.reset();
+    m_loadingAll = false;
     emit classRoomDetailChanged();
+    emit allRegistrationsLoadEnded();
 }
 
 std::optional<PaginationMeta> ClassWorkspaceState::registrationsMeta() const {
@@ -85,12 +95,34 @@ QCoro::Task<> ClassWorkspaceState::loadClassRoomDetail(std::optional<int> page, 
             m_registrations = *detail.registrations;
             ++m_registrationsVersion;
         }
+        const std::optional<PaginationMeta> meta = detail.registrationsMeta;
+        const bool pageChangeOnly = page.has_value() && !perPage.has_value();
         m_detail = std::move(detail);
         m_page = askedPage;
         m_perPage = askedPerPage;
         m_loadingDetail = false;
         m_detailLoaded = true;
+        // The whole class: the page when it holds every row, else read apart (see the header).
+        bool readAll = false;
+        bool allKnown = false;
+        if (!meta || meta->lastPage <= 1) {
+            ++m_allRequest;  // a read of every page still running is stale now
+            m_loadingAll = false;
+            m_allRegistrations = m_registrations;
+            allKnown = true;
+        } else if (!pageChangeOnly || !m_allRegistrations || m_allRegistrations->size() != meta->total) {
+            m_allRegistrations.reset();
+            m_loadingAll = true;  // the read starts below, once the tabs have the page
+            readAll = true;
+        }
         emit classRoomDetailChanged();
+        if (!self) co_return;
+        emit allRegistrationsChanged();
+        if (!self) co_return;
+        if (allKnown) emit allRegistrationsLoadEnded();
+        if (!self) co_return;
+        emit classRoomDetailArrived();
+        if (self && readAll) QCoro::connect(loadAllRegistrations(), this, [] {});
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("[ClassWorkspace] Erreur lors du chargement de la classe: ") +
                    QString::fromUtf8(e.what()));
@@ -101,6 +133,63 @@ QCoro::Task<> ClassWorkspaceState::loadClassRoomDetail(std::optional<int> page, 
     }
 }
 
+QCoro::Task<> ClassWorkspaceState::loadAllRegistrations() {
+    QPointer self(this);
+    const int request = ++m_allRequest;
+    m_loadingAll = true;
+    m_allError.reset();
+    const QString id = m_classRoom.apiRouteId();
+    std::optional<QList<JsonObject>> rows;
+    try {
+        const ClassRoomsRemoteDataSource source;
+        QList<JsonObject> read;
+        // Pages of 100: one request for any usual class.
+        for (int page = 1, last = 1; page <= last; ++page) {
+            ClassRoomDetailQuery query;
+            query.include = QStringLiteral("registrations");
+            query.registrationsPage = page;
+            query.registrationsPerPage = 100;
+            const QString relations = QStringLiteral("registrations");
+            const ClassRoomModel answer = co_await source.getClassRoomById(id, relations, query);
+            if (!self || request != m_allRequest) co_return;
+            if (answer.registrations) read << *answer.registrations;
+            last = answer.registrationsMeta ? answer.registrationsMeta->lastPage : 1;
+        }
+        rows = std::move(read);
+    } catch (const std::exception& e) {
+        Log::error(QStringLiteral("[ClassWorkspace] Erreur lors du chargement des élèves de la classe: ") +
+                   QString::fromUtf8(e.what()));
+        if (!self || request != m_allRequest) co_return;
+        m_allError = UserFacingError::message(e);
+    }
+    m_loadingAll = false;
+    if (rows) {
+        m_allRegistrations = std::move(rows);
+        emit allRegistrationsChanged();
+        if (!self) co_return;
+    }
+    emit allRegistrationsLoadEnded();
+}
+
+QCoro::Task<QList<JsonObject>> ClassWorkspaceState::ensureAllRegistrations() {
+    QPointer self(this);
+    if (!m_allRegistrations && !m_loadingAll) {
+        const std::optional<PaginationMeta> meta = registrationsMeta();
+        if (m_detailLoaded && (!meta || meta->lastPage <= 1)) co_return m_registrations;
+        QCoro::connect(loadAllRegistrations(), this, [] {});
+    }
+    // A newer read may replace the running one: wait until one of them ends with the rows.
+    while (self && !m_allRegistrations && m_loadingAll) {
+        const auto ended =
+            co_await qCoro(this, &ClassWorkspaceState::allRegistrationsLoadEnded, std::chrono::seconds(120));
+        if (!ended) break;
+    }
+    if (!self) throw ApiException(QStringLiteral("La classe a été fermée"));
+    if (!m_allRegistrations)
+        throw ApiException(m_allError.value_or(QStringLiteral("Impossible de charger les élèves de la classe")));
+    co_return *m_allRegistrations;
+}
+
 void ClassWorkspaceState::setCurrentSchoolYear(SchoolYearModel year) {
     m_schoolYear = std::move(year);
     emit schoolYearChanged();
@@ -108,15 +197,24 @@ void ClassWorkspaceState::setCurrentSchoolYear(SchoolYearModel year) {
 
 QCoro::Task<> ClassWorkspaceState::loadCurrentSchoolYear() {
     QPointer self(this);
-    const int request = ++m_yearRequest;
+    if (m_loadingYear) {
+        // Several tabs ask at once: the running load answers them all. The limit only guards
+        // against a lost signal (the request itself times out well before).
+        co_await qCoro(this, &ClassWorkspaceState::schoolYearLoadEnded, std::chrono::seconds(120));
+        co_return;
+    }
+    m_loadingYear = true;
+    std::optional<SchoolYearModel> year;
     try {
         AuthRemoteDataSource source;
-        SchoolYearModel year = co_await source.getCurrentSchoolYear();
-        if (!self || request != m_yearRequest) co_return;
-        setCurrentSchoolYear(std::move(year));
+        year = co_await source.getCurrentSchoolYear();
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("Erreur lors du chargement de l'année scolaire: ") + QString::fromUtf8(e.what()));
     }
+    if (!self) co_return;
+    m_loadingYear = false;
+    if (year) setCurrentSchoolYear(std::move(*year));
+    emit schoolYearLoadEnded();
 }
 
 QCoro::Task<> ClassWorkspaceState::ensureSchoolYearLoaded() {
@@ -149,8 +247,14 @@ std::optional<QString> ClassWorkspaceState::teacherRouteIdFromClassRoom(const Cl
 
 void ClassWorkspaceState::openStudent(const JsonObject& student) { emit studentRequested(student); }
 
+void ClassWorkspaceState::setStudentFilter(const ClassStudentsFilter& filter) {
+    if (filter == m_studentFilter) return;
+    m_studentFilter = filter;
+    emit studentFilterChanged();
+}
+
 void ClassWorkspaceState::setStudentSearchText(const QString& text) {
-    if (text == m_studentSearch) return;
-    m_studentSearch = text;
-    emit studentSearchChanged();
+    ClassStudentsFilter filter = m_studentFilter;
+    filter.search = text;
+    setStudentFilter(filter);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "features/academic/data/models/school_year_model.h"
+#include "features/class_workspace/presentation/utils/class_students_filter.h"
 #include "features/classes/data/models/class_room_model.h"
 #include "features/courses/presentation/utils/teacher_course_scope.h"
 
@@ -54,9 +55,21 @@ public:
     QCoro::Task<> loadClassRoomDetail(std::optional<int> page = std::nullopt,
                                       std::optional<int> perPage = std::nullopt);
 
+    // Every active registration of the class, all pages together: the class's counters and its
+    // printed list cover the whole class, not the page on screen. Taken from the page when it holds
+    // the whole class, else read again after each load that is not a mere page change (a reload, an
+    // abandonment, another page size) and whenever the class's total moves. None until known.
+    const std::optional<QList<JsonObject>>& allRegistrations() const { return m_allRegistrations; }
+    // The rows above, read first when they are not known; fails with the load's error.
+    QCoro::Task<QList<JsonObject>> ensureAllRegistrations();
+    bool isLoadingAllRegistrations() const { return m_loadingAll; }
+
     const std::optional<SchoolYearModel>& currentSchoolYear() const { return m_schoolYear; }
     void setCurrentSchoolYear(SchoolYearModel year);
+    // GET /school-years/current. While one runs, a second call starts none: it ends with the
+    // first, so every tab that asked finds the year (or its absence) when its call returns.
     QCoro::Task<> loadCurrentSchoolYear();
+    bool isLoadingSchoolYear() const { return m_loadingYear; }
     // Only when no year is held yet.
     QCoro::Task<> ensureSchoolYearLoaded();
 
@@ -78,8 +91,11 @@ public:
     // The titular's route id: the titular map's uuid or id, else the class's user id.
     static std::optional<QString> teacherRouteIdFromClassRoom(const ClassRoomModel& classRoom);
 
-    // The student search typed in the students or the report-cards tab: both filter by it and show it.
-    const QString& studentSearchText() const { return m_studentSearch; }
+    // The search, filters and sort of the students tab: the report-cards tab lists the same rows,
+    // and a search typed in either tab shows in both.
+    const ClassStudentsFilter& studentFilter() const { return m_studentFilter; }
+    void setStudentFilter(const ClassStudentsFilter& filter);
+    const QString& studentSearchText() const { return m_studentFilter.search; }
     void setStudentSearchText(const QString& text);
 
     // Asks the workspace to show a student's detail (the row's "student" map).
@@ -88,10 +104,19 @@ public:
 signals:
     // The class detail, its loading flag or its error changed.
     void classRoomDetailChanged();
+    // A class-detail load succeeded (after classRoomDetailChanged): it may show who the titular is.
+    void classRoomDetailArrived();
+    // A save returned the class (after classRoomDetailChanged): what the opener lists changed.
+    void classRoomSaved();
     void schoolYearChanged();
+    // allRegistrations() became known or was dropped.
+    void allRegistrationsChanged();
+    void allRegistrationsLoadEnded();
+    // A school-year load ended, with or without a year.
+    void schoolYearLoadEnded();
     void permissionsChanged();
     void studentRequested(const JsonObject& student);
-    void studentSearchChanged();
+    void studentFilterChanged();
 
 private:
     ClassRoomModel m_classRoom;
@@ -105,13 +130,18 @@ private:
     int m_perPage = 15;
     int m_detailRequest = 0;
     int m_detailSaves = 0;  // moves with each setClassRoomDetail
+    std::optional<QList<JsonObject>> m_allRegistrations;
+    bool m_loadingAll = false;
+    int m_allRequest = 0;
+    std::optional<QString> m_allError;
+    QCoro::Task<> loadAllRegistrations();
     std::optional<SchoolYearModel> m_schoolYear;
-    int m_yearRequest = 0;
+    bool m_loadingYear = false;
     std::optional<AgentPermissions> m_permissions;
     TeacherCourseScope m_scope;
     bool m_canAssignTeachers = false;
     bool m_canManageRegistrations = false;
     bool m_canEditCourseMax = false;
     bool m_announcementsMenuVisible = true;
-    QString m_studentSearch;
+    ClassStudentsFilter m_studentFilter;
 };

@@ -19,6 +19,7 @@ struct ClassStudentsFilter {
 
     // The rows kept, as indexes into `rows`, in shown order.
     QList<int> apply(const QList<JsonObject>& rows) const;
+    bool operator==(const ClassStudentsFilter&) const = default;
     bool sortIsDefault() const { return sortBy == QLatin1String("name") && ascending; }
 
     static QString sortLabel(const QString& sortBy);

@@ -268,9 +268,13 @@ QList<StudentModel> studentsFromRegistrations(const QList<QList<JsonObject>>& li
             out << *parsed;
         }
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const StudentModel& a, const StudentModel& b) { return a.displayName() < b.displayName(); });
+    sortByDisplayName(out);
     return out;
+}
+
+void sortByDisplayName(QList<StudentModel>& students) {
+    std::stable_sort(students.begin(), students.end(),
+                     [](const StudentModel& a, const StudentModel& b) { return a.displayName() < b.displayName(); });
 }
 
 }  // namespace ClassWorkspaceLabels

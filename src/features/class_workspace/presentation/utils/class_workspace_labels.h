@@ -86,5 +86,7 @@ QString formatWholeAmount(double amount);
 // by plain character codes. A student map that does not read as a student still yields the least
 // record with its name and matricule.
 QList<StudentModel> studentsFromRegistrations(const QList<QList<JsonObject>>& lists);
+// By display name, in character-code order (the order of the class's lists and grids).
+void sortByDisplayName(QList<StudentModel>& students);
 
 }  // namespace ClassWorkspaceLabels

@@ -78,9 +78,10 @@ ClassBulletinsTab::ClassBulletinsTab(ClassRoomDetailContent& workspace, QWidget*
     m_modes->addWidget(m_maternelle);
 
     connect(m_state, &ClassWorkspaceState::classRoomDetailChanged, this, &ClassBulletinsTab::onDetailChanged);
-    connect(m_state, &ClassWorkspaceState::studentSearchChanged, this, [this] {
+    // The students tab's search, filters and sort choose and order the rows here too.
+    connect(m_state, &ClassWorkspaceState::studentFilterChanged, this, [this] {
         if (m_search->text() != m_state->studentSearchText()) m_search->field()->setText(m_state->studentSearchText());
-        applySearch();
+        applyFilter();
     });
     m_search->field()->setText(m_state->studentSearchText());
     onDetailChanged();
@@ -335,8 +336,8 @@ void ClassBulletinsTab::rebuildRows() {
         const QString name = ClassWorkspaceLabels::formatStudentDisplayName(person);
         const QString gender =
             ClassWorkspaceLabels::formatStudentGender(person ? JsonParse::asText(*person, "gender") : std::nullopt);
-        row.cells << TailwindTableCell{} << TailwindTableCell{}
-                  << TailwindTableCell{.text = name.isEmpty() ? QStringLiteral("N/A") : name}
+        row.cells << TailwindTableCell{} << TailwindTableCell{.colour = ClassTabParts::fadedTextColour()}
+                  << TailwindTableCell{.text = name.isEmpty() ? QStringLiteral("N/A") : name, .weight = QFont::DemiBold}
                   << TailwindTableCell{.text = ClassWorkspaceLabels::studentRegistrationNumber(student)}
                   << TailwindTableCell{.text = gender.isEmpty() ? QStringLiteral("—") : gender};
         row.selectionId = id;
@@ -344,13 +345,11 @@ void ClassBulletinsTab::rebuildRows() {
     }
     m_table->setContent(std::move(columns), std::move(tableRows));
     m_table->setSelectedIds(m_selection);
-    applySearch();
+    applyFilter();
 }
 
-void ClassBulletinsTab::applySearch() {
-    ClassStudentsFilter filter;
-    filter.search = m_state->studentSearchText();
-    m_visible = filter.apply(m_state->registrations());
+void ClassBulletinsTab::applyFilter() {
+    m_visible = m_state->studentFilter().apply(m_state->registrations());
     m_table->setShownRows(m_visible);
     m_cardsBuilt = false;
     refresh();
@@ -421,11 +420,7 @@ void ClassBulletinsTab::rebuildCards() {
         }
         m_cardsLayout->addWidget(card);
     }
-    if (loading) {
-        auto* more = new QLabel(QStringLiteral("Chargement…"), m_cards);
-        more->setAlignment(Qt::AlignCenter);
-        m_cardsLayout->addWidget(more);
-    }
+    if (loading) m_cardsLayout->addWidget(ClassTabParts::loadingLine(m_cards));
     m_cardsBuilt = true;
 }
 
@@ -518,6 +513,7 @@ QCoro::Task<> ClassBulletinsTab::visualizeSelected() {
     m_viewerError.reset();
     m_viewerFileName = fileName();
     refresh();
+    if (m_workspace) m_workspace->innerViewChanged();
     co_await loadViewerPdf();
 }
 
@@ -562,6 +558,13 @@ void ClassBulletinsTab::closeViewer() {
     m_viewerFileName = QStringLiteral("Bulletins.pdf");
     delete m_pane;
     refresh();
+    if (m_workspace) m_workspace->innerViewChanged();
+}
+
+bool ClassBulletinsTab::closeInnerView() {
+    if (!m_viewerOpen) return false;
+    closeViewer();
+    return true;
 }
 
 QCoro::Task<> ClassBulletinsTab::exportSelected() {

@@ -1,6 +1,6 @@
 // The "Bulletins" tab of a class's workspace: tick students of the class (kept across pages and
 // searches, in ticking order), then see their report cards as one PDF in the tab (print,
-// download) or save it at once. The search is the one of the students tab. A kindergarten class
+// download) or save it at once. The rows are the students tab's: its search, filters and sort. A kindergarten class
 // shows a notice instead.
 //
 // Children: "bulletinsHint", "bulletinsSelectionCount", "bulletinsSelectPage", "bulletinsClear",
@@ -51,6 +51,9 @@ public:
     QCoro::Task<> visualizeSelected();
     QCoro::Task<> exportSelected();
     void closeViewer();
+    // The viewer lies over the list: back closes it first.
+    bool hasInnerView() const override { return m_viewerOpen; }
+    bool closeInnerView() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -60,7 +63,7 @@ private:
     QWidget* buildViewer(QWidget* parent);
     void onDetailChanged();
     void rebuildRows();
-    void applySearch();
+    void applyFilter();
     void rebuildCards();
     void refresh();
     void refreshViewer();

@@ -145,6 +145,14 @@ ClassGradingTab::ClassGradingTab(ClassRoomDetailContent& workspace, QWidget* par
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setWordWrap(true);
     emptyLayout->addWidget(m_emptyText);
+    // A failed courses load is asked again from here.
+    m_coursesRetry =
+        new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), m_emptyPage);
+    m_coursesRetry->setObjectName(QStringLiteral("gradingCoursesRetry"));
+    connect(m_coursesRetry, &QPushButton::clicked, this, [this] { m_courses->loadCourses(); });
+    emptyLayout->addWidget(m_coursesRetry, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch(1);
+    emptyLayout->insertStretch(0, 1);
     m_stack->addWidget(m_emptyPage);
 
     m_scroll = new QScrollArea(m_stack);
@@ -232,9 +240,11 @@ void ClassGradingTab::refresh() {
             return;
         }
         const bool restricted = m_workspace.state()->teacherScope().restricted && !canViewAllClassCotation();
-        m_emptyText->setText(m_courses->coursesError() && m_courses->allCourses().isEmpty() ? *m_courses->coursesError()
+        const bool failed = m_courses->coursesError() && m_courses->allCourses().isEmpty();
+        m_emptyText->setText(failed       ? *m_courses->coursesError()
                              : restricted ? QStringLiteral("Aucun cours dont vous êtes titulaire dans cette classe")
                                           : QStringLiteral("Aucun cours disponible"));
+        m_coursesRetry->setVisible(failed);
         m_stack->setCurrentWidget(m_emptyPage);
         return;
     }

@@ -49,6 +49,7 @@ private:
     QStackedWidget* m_stack;
     QWidget* m_loadingPage;
     QLabel* m_emptyText;
+    QPushButton* m_coursesRetry;
     QWidget* m_emptyPage;
     QScrollArea* m_scroll;
     QVBoxLayout* m_cardsLayout;

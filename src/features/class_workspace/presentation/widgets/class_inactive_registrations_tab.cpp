@@ -1,6 +1,7 @@
 #include "features/class_workspace/presentation/widgets/class_inactive_registrations_tab.h"
 
 #include "features/class_workspace/presentation/utils/class_workspace_labels.h"
+#include "features/class_workspace/presentation/widgets/class_tab_parts.h"
 #include "features/classes/data/datasources/class_rooms_remote_datasource.h"
 #include "features/students/presentation/widgets/student_list_card.h"
 
@@ -21,6 +22,7 @@
 
 #include <QBoxLayout>
 #include <QDateTime>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -107,13 +109,17 @@ ClassInactiveRegistrationsTab::ClassInactiveRegistrationsTab(ClassRoomModel clas
     m_cards->setObjectName(QStringLiteral("leaversCards"));
     m_cardsLayout = new QVBoxLayout(m_cards);
     m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    // While a page loads the cards are faded and a small ring follows them.
+    m_cardsFade = ClassTabParts::loadingFade(m_cards);
+    m_cardsLoading = ClassTabParts::loadingLine(content);
+    m_cardsLoading->setObjectName(QStringLiteral("leaversCardsLoading"));
     m_paging = new MobilePagingBar(content);
     m_paging->setObjectName(QStringLiteral("leaversPaging"));
     m_paging->setOnPrevious([this] { load(m_page - 1); });
     m_paging->setOnNext([this] { load(m_page + 1); });
     for (QWidget* w : {static_cast<QWidget*>(title), static_cast<QWidget*>(line), static_cast<QWidget*>(m_searchField),
                        static_cast<QWidget*>(m_errorLine), static_cast<QWidget*>(m_emptyCard),
-                       static_cast<QWidget*>(m_table), m_cards, static_cast<QWidget*>(m_paging)})
+                       static_cast<QWidget*>(m_table), m_cards, m_cardsLoading, static_cast<QWidget*>(m_paging)})
         layout->addWidget(w);
     layout->addStretch(1);
 
@@ -214,6 +220,7 @@ void ClassInactiveRegistrationsTab::rebuildRows() {
     LayoutClearing::deleteLater(m_cardsLayout);
     const bool narrow = ResponsiveHelper::isMobile(this);
     m_builtNarrow = narrow;
+    const AppTheme& theme = AppTheme::current();
     for (int i = 0; i < m_rows.size(); ++i) {
         const JsonObject& row = m_rows[i];
         const JsonObject* student = ClassWorkspaceLabels::studentOf(row);
@@ -225,7 +232,8 @@ void ClassInactiveRegistrationsTab::rebuildRows() {
         const QString date = formatDeactivatedAt(JsonParse::asText(row, "deactivated_at"));
         const QString note = text(row, "deactivation_note").trimmed();
         TailwindTableRow tableRow;
-        tableRow.cells << TailwindTableCell{} << TailwindTableCell{.text = name}
+        tableRow.cells << TailwindTableCell{.colour = ClassTabParts::fadedTextColour()}
+                       << TailwindTableCell{.text = name, .colour = theme.primary, .weight = QFont::DemiBold}
                        << TailwindTableCell{.text = matricule};
         TailwindTableCell motifCell;
         if (motif.isEmpty())
@@ -301,4 +309,6 @@ void ClassInactiveRegistrationsTab::refresh() {
     m_cards->setVisible(!m_rows.isEmpty() && narrow);
     m_paging->setVisible(narrow && m_meta.has_value());
     m_cards->setEnabled(!m_load.loading);
+    m_cardsFade->setEnabled(m_load.loading);
+    m_cardsLoading->setVisible(narrow && m_load.loading && !m_rows.isEmpty());
 }

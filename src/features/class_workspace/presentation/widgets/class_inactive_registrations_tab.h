@@ -26,6 +26,7 @@
 #include <optional>
 
 class MobilePagingBar;
+class QGraphicsOpacityEffect;
 class TailwindDataTable;
 
 class ClassInactiveRegistrationsTab : public QWidget, public ClassWorkspaceTab {
@@ -76,5 +77,7 @@ private:
     TailwindDataTable* m_table;
     QWidget* m_cards;
     QVBoxLayout* m_cardsLayout;
+    QGraphicsOpacityEffect* m_cardsFade;
+    QWidget* m_cardsLoading;
     MobilePagingBar* m_paging;
 };

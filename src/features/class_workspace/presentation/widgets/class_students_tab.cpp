@@ -11,6 +11,7 @@
 #include "features/students/presentation/widgets/student_list_card.h"
 #include "features/students/presentation/widgets/student_registration_deactivation_dialog.h"
 
+#include "core/media/app_pdf_preview_page.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
@@ -34,6 +35,8 @@
 #include <QMenu>
 #include <QResizeEvent>
 #include <QToolButton>
+
+#include <memory>
 
 namespace {
 
@@ -137,12 +140,14 @@ ClassStudentsTab::ClassStudentsTab(ClassRoomDetailContent& workspace, QWidget* p
     }
     chipsRow->addStretch(1);
     connect(m_genderChip, &Chip::clicked, this, [this] {
-        m_filter.gender.reset();
-        applyFilters();
+        ClassStudentsFilter filter = m_state->studentFilter();
+        filter.gender.reset();
+        m_state->setStudentFilter(filter);
     });
     connect(m_matriculeChip, &Chip::clicked, this, [this] {
-        m_filter.matricule.clear();
-        applyFilters();
+        ClassStudentsFilter filter = m_state->studentFilter();
+        filter.matricule.clear();
+        m_state->setStudentFilter(filter);
     });
     connect(m_sortChip, &Chip::clicked, this, [this] { setSort(QStringLiteral("name"), true); });
     layout->addWidget(m_chips);
@@ -183,32 +188,29 @@ ClassStudentsTab::ClassStudentsTab(ClassRoomDetailContent& workspace, QWidget* p
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout->setSpacing(8);
     // The narrow list while a page loads: its entries faded, then a small ring and "Chargement…".
-    m_listLoading = new QWidget(content);
+    m_listLoading = ClassTabParts::loadingLine(content);
     m_listLoading->setObjectName(QStringLiteral("studentsListLoading"));
-    auto* listLoadingRow = new QHBoxLayout(m_listLoading);
-    listLoadingRow->addStretch(1);
-    listLoadingRow->addWidget(new CircularSpinner(16, 2, m_listLoading));
-    listLoadingRow->addWidget(new QLabel(QStringLiteral("Chargement…"), m_listLoading));
-    listLoadingRow->addStretch(1);
-    m_listFade = new QGraphicsOpacityEffect(m_list);
-    m_listFade->setOpacity(0.55);
-    m_listFade->setEnabled(false);
-    m_list->setGraphicsEffect(m_listFade);
+    m_listFade = ClassTabParts::loadingFade(m_list);
     for (QWidget* w : {m_noMatch, m_noStudents, m_loading, static_cast<QWidget*>(m_table), m_list, m_listLoading})
         layout->addWidget(w);
     layout->addStretch(1);
 
     connect(m_state, &ClassWorkspaceState::classRoomDetailChanged, this, &ClassStudentsTab::onDetailChanged);
     connect(m_state, &ClassWorkspaceState::permissionsChanged, this, &ClassStudentsTab::refresh);
+    connect(m_state, &ClassWorkspaceState::allRegistrationsChanged, this, &ClassStudentsTab::refresh);
+    connect(m_state, &ClassWorkspaceState::allRegistrationsLoadEnded, this, &ClassStudentsTab::refresh);
     // The search typed in the report-cards tab filters this list too, and shows in its field.
-    connect(m_state, &ClassWorkspaceState::studentSearchChanged, this,
-            [this] { setSearchText(m_state->studentSearchText()); });
-    m_filter.search = m_state->studentSearchText();
-    m_search->field()->setText(m_filter.search);
+    connect(m_state, &ClassWorkspaceState::studentFilterChanged, this, [this] {
+        if (m_search->text() != filter().search) m_search->field()->setText(filter().search);
+        applyFilters();
+    });
+    m_search->field()->setText(filter().search);
     onDetailChanged();
 }
 
 ClassStudentsTab::~ClassStudentsTab() = default;
+
+const ClassStudentsFilter& ClassStudentsTab::filter() const { return m_state->studentFilter(); }
 
 QWidget* ClassStudentsTab::statCard(const QString& name, const QString& label, const QString& icon,
                                     const QColor& colour, QLabel** value, QWidget* parent) {
@@ -261,7 +263,7 @@ QWidget* ClassStudentsTab::buildHeader(QWidget* parent) {
     connect(m_printButton, &QToolButton::clicked, this, [this] { printStudentsList(); });
     m_directionButton = iconButton(QStringLiteral("sortDirectionButton"), QStringLiteral("arrow_upward"),
                                    QStringLiteral("Tri décroissant"), header);
-    connect(m_directionButton, &QToolButton::clicked, this, [this] { setSort(m_filter.sortBy, !m_filter.ascending); });
+    connect(m_directionButton, &QToolButton::clicked, this, [this] { setSort(filter().sortBy, !filter().ascending); });
     m_sortButton =
         iconButton(QStringLiteral("sortMenuButton"), QStringLiteral("sort"), QStringLiteral("Trier par"), header);
     m_sortButton->setPopupMode(QToolButton::InstantPopup);
@@ -272,10 +274,10 @@ QWidget* ClassStudentsTab::buildHeader(QWidget* parent) {
         QAction* action = menu->addAction(ClassStudentsFilter::sortLabel(key));
         action->setCheckable(true);
         action->setData(key);
-        connect(action, &QAction::triggered, this, [this, key] { setSort(key, m_filter.ascending); });
+        connect(action, &QAction::triggered, this, [this, key] { setSort(key, filter().ascending); });
     }
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-        for (QAction* action : menu->actions()) action->setChecked(action->data().toString() == m_filter.sortBy);
+        for (QAction* action : menu->actions()) action->setChecked(action->data().toString() == filter().sortBy);
     });
     m_sortButton->setMenu(menu);
     for (QToolButton* b : {m_abandonButton, m_printButton, m_directionButton, m_sortButton}) row->addWidget(b);
@@ -325,9 +327,12 @@ void ClassStudentsTab::rebuildTableContent() {
         const JsonObject* student = ClassWorkspaceLabels::studentOf(registration);
         const JsonObject* person = ClassWorkspaceLabels::personOf(student);
         if (m_selectionMode) row.cells << TailwindTableCell{};
-        row.cells << TailwindTableCell{};
+        row.cells << TailwindTableCell{.colour = ClassTabParts::fadedTextColour()};
         const QString name = ClassWorkspaceLabels::formatStudentDisplayName(person);
-        row.cells << TailwindTableCell{.text = name.isEmpty() ? QStringLiteral("N/A") : name};
+        // The name to tap: semi-bold, and in the primary colour while a tap opens the student.
+        row.cells << TailwindTableCell{.text = name.isEmpty() ? QStringLiteral("N/A") : name,
+                                       .colour = m_selectionMode ? QColor() : AppTheme::current().primary,
+                                       .weight = QFont::DemiBold};
         row.cells << TailwindTableCell{.text = ClassWorkspaceLabels::studentRegistrationNumber(student)};
         const QString gender =
             ClassWorkspaceLabels::formatStudentGender(person ? JsonParse::asText(*person, "gender") : std::nullopt);
@@ -346,7 +351,7 @@ void ClassStudentsTab::rebuildTableContent() {
 }
 
 void ClassStudentsTab::applyFilters() {
-    m_shown = m_filter.apply(m_rows);
+    m_shown = filter().apply(m_rows);
     m_table->setShownRows(m_shown);
     m_narrowBuilt = false;
     refresh();
@@ -354,56 +359,64 @@ void ClassStudentsTab::applyFilters() {
 
 void ClassStudentsTab::setSearchText(const QString& text) {
     if (m_search->text() != text) m_search->field()->setText(text);
-    if (m_filter.search == text) return;
-    m_filter.search = text;
     m_state->setStudentSearchText(text);
-    applyFilters();
 }
 
 void ClassStudentsTab::setSort(const QString& sortBy, bool ascending) {
-    m_filter.sortBy = sortBy;
-    m_filter.ascending = ascending;
-    applyFilters();
+    ClassStudentsFilter filter = m_state->studentFilter();
+    filter.sortBy = sortBy;
+    filter.ascending = ascending;
+    m_state->setStudentFilter(filter);
+}
+
+void ClassStudentsTab::setGenderAndMatricule(std::optional<QString> gender, const QString& matricule) {
+    ClassStudentsFilter filter = m_state->studentFilter();
+    filter.gender = std::move(gender);
+    filter.matricule = matricule;
+    m_state->setStudentFilter(filter);
 }
 
 void ClassStudentsTab::openFilterDialog() {
-    auto* dialog = new ClassStudentsFilterDialog(m_filter.matricule, m_filter.gender, this);
+    auto* dialog = new ClassStudentsFilterDialog(filter().matricule, filter().gender, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog] {
-        m_filter.matricule = dialog->matricule();
-        m_filter.gender = dialog->gender();
-        applyFilters();
-    });
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog] { setGenderAndMatricule(dialog->gender(), dialog->matricule()); });
     dialog->open();
 }
 
 void ClassStudentsTab::refreshChips() {
-    const bool gender = m_filter.gender && !m_filter.gender->isEmpty();
-    const bool matricule = !m_filter.matricule.isEmpty();
-    const bool sort = !m_filter.sortIsDefault();
+    const ClassStudentsFilter& f = filter();
+    const bool gender = f.gender && !f.gender->isEmpty();
+    const bool matricule = !f.matricule.isEmpty();
+    const bool sort = !f.sortIsDefault();
     m_chips->setVisible(gender || matricule || sort);
     m_genderChip->setVisible(gender);
     if (gender)
-        m_genderChip->setText(*m_filter.gender == QLatin1String("male") ? QStringLiteral("Masculin ✕")
-                                                                        : QStringLiteral("Féminin ✕"));
+        m_genderChip->setText(*f.gender == QLatin1String("male") ? QStringLiteral("Masculin ✕")
+                                                                 : QStringLiteral("Féminin ✕"));
     m_matriculeChip->setVisible(matricule);
-    m_matriculeChip->setText(QStringLiteral("Matricule: ") + m_filter.matricule + QStringLiteral(" ✕"));
+    m_matriculeChip->setText(QStringLiteral("Matricule: ") + f.matricule + QStringLiteral(" ✕"));
     m_sortChip->setVisible(sort);
-    m_sortChip->setText(ClassStudentsFilter::sortLabel(m_filter.sortBy) + QStringLiteral(" ✕"));
+    m_sortChip->setText(ClassStudentsFilter::sortLabel(f.sortBy) + QStringLiteral(" ✕"));
 }
 
 void ClassStudentsTab::refresh() {
     const bool loading = m_state->isLoadingClassRoomDetail();
-    const auto counts = ClassStudentsFilter::count(m_rows);
-    m_total->setText(QString::number(counts.total));
-    m_male->setText(QString::number(counts.male));
-    m_female->setText(QString::number(counts.female));
-    m_count->setText(countText(int(m_shown.size())));
     const auto meta = m_state->registrationsMeta();
     const ClassRoomModel& shown = m_state->displayedClassRoom();
     const int classTotal = meta                       ? meta->total
                            : shown.registrationsCount ? int(*shown.registrationsCount)
                                                       : int(m_rows.size());
+    // The counters are the class's: every page once it is known, the page on screen meanwhile.
+    // While the other pages are read the boys and girls are not counted yet ("…").
+    const auto& all = m_state->allRegistrations();
+    auto counts = ClassStudentsFilter::count(all ? *all : m_rows);
+    const bool counting = !all && m_state->isLoadingAllRegistrations();
+    if (!all) counts.total = std::max(counts.total, classTotal);
+    m_total->setText(QString::number(counts.total));
+    m_male->setText(counting ? QStringLiteral("…") : QString::number(counts.male));
+    m_female->setText(counting ? QStringLiteral("…") : QString::number(counts.female));
+    m_count->setText(countText(int(m_shown.size())));
     m_classTotal->setVisible(m_rows.size() < classTotal);
     m_classTotal->setText(QStringLiteral("(") + QString::number(classTotal) + QStringLiteral(" au total)"));
 
@@ -417,8 +430,8 @@ void ClassStudentsTab::refresh() {
     m_abandonButton->setAccessibleName(modeTip);
     m_printButton->setEnabled(!m_shown.isEmpty());
     m_directionButton->setIcon(
-        AppIcons::icon(m_filter.ascending ? QStringLiteral("arrow_upward") : QStringLiteral("arrow_downward")));
-    m_directionButton->setToolTip(m_filter.ascending ? QStringLiteral("Tri décroissant")
+        AppIcons::icon(filter().ascending ? QStringLiteral("arrow_upward") : QStringLiteral("arrow_downward")));
+    m_directionButton->setToolTip(filter().ascending ? QStringLiteral("Tri décroissant")
                                                      : QStringLiteral("Tri croissant"));
     m_pageSize->setEnabled(!loading);
     refreshChips();
@@ -582,18 +595,30 @@ QCoro::Task<> ClassStudentsTab::printStudentsList() {
         SnackBar::validation(this, QStringLiteral("Aucun élève à imprimer"));
         co_return;
     }
-    const QList<JsonObject> rows = filteredRegistrations();
+    // The list printed is the whole class through the filters and sort shown, not the page alone.
+    auto rows = std::make_shared<QList<JsonObject>>();
+    ClassTabParts::Gather gather = [state = QPointer(m_state), rows]() -> QCoro::Task<> {
+        if (!state) co_return;
+        const QList<JsonObject> all = co_await state->ensureAllRegistrations();
+        if (!state) co_return;
+        for (int i : state->studentFilter().apply(all)) *rows << all[i];
+    };
     ClassTabParts::Compose compose = [this, rows]() -> std::optional<ClassTabParts::Printout> {
+        if (rows->isEmpty()) {
+            AppPdfPreviewDialog::hidePreparing(this);
+            SnackBar::validation(this, QStringLiteral("Aucun élève à imprimer"));
+            return std::nullopt;
+        }
         const ClassRoomModel& shown = m_state->displayedClassRoom();
         StudentsListPdfInput input;
         ClassTabParts::putDocumentHeader(input, this, *m_state, shown.degreeSchool);
         input.classLabel = ClassWorkspaceLabels::formatClassRoomDisplay(shown);
         input.schoolYearTitle = m_state->currentSchoolYear() ? m_state->currentSchoolYear()->title : QString();
-        for (const JsonObject& row : rows) input.rows << StudentsListPdfBuilder::rowOf(row);
+        for (const JsonObject& row : *rows) input.rows << StudentsListPdfBuilder::rowOf(row);
         return ClassTabParts::Printout{StudentsListPdfBuilder::document(input),
                                        StudentsListPdfBuilder::fileName(input.classLabel),
                                        StudentsListPdfBuilder::kTitle};
     };
     const QString preparing = QStringLiteral("Préparation de la liste…");
-    co_await ClassTabParts::print(this, m_state, preparing, std::move(compose));
+    co_await ClassTabParts::print(this, m_state, preparing, std::move(compose), {}, std::move(gather));
 }

@@ -37,7 +37,7 @@ public:
     ~ClassStudentsTab() override;
 
     // What the tab shows, for the tests.
-    const ClassStudentsFilter& filter() const { return m_filter; }
+    const ClassStudentsFilter& filter() const;
     QList<JsonObject> filteredRegistrations() const;
     TailwindDataTable* table() const { return m_table; }
     bool selectionMode() const { return m_selectionMode; }
@@ -47,6 +47,8 @@ public:
 
     void setSearchText(const QString& text);
     void setSort(const QString& sortBy, bool ascending);
+    // What the filter dialog applies.
+    void setGenderAndMatricule(std::optional<QString> gender, const QString& matricule);
     void toggleSelectionMode();
     void toggleRegistration(const QString& routeId, bool ticked);
     QCoro::Task<> confirmAbandonmentForSelected();
@@ -72,7 +74,6 @@ private:
 
     QPointer<ClassRoomDetailContent> m_workspace;
     ClassWorkspaceState* m_state;
-    ClassStudentsFilter m_filter;
     QList<int> m_shown;
     QList<JsonObject> m_rows;  // the page the table was built from
     int m_rowsVersion = -1;

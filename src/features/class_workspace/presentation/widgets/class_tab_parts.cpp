@@ -10,8 +10,13 @@
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/widgets/loading_indicator.h"
 
+#include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QPointer>
 #include <QToolButton>
 
@@ -32,6 +37,31 @@ DocumentHeader documentHeader(QWidget* tab, const ClassWorkspaceState& state,
     return header;
 }
 
+QColor fadedTextColour() {
+    QColor colour = AppTheme::current().bodyText;
+    colour.setAlphaF(0.55);
+    return colour;
+}
+
+QWidget* loadingLine(QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setObjectName(QStringLiteral("listLoadingLine"));
+    auto* row = new QHBoxLayout(line);
+    row->addStretch(1);
+    row->addWidget(new CircularSpinner(16, 2, line));
+    row->addWidget(new QLabel(QStringLiteral("Chargement…"), line));
+    row->addStretch(1);
+    return line;
+}
+
+QGraphicsOpacityEffect* loadingFade(QWidget* list) {
+    auto* fade = new QGraphicsOpacityEffect(list);
+    fade->setOpacity(0.55);
+    fade->setEnabled(false);
+    list->setGraphicsEffect(fade);
+    return fade;
+}
+
 QToolButton* iconButton(const QString& name, const QString& icon, const QString& tooltip, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
@@ -42,13 +72,18 @@ QToolButton* iconButton(const QString& name, const QString& icon, const QString&
     return button;
 }
 
-QCoro::Task<> print(QWidget* tab, ClassWorkspaceState* state, QString preparing, Compose compose, QString logPrefix) {
+QCoro::Task<> print(QWidget* tab, ClassWorkspaceState* state, QString preparing, Compose compose, QString logPrefix,
+                    Gather gather) {
     QPointer self(tab);
     co_await AppPdfPreviewDialog::showPreparing(tab, preparing);
     if (!self) co_return;
     try {
         co_await state->ensureSchoolYearLoaded();
         if (!self) co_return;
+        if (gather) {
+            co_await gather();
+            if (!self) co_return;
+        }
         const std::optional<Printout> printout = compose();
         if (!printout) co_return;
         const QByteArray bytes = co_await printout->document.buildAsync();

@@ -9,12 +9,14 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QColor>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 class ClassWorkspaceState;
+class QGraphicsOpacityEffect;
 
 namespace ClassTabParts {
 
@@ -37,6 +39,13 @@ void putDocumentHeader(Input& input, QWidget* tab, const ClassWorkspaceState& st
     input.degreeTitle = std::move(header.degreeTitle);
 }
 
+// Row numbers and other second-rank texts of the tabs' lists: the body text at 55 %.
+QColor fadedTextColour();
+// The last line of a narrow list while its page loads: a small ring and "Chargement…".
+QWidget* loadingLine(QWidget* parent);
+// Draws `list` at 55 % while its page loads: the effect, off until enabled.
+QGraphicsOpacityEffect* loadingFade(QWidget* list);
+
 // A flat tool button named `name` showing `icon`, `tooltip` also being its accessible name.
 QToolButton* iconButton(const QString& name, const QString& icon, const QString& tooltip, QWidget* parent);
 
@@ -47,12 +56,15 @@ struct Printout {
     QString title;
 };
 using Compose = std::function<std::optional<Printout>()>;
+// What a printout reads first from the server (it may throw).
+using Gather = std::function<QCoro::Task<>()>;
 
 // Prints from `tab`: a "preparing" box saying `preparing` blocks the window while the school year
-// loads and `compose` gives the printout (none: nothing to print, `compose` closed the box and said
-// why), built off the UI thread and opened in the A4 preview. A failure closes the box and shows
-// "Erreur lors de l'impression: …", and is logged under `logPrefix` when one is given.
+// loads and `gather` (when given) reads what the printout needs, then `compose` gives the printout
+// (none: nothing to print, `compose` closed the box and said why), built off the UI thread and
+// opened in the A4 preview. A failure closes the box and shows "Erreur lors de l'impression: …",
+// and is logged under `logPrefix` when one is given.
 QCoro::Task<> print(QWidget* tab, ClassWorkspaceState* state, QString preparing, Compose compose,
-                    QString logPrefix = {});
+                    QString logPrefix = {}, Gather gather = {});
 
 }  // namespace ClassTabParts

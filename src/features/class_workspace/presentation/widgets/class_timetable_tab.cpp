@@ -25,6 +25,7 @@
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/refresh_scroll_area.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -76,10 +77,16 @@ ClassTimetableTab::ClassTimetableTab(ClassRoomDetailContent& workspace, QWidget*
     m_errorText = failed.message;
     m_stack->addWidget(m_errorPage);
 
-    m_emptyPage =
+    // Pulling the timetable (or its empty notice) down reads it again: slots change during the year.
+    const RefreshScrollArea::Action reload = [self = QPointer(this)]() -> QCoro::Task<> {
+        if (self) co_await self->loadSchedules();
+    };
+    QWidget* emptyNotice =
         LoadStatePages::notice(m_stack, QStringLiteral("Aucun horaire disponible"), QStringLiteral("timetableEmpty"),
                                {.icon = QStringLiteral("schedule"), .iconColour = theme.secondaryText})
             .widget;
+    m_emptyPage = new RefreshScrollArea(emptyNotice, reload, 2.5, m_stack);
+    m_emptyPage->setObjectName(QStringLiteral("timetableEmptyScroll"));
     m_stack->addWidget(m_emptyPage);
 
     m_content = new QWidget(m_stack);
@@ -121,7 +128,9 @@ ClassTimetableTab::ClassTimetableTab(ClassRoomDetailContent& workspace, QWidget*
     m_table = new ScheduleTable(m_content);
     m_table->setObjectName(QStringLiteral("classScheduleTable"));
     column->addWidget(m_table, 1);
-    m_stack->addWidget(m_content);
+    m_contentPage = new RefreshScrollArea(m_content, reload, 2.5, m_stack);
+    m_contentPage->setObjectName(QStringLiteral("timetableScroll"));
+    m_stack->addWidget(m_contentPage);
 
     // Saved flags or newly loaded courses change which slots show and how they are named.
     connect(m_courses, &ClassCoursesData::changed, this, [this] {
@@ -327,7 +336,7 @@ void ClassTimetableTab::refresh() {
         };
         m_table->setInput(std::move(input));
     }
-    m_stack->setCurrentWidget(m_content);
+    m_stack->setCurrentWidget(m_contentPage);
 }
 
 QCoro::Task<> ClassTimetableTab::showScheduleFilterDialog() {

@@ -27,6 +27,7 @@
 
 class ClassCoursesData;
 class ClassRoomDetailContent;
+class RefreshScrollArea;
 class ScheduleTable;
 
 class ClassTimetableTab : public QWidget, public ClassWorkspaceTab {
@@ -75,8 +76,9 @@ private:
     QWidget* m_loadingPage;
     QWidget* m_errorPage;
     QLabel* m_errorText;
-    QWidget* m_emptyPage;
+    RefreshScrollArea* m_emptyPage;
     QWidget* m_content;
+    RefreshScrollArea* m_contentPage;
     QLabel* m_title;
     QToolButton* m_filterButton;
     QToolButton* m_printButton;
