@@ -304,11 +304,11 @@ TEST_F(ClassesPageJourney, ListFiltersPagesAndBack) {
     // Levels in order, only those of a combination; the option list follows the level.
     auto* level = page->findChild<QComboBox*>("levelFilter");
     auto* option = page->findChild<QComboBox*>("optionFilter");
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return level->count() == 2; }));
-    EXPECT_EQ(items(level), (QStringList{"Première", "Deuxième"}));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return level->count() == 3; }));
+    EXPECT_EQ(items(level), (QStringList{"Tous les niveaux", "Première", "Deuxième"}));
     EXPECT_FALSE(option->isEnabled());
     choose(level, QStringLiteral("Première"));
-    EXPECT_EQ(items(option), (QStringList{"Commerciale", "Scientifique"}));
+    EXPECT_EQ(items(option), (QStringList{"Toutes les options", "Commerciale", "Scientifique"}));
     choose(option, QStringLiteral("Scientifique"));
     // Loads may reach the server out of order; the page applies the last one started.
     auto withOption = [&] {
@@ -319,7 +319,7 @@ TEST_F(ClassesPageJourney, ListFiltersPagesAndBack) {
     ASSERT_TRUE(TestSupport::waitUntil([&] { return withOption().has_value() && !page->isLoading(); }));
     EXPECT_EQ(withOption()->value("level_id"), kL1);
     choose(level, QStringLiteral("Deuxième"));  // a new level clears the option
-    EXPECT_EQ(items(option), QStringList{"Latin"});
+    EXPECT_EQ(items(option), (QStringList{"Toutes les options", "Latin"}));
     EXPECT_EQ(option->currentIndex(), -1);
     auto withLevel2 = [&] {
         for (const auto& r : server.requests("GET", "/class-rooms"))
@@ -328,6 +328,13 @@ TEST_F(ClassesPageJourney, ListFiltersPagesAndBack) {
     };
     ASSERT_TRUE(TestSupport::waitUntil([&] { return withLevel2().has_value() && !page->isLoading(); }));
     EXPECT_FALSE(withLevel2()->contains("option_id"));
+    // "Tous les niveaux" takes the list back to every class of the section.
+    const int beforeAll = listRequests();
+    choose(level, QStringLiteral("Tous les niveaux"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return listRequests() > beforeAll && !page->isLoading(); }));
+    EXPECT_FALSE(lastListQuery().contains("level_id"));
+    EXPECT_FALSE(option->isEnabled());
+    EXPECT_EQ(page->classRooms().size(), 15);
 
     // Page 2 numbers its rows from the block's "from"; the title-less class reads "—".
     TestSupport::await(page->loadClassRooms(false, 2));

@@ -545,11 +545,14 @@ bool ClassesPage::handleBack() {
 void ClassesPage::refreshFilters() {
     const QList<LevelModel> levels = levelsForFilter();
     m_levelCombo->clear();
+    // The first entry (no id) takes a chosen filter back to every level, or every option.
+    if (!levels.isEmpty()) m_levelCombo->addItem(QStringLiteral("Tous les niveaux"));
     for (const LevelModel& level : levels) m_levelCombo->addItem(level.title, QVariant::fromValue(level.id));
     m_levelCombo->setCurrentIndex(m_filterLevelId ? m_levelCombo->findData(QVariant::fromValue(*m_filterLevelId)) : -1);
     m_levelCombo->setEnabled(!levels.isEmpty());
     const QList<OptionModel> options = optionsForFilter();
     m_optionCombo->clear();
+    if (!options.isEmpty()) m_optionCombo->addItem(QStringLiteral("Toutes les options"));
     for (const OptionModel& option : options) m_optionCombo->addItem(option.title, QVariant::fromValue(option.id));
     m_optionCombo->setCurrentIndex(m_filterOptionId ? m_optionCombo->findData(QVariant::fromValue(*m_filterOptionId))
                                                     : -1);
