@@ -334,6 +334,8 @@ TEST_F(StudentDetailJourney, SameClassKept_IdentityOnlyNoEnrolment) {
     EXPECT_EQ(server.count("POST", "/registrations/existing-student"), 0);
 }
 
+// The create form's rules hold on edit: a date that does not read, a date still to come and an
+// emptied name are refused on their rows, nothing is sent, and the form stays open.
 TEST_F(StudentDetailJourney, BirthDateTyped_BothFormsSentAsIsoOthersRefusedInFrench) {
     StudentsPage page;
     StudentDetailContent* detail = openFromList(page);
@@ -341,17 +343,35 @@ TEST_F(StudentDetailJourney, BirthDateTyped_BothFormsSentAsIsoOthersRefusedInFre
     StudentInfoTab* tab = detail->infoTab();
     ASSERT_TRUE(tab && startEditing(tab));
     auto* birthDate = tab->findChild<QLineEdit*>("infoBirthDate");
+    auto* lastName = tab->findChild<QLineEdit*>("infoLastName");
     auto* save = tab->findChild<QPushButton*>("infoSaveButton");
-    ASSERT_TRUE(birthDate && save);
+    ASSERT_TRUE(birthDate && lastName && save);
+    const auto rowOf = [](QLineEdit* field) { return qobject_cast<IdentificationSheetRow*>(field->parentWidget()); };
+    const QString name = lastName->text();
 
-    retype(birthDate, QStringLiteral("31/02/2012"));
-    QTest::mouseClick(save, Qt::LeftButton);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isSaving(); }));
-    EXPECT_TRUE(tab->isEditing());
-    EXPECT_EQ(server.count("PUT", "/students/" + kStudent), 0);
-    QLabel* snack = SnackBar::current(tab);
-    ASSERT_TRUE(snack);
-    EXPECT_TRUE(snack->text().startsWith("Date de naissance invalide")) << snack->text().toStdString();
+    struct Refused {
+        const char* birth;
+        const char* last;
+        QLineEdit* row;
+        const char* error;
+    };
+    const Refused cases[] = {
+        {"31/02/2012", nullptr, birthDate, "Date invalide : AAAA-MM-JJ ou JJ/MM/AAAA"},
+        {"15/06/2030", nullptr, birthDate, "La date de naissance ne peut pas être dans le futur"},
+        {"03/04/2012", "  ", lastName, "Ce champ est requis"},
+    };
+    for (const Refused& c : cases) {
+        retype(birthDate, QString::fromUtf8(c.birth));
+        retype(lastName, c.last ? QString::fromUtf8(c.last) : name);
+        QTest::mouseClick(save, Qt::LeftButton);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isSaving(); }));
+        EXPECT_TRUE(tab->isEditing()) << c.birth;
+        EXPECT_EQ(server.count("PUT", "/students/" + kStudent), 0) << c.birth;
+        IdentificationSheetRow* row = rowOf(c.row);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->error(), QString::fromUtf8(c.error)) << c.birth;
+    }
+    retype(lastName, name);
 
     retype(birthDate, QStringLiteral("03/04/2012"));
     QTest::mouseClick(save, Qt::LeftButton);

@@ -192,16 +192,17 @@ TEST_F(StudentImportJourney, TwentyRowWorkbook_WarnedImportedSummarisedAndListRe
     for (QLabel* line : dialog->findChildren<QLabel*>("importErrorLine")) lines << line->text();
     EXPECT_EQ(lines,
               (QStringList{
-                  "Ligne 3 : Nom de classe détecté au lieu du code. Utilisez CODE_CLASSE « 6A ».",
-                  "Ligne 5 (Kalala Ruth) : Matricule « imp-01 » en doublon dans le fichier.",
-                  "Ligne 6 : Code classe « 9Z » non reconnu pour Institut Lumière — Secondaire. Ce code n'appartient "
-                  "pas à cette école / section ou n'existe pas. Codes valides : 6A, 6B.",
-                  "Ligne 7 : Code classe « 7A » non reconnu pour Institut Lumière — Secondaire. Ce code n'appartient "
-                  "pas à cette école / section ou n'existe pas. Codes valides : 6A, 6B.",
-                  "Ligne 8 : SEXE invalide (utilisez M ou F).",
-                  "Ligne 9 : DATE_NAISSANCE invalide (jj/mm/aaaa ou aaaa-mm-jj).",
-                  "Ligne 10 : DATE_NAISSANCE invalide (jj/mm/aaaa ou aaaa-mm-jj).",
-                  "Ligne 11 : NOM est obligatoire.",
+                  // The lines of the sheet (its header is line 1), each naming its student when it can.
+                  "Ligne 4 (Tshibanda Grâce) : Nom de classe détecté au lieu du code. Utilisez CODE_CLASSE « 6A ».",
+                  "Ligne 6 (Kalala Ruth) : Matricule « imp-01 » en doublon dans le fichier.",
+                  "Ligne 7 (Lukusa Paul) : Code classe « 9Z » non reconnu pour Institut Lumière — Secondaire. Ce code "
+                  "n'appartient pas à cette école / section ou n'existe pas. Codes valides : 6A, 6B.",
+                  "Ligne 8 (Ngalula Marie) : Code classe « 7A » non reconnu pour Institut Lumière — Secondaire. Ce "
+                  "code n'appartient pas à cette école / section ou n'existe pas. Codes valides : 6A, 6B.",
+                  "Ligne 9 (Mutombo Jean) : SEXE invalide (utilisez M ou F).",
+                  "Ligne 10 (Kasongo Anne) : DATE_NAISSANCE invalide (jj/mm/aaaa ou aaaa-mm-jj).",
+                  "Ligne 11 (Banza Pierre) : DATE_NAISSANCE invalide (jj/mm/aaaa ou aaaa-mm-jj).",
+                  "Ligne 12 : NOM est obligatoire.",
               }));
     auto* more = dialog->findChild<QLabel*>("importMoreErrors");
     ASSERT_TRUE(more);

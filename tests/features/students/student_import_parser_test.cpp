@@ -58,6 +58,28 @@ TEST(StudentImportParser, Csv_TitleLineCommentsExamplesAndBlanks_Skipped) {
     EXPECT_EQ(rows[1].text("birth_place"), "Matadi");
     EXPECT_FALSE(rows[1].value("birth_date").has_value());
     EXPECT_EQ(rows[1].entries.size(), 5);
+    // Each row knows its line in the file, as a spreadsheet numbers it.
+    EXPECT_EQ(rows[0].line, 7);
+    EXPECT_EQ(rows[1].line, 8);
+}
+
+// A line break inside a quoted cell does not shift the lines of the rows below; a sheet's rows
+// keep the numbers the workbook gives them, empty rows between them included.
+TEST(StudentImportParser, RowLines_QuotedBreaksAndSheetRowNumbers) {
+    const QByteArray csv = "sep=;\n" + kHeader +
+                           "\n6A;\"Kabongo\nde Goma\";Hélène;M-1;Goma;05/03/2010;F;Congolaise\n"
+                           "6A;Ilunga;Jean;M-2;Goma;05/03/2010;M;Congolaise\n";
+    const QList<StudentImportRow> rows = StudentImportParser::parseFile(csv, QStringLiteral("eleves.csv"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].line, 3);
+    EXPECT_EQ(rows[1].line, 5);
+
+    QByteArray sheet = headerCells() + studentCells("X-1");
+    sheet.replace("<row r=\"2\">", "<row r=\"6\">");
+    const QList<StudentImportRow> fromSheet =
+        StudentImportParser::parseFile(ImportFiles::oneSheet(sheet), QStringLiteral("e.xlsx"));
+    ASSERT_EQ(fromSheet.size(), 1);
+    EXPECT_EQ(fromSheet[0].line, 6);
 }
 
 TEST(StudentImportParser, Csv_HeaderVariantsAndRightMostDuplicate_Recognised) {

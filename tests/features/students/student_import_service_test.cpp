@@ -85,10 +85,14 @@ protected:
         StudentImportResult result = TestSupport::await(service.importFromFile(bytes, classRooms, section(), kSection,
                                                                                QStringLiteral("eleves.csv"), report,
                                                                                year(), QString::fromLatin1(kYearUuid)));
-        // Whatever the rows, the counts add up and every row is numbered once, in order.
+        // Whatever the rows, the counts add up and every row is numbered once, in file order (its
+        // line in the file, the header above it).
         EXPECT_EQ(result.successCount + result.failureCount, result.totalRows);
         EXPECT_EQ(result.rows.size(), result.totalRows);
-        for (int i = 0; i < result.rows.size(); ++i) EXPECT_EQ(result.rows[i].rowNumber, i + 1);
+        for (int i = 0; i < result.rows.size(); ++i) {
+            EXPECT_GE(result.rows[i].rowNumber, 2);
+            if (i > 0) EXPECT_GT(result.rows[i].rowNumber, result.rows[i - 1].rowNumber);
+        }
         return result;
     }
 
@@ -191,15 +195,40 @@ TEST_F(StudentImportServiceTest, RefusedRows_GiveTheirReason_OthersGoOn) {
     EXPECT_EQ(result.successCount, 1);
     EXPECT_EQ(result.rows[0].message, "NOM est obligatoire.");
     EXPECT_FALSE(result.rows[0].studentLabel.has_value());
+    EXPECT_EQ(result.rows[0].rowNumber, 2);  // the file's line 2, under the header
     EXPECT_TRUE(result.rows[1].success);
     EXPECT_EQ(result.rows[2].message, "SEXE invalide (utilisez M ou F).");
+    EXPECT_EQ(result.rows[2].studentLabel, "Mutombo Jean");  // a refused row names its student
     EXPECT_EQ(result.rows[3].message, "DATE_NAISSANCE invalide (jj/mm/aaaa ou aaaa-mm-jj).");
+    EXPECT_EQ(result.rows[3].studentLabel, "Kasongo Anne");
     EXPECT_EQ(result.rows[4].message, "Classe « 6Z » sans identifiant API valide. Rechargez la page puis réessayez.");
     EXPECT_EQ(result.rows[4].studentLabel, "Banza Pierre");
     EXPECT_FALSE(result.rows[5].success);
     EXPECT_FALSE(result.rows[5].message.isEmpty());
     EXPECT_TRUE(result.rows[6].message.startsWith("Code classe « 9Q » non reconnu pour Secondaire."));
     EXPECT_EQ(sortedCopy(posted()), (QStringList{"DUP-2", "IMP-1"}));
+}
+
+// A date still to come reads well: the message says it is in the future, not that its format is
+// wrong. Rows are numbered by their line in the file, blank lines and notes counted.
+TEST_F(StudentImportServiceTest, FutureBirthDate_SaidAsSuch_RowsNumberedByTheirLineInTheFile) {
+    const QString next = QString::number(QDate::currentDate().year() + 4);
+    const StudentImportResult result = run(csv({
+        "",
+        "# une note",
+        "6A;Kalala;Ruth;IMP-1;Goma;05/03/" + next + ";F;Congolaise",
+        "6A;Mutombo;Jean;IMP-2;Goma;" + next + "-01-15;M;Congolaise",
+        "6A;Kasongo;Anne;IMP-3;Goma;05/03/2010;F;Congolaise",
+    }));
+    ASSERT_EQ(result.totalRows, 3);
+    EXPECT_EQ(result.rows[0].message, "DATE_NAISSANCE dans le futur (05/03/" + next + ").");
+    EXPECT_EQ(result.rows[0].studentLabel, "Kalala Ruth");
+    EXPECT_EQ(result.rows[0].rowNumber, 4);
+    EXPECT_EQ(result.rows[1].message, "DATE_NAISSANCE dans le futur (15/01/" + next + ").");
+    EXPECT_EQ(result.rows[1].rowNumber, 5);
+    EXPECT_TRUE(result.rows[2].success);
+    EXPECT_EQ(result.rows[2].rowNumber, 6);
+    EXPECT_EQ(sortedCopy(posted()), QStringList{"IMP-3"});
 }
 
 TEST_F(StudentImportServiceTest, Windows1252Csv_NamesReachTheServerIntact) {

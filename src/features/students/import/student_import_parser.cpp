@@ -47,24 +47,32 @@ bool isBlank(const QStringList& row) {
 
 // Raw rows as they are read: blank rows are counted but not kept (they are skipped anyway and can
 // never be the header), and the limits are checked as rows arrive.
+// Each kept row remembers its line in the file (the sheet's row number, the CSV record's first
+// line), which the import's messages name.
 class RowSink {
 public:
-    void add(QStringList row) {
+    void add(QStringList row, int line) {
         m_sawRow = true;
         if (isBlank(row)) return;
         if (m_rows.size() >= StudentImportParser::kMaxRows) failTooManyRows();
         m_cells += row.size();
         if (m_cells > StudentImportParser::kMaxCells) failTooManyCells();
         m_rows.append(std::move(row));
+        m_lines.append(line);
     }
-    QList<QStringList> take() {
+    QList<QStringList> take(QList<int>* lines) {
         // Only blank rows: the caller reports the missing header, as for any file with rows.
-        if (m_rows.isEmpty() && m_sawRow) m_rows.append(QStringList{QString()});
+        if (m_rows.isEmpty() && m_sawRow) {
+            m_rows.append(QStringList{QString()});
+            m_lines.append(1);
+        }
+        if (lines) *lines = std::move(m_lines);
         return std::move(m_rows);
     }
 
 private:
     QList<QStringList> m_rows;
+    QList<int> m_lines;
     qsizetype m_cells = 0;
     bool m_sawRow = false;
 };
@@ -446,10 +454,14 @@ QChar StudentImportParser::detectSeparator(QStringView text) {
     return best;
 }
 
-QList<QStringList> StudentImportParser::parseCsv(const QByteArray& bytes) {
+QList<QStringList> StudentImportParser::parseCsv(const QByteArray& bytes) { return csvRows(bytes, nullptr); }
+
+QList<QStringList> StudentImportParser::csvRows(const QByteArray& bytes, QList<int>* lines) {
     QString text = decodeText(bytes);
     if (text.isEmpty()) return {};
     QStringView rest(text);
+    int line = 1;     // the physical line being read
+    int rowLine = 1;  // the line the current record began on
 
     QChar separator;
     bool separatorSet = false;
@@ -461,6 +473,7 @@ QList<QStringList> StudentImportParser::parseCsv(const QByteArray& bytes) {
             qsizetype next = end + 1;
             if (rest[end] == u'\r' && next < rest.size() && rest[next] == u'\n') ++next;
             rest = rest.mid(next);
+            line = rowLine = 2;
             // A separator of more than one character is not one a cell can be split on: its first.
             if (!given.isEmpty()) {
                 separator = given[0];
@@ -482,8 +495,9 @@ QList<QStringList> StudentImportParser::parseCsv(const QByteArray& bytes) {
     };
     auto endRow = [&] {
         endField();
-        sink.add(std::move(row));
+        sink.add(std::move(row), rowLine);
         row = QStringList();
+        rowLine = line;
     };
     while (i < n) {
         // At the start of a field.
@@ -500,6 +514,7 @@ QList<QStringList> StudentImportParser::parseCsv(const QByteArray& bytes) {
                     ++i;
                     break;
                 }
+                if (rest[i] == u'\n') ++line;  // a line break inside quotes: the record goes on
                 field += rest[i++];
             }
         }
@@ -516,6 +531,7 @@ QList<QStringList> StudentImportParser::parseCsv(const QByteArray& bytes) {
             if (c == u'\r' || c == u'\n') {
                 ++i;
                 if (c == u'\r' && i < n && rest[i] == u'\n') ++i;
+                ++line;
                 rowEnded = true;
                 break;
             }
@@ -531,10 +547,12 @@ QList<QStringList> StudentImportParser::parseCsv(const QByteArray& bytes) {
             endRow();  // the text ends in this field
         }
     }
-    return sink.take();
+    return sink.take(lines);
 }
 
-QList<QStringList> StudentImportParser::parseXlsx(const QByteArray& bytes) {
+QList<QStringList> StudentImportParser::parseXlsx(const QByteArray& bytes) { return xlsxRows(bytes, nullptr); }
+
+QList<QStringList> StudentImportParser::xlsxRows(const QByteArray& bytes, QList<int>* lines) {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     QuaZip zip(&buffer);
@@ -555,11 +573,16 @@ QList<QStringList> StudentImportParser::parseXlsx(const QByteArray& bytes) {
 
     PartReader reader(*sheet, sheetName);
     RowSink sink;
+    int line = 0;
     while (!reader.atEnd()) {
         if (reader.next() != QXmlStreamReader::StartElement || reader.xml().name() != QLatin1String("row")) continue;
-        sink.add(readRow(reader, sharedStrings));
+        // The sheet's own row number; a row without one follows the previous.
+        bool numbered = false;
+        const int given = reader.xml().attributes().value(QLatin1String("r")).toInt(&numbered);
+        line = numbered && given > 0 ? given : line + 1;
+        sink.add(readRow(reader, sharedStrings), line);
     }
-    return sink.take();
+    return sink.take(lines);
 }
 
 namespace {
@@ -627,8 +650,9 @@ bool isExampleRow(const StudentImportRow& row) {
 QList<StudentImportRow> StudentImportParser::parseFile(const QByteArray& bytes, const QString& fileName) {
     if (bytes.size() > kMaxFileBytes)
         fail(QStringLiteral("Fichier trop volumineux : %1 Mo au plus.").arg(number(kMaxFileBytes / (1024 * 1024))));
+    QList<int> lines;
     const QList<QStringList> rows =
-        fileName.toLower().endsWith(QLatin1String(".xlsx")) ? parseXlsx(bytes) : parseCsv(bytes);
+        fileName.toLower().endsWith(QLatin1String(".xlsx")) ? xlsxRows(bytes, &lines) : csvRows(bytes, &lines);
     if (rows.isEmpty()) fail(QStringLiteral("Le fichier est vide."));
 
     const int headerIndex = findHeaderRowIndex(rows);
@@ -643,6 +667,7 @@ QList<StudentImportRow> StudentImportParser::parseFile(const QByteArray& bytes, 
         const QStringList& raw = rows[r];
         if (isBlank(raw) || isCommentRow(raw)) continue;
         StudentImportRow row;
+        row.line = r < lines.size() ? lines[r] : int(r) + 1;
         for (const auto& [key, position] : map)
             if (position < raw.size()) row.entries.append({key, raw[position].trimmed()});
         if (isEmptyDataRow(row) || isExampleRow(row)) continue;

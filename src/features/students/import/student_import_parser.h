@@ -16,11 +16,13 @@
 // absent from the file, or past the end of a shorter row, has no entry.
 struct StudentImportRow {
     QList<std::pair<QString, QString>> entries;
+    int line = 0;  // its line in the file (the header being line 1 of a plain file), 0 when unknown
 
     std::optional<QString> value(const QString& key) const;
     // The value, or the empty text when there is none.
     QString text(const QString& key) const { return value(key).value_or(QString()); }
-    bool operator==(const StudentImportRow&) const = default;
+    // The same values, wherever they stand in the file.
+    bool operator==(const StudentImportRow& other) const { return entries == other.entries; }
 };
 
 class StudentImportParser {
@@ -48,4 +50,9 @@ public:
     static int columnLettersToIndex(QStringView letters);
     // Among ",", ";", tab and "|", the separator that scores best over the first 10 lines.
     static QChar detectSeparator(QStringView text);
+
+private:
+    // The same rows, with each row's line in the file when `lines` is given.
+    static QList<QStringList> xlsxRows(const QByteArray& bytes, QList<int>* lines);
+    static QList<QStringList> csvRows(const QByteArray& bytes, QList<int>* lines);
 };

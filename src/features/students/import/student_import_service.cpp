@@ -3,6 +3,7 @@
 #include "core/local/sync/connectivity_policy.h"
 #include "core/network/api_client.h"
 #include "core/network/api_exception.h"
+#include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/students/import/student_import_column.h"
@@ -86,9 +87,10 @@ QCoro::Task<StudentImportResult> StudentImportService::importFromFile(
     for (int n = 1; n <= total; ++n) {
         const StudentImportRow& row = rows[n - 1];
         StudentImportRowResult& entry = run->entries[n - 1];
-        entry.rowNumber = n;
+        entry.rowNumber = row.line > 0 ? row.line : n;
         if (const std::optional<QString> invalid = validateRow(row, index, classRooms, section)) {
             entry.message = *invalid;
+            entry.studentLabel = labelOf(row);  // the row says whom it is about when it can
             continue;
         }
         const QString number = row.text(kNumber).trimmed();
@@ -202,36 +204,48 @@ std::optional<QString> StudentImportService::validateRow(const StudentImportRow&
     if (!gender.isEmpty() && !StudentsRemoteDataSource::normalizeGender(gender))
         return QStringLiteral("SEXE invalide (utilisez M ou F).");
     const QString birth = row.text(kBirthDate).trimmed();
-    if (!birth.isEmpty() && !parseBirthDate(birth))
+    if (!birth.isEmpty() && !parseBirthDate(birth)) {
+        // A date still to come says so: its format is right.
+        const std::optional<QDate> read = readDate(birth);
+        if (read && *read > QDate::currentDate())
+            return QStringLiteral("DATE_NAISSANCE dans le futur (") +
+                   DateTimeFormat::formatDate(QDateTime(*read, QTime(12, 0))) + QStringLiteral(").");
         return QStringLiteral("DATE_NAISSANCE invalide (jj/mm/aaaa ou aaaa-mm-jj).");
+    }
     return std::nullopt;
 }
 
 std::optional<QDate> StudentImportService::parseBirthDate(const std::optional<QString>& text, QDate today) {
     if (!text) return std::nullopt;
-    const QString t = text->trimmed();
+    const std::optional<QDate> d = readDate(*text);
+    // Nobody to enrol was born before 1900 or after today: a two-digit year ("15/03/10") or a
+    // mistyped number is refused instead of becoming the year 10 or 2600.
+    if (!d || d->year() < 1900 || *d > today) return std::nullopt;
+    return d;
+}
+
+std::optional<QDate> StudentImportService::readDate(const QString& text) {
+    const QString t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;
-    auto plausible = [&](QDate d) -> std::optional<QDate> {
-        // Nobody to enrol was born before 1900 or after today: a two-digit year ("15/03/10") or a
-        // mistyped number is refused instead of becoming the year 10 or 2600.
-        if (!d.isValid() || d.year() < 1900 || d > today) return std::nullopt;
+    auto valid = [](QDate d) -> std::optional<QDate> {
+        if (!d.isValid()) return std::nullopt;
         return d;
     };
     static const QRegularExpression dayFirst(QStringLiteral("^(\\d{1,9})/(\\d{1,9})/(\\d{1,9})$"));
     static const QRegularExpression yearFirst(QStringLiteral("^(\\d{1,9})-(\\d{1,9})-(\\d{1,9})$"));
     if (const QRegularExpressionMatch m = dayFirst.match(t); m.hasMatch()) {
         const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-        return plausible(d);
+        return valid(d);
     }
     if (const QRegularExpressionMatch m = yearFirst.match(t); m.hasMatch()) {
         const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-        return plausible(d);
+        return valid(d);
     }
     static const QRegularExpression decimal(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
     if (!decimal.match(t).hasMatch()) return std::nullopt;
     const double serial = t.toDouble();
     if (!std::isfinite(serial) || serial < 0 || serial > 3000000) return std::nullopt;
-    return plausible(QDate(1899, 12, 30).addDays(qint64(std::floor(serial))));
+    return valid(QDate(1899, 12, 30).addDays(qint64(std::floor(serial))));
 }
 
 QString StudentImportService::resolveClassRoomApiId(const ClassRoomModel& classRoom) {

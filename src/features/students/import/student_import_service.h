@@ -26,7 +26,7 @@
 #include <optional>
 
 struct StudentImportRowResult {
-    int rowNumber = 0;  // among the rows the parser returned, from 1
+    int rowNumber = 0;  // the row's line in the file (its position among the rows read when unknown)
     bool success = false;
     QString message;                      // "Inscrit dans <code>", or why the row failed
     std::optional<QString> studentLabel;  // "NOM PRENOM" when known
@@ -60,6 +60,8 @@ public:
     // dd/MM/yyyy, d/M/yyyy, yyyy-MM-dd or a spreadsheet serial day number. A year before 1900
     // (a two-digit year is taken as written, so refused) or a date after today gives none.
     static std::optional<QDate> parseBirthDate(const std::optional<QString>& text, QDate today = QDate::currentDate());
+    // The date written (dd/mm/yyyy, yyyy-mm-dd or a spreadsheet's day number), whatever its year.
+    static std::optional<QDate> readDate(const QString& text);
     static QString resolveClassRoomApiId(const ClassRoomModel& classRoom);
     static QString requireResolvableApiId(const QString& value, const QString& label);
     static std::optional<QString> optional(const std::optional<QString>& text);

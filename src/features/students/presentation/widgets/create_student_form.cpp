@@ -1,5 +1,7 @@
 #include "features/students/presentation/widgets/create_student_form.h"
 
+#include "features/students/presentation/utils/student_form_rules.h"
+
 #include "features/academic/data/datasources/current_school_year_remote_datasource.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/students/data/datasources/students_local_first_datasource.h"
@@ -290,7 +292,7 @@ QCoro::Task<> CreateStudentForm::selectBirthDate() {
     QPointer self(this);
     const QDate today = QDate::currentDate();
     const QDate initial = m_birthDate.value_or(today.addDays(-3650));
-    const QDate first(1950, 1, 1);
+    const QDate first = StudentFormRules::earliestBirthDate();
     const QString title = QStringLiteral("Date de naissance");
     const std::optional<QDate> picked = co_await DatePicker::pick(this, title, initial, first, today);
     if (!self || !picked) co_return;
@@ -322,7 +324,7 @@ QCoro::Task<> CreateStudentForm::lookupMatricule() {
 
 bool CreateStudentForm::validate() {
     bool ok = true;
-    const QString required = QStringLiteral("Ce champ est requis");
+    const QString required = StudentFormRules::kRequired;
     const bool matricule = !m_matricule->text().trimmed().isEmpty();
     m_matriculeRow->setError(matricule ? QString() : required);
     ok = ok && matricule;

@@ -1,5 +1,7 @@
 #include "features/students/presentation/widgets/student_info_tab.h"
 
+#include "features/students/presentation/utils/student_form_rules.h"
+
 #include "features/academic/data/datasources/current_school_year_remote_datasource.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/students/data/datasources/students_local_first_datasource.h"
@@ -13,6 +15,7 @@
 #include "core/theme/font_scale.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/student_class_change_motif.h"
+#include "core/widgets/form_error_reveal.h"
 #include "core/widgets/identification_sheet_row.h"
 
 #include <QComboBox>
@@ -203,10 +206,14 @@ QString StudentInfoTab::classDisplayLabel(const StudentModel& student) {
     const std::optional<RegistrationModel> registration = activeRegistration(student);
     if (!registration || !registration->classRoom) return QString();
     const ClassRoomModel& room = *registration->classRoom;
+    // The level and the option, then the class; a class title that already names the level or the
+    // option ("7e année EB") is not preceded by it again.
+    const QString classTitle = room.classTitleLabel() == QLatin1String("-") ? QString() : room.classTitleLabel();
     QStringList parts;
-    for (const QString& part : {room.level ? room.level->title : QString(), room.option ? room.option->title : QString(),
-                                room.displayClassAbbrevLabel()})
-        if (!part.isEmpty()) parts << part;
+    for (const QString& part :
+         {room.level ? room.level->title.trimmed() : QString(), room.option ? room.option->title.trimmed() : QString()})
+        if (!part.isEmpty() && !classTitle.contains(part, Qt::CaseInsensitive)) parts << part;
+    if (!classTitle.isEmpty()) parts << classTitle;
     return parts.join(QStringLiteral(" - "));
 }
 
@@ -293,6 +300,7 @@ void StudentInfoTab::cancelEditing() {
     if (m_saving) return;
     m_editing = false;
     m_cascade->clearValidation();
+    clearRowErrors();
     syncControllersFromStudent(m_student);
     refresh();
 }
@@ -325,10 +333,40 @@ QCoro::Task<std::optional<QString>> StudentInfoTab::resolveSchoolYearApiRouteId(
     co_return std::nullopt;
 }
 
+bool StudentInfoTab::validateEdit() {
+    // The create form's rules: a name and a first name, a birth date that reads and that a pupil
+    // can have. Each refusal shows on its row; the first one is brought into view.
+    QList<QWidget*> refused;
+    for (const TextRow& row : std::as_const(m_rows)) {
+        const QString name = row.field->objectName();
+        const QString value = row.field->text().trimmed();
+        std::optional<QString> error;
+        if ((name == QLatin1String("infoLastName") || name == QLatin1String("infoFirstName")) && value.isEmpty())
+            error = StudentFormRules::kRequired;
+        if (name == QLatin1String("infoBirthDate") && !value.isEmpty()) {
+            const std::optional<QDate> date = parseBirthDate(value);
+            error = date ? StudentFormRules::birthDateError(*date)
+                         : std::optional<QString>(QStringLiteral("Date invalide : AAAA-MM-JJ ou JJ/MM/AAAA"));
+        }
+        row.row->setError(error.value_or(QString()));
+        if (error) refused << row.row;
+    }
+    const bool cascade = m_cascade->validate();
+    if (!refused.isEmpty()) {
+        auto* first = qobject_cast<IdentificationSheetRow*>(FormErrorReveal::topmost(this, refused));
+        if (first) FormErrorReveal::reveal(first, first->field());
+    }
+    return refused.isEmpty() && cascade;
+}
+
+void StudentInfoTab::clearRowErrors() {
+    for (const TextRow& row : std::as_const(m_rows)) row.row->setError(QString());
+}
+
 QCoro::Task<> StudentInfoTab::saveChanges() {
     QPointer self(this);
     if (!m_editing || m_saving) co_return;
-    if (!m_cascade->validate()) co_return;
+    if (!validateEdit()) co_return;
     m_saving = true;
     refresh();
     const QString studentId = m_student.routeId();
@@ -411,6 +449,7 @@ QCoro::Task<> StudentInfoTab::saveChanges() {
     m_editing = false;
     m_saving = false;
     m_cascade->clearValidation();
+    clearRowErrors();
     syncControllersFromStudent(m_student);
     refresh();
     if (m_onStudentUpdated) m_onStudentUpdated(saved);

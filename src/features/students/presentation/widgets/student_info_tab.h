@@ -71,6 +71,8 @@ private:
 
     QLineEdit* addTextRow(const QString& name, const QString& viewLabel, const QString& editLabel, QWidget* parent);
     void syncControllersFromStudent(const StudentModel& student);
+    bool validateEdit();
+    void clearRowErrors();
     void syncClassSelectionFromStudent(const StudentModel& student);
     QCoro::Task<> loadCurrentSchoolYear();
     QCoro::Task<std::optional<QString>> resolveSchoolYearApiRouteId(std::optional<RegistrationModel> registration);

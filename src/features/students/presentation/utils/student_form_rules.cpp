@@ -1,0 +1,18 @@
+#include "features/students/presentation/utils/student_form_rules.h"
+
+#include "core/utils/date_time_format.h"
+
+namespace StudentFormRules {
+
+QDate earliestBirthDate() { return QDate(1950, 1, 1); }
+
+std::optional<QString> birthDateError(QDate date, QDate today) {
+    if (!date.isValid()) return QStringLiteral("Date de naissance invalide");
+    if (date > today) return QStringLiteral("La date de naissance ne peut pas être dans le futur");
+    if (date < earliestBirthDate())
+        return QStringLiteral("La date de naissance ne peut pas être avant le ") +
+               DateTimeFormat::formatDate(QDateTime(earliestBirthDate(), QTime(12, 0)));
+    return std::nullopt;
+}
+
+}  // namespace StudentFormRules
