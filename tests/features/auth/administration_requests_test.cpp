@@ -645,3 +645,19 @@ TEST_F(AdministrationTest, LookupUserByContact_Answers_GiveTheUserNothingOrTheMe
     EXPECT_EQ(failureOf(remote->lookupUserByContact(QStringLiteral("x@y.z"), std::nullopt)).message(),
               QStringLiteral("Erreur lors de la recherche"));
 }
+
+// A server that answers {"exists", "user"} in place of the user: nobody when it says so or names
+// no user (never an empty account), else the user inside.
+TEST_F(AdministrationTest, LookupUserByContact_ExistsWrapper_NobodyOrTheUserInside) {
+    const QString path = QStringLiteral("/user-degree-assignments/lookup-contact");
+    const QString email = QStringLiteral("marc@ecole.example");
+    for (const char* nobody :
+         {R"({"exists":false,"user":null})", R"({"exists":false})", R"({"exists":true,"user":null})"}) {
+        server.onJson(QStringLiteral("GET"), path, envelope(nobody));
+        EXPECT_FALSE(TestSupport::await(remote->lookupUserByContact(email, std::nullopt))) << nobody;
+    }
+    server.onJson(QStringLiteral("GET"), path, envelope(R"({"exists":true,"user":{"uuid":"u-1","name":"Marc"}})"));
+    const auto found = TestSupport::await(remote->lookupUserByContact(email, std::nullopt));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(textAt(*found, "uuid"), QStringLiteral("u-1"));
+}

@@ -34,6 +34,14 @@ TEST(AgentDisplay, Grouping_KeepsFirstEntryOrderAndDropsKeylessEntries) {
     EXPECT_EQ(map.at("_allAssignments").as_array().size(), 2u);
     EXPECT_EQ(AgentDisplay::countLine(1), "1 agent");
     EXPECT_EQ(AgentDisplay::countLine(2), "2 agents");
+    // Other pages: said which one this is.
+    PaginationMeta meta;
+    meta.currentPage = 1;
+    meta.lastPage = 2;
+    meta.total = 24;
+    EXPECT_EQ(AgentDisplay::countLine(15, meta), "15 agents · page 1 sur 2");
+    meta.lastPage = 1;
+    EXPECT_EQ(AgentDisplay::countLine(9, meta), "9 agents");
 }
 
 TEST(AgentDisplay, RowTexts_NameRulesAndSex) {

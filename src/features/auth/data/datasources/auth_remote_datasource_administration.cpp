@@ -388,6 +388,18 @@ QCoro::Task<std::optional<JsonObject>> AuthRemoteDataSource::lookupUserByContact
     if (filled(email)) query.add(QStringLiteral("email"), *email);
     const ApiResponse response = co_await m_client.get(ApiEndpoints::lookupAgentContact(), std::move(query));
     const Json& data = ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la recherche"));
-    if (const JsonObject* user = JsonParse::asObjectMapOrNull(data)) co_return *user;
-    co_return std::nullopt;
+    const JsonObject* user = JsonParse::asObjectMapOrNull(data);
+    if (!user) co_return std::nullopt;
+    // Some servers answer {"exists": …, "user": …} in place of the user: nobody when it says
+    // so or names no user, else that user.
+    if (user->contains("exists") || user->contains("user")) {
+        const Json* exists = user->if_contains("exists");
+        if (exists && exists->is_bool() && !exists->get_bool()) co_return std::nullopt;
+        if (user->contains("user")) {
+            const JsonObject* inner = JsonParse::asObjectMapOrNull(user->at("user"));
+            if (!inner) co_return std::nullopt;
+            co_return *inner;
+        }
+    }
+    co_return *user;
 }

@@ -253,8 +253,8 @@ void AgentDetailContent::refreshTeacherTab() {
     const bool teacher = AgentDisplay::isAgentTeacherRole(selectedRoles());
     m_tabs->setVisible(teacher);
     if (!teacher && m_tabs->currentIndex() != 0) m_tabs->setCurrentIndex(0);
-    m_teacherTitle->setText(m_editing ? QStringLiteral("Affectation pédagogique")
-                                      : QStringLiteral("Cours et heures de l’enseignant"));
+    // The section below is headed "Affectation pédagogique" already: the page keeps its own title.
+    m_teacherTitle->setText(QStringLiteral("Cours et heures de l’enseignant"));
     if (!teacher || !m_agent) return;
     if (!m_availability) {
         std::optional<QString> degreeSchoolId = agentDegreeSchoolId(*m_agent);

@@ -379,7 +379,9 @@ void AgentsPage::refreshList() {
         m_listStates->setCurrentWidget(m_emptyLabel);
         return;
     }
-    m_countLabel->setText(AgentDisplay::countLine(count));
+    // A phone's list grows page after page: once the last is in, it holds them all.
+    const bool wholeList = mobile() && m_meta && m_meta->currentPage >= m_meta->lastPage;
+    m_countLabel->setText(AgentDisplay::countLine(count, wholeList ? std::nullopt : m_meta));
     const bool cards = mobile();
     m_table->setVisible(!cards);
     m_cards->setVisible(cards);

@@ -110,8 +110,14 @@ bool isAgentTeacherRole(const QStringList& roles) {
     return false;
 }
 
-QString countLine(int count) {
-    return QString::number(count) + QStringLiteral(" agent") + (count >= 2 ? QStringLiteral("s") : QString());
+QString countLine(int count, const std::optional<PaginationMeta>& meta) {
+    QString line = QString::number(count) + QStringLiteral(" agent") + (count >= 2 ? QStringLiteral("s") : QString());
+    // Other pages hold more: said so. Their number of agents is not known here (the server counts
+    // roles, several per person), so the line names the pages, not a total.
+    if (meta && meta->lastPage > 1)
+        line += QStringLiteral(" · page ") + QString::number(meta->currentPage) + QStringLiteral(" sur ") +
+                QString::number(meta->lastPage);
+    return line;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "core/utils/pagination_meta.h"
 
 #include <QList>
 #include <QString>
@@ -43,8 +44,9 @@ JsonObject agentMap(const AgentGroup& group);
 // Roles that make an agent a teacher (trimmed, lower-cased "enseignant" or "teacher").
 bool isAgentTeacherRole(const QStringList& roles);
 
-// " agent" / " agents" after the number of agents of the page.
-QString countLine(int count);
+// " agent" / " agents" after the number of agents of the page, and which page of how many when
+// there are others.
+QString countLine(int count, const std::optional<PaginationMeta>& meta = std::nullopt);
 
 // The user id in a server answer about an agent: "user.uuid", "user.id", "user_uuid", "user_id",
 // then the same inside "data", to any depth; a list gives its first element that has one.

@@ -180,6 +180,7 @@ bool AgentEditForm::validate() {
                                  ? std::optional<QString>(QStringLiteral("Les mots de passe ne correspondent pas"))
                                  : std::nullopt);
     if (!m_person.validate()) ok = false;
+    if (!ok) m_fieldErrors.revealFirst(this);
     return ok;
 }
 

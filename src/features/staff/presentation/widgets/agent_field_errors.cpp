@@ -1,6 +1,7 @@
 #include "features/staff/presentation/widgets/agent_field_errors.h"
 
 #include "core/theme/app_icons.h"
+#include "core/widgets/form_error_reveal.h"
 
 #include <QAction>
 #include <QLabel>
@@ -40,4 +41,14 @@ void AgentFieldErrors::set(QLineEdit* field, const std::optional<QString>& messa
     if (!error) return;
     error->setText(message.value_or(QString()));
     error->setVisible(message.has_value());
+}
+
+bool AgentFieldErrors::revealFirst(QWidget* form) const {
+    QList<QWidget*> shown;
+    for (auto it = m_errors.cbegin(); it != m_errors.cend(); ++it)
+        if (!it.value()->isHidden() && !it.value()->text().isEmpty()) shown << it.value();
+    auto* error = FormErrorReveal::topmost(form, shown);
+    if (!error) return false;
+    FormErrorReveal::reveal(error, m_errors.key(static_cast<QLabel*>(error)));
+    return true;
 }

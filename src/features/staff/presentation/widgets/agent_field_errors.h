@@ -18,6 +18,9 @@ public:
     QLineEdit* passwordEdit(QWidget* owner, const QString& name, const QString& hint, const QString& eyeName = {});
     // Shows `message` under `field`, or hides the line when there is none.
     void set(QLineEdit* field, const std::optional<QString>& message) const;
+    // Brings the highest error shown in `form` into view (the form's scroll area moves to it) and
+    // focuses its field; false when no error is shown.
+    bool revealFirst(QWidget* form) const;
     // The error line of `field`; nullptr for a field not made here.
     QLabel* errorOf(QLineEdit* field) const { return m_errors.value(field); }
 

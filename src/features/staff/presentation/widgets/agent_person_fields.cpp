@@ -29,7 +29,7 @@ QString AgentPersonFields::name(const QString& base) const {
 void AgentPersonFields::buildIdentity(QVBoxLayout* column, const QString& genderPlaceholder) {
     column->addWidget(m_look.title(QStringLiteral("Renseignements sur l'agent"), m_owner));
     m_lastName = m_errors.lineEdit(m_owner, name(QStringLiteral("lastNameField")), QStringLiteral("Kabasele"));
-    m_middleName = m_errors.lineEdit(m_owner, name(QStringLiteral("middleNameField")), QStringLiteral("Middle"));
+    m_middleName = m_errors.lineEdit(m_owner, name(QStringLiteral("middleNameField")), QStringLiteral("Mukendi"));
     m_firstName = m_errors.lineEdit(m_owner, name(QStringLiteral("firstNameField")), QStringLiteral("Jean"));
     m_genderCombo = new QComboBox(m_owner);
     m_genderCombo->setObjectName(name(QStringLiteral("genderCombo")));

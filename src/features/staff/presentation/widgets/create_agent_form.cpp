@@ -38,6 +38,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -371,6 +373,9 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     m_children = m_fieldErrors.lineEdit(this, QStringLiteral("childrenField"), QStringLiteral("0"));
     m_children->setText(QStringLiteral("0"));
     m_children->setInputMethodHints(Qt::ImhDigitsOnly);
+    // A number of children, in digits: "deux" cannot be typed (it would be dropped from the save).
+    m_children->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), m_children));
     column->addWidget(row(QStringLiteral("ENFANTS À CHARGE"), m_children));
     m_alignedSwitch = new QCheckBox(QStringLiteral("Aligné (éligible au calcul)"), this);
     m_alignedSwitch->setObjectName(QStringLiteral("alignedSwitch"));
@@ -688,6 +693,8 @@ bool CreateAgentForm::validateFields() {
         m_fieldErrors.set(m_passwordConfirm, std::nullopt);
     }
     if (!m_person.validate()) ok = false;
+    // The first refusal may lie above what the scrolled form shows.
+    if (!ok) m_fieldErrors.revealFirst(this);
     return ok;
 }
 
