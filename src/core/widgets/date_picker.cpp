@@ -56,10 +56,15 @@ QCalendarWidget* calendar(const QString& name, QDate initial, QDate first, QDate
     // The month and year of the header in the theme's text colour on its primary band: the
     // application's tool-button colour would be blue on blue.
     const AppTheme& theme = AppTheme::current();
+    // The year typed in the header is an input: dark text on the input's own fill, not the
+    // band's white on a white field.
     c->setStyleSheet(QStringLiteral("#qt_calendar_navigationbar { background: %1; }"
                                     "#qt_calendar_navigationbar QToolButton { color: %2; font-weight: 600; }"
-                                    "#qt_calendar_navigationbar QToolButton:hover { background: %3; }")
-                         .arg(theme.primary.name(), theme.onPrimary.name(), theme.primary.darker(115).name()));
+                                    "#qt_calendar_navigationbar QToolButton:hover { background: %3; }"
+                                    "#qt_calendar_navigationbar QSpinBox { color: %4; background: %5; "
+                                    "selection-color: %2; selection-background-color: %1; }")
+                         .arg(theme.primary.name(), theme.onPrimary.name(), theme.primary.darker(115).name(),
+                              theme.onSurface.name(), theme.surface.name()));
     // A month or a year chosen in the header moves the chosen day with it (same day, clamped to the
     // month and the range): "OK" returns the day the calendar shows as chosen, never the one it
     // opened on.

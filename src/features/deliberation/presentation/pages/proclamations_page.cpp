@@ -176,9 +176,9 @@ void ProclamationsPage::refresh() {
     const AppTheme& theme = AppTheme::current();
     const bool scoped = scopedToClass();
     m_title->setText(scoped ? QStringLiteral("Proclamations de la classe") : QStringLiteral("Proclamations"));
-    m_explanation->setText(scoped ? QStringLiteral("Périodes et examens déjà proclamés pour cette classe (snapshots "
-                                                   "utilisés par les bulletins).")
-                                  : QStringLiteral("Snapshots figés utilisés par les bulletins. L'historique conserve "
+    m_explanation->setText(scoped ? QStringLiteral("Périodes et examens déjà proclamés pour cette classe (versions "
+                                                   "figées utilisées par les bulletins).")
+                                  : QStringLiteral("Versions figées utilisées par les bulletins. L'historique conserve "
                                                    "les re-proclamations."));
     if (m_loading) {
         m_body->setCurrentWidget(m_loadingView);
