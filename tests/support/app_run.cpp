@@ -3,8 +3,11 @@
 #include "app/injection_container.h"
 #include "core/di/session_hooks.h"
 #include "core/di/startup_hooks.h"
+#include "core/network/api_base_url_service.h"
 #include "core/realtime/reverb_service.h"
 #include "core/state/scope.h"
+#include "core/storage/onboarding_storage.h"
+#include "features/features.h"
 #include "features/notifications/presentation/state/notifications_controller.h"
 #include "features/notifications/presentation/state/push_notification_service.h"
 
@@ -14,6 +17,16 @@
 #include <QWidget>
 
 namespace AppRun {
+
+void begin(const QString& baseUrl) {
+    ApiBaseUrlService::instance().resetForTests(baseUrl, QStringLiteral("veltraschool.example"));
+    InjectionContainer::resetForTests();
+    StartupHooks::instance().reset();
+    SessionHooks::instance().reset();
+    ReverbService::instance().resetForTests();
+    OnboardingStorage::setOnboardingSeen();
+    Features::registerAll();
+}
 
 void end(QMainWindow& window) {
     delete window.takeCentralWidget();

@@ -3,8 +3,14 @@
 #pragma once
 
 class QMainWindow;
+class QString;
 
 namespace AppRun {
+
+// What the program finds when it starts against `baseUrl` in a test process, as a user's first
+// start: a fresh container, start-up and session hooks and realtime link, the onboarding already
+// seen, every feature registered.
+void begin(const QString& baseUrl);
 
 // The window's pages go (and whatever they deleted later), then what lives for the whole run is
 // put back as at process start: the root scope, the container, the start-up and session hooks,

@@ -114,7 +114,7 @@ int DemoMenuWalk::widthOf(MenuSurface surface) {
     return 390;
 }
 
-HomePage* DemoMenuWalk::home() const { return ScreenState::shownAs<HomePage>(QStringLiteral("homePage")); }
+HomePage* DemoMenuWalk::home() const { return ScreenState::shown<HomePage>(QStringLiteral("homePage")); }
 
 HomeContentRouter* DemoMenuWalk::router() const { return home() ? home()->router() : nullptr; }
 
@@ -127,7 +127,7 @@ int DemoMenuWalk::selectedIndex() const { return home() ? home()->selectedIndex(
         auto* email = qobject_cast<CustomTextField*>(ScreenState::waitFor(QStringLiteral("emailField")));
         if (!email) return ::testing::AssertionFailure() << "pas de page de connexion ; " << ScreenState::describe().toStdString();
         type(email->lineEdit(), account.email);
-        type(ScreenState::shownAs<CustomTextField>(QStringLiteral("passwordField"))->lineEdit(), account.password);
+        type(ScreenState::shown<CustomTextField>(QStringLiteral("passwordField"))->lineEdit(), account.password);
         click(ScreenState::shown(QStringLiteral("signInButton")));
     } else {
         QWidget* byMatricule = ScreenState::waitFor(QStringLiteral("matriculeButton"));
@@ -329,21 +329,6 @@ void waitUntilQuiet(DemoServerProcess& server) {
 }
 
 namespace ScreenState {
-
-QWidget* shown(const QString& name) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == name && top->isVisible()) return top;
-        for (QWidget* w : top->findChildren<QWidget*>(name))
-            if (w->isVisible()) return w;
-    }
-    return nullptr;
-}
-
-QWidget* waitFor(const QString& name, int timeoutMs) {
-    QWidget* found = nullptr;
-    TestSupport::waitUntil([&] { return (found = shown(name)) != nullptr; }, timeoutMs);
-    return found;
-}
 
 bool busy(QWidget* page) {
     for (LoadingIndicator* spinner : page->findChildren<LoadingIndicator*>())

@@ -8,7 +8,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QApplication>
 #include <QWidget>
+
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -113,14 +116,24 @@ void waitUntilQuiet(DemoServerProcess& server);
 
 // What the windows of the app show, as a user reads it.
 namespace ScreenState {
-// The visible widget of that name in any top-level window (the main window, dialogs, sheets).
-QWidget* shown(const QString& name);
-template <typename T>
-T* shownAs(const QString& name) {
-    return qobject_cast<T*>(shown(name));
+// The visible widget of that name and type in any top-level window (the main window, dialogs,
+// sheets).
+template <typename T = QWidget>
+T* shown(const QString& name) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* self = qobject_cast<T*>(top); self && top->objectName() == name && top->isVisible()) return self;
+        for (T* w : top->findChildren<T*>(name))
+            if (w->isVisible()) return w;
+    }
+    return nullptr;
 }
-// Waits for `shown(name)`.
-QWidget* waitFor(const QString& name, int timeoutMs = 20'000);
+// Waits for `shown<T>(name)`.
+template <typename T = QWidget>
+T* waitFor(const QString& name, int timeoutMs = 20'000) {
+    T* found = nullptr;
+    TestSupport::waitUntil([&] { return (found = shown<T>(name)) != nullptr; }, timeoutMs);
+    return found;
+}
 // A visible spinner in `page`.
 bool busy(QWidget* page);
 // The visible widgets whose names say something failed, with their texts.

@@ -10,20 +10,13 @@
 #include "support/test_support.h"
 
 #include "app/app_main.h"
-#include "app/injection_container.h"
-#include "core/di/session_hooks.h"
-#include "core/di/startup_hooks.h"
 #include "core/media/app_pdf_preview_page.h"
 #include "core/navigation/snack_bar.h"
-#include "core/network/api_base_url_service.h"
-#include "core/realtime/reverb_service.h"
 #include "core/state/scope.h"
-#include "core/storage/onboarding_storage.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/home_stats_card.h"
 #include "demo_server/demo_seed.h"
-#include "features/features.h"
 #include "features/fees/presentation/pages/payments_page.h"
 #include "features/fees/presentation/widgets/new_payment_form.h"
 #include "features/fees/presentation/widgets/payment_card.h"
@@ -90,13 +83,7 @@ class DemoSchoolJourneyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.output().toStdString();
-        ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
-        InjectionContainer::resetForTests();
-        StartupHooks::instance().reset();
-        SessionHooks::instance().reset();
-        ReverbService::instance().resetForTests();
-        OnboardingStorage::setOnboardingSeen();
-        Features::registerAll();
+        AppRun::begin(server.baseUrl());
     }
     void TearDown() override {
         AppRun::end(window);
@@ -111,16 +98,11 @@ protected:
     // The visible widget of that name anywhere in the window or its dialogs.
     template <typename T = QWidget>
     T* shown(const QString& name) const {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (T* w : top->findChildren<T*>(name))
-                if (w->isVisible()) return w;
-        return nullptr;
+        return ScreenState::shown<T>(name);
     }
     template <typename T = QWidget>
     T* waitFor(const QString& name, int timeoutMs = 20'000) const {
-        T* found = nullptr;
-        TestSupport::waitUntil([&] { return (found = shown<T>(name)) != nullptr; }, timeoutMs);
-        return found;
+        return ScreenState::waitFor<T>(name, timeoutMs);
     }
     static void type(QLineEdit* field, const QString& text) {
         field->setFocus();

@@ -6,19 +6,12 @@
 #include "support/test_support.h"
 
 #include "app/app_main.h"
-#include "app/injection_container.h"
-#include "core/di/session_hooks.h"
-#include "core/di/startup_hooks.h"
 #include "core/navigation/snack_bar.h"
-#include "core/network/api_base_url_service.h"
-#include "core/realtime/reverb_service.h"
 #include "core/state/scope.h"
-#include "core/storage/onboarding_storage.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
-#include "features/features.h"
 #include "features/home/presentation/pages/home_page.h"
 #include "features/home/presentation/widgets/home_desktop_layout.h"
 #include "features/home/presentation/widgets/home_desktop_sidebar.h"
@@ -63,13 +56,7 @@ QList<JsonObject> fixtureRows(const QString& file) {
 class SuperAdminJourneyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
-        InjectionContainer::resetForTests();
-        StartupHooks::instance().reset();
-        SessionHooks::instance().reset();
-        ReverbService::instance().resetForTests();
-        OnboardingStorage::setOnboardingSeen();
-        Features::registerAll();
+        AppRun::begin(server.baseUrl());
 
         // Whatever a screen asks that the journey does not care about: an empty list.
         server.onJson(QStringLiteral("GET"), QStringLiteral("/**"), envelope("[]"));

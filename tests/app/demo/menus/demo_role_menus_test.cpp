@@ -10,16 +10,9 @@
 #include "support/test_support.h"
 
 #include "app/app_main.h"
-#include "app/injection_container.h"
-#include "core/di/session_hooks.h"
-#include "core/di/startup_hooks.h"
-#include "core/network/api_base_url_service.h"
 #include "core/network/session_answers.h"
-#include "core/realtime/reverb_service.h"
-#include "core/storage/onboarding_storage.h"
 #include "core/widgets/custom_text_field.h"
 #include "features/academic_pages/presentation/pages/level_class_options_page.h"
-#include "features/features.h"
 #include "shell/menu_id.h"
 #include "features/home/presentation/pages/home_page.h"
 #include "core/widgets/tailwind_data_table.h"
@@ -105,13 +98,7 @@ class DemoRoleJourney : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.output().toStdString();
-        ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
-        InjectionContainer::resetForTests();
-        StartupHooks::instance().reset();
-        SessionHooks::instance().reset();
-        ReverbService::instance().resetForTests();
-        OnboardingStorage::setOnboardingSeen();
-        Features::registerAll();
+        AppRun::begin(server.baseUrl());
         window.resize(DemoMenuWalk::widthOf(MenuSurface::sidebar), 900);
         window.show();
         TestSupport::await(AppMain::startUp(&window));
