@@ -56,8 +56,10 @@ function(veltra_add_test name)
   target_precompile_headers(${name} REUSE_FROM veltra_core)
   veltra_refresh_autogen(${name})
   add_test(NAME ${name} COMMAND ${name})
+  # No test reaches the session bus of the desktop it runs on (its credential store would prompt):
+  # a test that needs a bus starts one of its own configuration (tests/support/private_session_bus.h).
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;DBUS_SESSION_BUS_ADDRESS=disabled:"
     TIMEOUT 600)
 endfunction()
 

@@ -33,6 +33,9 @@ PACKAGES=(
   xdotool
   # the toast plugin's test on a private session bus (dbus-daemon); the Debian package (dpkg-shlibdeps)
   dbus dpkg-dev
+  # a desktop's credential store, as most Linux desktops have it: the tests that start the real program
+  # show that their own D-Bus session keeps it (and its prompt) away; the hand-driven demo sessions use it
+  gnome-keyring
   # the reference JavaScript client of the real-time protocol, run against the fake server
   nodejs
   # the host's Windows-only passages and resource script, cross-compiled and checked under wine64

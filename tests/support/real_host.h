@@ -1,8 +1,10 @@
 // The real program started as a user starts it: a scratch HOME, under Xvfb with the xcb platform
-// and a D-Bus session of its own, its screens read from what it reports on stdout, screenshots of
-// the display. Shared by the start-up tests of the built and of the installed program.
+// and a D-Bus session of its own configuration (only the services the test puts in servicesDir(),
+// none of the machine's), its screens read from what it reports on stdout, screenshots of the
+// display. Shared by the start-up tests of the built and of the installed program.
 #pragma once
 
+#include "support/private_session_bus.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -62,12 +64,17 @@ public:
             ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 << tool << " introuvable : lancez scripts/deps.sh";
         ASSERT_TRUE(QFile::exists(m_binary)) << m_binary.toStdString();
+        const QString busConfig = PrivateSessionBus::writeConfig(home + QStringLiteral("/bus"), servicesDir());
+        ASSERT_FALSE(busConfig.isEmpty());
 
-        // xvfb-run picks a free display; the shell says which before handing over to the bus and the app.
+        // The bus first, then the display: xvfb-run picks a free display, and the shell says which
+        // (and the bus's address) before handing over to the app.
         const QString inner = QStringLiteral(
-            "echo \"display=$DISPLAY\"; echo \"xauthority=$XAUTHORITY\"; exec dbus-run-session -- \"$0\" \"$@\"");
-        m_process.start(QStringLiteral("xvfb-run"),
-                        {QStringLiteral("-a"), QStringLiteral("-s"),
+            "echo \"display=$DISPLAY\"; echo \"xauthority=$XAUTHORITY\"; echo \"bus=$DBUS_SESSION_BUS_ADDRESS\"; "
+            "exec \"$0\" \"$@\"");
+        m_process.start(QStringLiteral("dbus-run-session"),
+                        {QStringLiteral("--config-file=") + busConfig, QStringLiteral("--"), QStringLiteral("xvfb-run"),
+                         QStringLiteral("-a"), QStringLiteral("-s"),
                          QStringLiteral("-screen 0 1280x800x24 -nolisten tcp"), QStringLiteral("sh"),
                          QStringLiteral("-c"), inner, m_binary, QStringLiteral("--api-base-url"), apiBaseUrl});
         ASSERT_TRUE(m_process.waitForStarted(10'000));
@@ -147,6 +154,12 @@ public:
         return env;
     }
 
+    // The only service files the program's bus reads (filled by the test before start()).
+    QString servicesDir() const { return m_home.path() + QStringLiteral("/bus-services"); }
+    QString homeDir() const { return m_home.path(); }
+    // The program's session bus, once the shell has said it.
+    QString busAddress() const { return m_bus; }
+
     QStringList screens() const { return m_screens; }
     QString output() const { return m_output + QStringLiteral("\n--- stderr ---\n") + m_errors; }
     qint64 msSinceDisplay() const { return m_sinceDisplay.isValid() ? m_sinceDisplay.elapsed() : -1; }
@@ -175,6 +188,8 @@ private:
                 m_sinceDisplay.start();
             } else if (line.startsWith(QLatin1String("xauthority="))) {
                 m_xauthority = line.mid(11);
+            } else if (line.startsWith(QLatin1String("bus="))) {
+                m_bus = line.mid(4);
             } else if (line.startsWith(QLatin1String("screen="))) {
                 const QString name = line.mid(7).section(u' ', 0, 0);
                 m_screens << name;
@@ -188,7 +203,7 @@ private:
     QString m_binary;
     QTemporaryDir m_home;
     QProcess m_process;
-    QString m_pending, m_output, m_errors, m_display, m_xauthority;
+    QString m_pending, m_output, m_errors, m_display, m_xauthority, m_bus;
     QStringList m_screens;
     QHash<QString, qint64> m_screenAt;
     QHash<QString, QString> m_values;
