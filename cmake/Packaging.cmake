@@ -3,7 +3,8 @@
 # folders. The dependencies are read from the binaries (dpkg-shlibdeps): the Qt packages used.
 set(VELTRA_INSTALL_DIR lib/veltra-school)
 install(TARGETS veltra-school RUNTIME DESTINATION ${VELTRA_INSTALL_DIR})
-install(TARGETS app pdf_tools qr_camera geolocation LIBRARY DESTINATION ${VELTRA_INSTALL_DIR}/data)
+install(TARGETS app pdf_tools qr_camera geolocation LIBRARY DESTINATION ${VELTRA_INSTALL_DIR}/data
+        RUNTIME DESTINATION ${VELTRA_INSTALL_DIR}/data)
 if(TARGET youtube_player)
   install(TARGETS youtube_player RUNTIME DESTINATION ${VELTRA_INSTALL_DIR}/data)
 endif()

@@ -2,6 +2,7 @@
 
 #include "core/media/pdf_module.h"
 #include "core/utils/module_library.h"
+#include "platform/library_names.h"
 #include "platform/url_launch_policy.h"
 
 #include <qcoro/qcorosignal.h>
@@ -170,7 +171,7 @@ GeolocationPlugin* HostGeolocationPlugin::source() const {
         m_looked = true;
         try {
             const auto create = reinterpret_cast<GeolocationPlugin* (*)()>(
-                ModuleLibrary::resolve(ModuleLibrary::pathOf(QStringLiteral("geolocation.so")), "veltra_geolocation",
+                ModuleLibrary::resolve(ModuleLibrary::pathOf(QString::fromLatin1(LibraryNames::kGeolocation)), "veltra_geolocation",
                                        QStringLiteral("Géolocalisation indisponible")));
             m_source.reset(create());
         } catch (const std::exception& e) {

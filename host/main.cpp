@@ -1,5 +1,8 @@
-// The host program: main window, native plugins, the app library from data/app.so, event loop.
+// The host program: main window, native plugins, the app library from data/app.so (data/app.dll
+// on Windows), event loop.
 #include "host_plugins.h"
+#include "host_window_activation.h"
+#include "platform/library_names.h"
 #include "platform/plugin_registry.h"
 
 #include <QApplication>
@@ -18,8 +21,6 @@
 
 #ifdef _WIN32
 #include "windows/win_host_support.h"
-
-#include <QEvent>
 
 namespace {
 class ThemeWatcher : public QObject {
@@ -91,8 +92,12 @@ int main(int argc, char** argv) {
 
     HostPlugins plugins;
     PluginRegistry registry = RegisterHostPlugins(plugins, hostInfo);
+    // A toast the user opens brings the window back to the front before the app shows what it opens.
+    plugins.desktopNotifier.setWindowActivator(
+        [&window](const QString& token) { HostWindowActivation::bringToFront(window, token); });
 
-    const QString libraryPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/app.so"));
+    const QString libraryPath =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(LibraryNames::kAppLibrary));
     QLibrary library(libraryPath);
     if (!library.load()) {
         std::fprintf(stderr, "Impossible de charger %s : %s\n", qPrintable(libraryPath),

@@ -1,5 +1,8 @@
 #include "shell/home_menu_navigator.h"
 
+#include "core/navigation/navigator.h"
+
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 HomeMenuNavigator::HomeMenuNavigator(OnNavigate onNavigate, QWidget* child, QWidget* parent)
@@ -24,4 +27,20 @@ HomeMenuNavigator* HomeMenuNavigator::maybeOf(const QWidget* context) {
 
 void HomeMenuNavigator::go(const QWidget* context, MenuId menu, HomeNavAction action) {
     if (const HomeMenuNavigator* nav = maybeOf(context)) nav->navigate(menu, action);
+}
+
+bool HomeMenuNavigator::goInMainWindow(MenuId menu, HomeNavAction action) {
+    Navigator* root = Navigator::root();
+    if (!root || !root->stack()) return false;
+    QStackedWidget* stack = root->stack();
+    for (int i = stack->count() - 1; i >= 0; --i) {
+        QWidget* route = stack->widget(i);
+        auto* nav = qobject_cast<HomeMenuNavigator*>(route);
+        if (!nav) nav = route->findChild<HomeMenuNavigator*>();
+        if (!nav) continue;
+        while (root->top() && root->top() != route && root->canPop()) root->pop();
+        nav->navigate(menu, action);
+        return true;
+    }
+    return false;
 }

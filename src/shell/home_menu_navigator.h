@@ -9,7 +9,9 @@
 
 #include <functional>
 
-enum class HomeNavAction { none, openTeacherWeeklyHours, openStudentAttendanceTab };
+// Requests that go with a menu: the teachers' weekly hours of the timetable page; the student's
+// own situation page on its attendance or its announcements tab.
+enum class HomeNavAction { none, openTeacherWeeklyHours, openStudentAttendanceTab, openStudentAnnouncementsTab };
 
 class HomeMenuNavigator : public QWidget {
     Q_OBJECT
@@ -25,6 +27,10 @@ public:
     static HomeMenuNavigator* maybeOf(const QWidget* context);
     // Navigates through the nearest navigator; nothing happens without one.
     static void go(const QWidget* context, MenuId menu, HomeNavAction action = HomeNavAction::none);
+    // From outside every page (a tapped desktop toast): the home shell of the main window shows the
+    // menu, the pages opened over it closed. Nothing happens while no home shell is on the root
+    // navigator (signed out). True when it navigated.
+    static bool goInMainWindow(MenuId menu, HomeNavAction action = HomeNavAction::none);
 
 private:
     OnNavigate m_onNavigate;

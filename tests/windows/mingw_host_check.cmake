@@ -1,6 +1,6 @@
 # Builds the Windows-only passages of the host with the MinGW cross compiler: the Qt-free unit,
-# the resource script (icon, version block, manifest) and a small check program, then runs the
-# check under wine64 when it is there.
+# the names of the libraries the host loads from data/, the resource script (icon, version block,
+# manifest) and a small check program, then runs the check under wine64 when it is there.
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DCXX=... -DWINDRES=... [-DWINE=...]
 #         -DVERSION_NAME=1.0.1 -DBUILD_NUMBER=20 -P mingw_host_check.cmake
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -24,7 +24,7 @@ endfunction()
 
 run_step("${WINDRES}" -O coff -i "${WORK_DIR}/veltra-school.rc" -o "${WORK_DIR}/veltra-school.res.o")
 run_step("${CXX}" -std=c++20 -Wall -Wextra -Werror -O1 -static -DUNICODE -D_UNICODE
-         -I "${SOURCE_DIR}/host" "${SOURCE_DIR}/host/windows/win_host_support.cpp"
+         -I "${SOURCE_DIR}/host" -I "${SOURCE_DIR}/src" "${SOURCE_DIR}/host/windows/win_host_support.cpp"
          "${SOURCE_DIR}/tests/windows/win_host_support_check.cpp" "${WORK_DIR}/veltra-school.res.o"
          -o "${WORK_DIR}/win_host_support_check.exe" -ldwmapi -lversion -lshell32 -ladvapi32)
 message(STATUS "Parties Windows de l'hôte compilées : ${WORK_DIR}/win_host_support_check.exe")

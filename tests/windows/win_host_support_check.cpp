@@ -1,9 +1,11 @@
 // The Windows-only passages of the host, checked on their own: built with the MinGW cross
 // compiler together with the executable's resource script and run under wine64. Prints one line
 // per failed check and a closing count; the exit code is the number of failures.
+#include "platform/library_names.h"
 #include "windows/win_host_support.h"
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +53,13 @@ int main() {
     check(WinHostSupport::CommandLineToUtf8Args(L"\"Veltra SCHOOL.exe\"").empty(), "sans argument : liste vide");
     check(WinHostSupport::CommandLineToUtf8Args(L"prog.exe \u00e9l\u00e8ve") == Args{"\xc3\xa9l\xc3\xa8ve"},
           "un argument accentué arrive en UTF-8");
+
+    // The libraries the host and the app open from data/ are DLLs here.
+    check(std::strcmp(LibraryNames::kAppLibrary, "data/app.dll") == 0, "la bibliothèque de l'app est data/app.dll");
+    check(std::strcmp(LibraryNames::kPdfTools, "pdf_tools.dll") == 0 &&
+              std::strcmp(LibraryNames::kQrCamera, "qr_camera.dll") == 0 &&
+              std::strcmp(LibraryNames::kGeolocation, "geolocation.dll") == 0,
+          "les modules sont des .dll");
 
     // The version block of the executable, as the update check reads it.
     check(WinHostSupport::ProductVersion() == L"1.0.1+20", "ProductVersion vaut 1.0.1+20");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/utils/qt_fwd.h"
+#include "platform/library_names.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -52,7 +53,7 @@ public:
     // A program that links the module's code itself (the tests) hands it over here; null forgets it.
     static void setBuiltIn(PdfModule* module);
 
-    static constexpr char kFileName[] = "pdf_tools.so";
+    static constexpr const char* kFileName = LibraryNames::kPdfTools;
     static constexpr char kEntryPoint[] = "veltra_pdf_tools";
 };
 

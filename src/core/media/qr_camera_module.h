@@ -2,6 +2,8 @@
 // data/qr_camera.so, opened when the page first opens, so that start-up loads neither library.
 #pragma once
 
+#include "platform/library_names.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -40,7 +42,7 @@ public:
     // A program that links the module's code itself (the tests) hands it over here; null forgets it.
     static void setBuiltIn(QrCameraModule* module);
 
-    static constexpr char kFileName[] = "qr_camera.so";
+    static constexpr const char* kFileName = LibraryNames::kQrCamera;
     static constexpr char kEntryPoint[] = "veltra_qr_camera";
 };
 

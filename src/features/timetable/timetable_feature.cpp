@@ -4,12 +4,15 @@
 
 #include "core/di/session_hooks.h"
 #include "core/notifications/local_notification_service.h"
+#include "shell/home_menu_navigator.h"
 
 namespace TimetableFeature {
 
 void registerAll() {
     SessionHooks::instance().clearTimetableGeneration = [] { TimetableGenerationController::instance().clear(); };
-    LocalNotificationService::instance().registerPayloadKind(QStringLiteral("timetable_generation"), [](QString) {});
+    // The toast of a finished generation opens the timetables, where its grid or proposals are.
+    LocalNotificationService::instance().registerPayloadKind(
+        QStringLiteral("timetable_generation"), [](QString) { HomeMenuNavigator::goInMainWindow(MenuId::timetable); });
 }
 
 }  // namespace TimetableFeature
