@@ -91,7 +91,8 @@ TEST_F(AppUpdatesTest, Check_OffersNewerCodesOncePerRun) {
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("updateVersion"))->text(), QStringLiteral("Version 1.0.2"));
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("updateChangelog"))->text(), QStringLiteral("• Horaires"));
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("updateTitle"))->text(), QStringLiteral("Nouveautés"));
-    EXPECT_EQ(server.requests().last().query.value(QStringLiteral("platform")), QStringLiteral("windows"));
+    // The Linux build asks for its own platform's release.
+    EXPECT_EQ(server.requests().last().query.value(QStringLiteral("platform")), QStringLiteral("linux"));
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("laterButton")), Qt::LeftButton);
     TestSupport::await(std::move(task));
     EXPECT_FALSE(AppUpdateService::isDialogOpen());
@@ -132,7 +133,7 @@ TEST_F(AppUpdatesTest, Check_CasesThatOfferNothingOrEverything) {
     EXPECT_FALSE(checkOffers());
 }
 
-TEST_F(AppUpdatesTest, DownloadLink_OnlyHttpsOnTheCloudDomainElseTheDefault) {
+TEST_F(AppUpdatesTest, DownloadLink_WindowsOnlyHttpsOnTheCloudDomainElseTheDefault_LinuxThePackage) {
     struct Case {
         std::optional<const char*> url;
         const char* opened;
@@ -147,19 +148,22 @@ TEST_F(AppUpdatesTest, DownloadLink_OnlyHttpsOnTheCloudDomainElseTheDefault) {
         {"", nullptr},
         {std::nullopt, nullptr},
     };
+    const QUrl linuxPackage(QStringLiteral("https://downloads.veltraschool.example/linux/veltra-school_amd64.deb"));
     for (const Case& c : cases) {
-        FakePlugins::get().urlLauncher.launched.clear();
         AppReleaseModel release;
         if (c.url) release.windowsDownloadUrl = QString::fromUtf8(*c.url);
+        EXPECT_EQ(AppUpdateService::downloadUrlFor(release, QStringLiteral("windows")),
+                  QUrl(c.opened ? QString::fromUtf8(c.opened) : fallback))
+            << (c.url ? *c.url : "none");
+        // On Linux the package of the build, never the release's Windows installer.
+        FakePlugins::get().urlLauncher.launched.clear();
         EXPECT_TRUE(AppUpdateService::startUpdate(release, &window));
         ASSERT_EQ(FakePlugins::get().urlLauncher.launched.size(), 1);
-        EXPECT_EQ(FakePlugins::get().urlLauncher.launched.first().toString(),
-                  c.opened ? QString::fromUtf8(c.opened) : fallback)
-            << (c.url ? *c.url : "none");
+        EXPECT_EQ(FakePlugins::get().urlLauncher.launched.first(), linuxPackage) << (c.url ? *c.url : "none");
     }
 }
 
-TEST_F(AppUpdatesTest, UpdateNow_OpensTheReleaseLinkAndClosesTheDialog) {
+TEST_F(AppUpdatesTest, UpdateNow_OpensTheLinuxPackageAndClosesTheDialog) {
     const JsonObject data = obj(R"({"release_uuid":"r9","version_name":"1.0.3","version_code":"19",
                                    "windows_download_url":"https://cdn.veltraschool.example/1.0.3.exe"})");
     // From a notification the dialog comes even for an older code, and only one at a time.
@@ -177,7 +181,7 @@ TEST_F(AppUpdatesTest, UpdateNow_OpensTheReleaseLinkAndClosesTheDialog) {
     TestSupport::await(std::move(first));
     ASSERT_EQ(FakePlugins::get().urlLauncher.launched.size(), 1);
     EXPECT_EQ(FakePlugins::get().urlLauncher.launched.first(),
-              QUrl(QStringLiteral("https://cdn.veltraschool.example/1.0.3.exe")));
+              QUrl(QStringLiteral("https://downloads.veltraschool.example/linux/veltra-school_amd64.deb")));
     EXPECT_FALSE(AppUpdateService::isDialogOpen());
 }
 
@@ -289,6 +293,14 @@ TEST_F(AppUpdatesTest, Layout_AdminPageAndUpdateDialogHoldAtEveryWidth) {
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading(); }));
     ASSERT_EQ(page->releases().size(), 2);
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&host).join(u'\n'), QString());
+    // The column fills a phone, stands 720 wide on a tablet and 900 on a desktop.
+    auto* column = page->findChild<QWidget*>(QStringLiteral("releasesColumn"));
+    for (const auto& [width, expected] : {std::pair{390, 390}, std::pair{800, 720}, std::pair{1280, 900}}) {
+        host.resize(width, 900);
+        TestSupport::waitUntil([&] { return column->width() <= expected && column->width() >= expected - 48; }, 2000);
+        EXPECT_LE(column->width(), expected) << width;
+        EXPECT_GE(column->width(), expected - 48) << width;  // less the page's margins only
+    }
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("saveDraftButton")), Qt::LeftButton);
     ASSERT_TRUE(page->findChild<QLabel*>(QStringLiteral("buildError"))->isVisible());
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&host).join(u'\n'), QString());

@@ -1,5 +1,6 @@
 #include "registration_pages_fixture.h"
 
+#include "core/utils/whatsapp_link.h"
 #include "support/fake_plugins.h"
 #include "support/layout_check.h"
 
@@ -24,7 +25,7 @@ protected:
     void SetUp() override {
         RegistrationPagesTest::SetUp();
         SchoolRegistrationPendingPage::setTimingsForTests(SchoolRegistrationPendingPage::Timings{60'000, 150});
-        SchoolRegistrationPendingPage::setWhatsAppChatUrl(QStringLiteral("https://chat.example/"));
+        WhatsAppLink::setBaseForTests(QStringLiteral("https://chat.example/"));
         server.onJson("GET", "/customer-support", kSupport);
         server.onJson("GET", "/auth/me", envelope(userJson(R"("degree_assignments":[{"id":1}])")));
         server.onJson("GET", "/register/status", statusAnswer("pending"));
@@ -32,7 +33,7 @@ protected:
     }
     void TearDown() override {
         SchoolRegistrationPendingPage::setTimingsForTests(std::nullopt);
-        SchoolRegistrationPendingPage::setWhatsAppChatUrl(QString());
+        WhatsAppLink::setBaseForTests(std::nullopt);
         RegistrationPagesTest::TearDown();
     }
 

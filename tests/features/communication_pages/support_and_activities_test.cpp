@@ -3,6 +3,7 @@
 // PUT and POST bodies, a switch rolled back on a refusal, the delete confirmation, the activity
 // routes with and without a degree school, filtering without a request, and the layout.
 #include "core/network/network_test_fixture.h"
+#include "core/utils/whatsapp_link.h"
 #include "support/fake_plugins.h"
 #include "support/layout_check.h"
 #include "support/markup_audit.h"
@@ -74,7 +75,7 @@ protected:
     }
     void TearDown() override {
         server.stop();
-        CustomerSupportPage::setWhatsAppChatUrl(QString());
+        WhatsAppLink::setBaseForTests(std::nullopt);
         AllActivitiesPage::setNowForTests(std::nullopt);
         NetworkTest::TearDown();
     }
@@ -91,7 +92,7 @@ protected:
 QWidget* card(QWidget* page, const char* name) { return page->findChild<QWidget*>(QLatin1String(name)); }
 
 TEST_F(SupportPagesTest, SupportPage_ContactsOpenAndCopy_AiCardRule) {
-    CustomerSupportPage::setWhatsAppChatUrl(QStringLiteral("https://wa.example/"));
+    WhatsAppLink::setBaseForTests(QStringLiteral("https://wa.example/"));
     server.onJson(
         "GET", "/customer-support",
         R"({"success":true,"data":{"whatsapp":"081-234-5678","phone":" 0 81 234 5678 ","email":"  aide@veltra.example ",)"
@@ -151,6 +152,39 @@ TEST_F(SupportPagesTest, SupportPage_NumbersAbsentValuesAndFailure) {
     TestSupport::await(page->reload());
     EXPECT_TRUE(page->findChild<QWidget*>("supportError")->isVisible());
     EXPECT_EQ(page->findChild<QLabel*>("supportErrorText")->text(), "Impossible de charger le service client");
+}
+
+TEST_F(SupportPagesTest, SupportPage_WhatsAppOpensTheStandardChatLink_EnabledOnlyWhenOneCanBeMade) {
+    struct Case {
+        std::optional<QString> base;  // none: the build's own address
+        const char* value;
+        const char* opened;  // nullptr: "Ouvrir" disabled
+    };
+    const QList<Case> cases{
+        {std::nullopt, "0812-345-678", "https://wa.me/243812345678"},
+        {QStringLiteral("https://chat.example/base/"), "+243 81 234 5678", "https://chat.example/base/243812345678"},
+        {QString(), "0812345678", nullptr},                     // the build turned the link off
+        {QStringLiteral("http://chat.example/"), "0812345678", nullptr},  // never a plain-http link
+        {std::nullopt, "WhatsApp", nullptr},                    // a value without any digit
+    };
+    auto& launcher = FakePlugins::get().urlLauncher;
+    for (const Case& c : cases) {
+        WhatsAppLink::setBaseForTests(c.base);
+        launcher.launched.clear();
+        server.onJson("GET", "/customer-support",
+                      QByteArray(R"({"success":true,"data":{"whatsapp":")") + c.value + R"("}})");
+        auto* page = show(new CustomerSupportPage);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading(); }));
+        auto* open = card(page, "supportCardWhatsApp")->findChild<QPushButton*>("supportAction");
+        EXPECT_EQ(open->isEnabled(), c.opened != nullptr) << c.value;
+        EXPECT_TRUE(card(page, "supportCardWhatsApp")->findChild<QToolButton*>("supportCopy")->isEnabled());
+        if (c.opened) {
+            QTest::mouseClick(open, Qt::LeftButton);
+            ASSERT_EQ(launcher.launched.size(), 1) << c.value;
+            EXPECT_EQ(launcher.launched.first().toString(), QString::fromLatin1(c.opened));
+        }
+        delete page;
+    }
 }
 
 class SettingsJourney : public SupportPagesTest {

@@ -39,7 +39,13 @@ QLabel* plainLabel(const QString& text, QWidget* parent, const char* name) {
 
 }  // namespace
 
-QString currentPlatformKey() { return QStringLiteral("windows"); }
+QString currentPlatformKey() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("windows");
+#else
+    return QStringLiteral("linux");
+#endif
+}
 
 int runningBuildNumber() {
     bool ok = false;
@@ -80,7 +86,13 @@ bool isAllowedDownloadUrl(const QUrl& url) {
     return !extra.isEmpty() && host == extra;
 }
 
-std::optional<QUrl> downloadUrlFor(const AppReleaseModel& release) {
+std::optional<QUrl> downloadUrlFor(const AppReleaseModel& release, const QString& platform) {
+    if (platform != QLatin1String("windows")) {
+        // A release names no package of its own for Linux: the build's link, whatever the release says.
+        const QUrl package(QString::fromUtf8(BuildConfig::kLinuxPackageUrl).trimmed(), QUrl::StrictMode);
+        if (isAllowedDownloadUrl(package)) return package;
+        return std::nullopt;
+    }
     if (release.windowsDownloadUrl) {
         const QUrl own(release.windowsDownloadUrl->trimmed(), QUrl::StrictMode);
         if (isAllowedDownloadUrl(own)) return own;

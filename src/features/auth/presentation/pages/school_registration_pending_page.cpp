@@ -13,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/utils/whatsapp_link.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/copyright_text.h"
@@ -48,11 +49,6 @@ namespace {
 std::optional<SchoolRegistrationPendingPage::Timings>& timingOverride() {
     static std::optional<SchoolRegistrationPendingPage::Timings> t;
     return t;
-}
-
-QString& whatsAppChatUrl() {
-    static QString url = QString::fromUtf8(BuildConfig::kWhatsAppChatUrl);
-    return url;
 }
 
 SchoolRegistrationPendingPage::Timings timings() {
@@ -130,7 +126,6 @@ private:
 }  // namespace
 
 void SchoolRegistrationPendingPage::setTimingsForTests(std::optional<Timings> t) { timingOverride() = t; }
-void SchoolRegistrationPendingPage::setWhatsAppChatUrl(const QString& url) { whatsAppChatUrl() = url; }
 
 SchoolRegistrationPendingPage::SchoolRegistrationPendingPage(UserModel user, SchoolRegistrationStatus status,
                                                              QWidget* parent)
@@ -280,7 +275,7 @@ void SchoolRegistrationPendingPage::rebuildContent() {
         48, m_content);
     signOutButton->setObjectName(QStringLiteral("pendingSignOutButton"));
     layout->addWidget(signOutButton);
-    auto* copyright = new CopyrightText(QString::fromUtf8(BuildConfig::kCompanyName), m_content);
+    auto* copyright = new CopyrightText(m_content);
     copyright->setStyleSheet(QStringLiteral("QLabel { font-size: 13px; }"));
     layout->addWidget(copyright);
     layout->addStretch();
@@ -500,17 +495,15 @@ void SchoolRegistrationPendingPage::signOut() {
 void SchoolRegistrationPendingPage::openWhatsApp() {
     const QString digits = internationalPhone(m_support ? m_support->whatsapp : std::nullopt);
     if (digits.isEmpty()) return;
-    QString base = whatsAppChatUrl().trimmed();
-    if (base.isEmpty()) {
+    const QString message = QStringLiteral("Bonjour, mon inscription Veltra SCHOOL pour « ") + schoolName() +
+                            QStringLiteral(" » est en attente de validation. Pouvez-vous m'aider ?");
+    const std::optional<QUrl> url = WhatsAppLink::chatUrl(digits, message);
+    if (!url) {
         Log::warning(QStringLiteral("[Inscription] Adresse WhatsApp non configurée"));
         SnackBar::show(this, QStringLiteral("Impossible d'ouvrir le lien"));
         return;
     }
-    while (base.endsWith(u'/')) base.chop(1);
-    const QString message = QStringLiteral("Bonjour, mon inscription Veltra SCHOOL pour « ") + schoolName() +
-                            QStringLiteral(" » est en attente de validation. Pouvez-vous m'aider ?");
-    const QByteArray encoded = base.toUtf8() + '/' + digits.toLatin1() + "?text=" + QUrl::toPercentEncoding(message);
-    openUri(QUrl::fromEncoded(encoded, QUrl::StrictMode));
+    openUri(*url);
 }
 
 void SchoolRegistrationPendingPage::openEmail() {

@@ -42,8 +42,6 @@ public:
         int refreshHoldMs = 800;  // how long the refresh controls stay busy after a refresh
     };
     static void setTimingsForTests(std::optional<Timings> timings);
-    // The click-to-chat address of the WhatsApp service (a build setting; empty turns it off).
-    static void setWhatsAppChatUrl(const QString& url);
 
     // A configured number as international digits: "0812…" becomes "243812…", "+243 81…" "24381…".
     static QString internationalPhone(const std::optional<QString>& number);

@@ -2,12 +2,12 @@
 
 #include "features/auth/data/datasources/customer_support_remote_datasource.h"
 
-#include "core/constants/build_config.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/utils/whatsapp_link.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
@@ -28,11 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString& whatsAppUrl() {
-    static QString url = QString::fromUtf8(BuildConfig::kWhatsAppChatUrl);
-    return url;
-}
 
 QString trimmed(const std::optional<QString>& v) { return v.value_or(QString()).trimmed(); }
 
@@ -59,8 +54,6 @@ QFrame* card(const QString& name, QWidget* parent) {
 }
 
 }  // namespace
-
-void CustomerSupportPage::setWhatsAppChatUrl(const QString& url) { whatsAppUrl() = url; }
 
 QString CustomerSupportPage::normalizedNumber(const std::optional<QString>& value) {
     QString digits;
@@ -159,20 +152,16 @@ void CustomerSupportPage::show(const CustomerSupportSettingModel& s) {
         QString name, title, subtitle, icon, actionLabel, copyLabel;
         std::optional<QString> value;
         std::function<void(const QString&)> open;
+        // Whether the action can do something with the value (a chat link needs digits and an address).
+        std::function<bool(const QString&)> canOpen = [](const QString& v) { return !v.isEmpty(); };
     };
     const QList<Channel> channels{
         {QStringLiteral("supportCardWhatsApp"), QStringLiteral("WhatsApp"), QStringLiteral("Messagerie instantanée"),
          QStringLiteral("chat"), QStringLiteral("Ouvrir"), QStringLiteral("Numéro WhatsApp"), s.whatsapp,
          [this](const QString& v) {
-             const QString digits = normalizedNumber(v);
-             if (digits.isEmpty()) return;
-             const QString base = whatsAppUrl();
-             if (base.isEmpty()) {
-                 SnackBar::show(this, QStringLiteral("Impossible d'ouvrir le lien"));
-                 return;
-             }
-             openUrl(QUrl(base + digits));
-         }},
+             if (const std::optional<QUrl> url = WhatsAppLink::chatUrl(normalizedNumber(v))) openUrl(*url);
+         },
+         [](const QString& v) { return WhatsAppLink::chatUrl(normalizedNumber(v)).has_value(); }},
         {QStringLiteral("supportCardPhone"), QStringLiteral("Téléphone"), QStringLiteral("Appel direct"),
          QStringLiteral("phone"), QStringLiteral("Appeler"), QStringLiteral("Numéro de téléphone"), s.phone,
          [this](const QString& v) {
@@ -224,7 +213,7 @@ void CustomerSupportPage::show(const CustomerSupportSettingModel& s) {
         auto* action = new QPushButton(c.actionLabel, frame);
         action->setObjectName(QStringLiteral("supportAction"));
         action->setProperty("variant", "text");
-        action->setEnabled(!value.isEmpty());
+        action->setEnabled(!value.isEmpty() && c.canOpen(value));
         const auto open = c.open;
         connect(action, &QPushButton::clicked, this, [open, raw] { open(raw.value_or(QString())); });
         row->addWidget(action, 0, Qt::AlignVCenter);

@@ -27,8 +27,6 @@ public:
     // The digits of a number in international form: "0 81 234 5678" gives "243812345678"; a number
     // already with 243 is kept; no digit gives the empty text.
     static QString normalizedNumber(const std::optional<QString>& value);
-    // The click-to-chat address the digits are appended to (a build setting; tests set it).
-    static void setWhatsAppChatUrl(const QString& url);
 
 private:
     void show(const CustomerSupportSettingModel& settings);
