@@ -436,7 +436,43 @@ void registerSchedule(DemoApi& api) {
         answer.body = QByteArray::fromStdString(boost::json::serialize(body));
         return answer;
     });
-    api.list(QStringLiteral("/announcements/student/*"), QStringLiteral("announcements"), byPath({}, Paging::Never));
+    // A student's announcements: those addressed to the student, to one of its classes, to the
+    // classes' options or to its section, in the order they were published (oldest first, as the
+    // back end answers this route).
+    api.on("GET", QStringLiteral("/announcements/student/*"), [&api, &store](const DemoRequest& req) {
+        const auto student = store.find(QStringLiteral("students"), req.param(0));
+        if (!student) return DemoApi::notFound(QStringLiteral("Étudiant introuvable"));
+        const qint64 studentId = DemoJson::id(*student);
+        QSet<QString> addressed{QStringLiteral("Student:") + QString::number(studentId)};
+        for (const JsonObject& r : store.select(QStringLiteral("registrations"), [&](const JsonObject& r) {
+                 return DemoJson::id(r, "student_id") == studentId;
+             })) {
+            addressed << QStringLiteral("DegreeSchool:") + QString::number(DemoJson::id(r, "degree_school_id"));
+            const qint64 room = DemoJson::id(r, "class_room_id");
+            addressed << QStringLiteral("ClassRoom:") + QString::number(room);
+            if (const auto cls = store.findById(QStringLiteral("class_rooms"), room))
+                addressed << QStringLiteral("Option:") + QString::number(DemoJson::id(*cls, "option_id"));
+        }
+        const auto recipientKey = [&store](const JsonObject& entry) {
+            const QString type = DemoJson::text(entry, "recipient_type").section(u'\\', -1);
+            static const QMap<QString, QString> collections{{QStringLiteral("Student"), QStringLiteral("students")},
+                                                            {QStringLiteral("ClassRoom"), QStringLiteral("class_rooms")},
+                                                            {QStringLiteral("Option"), QStringLiteral("options")},
+                                                            {QStringLiteral("DegreeSchool"), QStringLiteral("degree_schools")}};
+            // The id as sent: a number, or the record's uuid.
+            const QString id = DemoJson::text(entry, "recipient_id");
+            const auto record = collections.contains(type) ? store.find(collections.value(type), id) : std::nullopt;
+            return type + u':' + (record ? QString::number(DemoJson::id(*record)) : id);
+        };
+        std::vector<JsonObject> rows = store.select(QStringLiteral("announcements"), [&](const JsonObject& a) {
+            const Json* list = a.if_contains("recipients");
+            if (!list || !list->is_array()) return false;
+            for (const Json& entry : list->as_array())
+                if (entry.is_object() && addressed.contains(recipientKey(entry.as_object()))) return true;
+            return false;
+        });
+        return DemoApi::ok(api.presentAll(QStringLiteral("announcements"), rows));
+    });
     api.resource(QStringLiteral("/school-year-events"), QStringLiteral("school_year_events"), byPath({}, Paging::Never),
                  needs({{"title", "titre"}}));
     // The audit log: the first page of the last days for every section, or one section's entries.

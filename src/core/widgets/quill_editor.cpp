@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -197,6 +198,14 @@ QuillEditor::QuillEditor(Toolbar toolbarKind, QWidget* parent) : QWidget(parent)
     connect(m_redo, &QToolButton::clicked, m_edit, &QTextEdit::redo);
     connect(m_edit, &QTextEdit::undoAvailable, m_undo, &QToolButton::setEnabled);
     connect(m_edit, &QTextEdit::redoAvailable, m_redo, &QToolButton::setEnabled);
+    // The keys every word processor has, for the same formats as the toolbar's buttons.
+    const auto formatKey = [this](const QKeySequence& keys, CharFlag flag) {
+        auto* shortcut = new QShortcut(keys, m_edit, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, flag] { toggleCharFlag(flag); });
+    };
+    formatKey(QKeySequence::Bold, Bold);
+    formatKey(QKeySequence::Italic, Italic);
+    formatKey(QKeySequence::Underline, Underline);
     connect(m_bold, &QToolButton::clicked, this, [this] { toggleCharFlag(Bold); });
     connect(m_italic, &QToolButton::clicked, this, [this] { toggleCharFlag(Italic); });
     connect(m_underline, &QToolButton::clicked, this, [this] { toggleCharFlag(Underline); });

@@ -44,8 +44,9 @@ void registerPages() {
         MenuId::home,
         [](const HomeRouteContext&) -> QWidget* {
             auto guard = std::make_shared<QPointer<QWidget>>();
-            auto attendance = navigatorFrom(guard, HomeNavAction::openStudentAttendanceTab);
-            auto* page = new StudentHomeContent(navigatorFrom(guard), [attendance] { attendance(30); });
+            auto* page = new StudentHomeContent(navigatorFrom(guard), [guard](HomeNavAction tab) {
+                navigatorFrom(guard, tab)(MenuIds::index(MenuId::mySituation));
+            });
             *guard = page;
             return page;
         },

@@ -62,6 +62,28 @@ TEST(QuillEditor, TypingWithToolbar_GivesBoldRunAndListLines) {
                              R"({"insert":"\n","attributes":{"list":"ordered"}}])"));
 }
 
+TEST(QuillEditor, FormatKeys_CtrlBCtrlICtrlU_FormatAsTheToolbarDoes) {
+    QuillEditor editor;
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    QTextEdit* edit = editor.textEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("a "));
+    QTest::keyClick(edit, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(button(editor, "quillBold")->isChecked());
+    QTest::keyClicks(edit, QStringLiteral("gras"));
+    QTest::keyClick(edit, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("penche"));
+    QTest::keyClick(edit, Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_U, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("souligne"));
+    EXPECT_EQ(editor.delta(),
+              QStringLiteral(R"([{"insert":"a "},{"insert":"gras","attributes":{"bold":true}},)"
+                             R"({"insert":"penche","attributes":{"italic":true}},)"
+                             R"({"insert":"souligne","attributes":{"underline":true}},{"insert":"\n"}])"));
+}
+
 TEST(QuillEditor, CheckList_ClickOnBoxTicksIt) {
     QuillEditor editor;
     editor.resize(400, 200);

@@ -70,7 +70,9 @@ TEST(ActivityModel, DerivedTexts) {
         {R"({"id":7,"subject":{"id":12},"causer":{"email":"a@b.cd"},"event":"deleted","log_name":"x","created_at":"2025-03-05"})",
          "Ressource #12", "a@b.cd", "Suppression de la ressource"},
         {R"({"id":7,"subject":{"name":null},"causer":{},"event":"restored","log_name":"payment","created_at":"2025-03-05"})",
-         "Ressource", "Utilisateur #", "Restauration de le paiement"},
+         "Ressource", "Utilisateur #", "Restauration du paiement"},
+        {R"({"id":7,"subject":{"title":"Dessin"},"event":"deleted","log_name":"course","created_at":"2025-03-05"})",
+         "Dessin", "Utilisateur inconnu", "Suppression du cours"},
         {R"({"id":7,"subject":{},"event":"created","created_at":"2025-03-05"})", "Ressource #7", "Utilisateur inconnu",
          "Création de la ressource"},
     };

@@ -31,6 +31,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -205,9 +206,10 @@ TEST_F(AnnouncementsJourney, Create_ClassAndTeacher_ExactPost_ListedAfter_FormRe
     QTest::keyClicks(form->titleField(), " Journee portes ouvertes ");
     QTextEdit* body = form->editor()->textEdit();
     body->setFocus();
-    QTest::mouseClick(form->editor()->findChild<QToolButton*>("quillBold"), Qt::LeftButton);
+    // Bold as a writer types it: Ctrl+B before the word and after it.
+    QTest::keyClick(body, Qt::Key_B, Qt::ControlModifier);
     QTest::keyClicks(body, "Programme");
-    QTest::mouseClick(form->editor()->findChild<QToolButton*>("quillBold"), Qt::LeftButton);
+    QTest::keyClick(body, Qt::Key_B, Qt::ControlModifier);
     QTest::keyClick(body, Qt::Key_Return);
     QTest::keyClicks(body, "Visite des classes");
     QTest::mouseClick(form->editor()->findChild<QToolButton*>("quillBulletList"), Qt::LeftButton);
@@ -561,3 +563,19 @@ TEST(AnnouncementRecipients, Model_SearchFiltersAndSort) {
 }
 
 }  // namespace
+
+TEST(AnnouncementRecipients, LongClassName_ShownOnTwoLinesWithItsLetter) {
+    const QFontMetrics metrics(QApplication::font());
+    const QString name = QStringLiteral("1re année Générale 1re année A");
+    const int whole = metrics.horizontalAdvance(name);
+    EXPECT_EQ(AnnouncementRecipientPicker::nameLines(name, metrics, whole), QStringList{name});
+    // A phone's picker: the name breaks at a blank and nothing of it is lost.
+    const QStringList two = AnnouncementRecipientPicker::nameLines(name, metrics, whole * 2 / 3);
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_EQ(two.join(u' '), name);
+    // Narrower still: the second line keeps its end, the class letter.
+    const QStringList narrow = AnnouncementRecipientPicker::nameLines(name, metrics, whole / 3);
+    ASSERT_FALSE(narrow.isEmpty());
+    EXPECT_TRUE(narrow.last().endsWith(u'A')) << narrow.join(u'|').toStdString();
+    for (const QString& line : narrow) EXPECT_LE(metrics.horizontalAdvance(line), whole / 3);
+}

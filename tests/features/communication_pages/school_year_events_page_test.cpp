@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QScrollArea>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -134,7 +135,22 @@ TEST_F(EventsPageJourney, SuperAdmin_YearChoiceDotsAndDayCards) {
     EXPECT_EQ(year->count(), 2);
     EXPECT_EQ(year->currentText(), "2025-2026");
     EXPECT_EQ(server.requests("GET", "/school-year-events").last().query.value("school_year_id"), kYear2);
-    EXPECT_TRUE(page->findChild<QPushButton*>("eventsAdd")->isVisible());
+    // The page's own title, its add action and the floating add button over the calendar.
+    EXPECT_EQ(page->findChild<QWidget*>("eventsAppBar")->findChild<QLabel*>("appBarTitle")->text(),
+              "Événements & congés");
+    auto* add = page->findChild<QToolButton*>("eventsAdd");
+    EXPECT_TRUE(add->isVisible());
+    EXPECT_EQ(add->toolTip(), "Ajouter un événement");
+    auto* floating = page->findChild<QToolButton*>("eventsFloatingAdd");
+    ASSERT_TRUE(floating);
+    EXPECT_TRUE(floating->isVisible());
+    EXPECT_EQ(floating->toolTip(), "Ajouter un événement");
+    EXPECT_TRUE(page->rect().contains(floating->geometry()));
+    QTest::mouseClick(floating, Qt::LeftButton);
+    QPointer<QDialog> opened = openDialog("eventFormDialog");
+    ASSERT_TRUE(opened);
+    QTest::mouseClick(opened->findChild<QPushButton*>("eventFormCancel"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->form(); }));
 
     const auto& markers = page->calendar()->markers();
     for (int day : {5, 6, 7, 8, 9}) EXPECT_EQ(markers.value(QDate(2026, 3, day)).size(), 1) << day;
@@ -313,7 +329,9 @@ TEST_F(EventsPageJourney, YearChange_OvertakingASlowLoad_EndsOnTheNewYear) {
 TEST_F(EventsPageJourney, OtherUserAndCalendarPage_ReadOnly) {
     open(false);
     EXPECT_FALSE(page->findChild<QComboBox*>("eventsYear")->isVisible());
-    EXPECT_FALSE(page->findChild<QPushButton*>("eventsAdd")->isVisible());
+    EXPECT_FALSE(page->findChild<QToolButton*>("eventsAdd")->isVisible());
+    EXPECT_FALSE(page->findChild<QToolButton*>("eventsFloatingAdd")->isVisible());
+    EXPECT_EQ(page->findChild<QLabel*>("appBarTitle")->text(), "Événements & congés");
     page->selectDay(QDate(2026, 3, 5));
     EXPECT_TRUE(menuAction(card(0), "eventActionCalendar"));
     EXPECT_FALSE(menuAction(card(0), "eventActionEdit"));
@@ -326,7 +344,7 @@ TEST_F(EventsPageJourney, OtherUserAndCalendarPage_ReadOnly) {
 TEST_F(EventsPageJourney, CalendarPage_NeverEditableEvenForTheSuperAdmin) {
     open(true, true);
     EXPECT_FALSE(page->mayEdit());
-    EXPECT_FALSE(page->findChild<QPushButton*>("eventsAdd"));
+    EXPECT_FALSE(page->findChild<QToolButton*>("eventsAdd"));
     EXPECT_EQ(host.findChild<QLabel*>("calendarPageTitle")->text(), "Congés & événements");
     page->selectDay(QDate(2026, 3, 5));
     EXPECT_FALSE(menuAction(card(0), "eventActionEdit"));
@@ -339,6 +357,16 @@ TEST_F(EventsPageJourney, Layout_At390_800_1280) {
     SchoolYearEventsPage::showAddForm();
     QPointer<QDialog> form = openDialog("eventFormDialog");
     ASSERT_TRUE(form);
+    // The sections' list, once shown, fits in the dialog: it grows with it rather than being cut.
+    form->findChild<QCheckBox*>("eventFormAllSections")->setChecked(false);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return form->findChildren<QCheckBox*>("eventFormSection").size() == 2; }));
+    auto* scroll = form->findChild<QScrollArea*>("eventFormScroll");
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return scroll->widget()->sizeHint().height() <= scroll->viewport()->height(); }, 3000))
+        << scroll->widget()->sizeHint().height() << " > " << scroll->viewport()->height() << " dialog "
+        << form->height() << " window " << host.height();
+    EXPECT_LE(form->height(), host.height());
+    EXPECT_EQ(LayoutCheck::problems(form), QStringList());
     form->reject();
 }
 

@@ -405,6 +405,19 @@ TEST_F(SupportPagesTest, ActivityLog_FromTheDashboard_RoutesFilterAndBack) {
     EXPECT_EQ(server.requests("GET", "/activities").constLast().query.value("days"), "30");
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&host), QStringList());
 
+    // The search bar's filter button opens the dialog under its title.
+    QTest::mouseClick(page->findChild<CustomSearchBar*>("activitiesSearch")->filterButton(), Qt::LeftButton);
+    QDialog* filters = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return (filters = page->findChild<QDialog*>("activitiesFilterDialog")) && filters->isVisible();
+    }));
+    auto* filtersTitle = filters->findChild<QLabel*>("activitiesFilterTitle");
+    ASSERT_TRUE(filtersTitle);
+    EXPECT_EQ(filtersTitle->text(), "Filtres");
+    EXPECT_TRUE(filtersTitle->isVisible());
+    filters->reject();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !filters->isVisible(); }));
+
     QTest::mouseClick(page->findChild<QToolButton*>("activitiesBack"), Qt::LeftButton);
     EXPECT_FALSE(router->showAllActivities());
     ShellRegistry::clear();

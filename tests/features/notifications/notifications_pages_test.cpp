@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QTest>
 
 using namespace NotificationsTestData;
@@ -323,4 +325,26 @@ TEST_F(NotificationsTest, Detail_PayrollHintAndUpdateButtonByType) {
     }
     NotificationDetailPage::updatePrompt() = {};
     EXPECT_EQ(server.requests().size(), 0);  // every one was already read
+}
+
+TEST_F(NotificationsTest, Detail_BodyLinesStandOneAndAHalfApart_AsTallAsTheText) {
+    const QString body = QStringLiteral("Premier paragraphe <b>tel quel</b>.\nDeuxième paragraphe, "
+                                        "assez long pour passer à la ligne dans une fenêtre étroite.");
+    JsonObject record = obj(R"({"uuid":"9","type":"info","title":"Note","read_at":"2026-01-01"})");
+    record["body"] = body.toStdString();
+    auto* detail = new NotificationDetailPage(std::nullopt, AppNotificationModel::fromJson(record));
+    navigator->push(detail);
+    showWindow();
+    auto* text = detail->findChild<QTextEdit*>(QStringLiteral("detailBody"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->toPlainText(), body);  // never read as markup
+    EXPECT_TRUE(text->isReadOnly());
+    int blocks = 0;
+    for (QTextBlock b = text->document()->begin(); b.isValid(); b = b.next(), ++blocks) {
+        EXPECT_EQ(b.blockFormat().lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+        EXPECT_DOUBLE_EQ(b.blockFormat().lineHeight(), 145.0);
+    }
+    EXPECT_EQ(blocks, 2);
+    // The whole text shows without a scroll bar of its own.
+    EXPECT_GE(text->height(), int(text->document()->size().height()));
 }

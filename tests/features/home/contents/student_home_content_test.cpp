@@ -66,7 +66,10 @@ protected:
     }
 
     std::unique_ptr<StudentHomeContent> showPage(int width = 1280) {
-        auto page = std::make_unique<StudentHomeContent>([this](int i) { opened << i; }, [this] { opened << -30; });
+        // The situation page's tabs are told apart from the menus: -30 attendance, -31 announcements.
+        auto page = std::make_unique<StudentHomeContent>([this](int i) { opened << i; }, [this](HomeNavAction tab) {
+            opened << (tab == HomeNavAction::openStudentAnnouncementsTab ? -31 : -30);
+        });
         QSignalSpy loaded(page.get(), &StudentHomeContent::loaded);
         HomeSample::showAt(page.get(), width);
         EXPECT_TRUE(!page->isLoading() || loaded.wait(5000));
@@ -238,7 +241,7 @@ TEST_F(StudentHomeTest, Taps_OpenTheStudentsOwnPages) {
     const std::pair<const char*, int> targets[] = {{"studentCard_today", 18},       {"studentCard_attendance", -30},
                                                    {"studentCard_remaining", 12},   {"studentCard_average", 19},
                                                    {"studentTodayEntry", 18},       {"studentNextDueEntry", 12},
-                                                   {"studentAnnouncementEntry", 14}};
+                                                   {"studentAnnouncementEntry", -31}};  // never menu 14
     for (const auto& [name, menu] : targets) {
         QWidget* w = child(page.get(), name);
         ASSERT_NE(w, nullptr) << name;
@@ -250,6 +253,18 @@ TEST_F(StudentHomeTest, Taps_OpenTheStudentsOwnPages) {
     today->setFocus();
     QTest::keyClick(today, Qt::Key_Return);
     EXPECT_EQ(opened.last(), 18);
+}
+
+TEST_F(StudentHomeTest, LatestAnnouncement_TheNewestWhateverTheServersOrder) {
+    // Oldest first, as the back end lists a student's announcements; two of them at the same time.
+    route("/announcements/student/*", envelope(R"([{"id":1,"title":"Ancienne","created_at":"2025-01-10 08:00:00"},
+        {"id":2,"title":"Sans date"},
+        {"id":3,"title":"Récente","created_at":"2025-03-01 10:00:00"},
+        {"id":4,"title":"Récente aussi, créée après","created_at":"2025-03-01 10:00:00"}])"));
+    const auto page = showPage();
+    auto* news = child<HomeListEntry>(page.get(), "studentAnnouncementEntry");
+    ASSERT_NE(news, nullptr);
+    EXPECT_EQ(news->title(), QStringLiteral("Récente aussi, créée après"));
 }
 
 TEST_F(StudentHomeTest, Greeting_FollowsTheSession) {

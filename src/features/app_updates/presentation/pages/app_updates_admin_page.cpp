@@ -6,12 +6,14 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/responsive_helper.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/tablet_sidebar_provider.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -81,8 +83,18 @@ AppUpdatesAdminPage::AppUpdatesAdminPage(QWidget* parent) : QWidget(parent) {
     auto* body = new QWidget;
     auto* centre = new QHBoxLayout(body);
     auto* column = new QWidget(body);
-    column->setMaximumWidth(900);
+    column->setObjectName(QStringLiteral("releasesColumn"));
     centre->addWidget(column);
+    // The whole width on a phone (and on a tablet whose sidebar is open), 720 on a tablet, 900 on a desktop.
+    const auto fitWidth = [column] {
+        const DeviceType type = ResponsiveHelper::layoutTypeFor(ResponsiveHelper::getDeviceType(column),
+                                                                TabletSidebarProvider::maybeOf(column).value_or(false));
+        column->setMaximumWidth(type == DeviceType::desktop  ? 900
+                                : type == DeviceType::tablet ? 720
+                                                             : QWIDGETSIZE_MAX);
+    };
+    new ResponsiveWatcher(column, true, fitWidth);
+    fitWidth();
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);

@@ -133,11 +133,21 @@ QString ActivityModel::subjectName() const {
     return QStringLiteral("Ressource #") + QString::number(subjectId.value_or(id));
 }
 
+namespace {
+// "de" before a noun with its article, as French writes it: "du cours", "de la section", "de l'élève".
+QString ofResource(const QString& withArticle) {
+    if (withArticle.startsWith(QLatin1String("le "))) return QStringLiteral("du ") + withArticle.mid(3);
+    if (withArticle.startsWith(QLatin1String("les "))) return QStringLiteral("des ") + withArticle.mid(4);
+    return QStringLiteral("de ") + withArticle;
+}
+}  // namespace
+
 QString ActivityModel::activityDescription() const {
-    if (event == QLatin1String("created")) return QStringLiteral("Création de ") + resourceTypeName();
-    if (event == QLatin1String("updated")) return QStringLiteral("Modification de ") + resourceTypeName();
-    if (event == QLatin1String("deleted")) return QStringLiteral("Suppression de ") + resourceTypeName();
-    if (event == QLatin1String("restored")) return QStringLiteral("Restauration de ") + resourceTypeName();
+    const QString resource = ofResource(resourceTypeName());
+    if (event == QLatin1String("created")) return QStringLiteral("Création ") + resource;
+    if (event == QLatin1String("updated")) return QStringLiteral("Modification ") + resource;
+    if (event == QLatin1String("deleted")) return QStringLiteral("Suppression ") + resource;
+    if (event == QLatin1String("restored")) return QStringLiteral("Restauration ") + resource;
     return description;
 }
 

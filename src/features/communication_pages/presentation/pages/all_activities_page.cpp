@@ -308,6 +308,9 @@ QCoro::Task<> AllActivitiesPage::showFilterDialog() {
     dialog->setObjectName(QStringLiteral("activitiesFilterDialog"));
     dialog->setWindowTitle(QStringLiteral("Filtres"));
     auto* column = new QVBoxLayout(dialog);
+    auto* heading = PlainLabel::create(QStringLiteral("Filtres"), dialog, QStringLiteral("activitiesFilterTitle"));
+    heading->setFont(AppTheme::current().font(AppTheme::TextRole::titleLarge));
+    column->addWidget(heading);
     column->addWidget(PlainLabel::create(QStringLiteral("Type d'événement"), dialog));
     auto* event = new QComboBox(dialog);
     event->setObjectName(QStringLiteral("activitiesFilterEvent"));

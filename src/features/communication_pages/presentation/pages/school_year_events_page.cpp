@@ -19,9 +19,11 @@
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/event_calendar.h"
+#include "core/widgets/floating_add_button.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/page_app_bar.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "platform/plugin_registry.h"
@@ -84,7 +86,7 @@ public:
         setObjectName(QStringLiteral("eventFormDialog"));
         setWindowTitle(m_event ? QStringLiteral("Modifier l'événement") : QStringLiteral("Nouvel événement"));
         setMinimumWidth(std::min(480, page->window()->width() - 32));
-        resize(480, 560);
+        resize(480, 420);
         m_start = m_event ? m_event->startDate.date() : (initialDay.isValid() ? initialDay : QDate::currentDate());
         m_end = m_event ? m_event->endDate.date() : m_start;
         m_allSections = m_event ? m_event->appliesToAllSections : true;
@@ -97,9 +99,12 @@ public:
         heading->setFont(headingFont);
         root->addWidget(heading);
         auto* scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("eventFormScroll"));
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         auto* content = new QWidget;
+        m_scroll = scroll;
+        m_content = content;
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 8, 0);
         column->addWidget(PlainLabel::create(QStringLiteral("Titre"), content));
@@ -212,9 +217,24 @@ private:
         m_startButton->setText(QStringLiteral("Date de début : ") + shortDate(m_start));
         m_endButton->setText(QStringLiteral("Date de fin : ") + shortDate(m_end));
     }
+    // As tall as the form (the sections list included), within the window; beyond that it scrolls.
+    void fitHeight() {
+        QTimer::singleShot(0, this, [this] {
+            const QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
+            const int available = window ? window->height() - 48 : 720;
+            // The lines just added count in the form's height (a layout shows them only later).
+            for (int i = 0; i < m_sectionsLayout->count(); ++i)
+                if (QWidget* line = m_sectionsLayout->itemAt(i)->widget()) line->setVisible(true);
+            m_content->layout()->activate();
+            const int chrome = height() - m_scroll->viewport()->height();
+            const int wanted = chrome + m_content->sizeHint().height();
+            resize(width(), std::max(std::min(wanted, available), std::min(420, available)));
+        });
+    }
     void refreshSections() {
         LayoutClearing::deleteLater(m_sectionsLayout);
         m_sectionsBox->setVisible(!m_allSections);
+        fitHeight();
         if (m_allSections) return;
         auto* heading = PlainLabel::create(QStringLiteral("Sections"), m_sectionsBox);
         QFont bold = heading->font();
@@ -257,6 +277,8 @@ private:
     QStringList m_chosen;
     QList<DegreeSchoolModel> m_sections;
     bool m_saving = false;
+    QScrollArea* m_scroll;
+    QWidget* m_content;
     QLineEdit* m_title;
     QPlainTextEdit* m_description;
     QPushButton* m_startButton;
@@ -273,17 +295,18 @@ SchoolYearEventsPage::SchoolYearEventsPage(Options options, QWidget* parent) : Q
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     if (!m_options.bodyOnly && !m_options.readOnly) {
-        auto* bar = new QHBoxLayout;
-        bar->setContentsMargins(16, 8, 16, 0);
-        bar->addStretch(1);
-        m_add =
-            new QPushButton(AppIcons::onFilled(QStringLiteral("add")), QStringLiteral("Ajouter un événement"), this);
-        m_add->setObjectName(QStringLiteral("eventsAdd"));
-        m_add->setToolTip(QStringLiteral("Ajouter un événement"));
+        // The page's own title bar, its add action, and the same action floating over the calendar.
+        auto* bar = new PageAppBar(QStringLiteral("Événements & congés"), false, this);
+        bar->setObjectName(QStringLiteral("eventsAppBar"));
+        m_add = bar->addIconAction(QStringLiteral("eventsAdd"), QStringLiteral("add"),
+                                   QStringLiteral("Ajouter un événement"));
         m_add->hide();
-        connect(m_add, &QPushButton::clicked, this, [this] { openEventForm(); });
-        bar->addWidget(m_add);
-        root->addLayout(bar);
+        connect(m_add, &QToolButton::clicked, this, [this] { openEventForm(); });
+        root->addWidget(bar);
+        m_floatingAdd = new FloatingAddButton(QStringLiteral("Ajouter un événement"), this);
+        m_floatingAdd->setObjectName(QStringLiteral("eventsFloatingAdd"));
+        m_floatingAdd->hide();
+        connect(m_floatingAdd, &QToolButton::clicked, this, [this] { openEventForm(); });
     }
     m_stack = new QStackedWidget(this);
     root->addWidget(m_stack, 1);
@@ -505,6 +528,7 @@ void SchoolYearEventsPage::selectDay(QDate day) {
 
 void SchoolYearEventsPage::refresh() {
     if (m_add) m_add->setVisible(m_mayEdit && !m_options.readOnly);
+    if (m_floatingAdd) m_floatingAdd->setVisible(m_mayEdit && !m_options.readOnly);
     m_yearRow->setVisible(m_mayEdit && m_schoolYears.size() > 1);
     if (LoadStatePages::showLoadingOrFailed(m_stack, m_load.loading, m_load.error, m_errorText)) return;
     rebuildDayList();

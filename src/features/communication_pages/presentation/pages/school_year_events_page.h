@@ -100,7 +100,8 @@ private:
     QLabel* m_dayEmpty;
     QWidget* m_dayList;
     QVBoxLayout* m_dayListLayout;
-    QPushButton* m_add = nullptr;
+    QToolButton* m_add = nullptr;
+    QToolButton* m_floatingAdd = nullptr;
 };
 
 // Menu 8, "Congés & événements": the heading, the calendar's quick shortcuts and the events page

@@ -61,8 +61,15 @@ public:
         painter->setPen(theme.bodyText);
         const QFontMetrics metrics(font);
         if (subtitle.isEmpty()) {
-            painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                              metrics.elidedText(title, Qt::ElideRight, text.width()));
+            const QStringList lines = AnnouncementRecipientPicker::nameLines(title, metrics, text.width());
+            if (lines.size() == 1) {
+                painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, lines.first());
+            } else {
+                const int lineHeight = metrics.height();
+                QRect first(text.left(), text.center().y() - lineHeight, text.width(), lineHeight);
+                painter->drawText(first, Qt::AlignVCenter | Qt::AlignLeft, lines[0]);
+                painter->drawText(first.translated(0, lineHeight), Qt::AlignVCenter | Qt::AlignLeft, lines[1]);
+            }
         } else {
             painter->drawText(text.adjusted(0, 4, 0, -text.height() / 2), Qt::AlignBottom | Qt::AlignLeft,
                               metrics.elidedText(title, Qt::ElideRight, text.width()));
@@ -119,6 +126,16 @@ private:
 };
 
 }  // namespace
+
+QStringList AnnouncementRecipientPicker::nameLines(const QString& name, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(name) <= width) return {name};
+    for (qsizetype at = name.lastIndexOf(u' '); at > 0; at = name.lastIndexOf(u' ', at - 1)) {
+        const QString first = name.left(at);
+        if (metrics.horizontalAdvance(first) <= width)
+            return {first, metrics.elidedText(name.mid(at + 1), Qt::ElideMiddle, width)};
+    }
+    return {metrics.elidedText(name, Qt::ElideMiddle, width)};
+}
 
 int AnnouncementRecipientPicker::heightFor(int windowHeight) {
     return std::clamp(int(std::lround(windowHeight * 0.58)), 340, 520);

@@ -14,12 +14,15 @@
 // "recipientSortAscending", "recipientSortDescending", "recipientSortReset", "recipientSortClose").
 #pragma once
 
+class QFontMetrics;
+
 #include "core/utils/qt_fwd.h"
 #include "features/communication_pages/presentation/widgets/announcement_recipients.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -49,6 +52,10 @@ public:
 
     // The dialog's height for a window of that height: 58 %, between 340 and 520 pixels.
     static int heightFor(int windowHeight);
+    // How a line's name is drawn in `width` pixels: whole when it fits; else on two lines broken at a
+    // blank, the second shortened in its middle if need be, so that a class's letter at the end of
+    // its name stays in view.
+    static QStringList nameLines(const QString& name, const QFontMetrics& metrics, int width);
     void setLoading(bool loading);
     // After the candidates changed (a load ended).
     void refreshSections();

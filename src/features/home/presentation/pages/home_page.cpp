@@ -197,6 +197,10 @@ void HomePage::runMenuRequest(HomeNavAction action) {
             if (shellSlots.setStudentSituationInitialTab)
                 shellSlots.setStudentSituationInitialTab(QStringLiteral("attendance"));
             break;
+        case HomeNavAction::openStudentAnnouncementsTab:
+            if (shellSlots.setStudentSituationInitialTab)
+                shellSlots.setStudentSituationInitialTab(QStringLiteral("announcements"));
+            break;
         case HomeNavAction::none:
             break;
     }

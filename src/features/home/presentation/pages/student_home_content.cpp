@@ -12,6 +12,7 @@
 #include "features/students/presentation/widgets/student_attendance_week_table.h"
 
 #include "core/theme/app_theme.h"
+#include "core/utils/date_time_format.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -27,6 +28,22 @@ const QColor kOrange800(0xEF, 0x6C, 0x00);
 const QColor kRed700(0xD3, 0x2F, 0x2F);
 const QColor kPurple(0x9C, 0x27, 0xB0);
 
+// The newest announcement, whatever order the server lists them in: the latest creation time (an
+// undated one counts as the oldest), of two at the same time the one created last (the higher id).
+AnnouncementModel latestOf(const QList<AnnouncementModel>& announcements) {
+    const auto newer = [](const AnnouncementModel& a, const AnnouncementModel& b) {
+        const std::optional<QDateTime> at = DateTimeFormat::toLocal(a.createdAt);
+        const std::optional<QDateTime> bt = DateTimeFormat::toLocal(b.createdAt);
+        if (at.has_value() != bt.has_value()) return at.has_value();
+        if (at && *at != *bt) return *at > *bt;
+        return a.id > b.id;
+    };
+    const AnnouncementModel* latest = &announcements.first();
+    for (const AnnouncementModel& a : announcements)
+        if (newer(a, *latest)) latest = &a;
+    return *latest;
+}
+
 template <typename T>
 std::optional<T> flatten(std::optional<std::optional<T>> value) {
     return value ? *value : std::nullopt;
@@ -34,7 +51,7 @@ std::optional<T> flatten(std::optional<std::optional<T>> value) {
 
 }  // namespace
 
-StudentHomeContent::StudentHomeContent(HomeMenuCallback navigate, std::function<void()> openAttendanceTab,
+StudentHomeContent::StudentHomeContent(HomeMenuCallback navigate, std::function<void(HomeNavAction)> openSituationTab,
                                        QWidget* parent)
     : HomeRoleContent({.objectName = QStringLiteral("studentHomeContent"),
                        .role = QStringLiteral("Élève"),
@@ -42,7 +59,7 @@ StudentHomeContent::StudentHomeContent(HomeMenuCallback navigate, std::function<
                        .loadingName = QStringLiteral("studentHomeLoading"),
                        .scrollName = QStringLiteral("studentHomeScroll")},
                       std::move(navigate), parent),
-      m_openAttendanceTab(std::move(openAttendanceTab)) {}
+      m_openSituationTab(std::move(openSituationTab)) {}
 
 QCoro::Task<> StudentHomeContent::fetchValues() {
     QPointer self(this);
@@ -83,7 +100,7 @@ QCoro::Task<> StudentHomeContent::fetchValues() {
         if (!self) co_return;
         if (attendance) next.attendanceSummary = *attendance;
         if (grades) next.overallPercent = StudentHomeGrades::overallPercent(*grades);
-        if (announcements && !announcements->isEmpty()) next.latestAnnouncement = announcements->first();
+        if (announcements && !announcements->isEmpty()) next.latestAnnouncement = latestOf(*announcements);
     }
     m_values = std::move(next);
 }
@@ -146,7 +163,8 @@ QWidget* StudentHomeContent::statsGrid(QWidget* parent) {
     const QColor attendanceColour = (s.absentCount > 0 || s.sickCount > 0) ? kOrange800 : kGreen700;
     auto* attendance = new HomeStatsCard(QStringLiteral("Présences (semaine)"), QString(), attendanceValue,
                                          QStringLiteral("event_available_outlined"), attendanceColour, [this] {
-                                             if (m_openAttendanceTab) m_openAttendanceTab();
+                                             if (m_openSituationTab)
+                                                 m_openSituationTab(HomeNavAction::openStudentAttendanceTab);
                                          });
     attendance->setObjectName(QStringLiteral("studentCard_attendance"));
     grid->addTile(attendance);
@@ -207,7 +225,11 @@ QWidget* StudentHomeContent::todoSection(QWidget* parent) {
     }
     if (m_values.nextDue && m_values.latestAnnouncement) column->addSpacing(8);
     if (const auto& announcement = m_values.latestAnnouncement) {
-        auto* entry = HomeContentParts::announcementEntry(*announcement, [this] { go(14); });
+        // The announcements addressed to the student are on its own situation page; the staff's
+        // announcements page (menu 14) is not the student's.
+        auto* entry = HomeContentParts::announcementEntry(*announcement, [this] {
+            if (m_openSituationTab) m_openSituationTab(HomeNavAction::openStudentAnnouncementsTab);
+        });
         entry->setObjectName(QStringLiteral("studentAnnouncementEntry"));
         column->addWidget(HomeContentParts::listCard({entry}, section));
     }

@@ -15,6 +15,8 @@
 // "homeErrorCard".
 #pragma once
 
+#include "shell/home_menu_navigator.h"
+
 #include "features/classes/data/models/class_room_model.h"
 #include "features/communication/data/models/announcement_model.h"
 #include "features/fees/presentation/utils/student_payment_stats_helper.h"
@@ -31,8 +33,9 @@
 class StudentHomeContent : public HomeRoleContent {
     Q_OBJECT
 public:
-    // `navigate` opens a menu; `openAttendanceTab` opens menu 30 on its attendance tab.
-    explicit StudentHomeContent(HomeMenuCallback navigate = {}, std::function<void()> openAttendanceTab = {},
+    // `navigate` opens a menu; `openSituationTab` opens the student's own situation page (menu 30)
+    // on the tab its request names (attendance, announcements).
+    explicit StudentHomeContent(HomeMenuCallback navigate = {}, std::function<void(HomeNavAction)> openSituationTab = {},
                                 QWidget* parent = nullptr);
 
     struct Values {
@@ -60,6 +63,6 @@ private:
     QWidget* todaySection(QWidget* parent);
     QWidget* todoSection(QWidget* parent);
 
-    std::function<void()> m_openAttendanceTab;
+    std::function<void(HomeNavAction)> m_openSituationTab;
     Values m_values;
 };

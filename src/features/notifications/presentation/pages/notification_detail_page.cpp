@@ -11,6 +11,7 @@
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/page_app_bar.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -18,11 +19,47 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTextBlock>
+#include <QTextFormat>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 enum StackPage { kLoadingPage, kErrorPage, kContentPage };
-}
+
+// Selectable plain text whose lines stand 1.45 times apart, as tall as its text at its width.
+// Line spacing is a property of the text's blocks, which a label has not.
+class SpacedText : public QTextEdit {
+public:
+    explicit SpacedText(QWidget* parent) : QTextEdit(parent) {
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        viewport()->setAutoFillBackground(false);
+        setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+        document()->setDocumentMargin(0);
+        connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                [this](const QSizeF& size) { setFixedHeight(int(std::ceil(size.height())) + 2); });
+    }
+    void setSpacedText(const QString& text, const QColor& colour) {
+        setPlainText(text);
+        QTextCursor all(document());
+        all.select(QTextCursor::Document);
+        QTextBlockFormat spacing;
+        spacing.setLineHeight(145, QTextBlockFormat::ProportionalHeight);
+        all.mergeBlockFormat(spacing);
+        QTextCharFormat ink;
+        ink.setForeground(colour);
+        all.mergeCharFormat(ink);
+    }
+};
+}  // namespace
 
 NotificationDetailPage::UpdatePrompt& NotificationDetailPage::updatePrompt() {
     static UpdatePrompt prompt;
@@ -85,11 +122,8 @@ NotificationDetailPage::NotificationDetailPage(std::optional<QString> uuid,
     titles->addWidget(m_date);
     header->addLayout(titles, 1);
     column->addLayout(header);
-    m_body = new QLabel(content);
+    m_body = new SpacedText(content);
     m_body->setObjectName(QStringLiteral("detailBody"));
-    m_body->setTextFormat(Qt::PlainText);
-    m_body->setWordWrap(true);
-    m_body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_body);
     m_hintRow = new QWidget(content);
     m_hintRow->setObjectName(QStringLiteral("payrollHintRow"));
@@ -192,13 +226,11 @@ void NotificationDetailPage::refresh() {
     const QString date = formatDate(n.createdAt);
     m_date->setText(date);
     m_date->setVisible(!date.isEmpty());
-    if (n.body.isEmpty()) {
-        m_body->setText(QStringLiteral("Aucun contenu."));
-        m_body->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-    } else {
-        m_body->setText(n.body);
-        m_body->setStyleSheet(QStringLiteral("line-height: 145%;"));
-    }
+    auto* body = static_cast<SpacedText*>(m_body);
+    if (n.body.isEmpty())
+        body->setSpacedText(QStringLiteral("Aucun contenu."), theme.secondaryText);
+    else
+        body->setSpacedText(n.body, theme.onSurface);
     QString hint;
     if (n.type == QLatin1String("payroll_payment") && n.data)
         hint = JsonParse::asText(*n.data, "hint").value_or(QString()).trimmed();

@@ -43,7 +43,7 @@ private:
     QLabel* m_avatar;
     QLabel* m_title;
     QLabel* m_date;
-    QLabel* m_body;
+    QTextEdit* m_body;  // a document, so that its lines can be spaced
     QWidget* m_hintRow;
     QLabel* m_hint;
     QPushButton* m_updateButton;
