@@ -186,6 +186,8 @@ void seed(Writer& w, const QDate& today) {
     address["avenue"] = "Avenue de l'Université";
     address["number"] = "12";
     address["city_id"] = city;
+    // As the back end answers "addresses": each with its city, which the schools table shows.
+    address["city"] = JsonObject{{"id", city}, {"name", "Kinshasa"}, {"title", "Kinshasa"}};
     address["province_id"] = province;
     address["country_id"] = country;
     JsonArray addresses;

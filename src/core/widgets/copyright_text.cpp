@@ -1,8 +1,12 @@
 #include "core/widgets/copyright_text.h"
 
+#include "core/constants/build_config.h"
+
 #include <QDate>
 
-CopyrightText::CopyrightText(QString ownerName, QWidget* parent) : QLabel(parent), m_ownerName(std::move(ownerName)) {
+QString CopyrightText::ownerName() { return QString::fromUtf8(BuildConfig::kCompanyName); }
+
+CopyrightText::CopyrightText(QWidget* parent) : QLabel(parent), m_ownerName(ownerName()) {
     setObjectName(QStringLiteral("copyrightText"));
     setProperty("role", "bodySmall");
     setAlignment(Qt::AlignCenter);

@@ -1,5 +1,6 @@
-// The rights line at the foot of the sign-in and sign-up screens: "© <year> <owner>. Tous droits
-// réservés.", the year read from the local clock each time the line is shown.
+// The rights line at the foot of the sign-in, sign-up and registration screens: "© <year> <owner>.
+// Tous droits réservés.", the year read from the local clock each time the line is shown, the
+// owner the build's company name (VELTRA_COMPANY_NAME) on every screen.
 #pragma once
 
 #include <QLabel>
@@ -7,9 +8,11 @@
 class CopyrightText : public QLabel {
     Q_OBJECT
 public:
-    explicit CopyrightText(QString ownerName, QWidget* parent = nullptr);
+    explicit CopyrightText(QWidget* parent = nullptr);
 
     static QString textFor(int year, const QString& ownerName);
+    // The build's company name.
+    static QString ownerName();
 
 protected:
     void showEvent(QShowEvent* event) override;

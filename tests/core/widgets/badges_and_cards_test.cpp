@@ -80,7 +80,7 @@ TEST_F(ThemeFixture, LoadingIndicator_BrandBlueOrWhite) {
 }
 
 TEST(CopyrightTextTest, LineHoldsThisYearAndTheOwner) {
-    CopyrightText line(QStringLiteral("Veltra SCHOOL"));
+    CopyrightText line;  // the build's company name
     EXPECT_EQ(line.text(),
               QStringLiteral("© %1 Veltra SCHOOL. Tous droits réservés.").arg(QDate::currentDate().year()));
     EXPECT_EQ(line.alignment(), Qt::AlignCenter);

@@ -5,6 +5,10 @@
 #include "features/auth/presentation/pages/change_password_page.h"
 #include "features/auth/presentation/pages/forgot_password_page.h"
 #include "features/auth/presentation/pages/sign_in_matricule_page.h"
+#include "features/auth/presentation/pages/sign_up_page.h"
+
+#include <QDate>
+#include <QLabel>
 
 #include <functional>
 
@@ -79,3 +83,17 @@ INSTANTIATE_TEST_SUITE_P(Widths, AccountPagesLayoutTest,
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::to_string(std::get<1>(info.param).width);
                          });
+
+// One rights line on every account screen: the build's company name, never a shorter one.
+TEST_F(AccountPagesTest, CopyrightLine_TheSameOnTheSignInMatriculeAndSignUpPages) {
+    const QString expected = QStringLiteral("© %1 Veltra SCHOOL. Tous droits réservés.").arg(QDate::currentDate().year());
+    const QList<std::function<QWidget*()>> pages{[this] { return open(new SignInPage); },
+                                                 [this] { return open(new SignInMatriculePage); },
+                                                 [this] { return open(new SignUpPage); }};
+    for (const auto& openPage : pages) {
+        QWidget* page = openPage();
+        auto* line = page->findChild<QLabel*>(QStringLiteral("copyrightText"));
+        ASSERT_TRUE(line) << page->objectName().toStdString();
+        EXPECT_EQ(line->text(), expected) << page->objectName().toStdString();
+    }
+}

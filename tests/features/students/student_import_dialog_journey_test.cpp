@@ -3,6 +3,7 @@
 // once), imported with its summary and the list refreshed; a file the parser refuses; no section;
 // and the dialog closed while the import runs.
 #include "student_import_test_files.h"
+#include "support/layout_check.h"
 #include "support/local_store_test.h"
 
 #include "features/schools/presentation/state/degree_school_cubit.h"
@@ -84,8 +85,8 @@ protected:
     }
 
     // The page shown, its "Importer Excel" pressed, the dialog's context loaded.
-    StudentImportDialog* openDialog(StudentsPage& page) {
-        page.resize(1280, 900);
+    StudentImportDialog* openDialog(StudentsPage& page, int width = 1280) {
+        page.resize(width, 900);
         page.show();
         auto* button = page.findChild<QPushButton*>("studentsImportButton");
         EXPECT_TRUE(button);
@@ -322,4 +323,20 @@ TEST_F(StudentImportJourney, ClosedWhileImporting_ImportFinishes_PageTellsTheOut
         [&] { return snack(&page) == "Import terminé : 2 réussi(s), 0 échec(s) sur 2."; }, 15000));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return dialog.isNull(); }));
     EXPECT_EQ(server.count("POST", "/students"), 2);
+}
+
+TEST_F(StudentImportJourney, OnAPhone_TheDialogFitsTheWindow_TextsWrapAndImporterStaysInSight) {
+    selectSection();
+    StudentsPage page;
+    StudentImportDialog* dialog = openDialog(page, 390);
+    ASSERT_TRUE(dialog);
+    EXPECT_LE(dialog->width(), 390);
+    auto* run = dialog->findChild<QPushButton*>("importRunButton");
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return wholeInSight(run); }, 2000))
+        << dialog->width() << "x" << dialog->height() << ", the button at " << run->mapTo(dialog, QPoint()).x() << ","
+        << run->mapTo(dialog, QPoint()).y();
+    EXPECT_TRUE(wholeInSight(dialog->findChild<QPushButton*>("importCloseButton")));
+    EXPECT_EQ(LayoutCheck::problems(dialog), QStringList());
+    EXPECT_LE(dialog->findChild<QWidget*>("importContent")->width(), 390);
+    dialog->reject();
 }

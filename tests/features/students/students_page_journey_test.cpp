@@ -18,6 +18,7 @@
 #include "core/state/scope.h"
 #include "core/storage/token_storage.h"
 #include "core/utils/json_parse.h"
+#include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
 
@@ -26,12 +27,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -358,6 +362,12 @@ TEST_P(StudentsPageLayout, EveryWidth_ListFitsTheWindow) {
         ASSERT_EQ(shown.size(), 15);
         EXPECT_EQ(shown.first()->fields().position, 1);
         EXPECT_EQ(shown.first()->shownFieldLabels(), (QStringList{"Matricule", "Sexe", "Classe"}));
+    } else {
+        // Every row of the page in sight: the page scrolls, not a box inside it.
+        auto* view = static_cast<TailwindDataTable*>(table)->view();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return view->verticalScrollBar()->maximum() == 0; }, 2000))
+            << view->verticalScrollBar()->maximum();
+        EXPECT_EQ(view->model()->rowCount(), 15);
     }
     // Nothing wider than the window: the search bar and the list stay inside it.
     for (const char* name : {"studentsSearch", "pageSizeCombo", "studentsCount"}) {
@@ -396,4 +406,45 @@ TEST_F(StudentsPageJourney, Feature_RegistersThePageOfMenu9) {
     ASSERT_TRUE(ShellRegistry::isRegistered(MenuId::students));
     std::unique_ptr<QWidget> page(ShellRegistry::createPage(MenuId::students, HomePageVariant::standard, {}));
     EXPECT_TRUE(qobject_cast<StudentsPage*>(page.get()));
+}
+
+TEST_F(StudentsPageJourney, Phone_ScrollingToTheEndLoadsTheNextPages_UpToTheLastStudent) {
+    auto page = openPage(390);
+    auto* cards = page->findChild<QWidget*>("studentCardsColumn");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return cards->isVisible(); }));
+    auto* scroll = page->findChild<RefreshScrollArea*>();
+    ASSERT_TRUE(scroll);
+    const auto shown = [&] { return cards->findChildren<StudentListCard*>().size(); };
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shown() >= 15; }));
+    // The user scrolls down, again and again, as far as the list goes.
+    for (int round = 0; round < 20 && shown() < 40; ++round) {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        TestSupport::waitUntil([&] { return !page->cubit()->state().isLoading; });
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shown() == 40; })) << shown();
+    QList<StudentListCard*> all = cards->findChildren<StudentListCard*>();
+    std::sort(all.begin(), all.end(), [](StudentListCard* a, StudentListCard* b) {
+        return a->fields().position < b->fields().position;
+    });
+    EXPECT_EQ(all.first()->fields().matricule, "MAT-1");
+    EXPECT_EQ(all.last()->fields().matricule, "MAT-40");
+    EXPECT_EQ(all.last()->fields().position, 40);
+    // Pages 1, 2 and 3 once each, and nothing past the last one.
+    QStringList pages;
+    for (const auto& q : listQueries()) pages << q.value("page");
+    EXPECT_EQ(pages, (QStringList{"1", "2", "3"}));
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return listQueries().size() == 3; }, 300));
+    // The count is the school's, not the cards'.
+    EXPECT_EQ(page->findChild<QLabel*>("studentsCount")->text(), "40 élèves");
+}
+
+TEST_F(StudentsPageJourney, ServerDown_NoCountBesideTheFailure) {
+    server.onJson("GET", "/students", R"({"message":"Erreur serveur"})", 500);
+    StudentsPage page;
+    page.resize(1280, 900);
+    page.show();
+    auto* error = page.findChild<QLabel*>("studentsErrorText");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return error->isVisible(); }, 15'000));
+    EXPECT_FALSE(page.findChild<QLabel*>("studentsCount")->isVisible());
 }

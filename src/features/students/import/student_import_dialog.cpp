@@ -35,6 +35,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -63,7 +64,7 @@ StudentImportDialog::StudentImportDialog(DegreeSchoolCubit* degreeSchools, Stude
     outer->addWidget(title);
 
     m_pages = new QStackedWidget(this);
-    m_pages->setFixedWidth(kContentWidth);
+    m_pages->setMaximumWidth(kContentWidth);
     outer->addWidget(m_pages, 1);
 
     auto* loading = new LoadingIndicator(m_pages);
@@ -127,7 +128,7 @@ StudentImportDialog::StudentImportDialog(DegreeSchoolCubit* degreeSchools, Stude
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("importProgress"));
     m_progress->setTextVisible(false);
-    m_progress->setFixedWidth(kContentWidth);
+    m_progress->setMaximumWidth(kContentWidth);
     outer->addWidget(m_progress);
     m_progressText = PlainLabel::create(QString(), this, QStringLiteral("importProgressText"));
     m_progressText->setAlignment(Qt::AlignHCenter);
@@ -135,7 +136,7 @@ StudentImportDialog::StudentImportDialog(DegreeSchoolCubit* degreeSchools, Stude
 
     m_summary = new QWidget(this);
     m_summary->setObjectName(QStringLiteral("importSummary"));
-    m_summary->setFixedWidth(kContentWidth);
+    m_summary->setMaximumWidth(kContentWidth);
     m_summaryLayout = new QVBoxLayout(m_summary);
     m_summaryLayout->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_summary);
@@ -152,6 +153,11 @@ StudentImportDialog::StudentImportDialog(DegreeSchoolCubit* degreeSchools, Stude
     actions->addWidget(m_importButton);
     outer->addLayout(actions);
 
+    // 520 wide where the window has room, else the window's width less a margin: on a phone the
+    // texts wrap and "Importer" stays on screen.
+    const int margins = outer->contentsMargins().left() + outer->contentsMargins().right();
+    const int available = parent ? parent->window()->width() - 24 : kContentWidth + margins;
+    resize(std::min(kContentWidth + margins, std::max(240, available)), sizeHint().height());
     connect(this, &QDialog::finished, this, &StudentImportDialog::onFinished);
     refresh();
     QCoro::connect(loadContext(), this, [] {});

@@ -14,6 +14,7 @@
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
 
+#include <QSet>
 #include <QAbstractItemModelTester>
 
 #include <QComboBox>
@@ -135,6 +136,22 @@ TEST_F(SchoolsPageTest, Open_ShowsCountersTableAndRequestsEverySchoolUnpaged) {
         if (name && name->tag && name->tag->text == QStringLiteral("TEST")) tagged = true;
     }
     EXPECT_TRUE(tagged);
+}
+
+TEST_F(SchoolsPageTest, Counters_FourInARowOnADesktop_TwoOnSmallerWindows) {
+    open();
+    QWidget* window = page->window();
+    // The rows the four counters stand on.
+    const auto rows = [&] {
+        QSet<int> tops;
+        for (const char* label : {"Écoles", "Pays", "Provinces", "Villes"})
+            tops.insert(child<QWidget>(QStringLiteral("stat_") + QString::fromUtf8(label))->mapTo(window, QPoint()).y());
+        return tops.size();
+    };
+    for (const auto& [width, expected] : {std::pair{1280, 1}, std::pair{800, 2}, std::pair{390, 2}, std::pair{1280, 1}}) {
+        window->resize(width, 900);
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return rows() == expected; }, 2000)) << width << " : " << rows();
+    }
 }
 
 TEST_F(SchoolsPageTest, SearchAndFiltersDialog_NarrowTheListAndEmptyStateSaysWhy) {

@@ -3,6 +3,7 @@
 #include "features/attendance/presentation/widgets/attendance_week_grid.h"
 
 #include "core/theme/font_scale.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/load_state_pages.h"
 
 #include <QHBoxLayout>
@@ -26,7 +27,8 @@ QString tint(const QColor& colour) {
 }  // namespace
 
 AttendanceSummaryChips::AttendanceSummaryChips(QWidget* parent) : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
+    // The chips go on as many lines as the width needs (a phone holds two or three a line).
+    auto* row = new FlowLayout(this, 8);
     row->setContentsMargins(0, 0, 0, 0);
     const QColor colours[4] = {palette().color(QPalette::Highlight),
                                AttendanceWeekGrid::colourOf(AttendanceCellState::present),
@@ -39,7 +41,6 @@ AttendanceSummaryChips::AttendanceSummaryChips(QWidget* parent) : QWidget(parent
         m_chips[i]->setStyleSheet(tint(colours[i]));
         row->addWidget(m_chips[i]);
     }
-    row->addStretch();
     setCounts(0, 0, 0, 0);
 }
 

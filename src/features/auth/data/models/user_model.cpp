@@ -283,6 +283,24 @@ QList<JsonObject> UserModel::getAssignedDegreeSchoolsData(qint64 schoolId) const
     return found.take();
 }
 
+QString UserModel::displayNameOf(const std::optional<JsonObject>& person, const std::optional<QString>& userName) {
+    const auto trimmed = [](const JsonObject& map, std::string_view key) {
+        return JsonParse::asText(map, key).value_or(QString()).trimmed();
+    };
+    if (person) {
+        const QString fullName = trimmed(*person, "full_name");
+        if (!fullName.isEmpty()) return fullName;
+        QStringList parts;
+        for (const auto key : {"last_name", "middle_name", "first_name"}) {
+            const QString part = trimmed(*person, key);
+            if (!part.isEmpty()) parts << part;
+        }
+        if (!parts.isEmpty()) return parts.join(u' ');
+    }
+    if (userName && !userName->trimmed().isEmpty()) return *userName;
+    return QStringLiteral("Utilisateur");
+}
+
 QString UserModel::apiRouteId() const {
     if (uuid && JsonParse::isUuid(uuid->trimmed())) return uuid->trimmed();
     return id;

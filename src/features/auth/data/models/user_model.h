@@ -46,6 +46,12 @@ public:
     // The user's identifier in API paths: the uuid when it passes the UUID test, else the id.
     QString apiRouteId() const;
 
+    // The name every screen shows for the user (the profile, the drawer): the person's trimmed
+    // "full_name"; else its last, middle and first names joined by blanks; else the user's name;
+    // else "Utilisateur".
+    QString displayName() const { return displayNameOf(person, name); }
+    static QString displayNameOf(const std::optional<JsonObject>& person, const std::optional<QString>& userName);
+
     // One text per role: a role object's "name" (empty when it has none), any other item's text.
     std::optional<QStringList> roleNames() const;
     // The schools the user is linked to (through the assignments, then the primary school), one per id.

@@ -33,10 +33,6 @@ namespace {
 
 const QString kNotGiven = QStringLiteral("Non renseigné");
 
-QString trimmedText(const JsonObject& map, std::string_view key) {
-    return JsonParse::asText(map, key).value_or(QString()).trimmed();
-}
-
 ProfileTile* tile(const char* objectName, const QString& icon, const QString& title, ProfileTile::Options options = {}) {
     auto* t = new ProfileTile(icon, title, std::move(options));
     t->setObjectName(QString::fromLatin1(objectName));
@@ -60,18 +56,7 @@ PageFactory<std::optional<QString>>& ProfilePage::changePasswordPage() {
 }
 
 QString ProfilePage::resolveDisplayName(const UserModel* user, const std::optional<JsonObject>& person) {
-    if (person) {
-        const QString fullName = trimmedText(*person, "full_name");
-        if (!fullName.isEmpty()) return fullName;
-        QStringList parts;
-        for (const auto key : {"last_name", "middle_name", "first_name"}) {
-            const QString part = trimmedText(*person, key);
-            if (!part.isEmpty()) parts << part;
-        }
-        if (!parts.isEmpty()) return parts.join(u' ');
-    }
-    if (user && user->name && !user->name->trimmed().isEmpty()) return *user->name;
-    return QStringLiteral("Utilisateur");
+    return UserModel::displayNameOf(person, user ? user->name : std::nullopt);
 }
 
 QString ProfilePage::initialsFromName(const QString& name) {

@@ -60,7 +60,7 @@ SignInMatriculePage::SignInMatriculePage(QWidget* parent) : QWidget(parent) {
     column->addWidget(m_switch);
     EntranceAnimation::play(m_switch, 500, 500, EntranceAnimation::kFromBelow);
 
-    column->addWidget(new CopyrightText(AuthPageFrame::kCopyrightOwner, m_frame));
+    column->addWidget(new CopyrightText(m_frame));
 
     m_frame->setOnTitleSizeChanged([this](int size) { m_header->setTitleSize(size); });
 

@@ -109,7 +109,7 @@ SignInPage::SignInPage(QWidget* parent) : QWidget(parent) {
 
     m_footer = new SignInFooter([this] { navigateToSignUp(); }, m_frame);
     column->addWidget(m_footer);
-    auto* copyright = new CopyrightText(AuthPageFrame::kCopyrightOwner, m_frame);
+    auto* copyright = new CopyrightText(m_frame);
     column->addWidget(copyright);
 
     m_frame->setOnTitleSizeChanged([this](int size) { m_header->setTitleSize(size); });

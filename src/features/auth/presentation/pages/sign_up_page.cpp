@@ -2,7 +2,6 @@
 
 #include <QLineEdit>  // before phone_number_input_controller.h, which needs it whole
 
-#include "core/constants/build_config.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_client.h"
@@ -135,7 +134,7 @@ SignUpPage::SignUpPage(QWidget* parent)
     m_header = new SignUpHeader(34, m_column);
     column->addWidget(m_header);
     column->addWidget(buildStepper());
-    auto* copyright = new CopyrightText(QString::fromUtf8(BuildConfig::kCompanyName), m_column);
+    auto* copyright = new CopyrightText(m_column);
     copyright->setStyleSheet(QStringLiteral("QLabel { font-size: 13px; }"));
     column->addWidget(copyright);
     column->addStretch();

@@ -19,9 +19,6 @@ class AuthPageFrame : public QWidget {
 public:
     explicit AuthPageFrame(QWidget* parent = nullptr);
 
-    // The owner named in the rights line at the foot of the sign-in pages.
-    static inline const QString kCopyrightOwner = QStringLiteral("Veltra");
-
     // The column the page fills, top to bottom.
     QVBoxLayout* column() const { return m_column; }
     QScrollArea* scrollArea() const { return m_scroll; }

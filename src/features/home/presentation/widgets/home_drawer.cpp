@@ -134,7 +134,8 @@ void HomeDrawer::reload() {
 void HomeDrawer::refreshUserCard() {
     const auto* auth = Scope::of<AuthBloc>(this);
     const auto* state = auth ? std::get_if<AuthAuthenticated>(&auth->state()) : nullptr;
-    const QString name = state ? state->user.name.value_or(QString()).trimmed() : QString();
+    // The name the profile shows, by the same rule.
+    const QString name = state ? state->user.displayName().trimmed() : QStringLiteral("Utilisateur");
     const QString email = state ? state->user.email.value_or(QString()).trimmed() : QString();
     m_name->setFullText(name.isEmpty() ? QStringLiteral("Utilisateur") : name);
     m_email->setFullText(email.isEmpty() ? QString::fromLatin1(kPlaceholderEmail) : email);

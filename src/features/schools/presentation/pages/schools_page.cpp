@@ -205,7 +205,6 @@ SchoolsPage::SchoolsPage(QWidget* parent) : QWidget(parent) {
                  {"Pays", "public", QColor(0x22, 0xC5, 0x5E)},
                  {"Provinces", "map", QColor(0xA8, 0x55, 0xF7)},
                  {"Villes", "location_city", QColor(0xF9, 0x73, 0x16)}};
-    const bool desktop = ResponsiveHelper::deviceTypeForWidth(window()->width()) == DeviceType::desktop;
     for (int i = 0; i < 4; ++i) {
         const QString label = QString::fromUtf8(stats[i].label);
         // The counters follow the search and the filters: the value is a label the card fits.
@@ -220,9 +219,17 @@ SchoolsPage::SchoolsPage(QWidget* parent) : QWidget(parent) {
         card->setObjectName(QStringLiteral("stat_") + label);
         card->setMinimumHeight(64);
         m_statCards << card;
-        const int perRow = desktop ? 4 : 2;
-        statsGrid->addWidget(card, i / perRow, i % perRow);
     }
+    // Four counters a row on a desktop, two otherwise, placed again as the window's class changes
+    // (the page is built before it is in its window).
+    const auto placeStats = [this, statsGrid] {
+        const int perRow = ResponsiveHelper::getDeviceType(m_stats) == DeviceType::desktop ? 4 : 2;
+        for (HomeStatsCard* card : m_statCards) statsGrid->removeWidget(card);
+        for (int i = 0; i < m_statCards.size(); ++i) statsGrid->addWidget(m_statCards[i], i / perRow, i % perRow);
+        for (int c = 0; c < 4; ++c) statsGrid->setColumnStretch(c, c < perRow ? 1 : 0);
+    };
+    placeStats();
+    new ResponsiveWatcher(m_stats, false, placeStats);
     column->addWidget(m_stats);
 
     m_empty = new QWidget;

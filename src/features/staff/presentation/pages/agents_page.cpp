@@ -22,6 +22,7 @@
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/scroll_end_watch.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
 
@@ -126,6 +127,10 @@ AgentsPage::AgentsPage(QWidget* parent) : QWidget(parent) {
         co_await self->loadAgents();
     });
     m_stack->addWidget(m_scroll);
+    // A phone's list has no page controls: the next page comes as the user reaches the end.
+    m_endWatch = new ScrollEndWatch(m_scroll, [this] {
+        if (mobile() && m_cards->isVisible()) QCoro::connect(loadMoreAgents(), this, [] {});
+    });
 
     m_searchTimer = new QTimer(this);
     m_searchTimer->setSingleShot(true);
@@ -216,6 +221,7 @@ void AgentsPage::loadPermissions() {
 QCoro::Task<> AgentsPage::loadAgents(std::optional<int> page, std::optional<int> perPage) {
     QPointer self(this);
     const int generation = ++m_loadGeneration;
+    m_loadingMore = false;  // a page being added belongs to the list this load replaces
     if (!hasDegreeSchool()) {
         m_assignments.clear();
         m_loading = false;
@@ -252,6 +258,7 @@ QCoro::Task<> AgentsPage::loadAgents(std::optional<int> page, std::optional<int>
         if (!self || generation != m_loadGeneration) co_return;
         m_assignments = std::move(answer.data);
         m_meta = answer.meta;
+        m_firstRow = m_meta && m_meta->from ? *m_meta->from : 1;
     } catch (const std::exception& e) {
         if (!self || generation != m_loadGeneration) co_return;
         Log::error(QStringLiteral("[AgentsPage] Erreur chargement agents: ") + QString::fromUtf8(e.what()));
@@ -341,7 +348,7 @@ void AgentsPage::refreshTable() {
 void AgentsPage::refreshCards() {
     LayoutClearing::deleteLater(m_cardsLayout);
     const QList<AgentDisplay::AgentGroup> groups = AgentDisplay::groupAgentsByUser(m_assignments);
-    const int from = m_meta && m_meta->from ? *m_meta->from : 1;
+    const int from = m_firstRow;  // the cards of the pages added after the first go on from it
     for (int i = 0; i < groups.size(); ++i) {
         const JsonObject& first = groups[i].entries.first();
         MobileListCardOptions options;
@@ -356,6 +363,41 @@ void AgentsPage::refreshCards() {
         card->setObjectName(QStringLiteral("agentCard_%1").arg(i));
         m_cardsLayout->addWidget(card);
     }
+    m_cardsLayout->addStretch(1);  // one card keeps its own height
+}
+
+QCoro::Task<> AgentsPage::loadMoreAgents() {
+    if (m_loading || m_loadingMore || m_error || !m_meta || m_page >= m_meta->lastPage || !hasDegreeSchool())
+        co_return;
+    QPointer self(this);
+    const int generation = ++m_loadGeneration;
+    m_loadingMore = true;
+    const int pageNumber = m_page + 1;
+    const int pageSize = m_perPage;
+    const QString trimmed = m_search.trimmed();
+    const std::optional<QString> search = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+    try {
+        const std::optional<QString> uuid =
+            co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(QPointer<QWidget>(this));
+        if (!self || generation != m_loadGeneration) co_return;
+        if (uuid) {
+            const QString degreeSchoolId = *uuid;
+            const QString relations = kRelations;
+            const UserDegreeAssignmentsRemoteDataSource source;
+            PaginatedResult<JsonObject> answer = co_await source.getUserDegreeAssignmentsByDegreeSchoolPaginated(
+                degreeSchoolId, pageNumber, pageSize, relations, search);
+            if (!self || generation != m_loadGeneration) co_return;
+            m_assignments.append(answer.data);
+            m_meta = answer.meta;
+            m_page = pageNumber;
+        }
+    } catch (const std::exception& e) {
+        // The cards loaded so far stay; the next time the user reaches the end asks again.
+        if (!self || generation != m_loadGeneration) co_return;
+        Log::error(QStringLiteral("[AgentsPage] Erreur chargement agents: ") + QString::fromUtf8(e.what()));
+    }
+    m_loadingMore = false;
+    refreshList();
 }
 
 void AgentsPage::refreshList() {
@@ -385,10 +427,12 @@ void AgentsPage::refreshList() {
     const bool cards = mobile();
     m_table->setVisible(!cards);
     m_cards->setVisible(cards);
-    if (cards)
+    if (cards) {
         refreshCards();
-    else
+        m_endWatch->check();  // a page shorter than the window asks for the next one
+    } else {
         refreshTable();
+    }
     m_listStates->setCurrentWidget(m_listPage);
 }
 

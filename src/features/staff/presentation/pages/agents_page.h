@@ -31,6 +31,7 @@ class CreateAgentForm;
 class CustomSearchBar;
 class NestedBackScope;
 class RefreshScrollArea;
+class ScrollEndWatch;
 class TailwindDataTable;
 
 class AgentsPage : public QWidget {
@@ -47,6 +48,9 @@ public:
     void toggleCreateForm();
 
     QCoro::Task<> loadAgents(std::optional<int> page = std::nullopt, std::optional<int> perPage = std::nullopt);
+    // The next page added at the end of the cards (a phone's list has no page controls); nothing
+    // while a load runs or on the last page.
+    QCoro::Task<> loadMoreAgents();
     // Opens the detail of the agent grouped at `row` of the current page.
     void selectAgent(int row);
     void closeAgent();
@@ -83,6 +87,8 @@ private:
     bool m_createFormOpen = false;
     QList<JsonObject> m_assignments;
     bool m_loading = false;
+    bool m_loadingMore = false;
+    int m_firstRow = 1;  // the number of the first card
     std::optional<QString> m_error;
     std::optional<JsonObject> m_selectedAgent;
     int m_page = 1;
@@ -94,6 +100,7 @@ private:
 
     QStackedWidget* m_stack;
     RefreshScrollArea* m_scroll;
+    ScrollEndWatch* m_endWatch;
     QFrame* m_formCard;
     QVBoxLayout* m_formCardLayout;
     QPointer<CreateAgentForm> m_form;

@@ -28,6 +28,7 @@
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/scroll_end_watch.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
 
@@ -225,6 +226,7 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
 
     m_table = new TailwindDataTable(m_body);
     m_table->setObjectName(QStringLiteral("studentsTable"));
+    m_table->setFitsRows(true);  // the page scrolls, not the table: every row of the page in sight
     m_body->addWidget(m_table);
 
     m_cards = new QWidget(m_body);
@@ -239,6 +241,11 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
         if (self) co_await self->m_cubit->refresh();
     });
     m_pages->addWidget(m_scroll);
+    // A phone's list has no page controls: the next page comes as the user reaches the end.
+    m_endWatch = new ScrollEndWatch(m_scroll, [this] {
+        if (mobile() && m_body->currentIndex() == CardsPage && m_cubit->canLoadMore())
+            QCoro::connect(m_cubit->loadMore(), this, [] {});
+    });
 
     m_searchPause = new QTimer(this);
     m_searchPause->setSingleShot(true);
@@ -476,6 +483,8 @@ void StudentsPage::refresh() {
 void StudentsPage::refreshHeader() {
     const StudentsState& s = m_cubit->state();
     m_countLabel->setText(countText(s.pagination ? s.pagination->total : int(s.students.size())));
+    // No count while nothing was read: "0 élève" beside a failure would be a count of nothing.
+    m_countLabel->setVisible(!s.students.isEmpty() || (s.pagination && !s.isLoading && !s.error));
     m_stats->setVisible(!s.isLoading && !s.students.isEmpty());
     const int size = s.pagination ? s.pagination->perPage : StudentsCubit::kDefaultPageSize;
     const int index = m_pageSize->findData(size);
@@ -542,6 +551,7 @@ void StudentsPage::refreshBody() {
     if (mobile()) {
         refreshCards();
         m_body->setCurrentIndex(CardsPage);
+        m_endWatch->check();  // a page shorter than the window asks for the next one
     } else {
         refreshTable();
         m_body->setCurrentIndex(TablePage);
@@ -569,7 +579,7 @@ void StudentsPage::refreshTable() {
                                                 if (st.pendingSync) name += QStringLiteral("  ⏳ en attente de synchronisation");
                                                 return name;
                                             }};
-    columns << TailwindColumn<StudentModel>{QStringLiteral("matricule"), [](const StudentModel& st) {
+    columns << TailwindColumn<StudentModel>{QStringLiteral("MATRICULE"), [](const StudentModel& st) {
                                                 return st.studentId ? st.studentId->registrationNumber : QString();
                                             }};
     columns << TailwindColumn<StudentModel>{QStringLiteral("SEXE"), &StudentListCard::genderLabel};
@@ -608,4 +618,5 @@ void StudentsPage::refreshCards() {
                 if (self) self->selectStudent(student);
             });
         }, m_cards));
+    m_cardsLayout->addStretch(1);  // one card keeps its own height
 }

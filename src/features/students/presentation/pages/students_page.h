@@ -33,6 +33,7 @@ class CustomSearchBar;
 class NestedBackScope;
 class StudentDetailContent;
 class RefreshScrollArea;
+class ScrollEndWatch;
 class StudentsCubit;
 class StudentsFilterDialog;
 class StudentsStatsSection;
@@ -116,6 +117,7 @@ private:
     QWidget* m_cards;
     QVBoxLayout* m_cardsLayout;
     RefreshScrollArea* m_scroll;
+    ScrollEndWatch* m_endWatch;
     QPointer<StudentsFilterDialog> m_filterDialog;
     bool m_createFormOpen = false;
     QVBoxLayout* m_createSlot;

@@ -82,7 +82,13 @@ QCoro::Task<> StudentsCubit::loadStudents(StudentsLoadRequest r) {
         StudentsResponseModel answer = co_await source.getStudents(query);
         if (!self || isClosed() || request != m_requestCounter) co_return;
         StudentsState::Changes done;
-        done.students = std::move(answer.data);
+        if (r.append) {
+            QList<StudentModel> listed = state().students;
+            listed.append(answer.data);
+            done.students = std::move(listed);
+        } else {
+            done.students = std::move(answer.data);
+        }
         done.isLoading = false;
         done.pagination = answer.meta;
         done.searchQuery = search;
@@ -115,6 +121,19 @@ QCoro::Task<> StudentsCubit::loadNextPage() {
     if (!meta || meta->currentPage >= meta->lastPage) co_return;
     StudentsLoadRequest r;
     r.page = meta->currentPage + 1;
+    co_await loadStudents(r);
+}
+
+bool StudentsCubit::canLoadMore() const {
+    const StudentsState& s = state();
+    return !s.isLoading && !s.error && s.pagination && s.pagination->currentPage < s.pagination->lastPage;
+}
+
+QCoro::Task<> StudentsCubit::loadMore() {
+    if (!canLoadMore()) co_return;
+    StudentsLoadRequest r;
+    r.page = state().pagination->currentPage + 1;
+    r.append = true;
     co_await loadStudents(r);
 }
 

@@ -64,6 +64,7 @@ struct StudentsLoadRequest {
     std::optional<int> perPage;
     std::optional<QString> schoolYearId;
     std::optional<QString> search;  // not given: the current search; empty: no search
+    bool append = false;            // the page's students follow those already listed
 };
 
 class StudentsCubit : public Cubit<StudentsState> {
@@ -78,6 +79,10 @@ public:
     QCoro::Task<> loadStudents(StudentsLoadRequest request = {});
     QCoro::Task<> loadPreviousPage();
     QCoro::Task<> loadNextPage();
+    // The next page added at the end of the list (a phone's list, which has no page controls);
+    // nothing while a load runs or on the last page.
+    QCoro::Task<> loadMore();
+    bool canLoadMore() const;
     // The first page with the current scope, search and filters.
     QCoro::Task<> refresh();
     // The first page with that search (an empty text clears it).
