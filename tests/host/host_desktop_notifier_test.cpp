@@ -14,6 +14,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QMainWindow>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -51,8 +52,10 @@ class NotifierFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        if (!m_bus.start(m_dir.path() + QStringLiteral("/bus"), m_dir.path() + QStringLiteral("/services")))
-            GTEST_SKIP() << "dbus-daemon absent";
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            << "dbus-daemon introuvable : lancez scripts/deps.sh";
+        ASSERT_TRUE(m_bus.start(m_dir.path() + QStringLiteral("/bus"), m_dir.path() + QStringLiteral("/services")))
+            << m_bus.errors().toStdString();
         serverSide = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("notif-server")));
         appSide = std::make_unique<QDBusConnection>(

@@ -12,6 +12,22 @@
 
 namespace PrivateSessionBus {
 
+namespace {
+// A value in a D-Bus address: bytes other than [-0-9A-Za-z_/.\\*] as %XX (a path with blanks).
+QString addressValue(const QString& text) {
+    QString out;
+    for (const char c : text.toUtf8()) {
+        const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           c == '-' || c == '_' || c == '/' || c == '.' || c == '\\' || c == '*';
+        if (plain)
+            out += QLatin1Char(c);
+        else
+            out += u'%' + QStringLiteral("%1").arg(uchar(c), 2, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+}  // namespace
+
 QString writeConfig(const QString& dir, const QString& servicesDir) {
     if (!QDir().mkpath(dir) || !QDir().mkpath(servicesDir)) return {};
     // No <standard_session_servicedirs/> and no <include>: the system's session.conf would add the
@@ -31,7 +47,7 @@ QString writeConfig(const QString& dir, const QString& servicesDir) {
                             "    <allow own=\"*\"/>\n"
                             "  </policy>\n"
                             "</busconfig>\n")
-                            .arg(QDir(dir).absolutePath().toHtmlEscaped(),
+                            .arg(addressValue(QDir(dir).absolutePath()).toHtmlEscaped(),
                                  QDir(servicesDir).absolutePath().toHtmlEscaped());
     const QString path = QDir(dir).filePath(QStringLiteral("session.conf"));
     QFile file(path);

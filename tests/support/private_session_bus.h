@@ -29,6 +29,8 @@ public:
     // False when dbus-daemon is missing or did not say its address.
     bool start(const QString& dir, const QString& servicesDir);
     QString address() const { return m_address; }
+    // What dbus-daemon said on its error output (why it did not start).
+    QString errors() { return QString::fromUtf8(m_process.readAllStandardError()); }
 
 private:
     QProcess m_process;
