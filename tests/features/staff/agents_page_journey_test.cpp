@@ -4,6 +4,9 @@
 // steps that keep the sheet), and the page at phone, tablet and desktop widths.
 #include "staff_journey_fixture.h"
 
+#include "core/widgets/mobile_list_card.h"
+#include "core/widgets/refresh_scroll_area.h"
+
 #include <QScrollBar>
 #include <QTableView>
 
@@ -52,6 +55,34 @@ TEST_F(AgentsPageJourney, List_OneRowPerPersonNumberedFromThePageStart) {
         return listLoads() == before + 1 && !page->isLoading();
     }));
     EXPECT_FALSE(page->selectedAgent().has_value());
+}
+
+TEST_F(AgentsPageJourney, Phone_ScrollingToTheEndAddsTheNextPage_UpToTheLastAgent) {
+    auto page = openPage(390);
+    choose(page->findChild<QComboBox*>("pageSizeCombo"), "10");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading() && page->assignments().size() == 10; }));
+    auto* scroll = page->findChild<RefreshScrollArea*>();
+    ASSERT_TRUE(scroll);
+    for (int round = 0; round < 10 && page->assignments().size() < 15; ++round) {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        TestSupport::waitUntil([&] { return page->assignments().size() == 15; }, 500);
+    }
+    ASSERT_EQ(page->assignments().size(), 15);
+    // Every person once, the cards numbered on from the first page.
+    const auto shownCards = [&] {
+        QList<MobileListCard*> cards;
+        for (auto* card : page->findChildren<MobileListCard*>())
+            if (card->isVisible()) cards << card;
+        return cards;
+    };
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shownCards().size() == 12; })) << shownCards().size();
+    auto* count = page->findChild<QLabel*>("agentsCount");
+    EXPECT_EQ(count->text(), "12 agents");
+    QStringList pages;
+    for (const RecordedRequest& r : server.requests("GET", "/user-degree-assignments/degree-school/" + kDegreeSchool))
+        pages << r.query.value("per_page") + u':' + r.query.value("page");
+    EXPECT_EQ(pages.mid(pages.size() - 2), (QStringList{"10:1", "10:2"}));
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return page->assignments().size() == 15; }, 300));
 }
 
 TEST_F(AgentsPageJourney, Search_OneRequestAfterThePauseAndTheLatestAnswerWins) {

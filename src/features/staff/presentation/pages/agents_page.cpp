@@ -219,9 +219,25 @@ void AgentsPage::loadPermissions() {
 }
 
 QCoro::Task<> AgentsPage::loadAgents(std::optional<int> page, std::optional<int> perPage) {
+    const int pageNumber = page.value_or(m_page);
+    const int pageSize = perPage.value_or(m_perPage);
+    co_await loadPage(pageNumber, pageSize, false);
+}
+
+QCoro::Task<> AgentsPage::loadMoreAgents() {
+    if (m_loading || m_loadingMore || m_error || !m_meta || m_page >= m_meta->lastPage || !hasDegreeSchool())
+        co_return;
+    const int next = m_page + 1;
+    const int pageSize = m_perPage;
+    co_await loadPage(next, pageSize, true);
+}
+
+// One page of the section's agents: in place of the list, or (`append`) after the cards already
+// shown, where a failure keeps them and the next time the user reaches the end asks again.
+QCoro::Task<> AgentsPage::loadPage(int pageNumber, int pageSize, bool append) {
     QPointer self(this);
     const int generation = ++m_loadGeneration;
-    m_loadingMore = false;  // a page being added belongs to the list this load replaces
+    m_loadingMore = append;  // a page being added belongs to the list a new load replaces
     if (!hasDegreeSchool()) {
         m_assignments.clear();
         m_loading = false;
@@ -229,42 +245,46 @@ QCoro::Task<> AgentsPage::loadAgents(std::optional<int> page, std::optional<int>
         refreshList();
         co_return;
     }
-    m_loading = true;
-    m_error.reset();
-    m_page = page.value_or(m_page);
-    m_perPage = perPage.value_or(m_perPage);
-    const int pageNumber = m_page;
-    const int pageSize = m_perPage;
+    if (!append) {
+        m_loading = true;
+        m_error.reset();
+        m_page = pageNumber;
+        m_perPage = pageSize;
+        refresh();
+    }
     const QString trimmed = m_search.trimmed();
     const std::optional<QString> search = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-    refresh();
     try {
         const std::optional<QString> uuid =
             co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(QPointer<QWidget>(this));
         if (!self || generation != m_loadGeneration) co_return;
-        if (!uuid) {
+        if (!uuid && !append) {
             m_assignments.clear();
-            m_loading = false;
             m_error = QStringLiteral("Section non résolue (UUID requis).");
             m_meta.reset();
-            refreshList();
-            co_return;
+        } else if (uuid) {
+            const QString degreeSchoolId = *uuid;
+            const QString relations = kRelations;
+            const UserDegreeAssignmentsRemoteDataSource source;
+            PaginatedResult<JsonObject> answer = co_await source.getUserDegreeAssignmentsByDegreeSchoolPaginated(
+                degreeSchoolId, pageNumber, pageSize, relations, search);
+            if (!self || generation != m_loadGeneration) co_return;
+            if (append) {
+                m_assignments.append(answer.data);
+                m_page = pageNumber;
+            } else {
+                m_assignments = std::move(answer.data);
+                m_firstRow = answer.meta && answer.meta->from ? *answer.meta->from : 1;
+            }
+            m_meta = answer.meta;
         }
-        const QString degreeSchoolId = *uuid;
-        const QString relations = kRelations;
-        const UserDegreeAssignmentsRemoteDataSource source;
-        PaginatedResult<JsonObject> answer = co_await source.getUserDegreeAssignmentsByDegreeSchoolPaginated(
-            degreeSchoolId, pageNumber, pageSize, relations, search);
-        if (!self || generation != m_loadGeneration) co_return;
-        m_assignments = std::move(answer.data);
-        m_meta = answer.meta;
-        m_firstRow = m_meta && m_meta->from ? *m_meta->from : 1;
     } catch (const std::exception& e) {
         if (!self || generation != m_loadGeneration) co_return;
         Log::error(QStringLiteral("[AgentsPage] Erreur chargement agents: ") + QString::fromUtf8(e.what()));
-        m_error = UserFacingError::message(e);
+        if (!append) m_error = UserFacingError::message(e);
     }
     m_loading = false;
+    m_loadingMore = false;
     refreshList();
 }
 
@@ -364,40 +384,6 @@ void AgentsPage::refreshCards() {
         m_cardsLayout->addWidget(card);
     }
     m_cardsLayout->addStretch(1);  // one card keeps its own height
-}
-
-QCoro::Task<> AgentsPage::loadMoreAgents() {
-    if (m_loading || m_loadingMore || m_error || !m_meta || m_page >= m_meta->lastPage || !hasDegreeSchool())
-        co_return;
-    QPointer self(this);
-    const int generation = ++m_loadGeneration;
-    m_loadingMore = true;
-    const int pageNumber = m_page + 1;
-    const int pageSize = m_perPage;
-    const QString trimmed = m_search.trimmed();
-    const std::optional<QString> search = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-    try {
-        const std::optional<QString> uuid =
-            co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(QPointer<QWidget>(this));
-        if (!self || generation != m_loadGeneration) co_return;
-        if (uuid) {
-            const QString degreeSchoolId = *uuid;
-            const QString relations = kRelations;
-            const UserDegreeAssignmentsRemoteDataSource source;
-            PaginatedResult<JsonObject> answer = co_await source.getUserDegreeAssignmentsByDegreeSchoolPaginated(
-                degreeSchoolId, pageNumber, pageSize, relations, search);
-            if (!self || generation != m_loadGeneration) co_return;
-            m_assignments.append(answer.data);
-            m_meta = answer.meta;
-            m_page = pageNumber;
-        }
-    } catch (const std::exception& e) {
-        // The cards loaded so far stay; the next time the user reaches the end asks again.
-        if (!self || generation != m_loadGeneration) co_return;
-        Log::error(QStringLiteral("[AgentsPage] Erreur chargement agents: ") + QString::fromUtf8(e.what()));
-    }
-    m_loadingMore = false;
-    refreshList();
 }
 
 void AgentsPage::refreshList() {

@@ -71,6 +71,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QCoro::Task<> loadPage(int pageNumber, int pageSize, bool append);
     void loadPermissions();
     void onSearchChanged(const QString& text);
     bool handleBack();
