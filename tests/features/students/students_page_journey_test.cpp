@@ -8,6 +8,7 @@
 #include "features/students/data/datasources/students_local_first_datasource.h"
 #include "features/students/presentation/pages/students_page.h"
 #include "features/students/presentation/state/students_cubit.h"
+#include "features/students/presentation/widgets/create_student_form.h"
 #include "features/students/presentation/widgets/student_list_card.h"
 #include "features/students/presentation/widgets/students_filter_dialog.h"
 #include "features/students/students_feature.h"
@@ -447,4 +448,16 @@ TEST_F(StudentsPageJourney, ServerDown_NoCountBesideTheFailure) {
     auto* error = page.findChild<QLabel*>("studentsErrorText");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return error->isVisible(); }, 15'000));
     EXPECT_FALSE(page.findChild<QLabel*>("studentsCount")->isVisible());
+}
+
+TEST_F(StudentsPageJourney, CreateForm_FitsThePhoneTabletAndDesktopWindows) {
+    auto page = openPage(390);
+    page->toggleCreateForm();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->createForm() && page->createForm()->isVisible(); }));
+    for (int width : {390, 800, 1280}) {
+        EXPECT_EQ(LayoutCheck::problemsAtWidth(page.get(), width), QStringList()) << width;
+        // Nothing of the sheet stands past the window's right edge.
+        CreateStudentForm* form = page->createForm();
+        EXPECT_LE(form->mapTo(page.get(), QPoint(form->width(), 0)).x(), width) << width;
+    }
 }
