@@ -4,20 +4,14 @@
 // on its "Communiqués" tab, with only the announcements addressed to the student. The staff's
 // announcements page and its list of the whole programme are never asked for.
 #include "support/app_run.h"
+#include "support/demo_menu_walk.h"
 #include "support/demo_server_process.h"
 #include "support/test_support.h"
 
 #include "app/app_main.h"
-#include "app/injection_container.h"
-#include "core/di/session_hooks.h"
-#include "core/di/startup_hooks.h"
-#include "core/network/api_base_url_service.h"
-#include "core/realtime/reverb_service.h"
-#include "core/storage/onboarding_storage.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "features/communication/presentation/widgets/announcement_card.h"
-#include "features/features.h"
 #include "features/home/presentation/widgets/home_list_entry.h"
 #include "features/students/presentation/pages/student_detail_content.h"
 
@@ -35,35 +29,19 @@
 
 namespace {
 
+using ScreenState::shown;
+using ScreenState::waitFor;
+
 class DemoStudentAnnouncementsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.output().toStdString();
-        ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
-        InjectionContainer::resetForTests();
-        StartupHooks::instance().reset();
-        SessionHooks::instance().reset();
-        ReverbService::instance().resetForTests();
-        OnboardingStorage::setOnboardingSeen();
-        Features::registerAll();
+        AppRun::begin(server.baseUrl());
     }
     void TearDown() override { AppRun::end(window); }
 
-    template <typename T = QWidget>
-    T* shown(const QString& name) const {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (T* w : top->findChildren<T*>(name))
-                if (w->isVisible()) return w;
-        return nullptr;
-    }
-    template <typename T = QWidget>
-    T* waitFor(const QString& name, int timeoutMs = 30'000) const {
-        T* found = nullptr;
-        TestSupport::waitUntil([&] { return (found = shown<T>(name)) != nullptr; }, timeoutMs);
-        return found;
-    }
     static void click(QWidget* w) {
-        ASSERT_TRUE(w) << "rien à cliquer";
+        ASSERT_TRUE(w) << "rien à cliquer ; " << ScreenState::describe().toStdString();
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     }
 
