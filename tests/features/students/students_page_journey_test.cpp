@@ -461,3 +461,37 @@ TEST_F(StudentsPageJourney, CreateForm_FitsThePhoneTabletAndDesktopWindows) {
         EXPECT_LE(form->mapTo(page.get(), QPoint(form->width(), 0)).x(), width) << width;
     }
 }
+
+TEST_F(StudentsPageJourney, Phone_AfterALongList_ASingleResultIsOneCardAndNoneShowsTheEmptyViewInSight) {
+    auto page = openPage(390);
+    auto* scroll = page->findChild<RefreshScrollArea*>();
+    auto* cards = page->findChild<QWidget*>("studentCardsColumn");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return cards->isVisible(); }));
+    for (int round = 0; round < 20 && page->cubit()->state().students.size() < 40; ++round) {
+        const qsizetype before = page->cubit()->state().students.size();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        TestSupport::waitUntil(
+            [&] { return page->cubit()->state().students.size() > before && !page->cubit()->state().isLoading; }, 1000);
+    }
+    ASSERT_EQ(page->cubit()->state().students.size(), 40);
+    auto* search = page->findChild<CustomSearchBar*>("studentsSearch");
+    // One student named KABILA on page 1's numbers 5 and 25: "Nom40" is one.
+    search->field()->setText(QStringLiteral("Nom40"));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return !page->cubit()->state().isLoading && page->cubit()->state().students.size() == 1; }, 5000));
+    QList<StudentListCard*> one;
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        one.clear();
+        for (auto* c : cards->findChildren<StudentListCard*>())
+            if (c->isVisible()) one << c;
+        return one.size() == 1;
+    }));
+    EXPECT_LE(one.first()->height(), one.first()->sizeHint().height() + 4);
+    // Nobody: the empty view stands in the window, under the header, not far below.
+    search->field()->setText(QStringLiteral("Personne"));
+    auto* empty = page->findChild<QWidget*>("studentsEmpty");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return empty->isVisible(); }, 5000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return empty->mapTo(scroll->viewport(), QPoint()).y() < 900; }, 2000))
+        << empty->mapTo(scroll->viewport(), QPoint()).y();
+    EXPECT_LE(empty->height(), 600);
+}

@@ -16,6 +16,7 @@
 #include "core/state/scope.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/current_page_stack.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
@@ -85,7 +86,7 @@ AgentsPage::AgentsPage(QWidget* parent) : QWidget(parent) {
     m_pageSize = ListPageParts::pageSizeRow(
         column, [this](int size) { QCoro::connect(loadAgents(1, size), this, [] {}); }, content);
 
-    m_listStates = new QStackedWidget(content);
+    m_listStates = new CurrentPageStack(content);  // as tall as the view shown
     m_noSection = centredLabel(QStringLiteral("agentsNoSection"), m_listStates);
     m_noSection->setText(QStringLiteral("ℹ\nVeuillez sélectionner une section organisée"));
     m_listStates->addWidget(m_noSection);

@@ -23,6 +23,7 @@
 #include "core/utils/record_identity.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/current_page_stack.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/loading_indicator.h"
@@ -175,7 +176,7 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
     m_chipsLayout = new FlowLayout(m_chips);
     column->addWidget(m_chips);
 
-    m_body = new QStackedWidget(content);
+    m_body = new CurrentPageStack(content);  // as tall as the view shown, not as the longest list
     auto* loading = new LoadingIndicator(m_body);
     loading->setObjectName(QStringLiteral("studentsLoading"));
     loading->setMinimumHeight(kStateBoxHeight);
