@@ -34,7 +34,8 @@ TEST(ScheduleStudyHoursResolver, WeeklyHours_OverrideElseFirstPeriodMaxScaled) {
                               {"course_id":1,"study_hours":9}]})");
     const QHash<qint64, double> hours =
         ScheduleStudyHoursResolver::weeklyHoursForCourses(ctx, {course(1), course(2), course(3, "c3-uuid"), course(4)});
-    EXPECT_DOUBLE_EQ(hours.value(1), 6.0);  // first row of the first period, 40 / 10 x 1.5; the flagless row is ignored
+    // Course 1 has two catalogue records for P1: the context keeps one, the later (50 / 10 x 1.5).
+    EXPECT_DOUBLE_EQ(hours.value(1), 7.5);
     EXPECT_FALSE(hours.contains(2));        // a later period only
     EXPECT_DOUBLE_EQ(hours.value(3), 3.0);  // matched through its uuid
     ASSERT_TRUE(hours.contains(4));         // an override of 0 is an entry
