@@ -75,7 +75,7 @@ protected:
     JsonObject m_room;
 };
 
-TEST_F(DemoTeachingTest, ASchoolsOwnMaximum_StandsBesideTheCataloguesAndIsChangedWhenSetAgain) {
+TEST_F(DemoTeachingTest, ASchoolsOwnMaximum_StandsBesideTheCataloguesIsChangedWhenSetAgain_AndCountsEverywhere) {
     const Answer courses =
         get("/courses?level_id=" + text(m_room.at("level_id")) + "&option_id=" + text(m_room.at("option_id")));
     const std::string course = text(courses.body.at("data").as_array().front().at("id"));
@@ -101,6 +101,24 @@ TEST_F(DemoTeachingTest, ASchoolsOwnMaximum_StandsBesideTheCataloguesAndIsChange
     std::vector<double> maxima;
     for (const JsonObject& m : held) maxima.push_back(m.at("max").to_number<double>());
     EXPECT_NE(std::find(maxima.begin(), maxima.end(), 30.0), maxima.end());
+
+    // The deliberation and a student's grades count the course on the school's maximum.
+    const Answer checked = check(m_period);
+    double matrixMax = 0;
+    for (const Json& c : data(checked).at("matrix").at("courses").as_array())
+        if (text(c.at("id")) == course) matrixMax = c.at("max").to_number<double>();
+    EXPECT_EQ(matrixMax, 30.0);
+    const Answer students = get("/students?class_room_id=" + roomId() + "&paginate=false");
+    const std::string student = text(students.body.at("data").as_array().front().at("id"));
+    const Answer grades = get("/students/" + student + "/evaluations");
+    ASSERT_EQ(grades.status, 200) << grades.raw.toStdString();
+    double sheetMax = 0;
+    for (const Json& term : data(grades).at("terms").as_array())
+        for (const Json& p : term.at("periods").as_array())
+            if (text(p.at("id")) == m_period)
+                for (const Json& c : p.at("courses").as_array())
+                    if (text(c.at("id")) == course) sheetMax = c.at("max_period").to_number<double>();
+    EXPECT_EQ(sheetMax, 30.0);
 }
 
 TEST_F(DemoTeachingTest, ScoresChangedSinceTheProclamation_AreCountedAndMarked_AndAProclamationAgainArchivesTheFormer) {
