@@ -286,6 +286,24 @@ TEST_F(MaxCoursesJourney, FirstPeriodFillsRow_SaveCreatesSchoolRecords_SecondSav
     expectOneRecordPerCell();
 }
 
+// The row filled from its first period: its first cell, the current one, is drawn in the orange of
+// pending values like the others, not in the selection's colour.
+TEST_F(MaxCoursesJourney, FirstPeriodFill_TheCurrentCellShowsPendingOrangeNotTheSelection) {
+    openSchool();
+    choose("Sciences");
+    const QModelIndex first = cell("Maths", "P1");
+    typeInto(first, "12");
+    ASSERT_TRUE(m_page->table()->selectionModel()->isSelected(first));
+    QTableView* table = m_page->table();
+    const QImage shot = table->viewport()->grab().toImage();
+    const QRect r = table->visualRect(first);
+    const QColor inside = shot.pixelColor(r.left() + 6, r.top() + 6);  // clear of the text and the frame
+    const QColor highlight = table->palette().color(QPalette::Highlight);
+    EXPECT_GT(inside.red(), inside.blue()) << inside.name().toStdString() << " (sélection " << highlight.name().toStdString() << ")";
+    const QColor second = shot.pixelColor(table->visualRect(cell("Maths", "P2")).topLeft() + QPoint(6, 6));
+    EXPECT_EQ(inside, second);
+}
+
 TEST_F(MaxCoursesJourney, PartialFailure_OnlyFailedCellStays_NextSaveSendsItAlone) {
     openSchool();
     choose("Sciences");

@@ -6,15 +6,19 @@
 #include <QPainter>
 
 void MaxCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    paintCell(*this, painter, option, index);
+}
+
+void MaxCellDelegate::paintCell(const QStyledItemDelegate& delegate, QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) {
     if (!index.data(MaxCoursesTableModel::PendingRole).toBool()) {
-        QStyledItemDelegate::paint(painter, option, index);
+        delegate.QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    // A pending value keeps its orange when its cell is the current one (the row just filled from
-    // its first period): the selection colour would hide what is not saved yet.
     QStyleOptionViewItem unselected = option;
-    unselected.state &= ~QStyle::State_Selected;
-    QStyledItemDelegate::paint(painter, unselected, index);
+    unselected.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    painter->fillRect(option.rect, option.palette.brush(QPalette::Base));  // the view drew the selection under it
+    delegate.QStyledItemDelegate::paint(painter, unselected, index);
     painter->save();
     painter->setPen(QPen(QColor(0xF5, 0x9E, 0x0B), 2));
     painter->drawRect(option.rect.adjusted(1, 1, -1, -1));

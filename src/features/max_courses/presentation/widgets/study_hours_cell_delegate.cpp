@@ -1,5 +1,6 @@
 #include "features/max_courses/presentation/widgets/study_hours_cell_delegate.h"
 
+#include "features/max_courses/presentation/widgets/max_cell_delegate.h"
 #include "features/max_courses/presentation/widgets/max_courses_table_model.h"
 
 #include "features/timetable_rules/presentation/widgets/hours_field.h"
@@ -32,7 +33,7 @@ StudyHoursCellDelegate::StudyHoursCellDelegate(QTableView* view, bool superAdmin
 
 void StudyHoursCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const {
-    QStyledItemDelegate::paint(painter, option, index);
+    MaxCellDelegate::paintCell(*this, painter, option, index);
     if (index.data(MaxCoursesTableModel::StudyHoursSavingRole).toBool()) {
         const QRectF ring(option.rect.center().x() - kSpinnerSize / 2.0 + 1, option.rect.center().y() - kSpinnerSize / 2.0 + 1,
                           kSpinnerSize - 2, kSpinnerSize - 2);
@@ -44,11 +45,6 @@ void StudyHoursCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         painter->restore();
         if (!m_spin->isActive()) m_spin->start();
     }
-    if (!index.data(MaxCoursesTableModel::PendingRole).toBool()) return;
-    painter->save();
-    painter->setPen(QPen(kOrange, 2));
-    painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
-    painter->restore();
 }
 
 QWidget* StudyHoursCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
