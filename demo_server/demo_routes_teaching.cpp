@@ -499,14 +499,14 @@ void registerTeaching(DemoApi& api) {
             }
             lines.push_back(std::move(line));
         }
-        // Equal totals (as shown, to the hundredth) share a place; the next place skips.
+        // Equal totals (as shown, to one decimal) share a place; the next place skips.
         std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.total > b.total; });
         JsonArray students;
         int place = 0;
         qint64 previous = -1;
         for (size_t i = 0; i < lines.size(); ++i) {
             const Line& l = lines[i];
-            const qint64 shown = qRound64(l.total * 100);
+            const qint64 shown = qRound64(l.total * 10);
             if (shown != previous) place = int(i) + 1;
             previous = shown;
             const double percentage = maxSum > 0 ? l.total * 100 / maxSum : 0;

@@ -142,37 +142,33 @@ public:
     }
 
 private:
+    // A course row's entry in a period (or an exam) of the payload.
+    auto periodEntry() const {
+        return [this](const StudentPeriodModel& p, const StudentGradingCourseData& c) {
+            return Layout::findPeriodCourseOrEmpty(p, c, m_courses, m_data.untaughtContext);
+        };
+    }
+    auto examEntry() const {
+        return [this](const StudentExamModel& e, const StudentGradingCourseData& c) {
+            return Layout::findExamCourseOrEmpty(e, c, m_courses, m_data.untaughtContext);
+        };
+    }
+
     // The periods and exams in which at least one course row has a score, and those not shown yet
     // (not proclaimed): these count in the maxima while what was obtained waits for them.
     CountedColumns countedColumns() const {
         QSet<QString> counted;
+        const auto note = [&](const auto& slot, bool visible, bool exam, const auto& find) {
+            bool counts = !visible;
+            for (qsizetype i = 0; !counts && i < m_allRows.size(); ++i)
+                counts = cellValue(find(slot, m_allRows[i]), 0, true).score.has_value();
+            if (counts) counted.insert(CountedColumns::key(slot.id, exam));
+        };
         for (const StudentTermEvaluationModel& term : m_data.terms) {
-            for (const StudentPeriodModel& p : term.periods) {
-                if (!periodVisible(p, m_proclamations)) {
-                    counted.insert(CountedColumns::key(p.id, false));
-                    continue;
-                }
-                for (const StudentGradingCourseData& c : m_allRows) {
-                    const auto entry = Layout::findPeriodCourseOrEmpty(p, c, m_courses, m_data.untaughtContext);
-                    if (cellValue(entry, 0, true).score) {
-                        counted.insert(CountedColumns::key(p.id, false));
-                        break;
-                    }
-                }
-            }
-            for (const StudentExamModel& e : term.exams) {
-                if (!examVisible(e, m_proclamations)) {
-                    counted.insert(CountedColumns::key(e.id, true));
-                    continue;
-                }
-                for (const StudentGradingCourseData& c : m_allRows) {
-                    const auto entry = Layout::findExamCourseOrEmpty(e, c, m_courses, m_data.untaughtContext);
-                    if (cellValue(entry, 0, true).score) {
-                        counted.insert(CountedColumns::key(e.id, true));
-                        break;
-                    }
-                }
-            }
+            for (const StudentPeriodModel& p : term.periods)
+                note(p, periodVisible(p, m_proclamations), false, periodEntry());
+            for (const StudentExamModel& e : term.exams)
+                note(e, examVisible(e, m_proclamations), true, examEntry());
         }
         return CountedColumns(std::move(counted), m_data.terms);
     }
@@ -270,12 +266,8 @@ private:
         QList<Column> values;
         std::optional<double> grandObtained = 0.0;
         double grandMax = 0;
-        auto periodFinder = [this](const StudentPeriodModel& p, const StudentGradingCourseData& c) {
-            return Layout::findPeriodCourseOrEmpty(p, c, m_courses, m_data.untaughtContext);
-        };
-        auto examFinder = [this](const StudentExamModel& e, const StudentGradingCourseData& c) {
-            return Layout::findExamCourseOrEmpty(e, c, m_courses, m_data.untaughtContext);
-        };
+        const auto periodFinder = periodEntry();
+        const auto examFinder = examEntry();
         bool anyTermCounted = false;
         for (const StudentTermEvaluationModel& term : m_data.terms) {
             double termMax = 0;

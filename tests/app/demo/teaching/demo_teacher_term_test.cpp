@@ -9,13 +9,7 @@
 #include "support/test_support.h"
 
 #include "app/app_main.h"
-#include "app/injection_container.h"
-#include "core/di/session_hooks.h"
-#include "core/di/startup_hooks.h"
 #include "core/navigation/snack_bar.h"
-#include "core/network/api_base_url_service.h"
-#include "core/realtime/reverb_service.h"
-#include "core/storage/onboarding_storage.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
 #include "features/course_workspace/presentation/pages/course_detail_content.h"
@@ -24,7 +18,6 @@
 #include "features/course_workspace/presentation/widgets/score_grid_model.h"
 #include "features/deliberation/presentation/pages/deliberation_page.h"
 #include "features/deliberation/presentation/widgets/deliberation_matrix_table.h"
-#include "features/features.h"
 #include "features/grades/presentation/widgets/student_grading_grid_view.h"
 #include "shell/menu_id.h"
 
@@ -93,13 +86,7 @@ class DemoTeacherTermTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.output().toStdString();
-        ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
-        InjectionContainer::resetForTests();
-        StartupHooks::instance().reset();
-        SessionHooks::instance().reset();
-        ReverbService::instance().resetForTests();
-        OnboardingStorage::setOnboardingSeen();
-        Features::registerAll();
+        AppRun::begin(server.baseUrl());
         window.resize(DemoMenuWalk::widthOf(MenuSurface::sidebar), 900);
         window.show();
         TestSupport::await(AppMain::startUp(&window));
