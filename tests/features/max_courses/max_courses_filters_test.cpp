@@ -306,3 +306,19 @@ TEST_F(MaxCoursesFilters, OptionViewAndDegreeDetail_GridReadOnly_NoEditorNoSwitc
 }
 
 }  // namespace
+
+// The option's view (the option detail's body) fits a phone: nothing in it asks for more than the
+// window's width, so the detail page does not scroll sideways.
+TEST_F(MaxCoursesFilters, OptionView_FitsAPhonesWidth) {
+    signIn(R"({"id":1,"roles":[{"name":"super-admin"}]})");
+    JsonObject o = optionJson(1);
+    o["degree"] = degreeJson();
+    m_widget = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(m_widget.get());
+    auto* view = new OptionMaxCoursesView(OptionModel::fromJson(o), m_widget.get());
+    layout->addWidget(view);
+    m_widget->resize(390, 844);
+    m_widget->show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return view->isVisible(); }));
+    EXPECT_LE(view->minimumSizeHint().width(), 390 - 32);  // within the page's margins
+}

@@ -14,6 +14,7 @@ OptionMaxCoursesView::OptionMaxCoursesView(OptionModel option, QWidget* parent) 
     column->setContentsMargins(0, 0, 0, 0);
     auto* hint = new QLabel(QStringLiteral("Choisissez un niveau lié à cette option pour afficher le tableau"), this);
     hint->setObjectName(QStringLiteral("optionMaxCoursesHint"));
+    hint->setWordWrap(true);  // on a phone the sentence goes on two lines, not past the window
     hint->setEnabled(false);
     QFont f = hint->font();
     FontScale::scale(f, 0.9);
