@@ -6,8 +6,10 @@
 #include "features/course_workspace_tabs/presentation/widgets/course_holders_tab.h"
 
 #include "core/widgets/eliding_label.h"
+#include "core/widgets/two_line_item_delegate.h"
 
 #include <QComboBox>
+#include <QStyledItemDelegate>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -97,6 +99,12 @@ TEST_F(CourseHoldersTabTest, Add_TeachersFromBothRoles_PostsActiveHolderAndAsksR
               (QList<HolderTeacherRow>{{kTeacherUuid, "Awa Diallo", QStringLiteral("awa@ecole.test")},
                                        {kOtherTeacherUuid, "prof@ecole.test", QStringLiteral("prof@ecole.test")}}));
     EXPECT_EQ(teachers->count(), 2);
+    // Each teacher's e-mail on the second line of the pop-up, which tells two namesakes apart.
+    ASSERT_TRUE(qobject_cast<TwoLineItemDelegate*>(teachers->itemDelegate()));
+    EXPECT_EQ(teachers->itemData(0, TwoLineItemDelegate::SubtitleRole).toString(), "awa@ecole.test");
+    const QStyleOptionViewItem option;
+    EXPECT_GT(teachers->itemDelegate()->sizeHint(option, teachers->model()->index(0, 0)).height(),
+              QStyledItemDelegate().sizeHint(option, teachers->model()->index(0, 0)).height());
 
     click(child<QPushButton>(d, QStringLiteral("holderDialogAdd")));  // nothing chosen yet
     EXPECT_EQ(child<QLabel>(d, QStringLiteral("holderTeacherError"))->text(),

@@ -55,6 +55,25 @@ TEST(PonderationTab, Totals_OfAllRecords_ColumnsInCalendarOrder_MissingMaximumDa
     EXPECT_EQ(table->columnWidth(1), 88);
 }
 
+// A long title ("Examen du trimestre 1" in a narrow column) reads on two lines at most, the rest cut
+// with an ellipsis; the whole title stays in the heading's tooltip.
+TEST(PonderationTab, LongHeading_TwoLinesAtMost_WholeTitleInTheTooltip) {
+    PonderationTab tab;
+    tab.setContext(context());
+    tab.setDegreePeriodsAndExams({period(1, "P1", "2025-09-01")}, {exam(5, "Examen du trimestre 1 de la première année", "2025-12-10")});
+    tab.setMaxPoints({maxPeriod(101, 1, 20)}, {maxExam(105, 5, 40)}, false, false);
+    tab.show();
+    auto* table = child<QTableView>(&tab, QStringLiteral("ponderationTable"));
+    ASSERT_TRUE(table);
+    const QString shown = headers(table).value(2);
+    EXPECT_EQ(shown.count(u'\n'), 1) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(table->model()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(),
+              QStringLiteral("Examen du trimestre 1 de la première année"));
+    EXPECT_EQ(headers(table).value(1), QStringLiteral("P1"));  // a short one stays whole, without tooltip
+    EXPECT_TRUE(table->model()->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
+}
+
 TEST(PonderationTab, NoMaximumRecord_NoSummaryAndDashes_NoColumnSaysSo_LoadingHidesAll) {
     PonderationTab tab;
     tab.setContext(context());
