@@ -42,7 +42,10 @@ void TwoLineItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(kPadding / 2, 0, -kPadding / 2, 0);
     const bool selected = opt.state & QStyle::State_Selected;
     const QColor main = opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    QColor faint = selected ? main : AppTheme::current().secondaryText;
+    const QVariant ownColour = index.data(SubtitleColourRole);
+    QColor faint = selected              ? main
+                   : ownColour.isValid() ? ownColour.value<QColor>()
+                                         : AppTheme::current().secondaryText;
     const QFontMetrics titleMetrics(opt.font);
     const QFont small = subtitleFont(opt.font);
     const QFontMetrics smallMetrics(small);

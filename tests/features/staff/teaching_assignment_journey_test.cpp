@@ -4,6 +4,9 @@
 // duplicate, and a refused write that keeps everything for a retry of the same agent.
 #include "staff_journey_fixture.h"
 
+#include "core/widgets/two_line_item_delegate.h"
+#include "features/staff/presentation/widgets/agent_assignment_picker_page.h"
+
 #include "features/staff/presentation/state/agent_teaching_assignment_section_state.h"
 #include "features/staff/presentation/widgets/agent_teaching_assignment_section.h"
 
@@ -28,7 +31,17 @@ protected:
         QStringList out;
         auto* list = picker ? picker->findChild<QListWidget*>("pickerList") : nullptr;
         if (!list || !list->isVisible()) return out;
-        for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+        // Each row as it reads: a lock for a course or class held by another, the title, and on
+        // the line under it what to know.
+        for (int i = 0; i < list->count(); ++i) {
+            const QListWidgetItem* item = list->item(i);
+            QString row =
+                (item->data(AgentAssignmentPickerPage::kLockedRole).toBool() ? QStringLiteral("🔒 ") : QString()) +
+                item->text();
+            if (const QString under = item->data(TwoLineItemDelegate::SubtitleRole).toString(); !under.isEmpty())
+                row += QLatin1Char('\n') + under;
+            out << row;
+        }
         return out;
     }
     // Clicks the row whose first line is `title`, as a user taps it.
@@ -117,7 +130,7 @@ TEST_F(TeachingJourney, NewTeacher_PicksTitularAndCourses_SavesTheWritesInOrderW
     }));
     EXPECT_EQ(picker->findChild<QLabel*>("pickerTitle")->text(), "Classes titulaires");
     EXPECT_EQ(itemTexts(picker), (QStringList{"7e A", "🔒 7e B\nDéjà attribué à Paul Kasa"}));
-    tapRow(picker, "🔒 7e B");
+    tapRow(picker, "7e B");
     tapRow(picker, "7e A");
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return picker->findChild<QLabel*>("pickerCountLabel")->text() == "Classes (1 sélectionnée(s))"; }));
@@ -129,6 +142,13 @@ TEST_F(TeachingJourney, NewTeacher_PicksTitularAndCourses_SavesTheWritesInOrderW
     click(section, "addCoursesButton");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return (picker = form->assignmentPicker()) && picker->isVisible(); }));
     EXPECT_EQ(itemTexts(picker), (QStringList{"🔒 Anglais\nDéjà attribué à Paul Kasa", "Français", "Mathématiques"}));
+    {
+        // The held course's row stands two lines high: who holds it is read, not cut away.
+        auto* list = picker->findChild<QListWidget*>("pickerList");
+        const int line = list->fontMetrics().height();
+        EXPECT_GE(list->visualItemRect(list->item(0)).height(), 2 * line);
+        EXPECT_LT(list->visualItemRect(list->item(1)).height(), 2 * line);
+    }
     click(picker, "pickerBackButton");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !form->assignmentPicker(); }));
 

@@ -2,8 +2,11 @@
 
 #include "features/staff/presentation/state/agent_teaching_assignment_section_state.h"
 
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/chip.h"
+#include "core/widgets/two_line_item_delegate.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -161,6 +164,7 @@ AgentAssignmentPickerPage::AgentAssignmentPickerPage(AgentTeachingAssignmentSect
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setStyleSheet(QStringLiteral("QListWidget::item{border-bottom:1px solid palette(midlight);padding:6px;}"));
     connect(m_list, &QListWidget::itemClicked, this, &AgentAssignmentPickerPage::onItemClicked);
+    m_list->setItemDelegate(new TwoLineItemDelegate(m_list));
     bodyColumn->addWidget(m_list, 1);
     m_empty = new QLabel(body);
     m_empty->setObjectName(QStringLiteral("pickerEmptyHint"));
@@ -188,17 +192,23 @@ void AgentAssignmentPickerPage::fillCombo(QComboBox* combo, const QString& allTe
     combo->setCurrentIndex(std::max(0, index));
 }
 
+// The title on its line and what to know under it, each line cut to the width: a row is never
+// one clipped line that hides who already holds the course.
 QListWidgetItem* AgentAssignmentPickerPage::addLockedItem(const QString& title, const QString& holder) {
-    auto* item = new QListWidgetItem(QStringLiteral("🔒 ") + title + QStringLiteral("\nDéjà attribué à ") + holder, m_list);
+    auto* item = new QListWidgetItem(title, m_list);
     item->setFlags(Qt::ItemIsEnabled);
     item->setData(kLockedRole, true);
-    item->setForeground(QColor(QStringLiteral("#DC2626")));
+    item->setIcon(AppIcons::icon(QStringLiteral("lock"), AppTheme::current().secondaryText));
+    item->setData(TwoLineItemDelegate::SubtitleRole, QStringLiteral("Déjà attribué à ") + holder);
+    item->setData(TwoLineItemDelegate::SubtitleColourRole, AppTheme::current().error);
+    item->setToolTip(title + QStringLiteral(" — déjà attribué à ") + holder);
     return item;
 }
 
 QListWidgetItem* AgentAssignmentPickerPage::addCheckItem(const QString& key, const QString& title,
                                                          const QString& subtitle, bool ticked, bool enabled) {
-    auto* item = new QListWidgetItem(subtitle.isEmpty() ? title : title + QLatin1Char('\n') + subtitle, m_list);
+    auto* item = new QListWidgetItem(title, m_list);
+    if (!subtitle.isEmpty()) item->setData(TwoLineItemDelegate::SubtitleRole, subtitle);
     // The whole row toggles (one path for a click on the box or the text); the state holds the tick.
     item->setFlags(enabled ? Qt::ItemIsEnabled : Qt::NoItemFlags);
     item->setData(Qt::CheckStateRole, ticked ? Qt::Checked : Qt::Unchecked);
