@@ -34,6 +34,10 @@ DeviceType ResponsiveHelper::getDeviceType(const QWidget* context) { return devi
 
 bool ResponsiveHelper::isMobile(const QWidget* context) { return getDeviceType(context) == DeviceType::mobile; }
 
+DeviceType ResponsiveHelper::layoutType(const QWidget* context) {
+    return layoutTypeFor(getDeviceType(context), TabletSidebarProvider::maybeOf(context).value_or(false));
+}
+
 int ResponsiveHelper::getResponsivePadding(const QWidget* context, std::optional<bool> isTabletSidebarExpanded) {
     const bool expanded = isTabletSidebarExpanded.value_or(TabletSidebarProvider::maybeOf(context).value_or(false));
     return paddingFor(getDeviceType(context), expanded);

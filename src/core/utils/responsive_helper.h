@@ -34,6 +34,9 @@ public:
     static double windowWidth(const QWidget* context);
     static DeviceType getDeviceType(const QWidget* context);
     static bool isMobile(const QWidget* context);
+    // How `context` lays out its content: its window's class, a tablet whose sidebar is expanded
+    // (the nearest TabletSidebarProvider above it) counting as mobile.
+    static DeviceType layoutType(const QWidget* context);
     // Without an explicit flag the nearest TabletSidebarProvider above `context` decides
     // (collapsed when there is none).
     static int getResponsivePadding(const QWidget* context, std::optional<bool> isTabletSidebarExpanded = std::nullopt);

@@ -21,6 +21,7 @@
 #include "core/utils/json_parse.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
+#include "core/widgets/tablet_sidebar_provider.h"
 #include "core/widgets/tailwind_data_table.h"
 
 #include <QApplication>
@@ -494,4 +495,21 @@ TEST_F(StudentsPageJourney, Phone_AfterALongList_ASingleResultIsOneCardAndNoneSh
     ASSERT_TRUE(TestSupport::waitUntil([&] { return empty->mapTo(scroll->viewport(), QPoint()).y() < 900; }, 2000))
         << empty->mapTo(scroll->viewport(), QPoint()).y();
     EXPECT_LE(empty->height(), 600);
+}
+
+TEST_F(StudentsPageJourney, Tablet_WithTheSidebarOpen_CardsInPlaceOfATableTooWideForIt) {
+    auto* page = new StudentsPage;
+    TabletSidebarProvider provider(false, page);
+    provider.resize(800, 900);
+    provider.show();
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return !page->cubit()->state().isLoading && !page->cubit()->state().students.isEmpty(); }));
+    auto* table = page->findChild<QWidget*>("studentsTable");
+    auto* cards = page->findChild<QWidget*>("studentCardsColumn");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return table->isVisible(); }));
+    provider.setSidebarExpanded(true);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return cards->isVisible(); }));
+    EXPECT_FALSE(table->isVisible());
+    provider.setSidebarExpanded(false);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return table->isVisible(); }));
 }

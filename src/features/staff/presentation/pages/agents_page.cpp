@@ -141,6 +141,12 @@ AgentsPage::AgentsPage(QWidget* parent) : QWidget(parent) {
     m_back = new NestedBackScope(this, [this] { return handleBack(); });
 
     m_mobileLayout = mobile();
+    // The sidebar opened or closed on a tablet changes the layout too.
+    new ResponsiveWatcher(this, true, [this] {
+        if (mobile() == m_mobileLayout) return;
+        m_mobileLayout = mobile();
+        refreshList();
+    });
     loadPermissions();
     refresh();
     QCoro::connect(loadAgents(1, 15), this, [] {});
@@ -199,7 +205,8 @@ void AgentsPage::closeCreateCard() {
     refresh();
 }
 
-bool AgentsPage::mobile() const { return ResponsiveHelper::isMobile(this); }
+// Cards on a phone, and on a tablet whose sidebar is open (the table's columns would not fit).
+bool AgentsPage::mobile() const { return ResponsiveHelper::layoutType(this) == DeviceType::mobile; }
 
 bool AgentsPage::hasDegreeSchool() const {
     auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this);

@@ -257,6 +257,12 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
 
     connect(m_cubit, &StateHolder::changed, this, &StudentsPage::refresh);
     m_mobileLayout = mobile();
+    // The sidebar opened or closed on a tablet changes the layout too.
+    new ResponsiveWatcher(this, true, [this] {
+        if (mobile() == m_mobileLayout) return;
+        m_mobileLayout = mobile();
+        refreshBody();
+    });
     refresh();
 
     QCoro::connect(loadCurrentSchoolYear(), this, [] {});
@@ -338,7 +344,8 @@ bool StudentsPage::handleBack() {
     return false;
 }
 
-bool StudentsPage::mobile() const { return ResponsiveHelper::isMobile(this); }
+// Cards on a phone, and on a tablet whose sidebar is open (the table's columns would not fit).
+bool StudentsPage::mobile() const { return ResponsiveHelper::layoutType(this) == DeviceType::mobile; }
 
 void StudentsPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
