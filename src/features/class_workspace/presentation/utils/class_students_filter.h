@@ -31,6 +31,6 @@ struct ClassStudentsFilter {
         int male = 0;
         int female = 0;
     };
-    // Over the whole page: "m"/"male" and "f"/"female" in any case.
+    // Over the rows given, before any filter: "m"/"male" and "f"/"female" in any case.
     static Counts count(const QList<JsonObject>& rows);
 };

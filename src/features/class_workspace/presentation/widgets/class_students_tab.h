@@ -1,6 +1,8 @@
-// The "Élèves" tab of a class's workspace: counters, the count of shown rows, search, the filter
-// dialog, sort, page size and filter chips over one page of the class's registrations, as a table
-// on wide windows and cards on narrow ones. A tap opens the student's detail in the workspace.
+// The "Élèves" tab of a class's workspace: the count of shown rows, search, the filter dialog, sort,
+// page size and filter chips over one page of the class's registrations, as a table on wide
+// windows and cards on narrow ones; the counters and the printed list cover the whole class. The
+// search, filters and sort are the workspace's (the report-cards tab lists the same rows). A tap
+// opens the student's detail in the workspace.
 // Users who manage registrations switch it into the abandonment mode: tick rows (kept across pages
 // and searches), then declare them as having left the class, one request per registration.
 //
