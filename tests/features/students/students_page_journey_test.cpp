@@ -513,3 +513,22 @@ TEST_F(StudentsPageJourney, Tablet_WithTheSidebarOpen_CardsInPlaceOfATableTooWid
     provider.setSidebarExpanded(false);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return table->isVisible(); }));
 }
+
+TEST_F(StudentsPageJourney, PhonePagesAdded_ThenAWideWindow_TheTableShowsTheFirstPageAgain) {
+    auto page = openPage(390);
+    auto* scroll = page->findChild<RefreshScrollArea*>();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->findChild<QWidget*>("studentCardsColumn")->isVisible(); }));
+    for (int round = 0; round < 20 && page->cubit()->state().students.size() < 30; ++round) {
+        const qsizetype before = page->cubit()->state().students.size();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        TestSupport::waitUntil(
+            [&] { return page->cubit()->state().students.size() > before && !page->cubit()->state().isLoading; }, 1000);
+    }
+    ASSERT_GE(page->cubit()->state().students.size(), 30);
+    page->resize(1280, 900);
+    auto* table = page->findChild<TailwindDataTable*>("studentsTable");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return table->isVisible() && !page->cubit()->state().isLoading; }));
+    EXPECT_EQ(table->model()->rowCount(), 15);
+    EXPECT_EQ(cell(*page, 0, 0), "1");
+    EXPECT_EQ(page->cubit()->state().pagination->currentPage, 1);
+}

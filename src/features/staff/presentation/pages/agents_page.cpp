@@ -142,11 +142,7 @@ AgentsPage::AgentsPage(QWidget* parent) : QWidget(parent) {
 
     m_mobileLayout = mobile();
     // The sidebar opened or closed on a tablet changes the layout too.
-    new ResponsiveWatcher(this, true, [this] {
-        if (mobile() == m_mobileLayout) return;
-        m_mobileLayout = mobile();
-        refreshList();
-    });
+    new ResponsiveWatcher(this, true, [this] { onLayoutMaybeChanged(); });
     loadPermissions();
     refresh();
     QCoro::connect(loadAgents(1, 15), this, [] {});
@@ -215,10 +211,19 @@ bool AgentsPage::hasDegreeSchool() const {
 
 void AgentsPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (mobile() != m_mobileLayout) {
-        m_mobileLayout = mobile();
-        refreshList();
+    onLayoutMaybeChanged();
+}
+
+void AgentsPage::onLayoutMaybeChanged() {
+    if (mobile() == m_mobileLayout) return;
+    m_mobileLayout = mobile();
+    // The cards may hold pages added one after the other (from the first page on); the table
+    // shows one page: the first, asked again.
+    if (!m_mobileLayout && m_page > 1 && m_firstRow == 1) {
+        QCoro::connect(loadAgents(1), this, [] {});
+        return;
     }
+    refreshList();
 }
 
 void AgentsPage::loadPermissions() {

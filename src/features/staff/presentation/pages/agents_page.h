@@ -82,6 +82,7 @@ private:
     void refreshTable();
     void refreshCards();
     bool mobile() const;
+    void onLayoutMaybeChanged();
     bool hasDegreeSchool() const;
 
     bool m_mayManage = false;

@@ -258,11 +258,7 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
     connect(m_cubit, &StateHolder::changed, this, &StudentsPage::refresh);
     m_mobileLayout = mobile();
     // The sidebar opened or closed on a tablet changes the layout too.
-    new ResponsiveWatcher(this, true, [this] {
-        if (mobile() == m_mobileLayout) return;
-        m_mobileLayout = mobile();
-        refreshBody();
-    });
+    new ResponsiveWatcher(this, true, [this] { onLayoutMaybeChanged(); });
     refresh();
 
     QCoro::connect(loadCurrentSchoolYear(), this, [] {});
@@ -349,10 +345,25 @@ bool StudentsPage::mobile() const { return ResponsiveHelper::layoutType(this) ==
 
 void StudentsPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (mobile() != m_mobileLayout) {
-        m_mobileLayout = mobile();
-        refreshBody();
+    onLayoutMaybeChanged();
+}
+
+bool StudentsPage::holdsAddedPages() const {
+    const StudentsState& s = m_cubit->state();
+    return s.pagination && s.students.size() > s.pagination->perPage;
+}
+
+void StudentsPage::onLayoutMaybeChanged() {
+    if (mobile() == m_mobileLayout) return;
+    m_mobileLayout = mobile();
+    // The cards may hold pages added one after the other; the table shows one page: the first,
+    // asked again (the body waits for it).
+    if (!m_mobileLayout && holdsAddedPages()) {
+        StudentsLoadRequest first;
+        first.page = 1;
+        QCoro::connect(m_cubit->loadStudents(first), this, [] {});
     }
+    refreshBody();
 }
 
 QString StudentsPage::countText(int count) {
@@ -556,6 +567,10 @@ void StudentsPage::refreshBody() {
         return;
     }
     // Loaded students stay shown while a newer load runs or after it failed.
+    if (!mobile() && holdsAddedPages()) {
+        m_body->setCurrentIndex(LoadingPage);  // the first page is asked again for the table
+        return;
+    }
     if (mobile()) {
         refreshCards();
         m_body->setCurrentIndex(CardsPage);

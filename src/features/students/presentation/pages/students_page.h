@@ -88,6 +88,8 @@ private:
     void refreshTable();
     void refreshCards();
     bool mobile() const;
+    bool holdsAddedPages() const;
+    void onLayoutMaybeChanged();
 
     StudentsCubit* m_cubit;
     std::optional<SchoolYearModel> m_currentSchoolYear;
