@@ -2,6 +2,7 @@
 // record details, the server's counts, records without a date left out, and the school year of the
 // first answer asked for in every later week.
 #include "support/fake_api_server.h"
+#include "support/layout_check.h"
 #include "support/test_support.h"
 
 #include "features/attendance/presentation/utils/attendance_clock.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -117,3 +119,20 @@ TEST_F(StudentAttendanceTabTest, FirstLoadFails_ErrorViewThenRetry) {
 }
 
 }  // namespace
+
+// The summary's four chips at a phone's width: they go on two lines, "Malade" whole.
+TEST(AttendanceSummaryChipsLayout, OnAPhone_EveryChipWhole) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* chips = new AttendanceSummaryChips(&window);
+    column->addWidget(chips);
+    column->addStretch(1);
+    chips->setCounts(120, 96, 18, 6);
+    window.show();
+    EXPECT_EQ(LayoutCheck::problemsAtWidth(&window, 390), QStringList());
+    auto* sick = chips->findChild<QLabel*>(QStringLiteral("summaryChip_3"));
+    ASSERT_TRUE(sick);
+    EXPECT_EQ(sick->text(), QStringLiteral("Malade : 6"));
+    EXPECT_GE(sick->width(), sick->sizeHint().width());
+    EXPECT_LE(sick->mapTo(&window, QPoint(sick->width(), 0)).x(), 390);
+}
