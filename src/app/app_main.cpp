@@ -8,6 +8,7 @@
 #include "core/navigation/app_navigator.h"
 #include "core/network/api_base_url_service.h"
 #include "core/storage/token_storage.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
 #include "core/widgets/brand_intro_splash.h"
@@ -134,6 +135,7 @@ QCoro::Task<> startUp(QMainWindow* window) {
     QPointer<QMainWindow> guard(window);
     // The rules every control follows are in place before the first page is built.
     WheelGuard::install();
+    AppIcons::installButtonTint();
     try {
         // The connection mode and the school server's address come before anything builds a request.
         ApiBaseUrlService::instance().init();

@@ -3,6 +3,10 @@
 // name holding "<b>" would then be drawn bold (or a link, an image). The fake back end records the
 // display texts of its JSON answers; the audit checks each label when it paints with a new text,
 // and fails the running test with the label's name and text.
+// It holds two more rules over what is painted: a served date or date-time ("2013-03-15",
+// "2026-10-21T10:00:00Z") never shows as written in a label or a table cell (the app's date
+// formatters show it); and a button, tab, check box, radio button, group box or menu never reads
+// an "&" of a served text, or an "&" that no letter follows, as a keyboard-shortcut mark.
 #pragma once
 
 #include <QString>

@@ -17,6 +17,7 @@
 #include "core/network/session_answers.h"
 #include "core/state/scope.h"
 #include "core/storage/token_storage.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/animations.h"
 #include "core/utils/log.h"
@@ -70,6 +71,10 @@ void settleEverything() {
 class ResetListener : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
         ServedTextAudit::resetForTest();
+        // A screen that asks for an icon the pack does not hold shows an empty gap.
+        AppIcons::setOnMissing([](const QString& name) {
+            ADD_FAILURE() << "Icône absente du jeu d'icônes : « " << name.toStdString() << " »";
+        });
         SessionAnswers::clear();
         Log::setSink({});
         Preferences::instance().setFilePath(TestSupport::tempDir() + QStringLiteral("/preferences.ini"));

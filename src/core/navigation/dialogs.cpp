@@ -1,6 +1,7 @@
 #include "core/navigation/dialogs.h"
 
 #include "core/navigation/click_shield.h"
+#include "core/utils/mnemonics.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -100,10 +101,11 @@ QCoro::Task<bool> confirm(QWidget* parent, QString title, QString text, QString 
     layout->addWidget(body);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* cancel = new QPushButton(cancelLabel, dialog);
+    // Labels are plain texts: an "&" in one shows as written.
+    auto* cancel = new QPushButton(Mnemonics::escaped(cancelLabel), dialog);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setProperty("flat", true);
-    auto* ok = new QPushButton(confirmLabel, dialog);
+    auto* ok = new QPushButton(Mnemonics::escaped(confirmLabel), dialog);
     ok->setObjectName(QStringLiteral("confirmButton"));
     if (destructive) ok->setProperty("destructive", true);
     buttons->addWidget(cancel);

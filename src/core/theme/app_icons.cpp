@@ -4,11 +4,16 @@
 #include "core/utils/log.h"
 #include "core/utils/resource_bytes.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPushButton>
+#include <QSet>
 #include <QSvgRenderer>
+
+#include <functional>
+#include <mutex>
 
 namespace {
 
@@ -56,35 +61,126 @@ QByteArray svgFor(const QString& name) {
     const QByteArray& icons = pack();
     QByteArray svg = findInPack(icons, keyFor(name).toLatin1());
     if (svg.isEmpty()) svg = findInPack(icons, (QStringLiteral("filled/") + name).toLatin1());
+    // The older names of the set: "info_outline" is the outlined "info".
+    if (svg.isEmpty() && name.endsWith(QLatin1String("_outline")))
+        svg = findInPack(icons, (QStringLiteral("outlined/") + name.chopped(8)).toLatin1());
+    // A name that is a keyword of some languages is written with a trailing "_": "class_".
+    if (svg.isEmpty() && name.size() > 1 && name.endsWith(u'_')) return svgFor(name.chopped(1));
     return svg;
 }
 
+std::function<void(const QString&)>& missingHandler() {
+    static std::function<void(const QString&)> handler;
+    return handler;
+}
+
+// An icon asked for by a name the pack does not hold shows as an empty gap: said once per name.
+void noteMissing(const QString& name) {
+    static QSet<QString> said;
+    if (!said.contains(name)) {
+        said.insert(name);
+        Log::warning(QStringLiteral("[AppIcons] Icône inconnue : « %1 »").arg(name));
+    }
+    if (const auto& handler = missingHandler()) handler(name);
+}
+
+QByteArray svgOrNote(const QString& name) {
+    QByteArray svg = svgFor(name);
+    if (svg.isEmpty() && !name.isEmpty()) noteMissing(name);
+    return svg;
+}
+
+class TintedIconEngine;
+
+// The engines that take the colour of the push button showing them, by the name they answer.
+struct Followers {
+    std::mutex mutex;
+    QHash<QString, TintedIconEngine*> byKey;
+    quint64 next = 0;
+};
+Followers& followers() {
+    static Followers f;
+    return f;
+}
+
 // Renders a size only when it is asked for: making an icon costs nothing until it is painted.
+// Without a colour of its own, an icon shown on a push button takes that button's text colour
+// (handed over by the rule installed with installButtonTint); elsewhere the theme's icon colour,
+// or its text colour on filled buttons.
 class TintedIconEngine : public QIconEngine {
 public:
-    // Without a colour: the theme's icon colour, or its text colour on filled buttons.
     TintedIconEngine(QString name, QColor colour, bool onFilled = false)
-        : m_name(std::move(name)), m_colour(colour), m_onFilled(onFilled) {}
+        : m_name(std::move(name)), m_colour(colour), m_onFilled(onFilled) {
+        if (m_colour.isValid()) return;
+        Followers& f = followers();
+        std::lock_guard lock(f.mutex);
+        m_key = QStringLiteral("veltra-icon:%1:").arg(++f.next) + m_name;
+        f.byKey.insert(m_key, this);
+    }
+    ~TintedIconEngine() override {
+        if (m_key.isEmpty()) return;
+        Followers& f = followers();
+        std::lock_guard lock(f.mutex);
+        f.byKey.remove(m_key);
+    }
+    TintedIconEngine(const TintedIconEngine&) = delete;
+    TintedIconEngine& operator=(const TintedIconEngine&) = delete;
+
+    QString iconName() override { return m_key.isEmpty() ? m_name : m_key; }
+    void follow(const QColor& colour) { m_follow = colour; }
+
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
         const int side = std::min(size.width(), size.height());
         const AppTheme& theme = AppTheme::current();
-        QColor tint = m_colour.isValid() ? m_colour : m_onFilled ? theme.onPrimary : theme.icon;
-        if (mode == QIcon::Disabled) tint.setAlphaF(0.38f);
+        QColor tint = m_colour.isValid()   ? m_colour
+                      : m_follow.isValid() ? m_follow
+                      : m_onFilled         ? theme.onPrimary
+                                           : theme.icon;
+        // A followed colour is already the button's disabled one.
+        if (mode == QIcon::Disabled && !m_follow.isValid()) tint.setAlphaF(0.38f);
         const quint64 key = (quint64(side) << 32) | tint.rgba();
         auto it = m_cache.constFind(key);
         if (it == m_cache.constEnd()) it = m_cache.insert(key, AppIcons::pixmap(m_name, side, tint));
         return *it;
     }
-    QIconEngine* clone() const override { return new TintedIconEngine(m_name, m_colour, m_onFilled); }
+    QIconEngine* clone() const override {
+        auto* copy = new TintedIconEngine(m_name, m_colour, m_onFilled);
+        copy->m_follow = m_follow;
+        return copy;
+    }
 
 private:
     QString m_name;
     QColor m_colour;
     bool m_onFilled;
+    QString m_key;    // set when the icon follows a button's text colour
+    QColor m_follow;  // that colour, once a button showing it has painted
     QHash<quint64, QPixmap> m_cache;
+};
+
+// Before a push button paints, its icon takes the colour its text is drawn in: a filled button's
+// white, a tonal button's dark blue, a disabled button's grey.
+class ButtonTint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint) return false;
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (!button) return false;
+        const QString key = button->icon().name();
+        if (!key.startsWith(QLatin1String("veltra-icon:"))) return false;
+        const QColor text =
+            button->palette().color(button->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+        Followers& f = followers();
+        std::lock_guard lock(f.mutex);
+        if (TintedIconEngine* engine = f.byKey.value(key)) engine->follow(text);
+        return false;
+    }
 };
 
 }  // namespace
@@ -94,7 +190,7 @@ namespace AppIcons {
 bool exists(const QString& name) { return !svgFor(name).isEmpty(); }
 
 QPixmap pixmap(const QString& name, int size, const QColor& colour) {
-    const QByteArray svg = svgFor(name);
+    const QByteArray svg = svgOrNote(name);
     if (svg.isEmpty() || size <= 0) return {};
     const QColor tint = colour.isValid() ? colour : AppTheme::current().icon;
     const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
@@ -111,13 +207,22 @@ QPixmap pixmap(const QString& name, int size, const QColor& colour) {
 }
 
 QIcon icon(const QString& name, const QColor& colour) {
-    if (svgFor(name).isEmpty()) return {};
+    if (svgOrNote(name).isEmpty()) return {};
     return QIcon(new TintedIconEngine(name, colour));
 }
 
 QIcon onFilled(const QString& name) {
-    if (svgFor(name).isEmpty()) return {};
+    if (svgOrNote(name).isEmpty()) return {};
     return QIcon(new TintedIconEngine(name, QColor(), true));
+}
+
+void setOnMissing(std::function<void(const QString&)> handler) { missingHandler() = std::move(handler); }
+
+void installButtonTint() {
+    static ButtonTint* rule = nullptr;
+    if (rule || !qApp) return;
+    rule = new ButtonTint(qApp);
+    qApp->installEventFilter(rule);
 }
 
 }  // namespace AppIcons

@@ -1,6 +1,7 @@
 #include "core/widgets/catalogue_sort_button.h"
 
 #include "core/theme/app_icons.h"
+#include "core/utils/mnemonics.h"
 
 #include <QAction>
 #include <QMenu>
@@ -21,7 +22,7 @@ CatalogueSortButton::CatalogueSortButton(QList<SortOption> keys, QString current
     QAction* header = m_menu->addAction(QStringLiteral("Trier par"));
     header->setEnabled(false);
     for (const SortOption& key : m_keys) {
-        QAction* a = m_menu->addAction(key.label);
+        QAction* a = m_menu->addAction(Mnemonics::escaped(key.label));
         a->setObjectName(QStringLiteral("sortKey_") + key.key);
         a->setCheckable(true);
         a->setData(key.key);

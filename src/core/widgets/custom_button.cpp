@@ -1,7 +1,6 @@
 #include "core/widgets/custom_button.h"
 
 #include "core/theme/app_icons.h"
-#include "core/theme/app_theme.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -89,12 +88,9 @@ void CustomButton::refreshIcon() {
         setIcon(QIcon());
         return;
     }
-    const AppTheme& t = AppTheme::current();
-    QColor colour = t.onPrimary;
-    if (m_variant == ButtonVariant::outlined) colour = t.outlinedButtonText;
-    if (m_variant == ButtonVariant::text) colour = t.textButtonText;
-    if (!isEnabled()) colour = t.secondaryText;
-    setIcon(AppIcons::icon(m_iconName, colour));
+    // In the colour the label is drawn in, whatever look the page gives the button (a tonal
+    // card button's blue, not white on pale blue).
+    setIcon(AppIcons::icon(m_iconName));
 }
 
 void CustomButton::refreshLabel() {

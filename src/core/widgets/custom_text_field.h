@@ -42,6 +42,9 @@ struct CustomTextFieldOptions {
     // Called on every change the user makes, with the (filtered) text.
     std::function<void(const QString&)> onChanged;
     std::optional<QString> externalError;
+    // The eye of a password shows the crossed-out eye while the text is hidden; with this set, the
+    // open eye while hidden and the crossed-out one while shown (the new-password forms).
+    bool openEyeWhileHidden = false;
 };
 
 class CustomTextField : public QWidget {
@@ -93,6 +96,7 @@ private:
     QToolButton* m_eye = nullptr;
     QToolButton* m_suffix = nullptr;
     QLabel* m_prefixIcon = nullptr;
+    bool m_openEyeWhileHidden = false;
     QString m_prefixName, m_suffixName;
     QLabel* m_errorLabel;
     FieldErrorSlot m_errors;

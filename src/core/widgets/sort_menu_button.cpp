@@ -1,6 +1,7 @@
 #include "core/widgets/sort_menu_button.h"
 
 #include "core/theme/app_icons.h"
+#include "core/utils/mnemonics.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -20,7 +21,7 @@ SortMenuButton::SortMenuButton(QList<SortOption> options, QString currentKey, QW
     auto* group = new QActionGroup(m_menu);
     group->setExclusive(true);
     for (const SortOption& option : m_options) {
-        QAction* action = m_menu->addAction(option.label);
+        QAction* action = m_menu->addAction(Mnemonics::escaped(option.label));
         action->setObjectName(QStringLiteral("sortOption_") + option.key);
         action->setCheckable(true);
         action->setData(option.key);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -48,5 +51,48 @@ TEST(AppIcons, TintFollowsWhatTheIconIsFor_InBothThemes) {
     }
     AppTheme::apply(ThemeMode::light);
     EXPECT_NE(AppTheme::current().onPrimary.name(), AppTheme::current().icon.name());
+    AppIcons::setOnMissing({});  // asked on purpose
     EXPECT_TRUE(AppIcons::onFilled(QStringLiteral("no_such_icon")).isNull());
+}
+
+// An icon without a colour of its own takes the text colour of the button showing it: white on
+// a filled button, the primary blue on a tonal one (not white on pale blue), grey when disabled.
+TEST(AppIcons, IconWithoutColour_OnAPushButton_TakesItsTextColour) {
+    AppTheme::apply(ThemeMode::light);
+    AppIcons::installButtonTint();
+    struct Case {
+        const char* variant;
+        bool enabled;
+    };
+    const Case cases[] = {{"", true}, {"tonal", true}, {"outlined", true}, {"", false}, {"tonal", false}};
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    QList<QPushButton*> buttons;
+    for (const Case& c : cases) {
+        auto* button = new QPushButton(&host);
+        if (*c.variant) button->setProperty("variant", c.variant);
+        button->setIcon(AppIcons::icon(QStringLiteral("check")));
+        button->setIconSize(QSize(24, 24));
+        button->setEnabled(c.enabled);
+        layout->addWidget(button);
+        buttons << button;
+    }
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton* button = buttons[i];
+        button->repaint();  // the first paint hands the colour over
+        const QColor text =
+            button->palette().color(button->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+        // the icon as the button's style asks for it
+        const QImage drawn = button->icon()
+                                 .pixmap(24, button->isEnabled() ? QIcon::Normal : QIcon::Disabled)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32);
+        QColor ink(Qt::transparent);
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixelColor(x, y).alpha() > ink.alpha()) ink = drawn.pixelColor(x, y);
+        EXPECT_EQ(ink.name(), text.name()) << cases[i].variant << " enabled=" << cases[i].enabled;
+    }
 }

@@ -62,6 +62,7 @@ TEST(AppIcons, Names_StylesResolveAndUnknownIsNull) {
     EXPECT_TRUE(AppIcons::exists(QStringLiteral("school_outlined")));
     EXPECT_TRUE(AppIcons::exists(QStringLiteral("dashboard_rounded")));
     EXPECT_FALSE(AppIcons::exists(QStringLiteral("no_such_icon")));
+    AppIcons::setOnMissing({});  // asked on purpose
     EXPECT_TRUE(AppIcons::icon(QStringLiteral("no_such_icon")).isNull());
     const QImage img = AppIcons::pixmap(QStringLiteral("school"), 24, QColor(255, 0, 0)).toImage();
     ASSERT_FALSE(img.isNull());
@@ -91,7 +92,7 @@ TEST(AppIcons, PackSearchedInPlace_EdgesOfThePackAndNearNamesResolve) {
     EXPECT_TRUE(AppIcons::exists(QStringLiteral("add")));  // a prefix of "add_box", "add_card"…
     EXPECT_TRUE(AppIcons::exists(QStringLiteral("add_box")));
     EXPECT_FALSE(AppIcons::exists(QStringLiteral("ad")));            // before "add", after the names in "ac…"
-    EXPECT_FALSE(AppIcons::exists(QStringLiteral("add_")));          // between "add" and "add_box"
+    EXPECT_FALSE(AppIcons::exists(QStringLiteral("add_0")));         // between "add" and "add_a_photo"
     EXPECT_FALSE(AppIcons::exists(QStringLiteral("0")));             // before the first icon
     EXPECT_FALSE(AppIcons::exists(QStringLiteral("zzzz_rounded")));  // after the last one
     EXPECT_FALSE(AppIcons::exists(QString()));

@@ -1,3 +1,4 @@
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/phone_number_input_controller.h"
 #include "core/widgets/busy_button_ring.h"
@@ -117,6 +118,25 @@ TEST_F(FieldFixture, TextField_PasswordHasOneLineAndTheEyeWinsOverSuffix) {
     QTest::mouseClick(eye, Qt::LeftButton);
     EXPECT_EQ(field->lineEdit()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(suffixPresses, 0);
+}
+
+// The eye of a password: the crossed-out eye while hidden, the open one while shown; a
+// new-password form asks for the other way round.
+TEST_F(FieldFixture, TextField_PasswordEye_IconFollowsTheHiddenFlagAsAsked) {
+    const auto drawing = [](const QIcon& icon) { return icon.pixmap(20).toImage(); };
+    const QImage open = drawing(AppIcons::icon(QStringLiteral("visibility")));
+    const QImage crossed = drawing(AppIcons::icon(QStringLiteral("visibility_off")));
+    ASSERT_NE(open, crossed);
+    for (const bool openWhileHidden : {false, true}) {
+        auto* field = show(new CustomTextField(QStringLiteral("Mot de passe"),
+                                               {.obscureText = true, .openEyeWhileHidden = openWhileHidden}));
+        auto* eye = field->findChild<QToolButton*>(QStringLiteral("passwordToggle"));
+        ASSERT_NE(eye, nullptr);
+        EXPECT_EQ(drawing(eye->icon()), openWhileHidden ? open : crossed) << openWhileHidden;
+        QTest::mouseClick(eye, Qt::LeftButton);
+        ASSERT_FALSE(field->isObscured());
+        EXPECT_EQ(drawing(eye->icon()), openWhileHidden ? crossed : open) << openWhileHidden;
+    }
 }
 
 TEST_F(FieldFixture, TextField_SuffixMultilineFiltersAndOnChanged) {

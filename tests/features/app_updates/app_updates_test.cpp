@@ -11,6 +11,7 @@
 #include "core/network/api_base_url_service.h"
 #include "core/storage/token_storage.h"
 #include "core/utils/json.h"
+#include "core/utils/mnemonics.h"
 #include "platform/plugin_registry.h"
 
 #include <boost/json.hpp>
@@ -250,7 +251,7 @@ TEST_F(AppUpdatesTest, AdminPage_DraftValidationBodyPublishAndDelete) {
     }));
     QPushButton* yes = nullptr;
     for (QPushButton* b : confirm->findChildren<QPushButton*>())
-        if (b->text() == QStringLiteral("Publier & notifier")) yes = b;
+        if (Mnemonics::shown(b->text()) == QStringLiteral("Publier & notifier")) yes = b;  // as it reads
     ASSERT_TRUE(yes);
     QTest::mouseClick(yes, Qt::LeftButton);
     TestSupport::await(std::move(publishing));

@@ -98,12 +98,18 @@ protected:
 TEST_F(InformationsPageTest, Rows_FullUser_ShowEverySection) {
     ProfileInformationsPage* page = open(fullUser());
 
-    const QList<std::pair<QString, QString>> rows{
-        {"Email", "awa@ecole.example"},   {"Téléphone", "+243810000000"},      {"Nom", "Mbuyi"},
-        {"Post-nom", "Kanku"},            {"Prénom", "Awa"},                   {"Sexe", "Féminin"},
-        {"Date de naissance", "2001-05-03"}, {"Lieu de naissance", "Kinshasa"}, {"Âge", "23 ans"},
-        {"Adresse", "N° 12, Kasa-Vubu, Gombe, Kinshasa, RD Congo"},            {"École", "Institut Lumière"},
-        {"Section", "Secondaire"}};
+    const QList<std::pair<QString, QString>> rows{{"Email", "awa@ecole.example"},
+                                                  {"Téléphone", "+243810000000"},
+                                                  {"Nom", "Mbuyi"},
+                                                  {"Post-nom", "Kanku"},
+                                                  {"Prénom", "Awa"},
+                                                  {"Sexe", "Féminin"},
+                                                  {"Date de naissance", "03/05/2001"},
+                                                  {"Lieu de naissance", "Kinshasa"},
+                                                  {"Âge", "23 ans"},
+                                                  {"Adresse", "N° 12, Kasa-Vubu, Gombe, Kinshasa, RD Congo"},
+                                                  {"École", "Institut Lumière"},
+                                                  {"Section", "Secondaire"}};
     for (const auto& [label, value] : rows) EXPECT_EQ(page->rowValue(label), std::optional<QString>(value)) << label.toStdString();
     EXPECT_FALSE(page->rowValue(QStringLiteral("Cycle")));
     const QStringList problems = LayoutCheck::problemsAtWidths(&window);

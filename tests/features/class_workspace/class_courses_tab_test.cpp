@@ -53,9 +53,9 @@ TEST_F(ClassCoursesTabJourney, GridShowsCoursesByFirstPeriodMaxima_HeadersHolder
     for (int c = 0; c < model->columnCount(); ++c)
         headers << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     EXPECT_EQ(headers, (QStringList{"COURS", "Enseigné", "Bulletin", "P1", "P2", "P3", "EX1", "EX2", "H", "PROF"}));
-    // One domain bar, then Physique (no maximum), Maths (10), Français (20).
+    // One domain bar, then Physique & Chimie (no maximum), Maths (10), Français (20).
     EXPECT_EQ(model->index(0, 0).data().toString(), "SCIENCES (SC)");
-    EXPECT_EQ(model->index(1, 0).data().toString(), "Physique");
+    EXPECT_EQ(model->index(1, 0).data().toString(), "Physique & Chimie");
     EXPECT_EQ(model->index(2, 0).data().toString(), "Maths");
     EXPECT_EQ(model->index(3, 0).data().toString(), "Français");
     EXPECT_EQ(cellOf(tab, 11, kP1).data().toString(), "10");
@@ -396,7 +396,7 @@ TEST_F(ClassCoursesTabJourney, HoldersUnreadable_SaidAsSuch_NeverAsAClassWithout
     QTest::mouseClick(workspace->findChild<QPushButton*>("coursesRetry"), Qt::LeftButton);
     auto* tab = workspace->findChild<ClassCoursesTab*>();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->data()->filteredCourses().size() == 1; }));
-    EXPECT_EQ(tab->data()->filteredCourses().first().title, "Physique");
+    EXPECT_EQ(tab->data()->filteredCourses().first().title, "Physique & Chimie");
     EXPECT_TRUE(workspace->findChild<QTableView*>("classCoursesTable")->isVisible());
     EXPECT_EQ(server.count("GET", "/academic-structure/max-courses/context"), contexts);
 }
@@ -432,7 +432,7 @@ TEST_F(ClassCoursesTabJourney, CoursesOnly_ClassChangedDuringTheFirstLoad_EndsOn
     ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->data()->coursesLoaded(); }, 8000));
     // The old class's answer lands later and is dropped.
     EXPECT_TRUE(TestSupport::staysTrue([&] { return tab->data()->courses().size() == 1; }, 1000));
-    EXPECT_EQ(tab->data()->courses().first().title, "Physique");
+    EXPECT_EQ(tab->data()->courses().first().title, "Physique & Chimie");
     EXPECT_EQ(server.count("GET", "/class-rooms/" + kClassB + "/untaught-courses"), 1);
     toggle(tab, cellOf(tab, 13, kTaught));
     ASSERT_TRUE(TestSupport::waitUntil(

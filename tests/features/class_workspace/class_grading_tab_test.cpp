@@ -112,10 +112,11 @@ TEST_F(ClassGradingTabJourney, WholeClassGraded_ValuesHeadersAndTints) {
     ClassGradingTab* tab = openGrading();
     ASSERT_EQ(backEnd.registrations.size(), 40);
     ASSERT_EQ(workspace->state()->registrations().size(), 15);
-    // Courses by the first period's maximum, then by title: Français and Physique (none), Maths (20).
+    // Courses by the first period's maximum, then by title: Français and Physique & Chimie (none),
+    // Maths (20).
     QStringList order;
     for (const CourseModel& c : tab->coursesForGradingTab()) order << c.title;
-    EXPECT_EQ(order, (QStringList{"Français", "Physique", "Maths"}));
+    EXPECT_EQ(order, (QStringList{"Français", "Physique & Chimie", "Maths"}));
     EXPECT_TRUE(workspace->findChild<QLabel*>("gradingHint_11") == nullptr ||
                 !workspace->findChild<QLabel*>("gradingHint_11")->isVisible());
     QTableView* table = openCard(tab, 11);
@@ -305,7 +306,7 @@ TEST_F(ClassGradingTabJourney, TeacherNeitherTitularNorLeadership_SeesOnlyTheCou
     ClassGradingTab grading(*workspace, nullptr);
     QStringList titles;
     for (const CourseModel& c : grading.coursesForGradingTab()) titles << c.title;
-    EXPECT_EQ(titles, QStringList{"Physique"});
+    EXPECT_EQ(titles, QStringList{"Physique & Chimie"});
 }
 
 }  // namespace

@@ -82,8 +82,8 @@ struct TeachingBackEnd {
     JsonObject context(const QString& level = kLevel) const {
         JsonObject data;
         data["school_year"] = JsonObject{{"id", 3}, {"uuid", s(kYear)}, {"title", "2025-2026"}};
-        data["courses"] =
-            JsonArray{course(11, kMaths, "Maths"), course(12, kFrench, "Français"), course(13, kPhysics, "Physique")};
+        data["courses"] = JsonArray{course(11, kMaths, "Maths"), course(12, kFrench, "Français"),
+                                    course(13, kPhysics, "Physique & Chimie")};
         data["periods"] = JsonArray{period(1, "P1"), period(2, "P2"), period(3, "P3")};
         data["exams"] = JsonArray{exam(1, "EX1"), exam(2, "EX2")};
         data["max_periods"] = JsonArray{
@@ -92,7 +92,7 @@ struct TeachingBackEnd {
         data["max_exams"] = JsonArray{};
         data["study_domains"] = JsonArray{JsonObject{{"id", 5}, {"title", "Sciences"}, {"abbreviation", "SC"}}};
         if (level == kLevelB) {
-            data["courses"] = JsonArray{course(13, kPhysics, "Physique")};
+            data["courses"] = JsonArray{course(13, kPhysics, "Physique & Chimie")};
             data["max_periods"] = JsonArray{};
         }
         data["study_hours_config"] = JsonObject{{"hours_per_max_ten", 1.0}};

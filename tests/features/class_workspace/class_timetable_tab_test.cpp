@@ -61,7 +61,7 @@ protected:
                                         {"study_hour_id", 10 + hour}});
         };
         const JsonObject maths = course(kMaths, 11, "Maths"), physics = course(kPhysics, 13, "Physique"),
-                         history = course(kHistory, 14, "Histoire");
+                         history = course(kHistory, 14, "Histoire & Géographie");
         add(maths, 1, 0);
         add(maths, 1, 1);
         add(maths, 2, 0);
@@ -73,7 +73,7 @@ protected:
         add(history, 2, 5);
         JsonObject data;
         data["courses"] = JsonArray{course(kMaths, 11, "Maths"), course(kFrench, 12, "Français"),
-                                    course(kPhysics, 13, "Physique"), course(kHistory, 14, "Histoire")};
+                                    course(kPhysics, 13, "Physique"), course(kHistory, 14, "Histoire & Géographie")};
         data["study_days"] = days;
         data["study_hours"] = hours;
         data["schedules"] = placed;

@@ -39,7 +39,7 @@ TEST_F(ProclamationsPageTest, SwitchOffAsksEveryVersionAndQuickSwitchingEndsOnTh
     EXPECT_EQ(first.value("school_year_id"), kSchoolYear);
     EXPECT_FALSE(first.contains("class_room_id"));
     EXPECT_EQ(texts(&page, "proclamationTitle"), QStringList{"6e A · Période · P1 (Première période)"});
-    EXPECT_EQ(texts(&page, "proclamationSubtitle"), QStringList{"v2 · courante · Mme Directrice\n2026-01-15 10:30"});
+    EXPECT_EQ(texts(&page, "proclamationSubtitle"), QStringList{"v2 · courante · Mme Directrice\n15/01/2026 10:30"});
 
     auto* toggle = page.findChild<QCheckBox*>("currentOnlySwitch");
     ASSERT_TRUE(toggle);

@@ -466,7 +466,7 @@ TEST_F(FinancePageJourney, CashFlowTab_FromTheServersTotals_MarkersAndLabels) {
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return flux->findChild<QLabel*>(QStringLiteral("cashFlowPeriod"))->isVisibleTo(flux); }));
     EXPECT_EQ(flux->findChild<QLabel*>(QStringLiteral("cashFlowPeriod"))->text(),
-              QStringLiteral("Période : 2025-04-01 → 2026-03-15"));
+              QStringLiteral("Période : 01/04/2025 → 15/03/2026"));
     QStringList titles, totals;
     for (QLabel* l : flux->findChildren<QLabel*>(QStringLiteral("seriesTitle"))) titles << l->text();
     for (QLabel* l : flux->findChildren<QLabel*>(QStringLiteral("seriesTotal"))) totals << l->text();

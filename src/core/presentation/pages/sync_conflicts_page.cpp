@@ -10,6 +10,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/date_time_format.h"
 #include "core/utils/log.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/save_cancel_row.h"
@@ -189,7 +190,8 @@ private:
                 QStringList lines{QStringLiteral("Nom : ") + m_student->displayName};
                 const QString serverNumber = m_student->registrationNumber.value_or(QString());
                 lines << QStringLiteral("Matricule : ") + (serverNumber.isEmpty() ? matricule : serverNumber);
-                if (m_student->birthDate) lines << QStringLiteral("Naissance : ") + *m_student->birthDate;
+                if (m_student->birthDate)
+                    lines << QStringLiteral("Naissance : ") + DateTimeFormat::formatDate(m_student->birthDate);
                 lines << m_student->registrationLines;
                 auto* block = infoBlock(QStringLiteral("Élève existant sur le serveur"), lines, this);
                 block->setObjectName(QStringLiteral("serverStudentBlock"));

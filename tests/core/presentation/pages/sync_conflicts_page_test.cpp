@@ -137,7 +137,7 @@ TEST_F(SyncConflictsPageTest, Cards_DuplicateAndGeneric_ShowTheirTextsAndButtons
         << texts.toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Nom : Mukendi DUP-1")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Nom : Ilunga Marie")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Naissance : 2012-04-03")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Naissance : 03/04/2012")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Classe : 5e B · Année : 2024-2025 · Statut : désactivée")));
 }
 

@@ -6,6 +6,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/mnemonics.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
@@ -341,7 +342,7 @@ QWidget* AppUpdatesAdminPage::releaseTile(const AppReleaseModel& release) {
         more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
         auto* menu = new QMenu(more);
         if (!release.isPublished()) {
-            QAction* publishAction = menu->addAction(QStringLiteral("Publier & notifier"));
+            QAction* publishAction = menu->addAction(Mnemonics::escaped(QStringLiteral("Publier & notifier")));
             publishAction->setObjectName(QStringLiteral("publishAction"));
             connect(publishAction, &QAction::triggered, this, [this, release] { publish(release); });
         }

@@ -3,6 +3,7 @@
 #include "core/navigation/navigator.h"
 #include "core/navigation/snack_bar.h"
 #include "core/theme/app_icons.h"
+#include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/layout_clearing.h"
@@ -27,6 +28,12 @@ const QString kNotGiven = QStringLiteral("Non renseigné");
 std::optional<QString> textOf(const std::optional<JsonObject>& map, std::string_view key) {
     if (!map) return std::nullopt;
     return JsonParse::asText(*map, key);
+}
+
+// A date as the app shows dates; none stays none.
+std::optional<QString> dateOf(const std::optional<QString>& text) {
+    if (!text || text->trimmed().isEmpty()) return std::nullopt;
+    return DateTimeFormat::formatDate(text);
 }
 
 // A map under `key` of a map; anything else counts as absent.
@@ -171,7 +178,7 @@ void ProfileInformationsPage::rebuild() {
                                          {QStringLiteral("Sexe"), genderLabel(textOf(person, "gender"))}});
     const std::optional<JsonObject> birth = mapOf(person, "birth");
     QList<std::pair<QString, QString>> birthRows{
-        {QStringLiteral("Date de naissance"), orDash(textOf(birth, "date_of_birth"))},
+        {QStringLiteral("Date de naissance"), orDash(dateOf(textOf(birth, "date_of_birth")))},
         {QStringLiteral("Lieu de naissance"), orDash(textOf(birth, "place_of_birth"))}};
     if (const auto age = textOf(birth, "age")) birthRows.append({QStringLiteral("Âge"), *age + QStringLiteral(" ans")});
     section(QStringLiteral("Naissance"), birthRows);

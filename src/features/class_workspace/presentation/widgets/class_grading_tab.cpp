@@ -7,6 +7,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/mnemonics.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QAbstractTableModel>
@@ -292,7 +293,7 @@ void ClassGradingTab::rebuildCards() {
             auto* header = new QHBoxLayout;
             card->toggle = new QToolButton(card->frame);
             card->toggle->setObjectName(QStringLiteral("gradingCardToggle_") + n);
-            card->toggle->setText(course.title);
+            card->toggle->setText(Mnemonics::escaped(course.title));
             card->toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             card->toggle->setArrowType(Qt::RightArrow);
             card->toggle->setAutoRaise(true);

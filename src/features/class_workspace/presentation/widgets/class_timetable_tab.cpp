@@ -18,6 +18,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/utils/mnemonics.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/chip.h"
 #include "core/widgets/flow_layout.h"
@@ -386,7 +387,7 @@ QCoro::Task<> ClassTimetableTab::showScheduleFilterDialog() {
     auto* list = new QVBoxLayout(listWidget);
     QList<QCheckBox*> boxes;
     for (const CourseModel& c : offered) {
-        auto* box = new QCheckBox(c.title, listWidget);
+        auto* box = new QCheckBox(Mnemonics::escaped(c.title), listWidget);
         box->setObjectName(QStringLiteral("timetableFilterCourse_") + QString::number(c.id));
         box->setChecked(working->contains(c.id));
         const qint64 id = c.id;

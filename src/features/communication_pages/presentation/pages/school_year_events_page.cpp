@@ -16,6 +16,7 @@
 #include "core/utils/api_context_ids.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/utils/mnemonics.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/event_calendar.h"
@@ -249,7 +250,7 @@ private:
         for (const DegreeSchoolModel& section : m_sections) {
             const QString key = degreeSchoolKey(section);
             const QString school = section.school ? section.school->name : QString();
-            auto* box = new QCheckBox(section.title, m_sectionsBox);
+            auto* box = new QCheckBox(Mnemonics::escaped(section.title), m_sectionsBox);
             box->setObjectName(QStringLiteral("eventFormSection"));
             box->setProperty("routeId", key);
             box->setChecked(m_chosen.contains(key));

@@ -12,6 +12,7 @@
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/widgets/layout_clearing.h"
@@ -68,7 +69,8 @@ QString ProclamationsPage::entrySubtitle(const JsonObject& entry) {
     QString text = QStringLiteral("v") + version + (isCurrent(entry) ? QStringLiteral(" · courante") : QStringLiteral(" · archivée"));
     if (const JsonObject* user = objectAt(entry, "proclaimed_by_user"))
         text += QStringLiteral(" · ") + JsonParse::asText(*user, "name").value_or(QString());
-    if (const std::optional<QString> at = JsonParse::asText(entry, "proclaimed_at")) text += QLatin1Char('\n') + *at;
+    if (const std::optional<QString> at = JsonParse::asText(entry, "proclaimed_at"))
+        text += QLatin1Char('\n') + DateTimeFormat::format(at);
     return text;
 }
 

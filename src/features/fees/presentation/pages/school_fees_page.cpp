@@ -14,6 +14,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/utils/mnemonics.h"
 #include "core/utils/mobile_layout_watch.h"
 #include "core/utils/responsive_helper.h"
 #include "core/utils/search_pause.h"
@@ -305,7 +306,8 @@ void SchoolFeesPage::refreshList() {
         auto* card = new QFrame;
         card->setFrameShape(QFrame::StyledPanel);
         auto* layout = new QVBoxLayout(card);
-        auto* title = new QPushButton(QString::number(r.number) + QStringLiteral(". ") + r.feeType.title, card);
+        auto* title = new QPushButton(
+            Mnemonics::escaped(QString::number(r.number) + QStringLiteral(". ") + r.feeType.title), card);
         title->setFlat(true);
         QFont bold = title->font();
         bold.setBold(true);

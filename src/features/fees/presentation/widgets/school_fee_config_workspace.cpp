@@ -13,6 +13,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/mnemonics.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
@@ -605,7 +606,7 @@ void SchoolFeeConfigWorkspace::syncTabs() {
     }
     int current = 0;
     for (int i = 0; i < m_installments.size(); ++i) {
-        m_tabs->addTab(m_installments[i].title);
+        m_tabs->addTab(Mnemonics::escaped(m_installments[i].title));
         m_tabs->setTabToolTip(i, m_installments[i].title);
         if (matchesSelected(m_installments[i])) current = i;
     }

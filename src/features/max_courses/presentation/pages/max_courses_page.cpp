@@ -20,6 +20,7 @@
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/utils/animations.h"
+#include "core/utils/mnemonics.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -461,7 +462,7 @@ void MaxCoursesPage::refreshClassChips() {
     int at = 0;
     for (const ClassRoomModel& room : rooms) {
         const QString icon = m_state->isTitularOfRoom(room) ? QStringLiteral("star_outline") : QStringLiteral("class");
-        auto* chip = new QPushButton(AppIcons::icon(icon), room.classTitleLabel(), m_chips);
+        auto* chip = new QPushButton(AppIcons::icon(icon), Mnemonics::escaped(room.classTitleLabel()), m_chips);
         chip->setObjectName(QStringLiteral("maxCoursesClassChip"));
         chip->setCheckable(true);
         chip->setChecked(room.apiUuid().value_or(room.routeId()) == selected);

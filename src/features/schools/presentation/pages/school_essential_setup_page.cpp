@@ -12,6 +12,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/utils/mnemonics.h"
 #include "core/utils/time_format.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
@@ -593,7 +594,7 @@ QWidget* SchoolEssentialSetupPage::buildStepBody() {
         auto* stripLayout = new QHBoxLayout(strip);
         stripLayout->setContentsMargins(0, 0, 0, 0);
         for (int i = 0; i < sections.size(); ++i) {
-            auto* chip = new QPushButton(essentialSectionName(sections.at(i)), strip);
+            auto* chip = new QPushButton(Mnemonics::escaped(essentialSectionName(sections.at(i))), strip);
             chip->setObjectName(QStringLiteral("essentialSetupSectionChip_%1").arg(i));
             chip->setCheckable(true);
             chip->setChecked(i == tab);

@@ -9,6 +9,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/utils/mnemonics.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clearing.h"
 
@@ -358,7 +359,7 @@ QWidget* AgentWeeklyAvailabilitySection::buildDayTile(int index, const StudyDayM
         flow->setContentsMargins(28, 0, 0, 0);
         for (int h = 0; h < m_studyHours.size(); ++h) {
             const QString hk = hourKey(m_studyHours[h]);
-            auto* chip = new QPushButton(hourLabel(m_studyHours[h]), chips);
+            auto* chip = new QPushButton(Mnemonics::escaped(hourLabel(m_studyHours[h])), chips);
             chip->setObjectName(QStringLiteral("hourChip_%1").arg(h));
             chip->setCheckable(true);
             chip->setChecked(ticked.contains(hk));

@@ -13,6 +13,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/font_scale.h"
+#include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/student_class_change_motif.h"
 #include "core/widgets/form_error_reveal.h"
@@ -241,7 +242,7 @@ void StudentInfoTab::syncControllersFromStudent(const StudentModel& s) {
     set("infoFirstName", s.person ? s.person->firstName : QString());
     set("infoBirthPlace", s.birth ? s.birth->displayPlace() : QString());
     // Without a known date the row stays empty: nothing is made up and sent back.
-    set("infoBirthDate", s.birth ? s.birth->dateText() : QString());
+    set("infoBirthDate", s.birth ? DateTimeFormat::formatDate(s.birth->dateText()) : QString());
     set("infoNationality", text(s.nationality));
     set("infoProvince", text(s.originProvince));
     set("infoDistrict", text(s.originDistrict));

@@ -19,6 +19,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/font_scale.h"
 #include "core/utils/api_context_ids.h"
+#include "core/utils/mnemonics.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
@@ -555,9 +556,9 @@ QWidget* UnassignedCoursesView::buildPicker(const ScheduleProposalUnassignedCour
     std::optional<UnassignedTeacherOption> selected;
     for (const UnassignedTeacherOption& t : m_teachers)
         if (m_selectedTeacherId == t.id) selected = t;
-    auto* confirm = new QPushButton(
-        selected ? QStringLiteral("Attribuer à ") + selected->name : QStringLiteral("Sélectionnez un enseignant"),
-        panel);
+    auto* confirm = new QPushButton(selected ? QStringLiteral("Attribuer à ") + Mnemonics::escaped(selected->name)
+                                             : QStringLiteral("Sélectionnez un enseignant"),
+                                    panel);
     confirm->setObjectName(QStringLiteral("unassignedConfirm"));
     confirm->setEnabled(selected.has_value() && !m_assigning);
     connect(confirm, &QPushButton::clicked, this, [this, course] {

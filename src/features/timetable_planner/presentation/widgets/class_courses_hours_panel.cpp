@@ -4,6 +4,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/mnemonics.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/widget_tones.h"
@@ -153,7 +154,7 @@ void ClassCoursesHoursPanel::rebuild() {
         const bool editable = isEditable(m_input, course.id);
         QColor colour = complete ? kComplete : theme.error;
         if (!editable) colour = WidgetTones::outline(theme);
-        auto* pill = new QPushButton(pillText(course.title, placed, required), m_pills);
+        auto* pill = new QPushButton(Mnemonics::escaped(pillText(course.title, placed, required)), m_pills);
         pill->setObjectName(QStringLiteral("classCoursesHoursPill"));
         pill->setProperty("courseId", course.id);
         pill->setProperty("complete", complete);

@@ -2,6 +2,7 @@
 
 #include "core/navigation/dialogs.h"
 #include "core/theme/font_scale.h"
+#include "core/utils/mnemonics.h"
 #include "core/widgets/dialog_buttons.h"
 #include "core/widgets/plain_label.h"
 
@@ -100,7 +101,8 @@ ProposalScopeChoiceDialog::ProposalScopeChoiceDialog(QList<ClassRoomModel> class
         rows->setSpacing(0);
         for (const ClassRoomModel& room : m_classes) {
             const QString abbrev = room.displayClassAbbrevLabel();
-            auto* box = new QCheckBox(abbrev.trimmed().isEmpty() ? room.displayClassLabel() : abbrev, list);
+            auto* box =
+                new QCheckBox(Mnemonics::escaped(abbrev.trimmed().isEmpty() ? room.displayClassLabel() : abbrev), list);
             box->setObjectName(QStringLiteral("otherProposalClass"));
             box->setChecked(true);
             const qint64 id = room.id;

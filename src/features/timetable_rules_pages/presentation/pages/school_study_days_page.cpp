@@ -7,6 +7,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/mnemonics.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -210,7 +211,7 @@ void SchoolStudyDaysPage::rebuildRows() {
         auto* layout = new QVBoxLayout(row);
         layout->setContentsMargins(0, 4, 0, 4);
         layout->setSpacing(0);
-        auto* check = new QCheckBox(day.title, row);
+        auto* check = new QCheckBox(Mnemonics::escaped(day.title), row);
         check->setObjectName(QStringLiteral("studyDayCheck_%1").arg(i + 1));
         connect(check, &QCheckBox::clicked, this, [this, day](bool ticked) { toggle(day, ticked); });
         layout->addWidget(check, 0, Qt::AlignLeft);  // the box and its day, no dead width beside them

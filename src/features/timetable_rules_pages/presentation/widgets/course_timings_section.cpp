@@ -9,6 +9,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/mnemonics.h"
 #include "core/utils/search_pause.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clearing.h"
@@ -434,7 +435,7 @@ QCoro::Task<std::optional<QStringList>> CourseTimingsSection::chooseHours(bool e
     for (const StudyHourModel& hour : std::as_const(m_studyHours)) {
         if (hour.isBreak()) continue;
         const QString id = hour.apiRouteId();
-        auto* check = new QCheckBox(hour.title, dialog);
+        auto* check = new QCheckBox(Mnemonics::escaped(hour.title), dialog);
         check->setObjectName(QStringLiteral("hour_") + id);
         check->setChecked(working->contains(id));
         connect(check, &QCheckBox::toggled, dialog, [working, id](bool on) {

@@ -1,6 +1,7 @@
 #include "features/treasury/presentation/widgets/treasury_cash_flow_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/utils/date_time_format.h"
 #include "core/widgets/line_area_chart.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
@@ -202,7 +203,9 @@ void TreasuryCashFlowTab::refresh() {
     const TreasuryCashFlowModel& flow = *m_cashFlow;
     const bool period = flow.from && flow.to;
     m_period->setVisible(period);
-    if (period) m_period->setText(QStringLiteral("Période : ") + *flow.from + QStringLiteral(" → ") + *flow.to);
+    if (period)
+        m_period->setText(QStringLiteral("Période : ") + DateTimeFormat::formatDate(flow.from) + QStringLiteral(" → ") +
+                          DateTimeFormat::formatDate(flow.to));
 
     const QList<FlowSeries> all = series();
     QColor grid = AppTheme::current().divider;

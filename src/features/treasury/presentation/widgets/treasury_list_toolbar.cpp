@@ -3,6 +3,7 @@
 #include "core/navigation/dialogs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/mnemonics.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clearing.h"
@@ -215,7 +216,7 @@ QPushButton* TreasuryListToolbar::menuChip(const QString& objectName, const QStr
         all->setChecked(!current);
     }
     for (const TlOption& o : options) {
-        QAction* a = menu->addAction(o.label);
+        QAction* a = menu->addAction(Mnemonics::escaped(o.label));
         a->setData(o.value);
         a->setCheckable(true);
         a->setChecked(current && *current == o.label);
@@ -440,7 +441,7 @@ QCoro::Task<> TreasuryListToolbar::openSheet() {
             auto* box = new QWidget(sections);
             auto* flow = new FlowLayout(box, 6);
             const auto chip = [&](const QString& label, std::optional<QString> v, bool selected) {
-                auto* b = new QPushButton(elided(box, label), box);
+                auto* b = new QPushButton(Mnemonics::escaped(elided(box, label)), box);
                 b->setObjectName(QStringLiteral("sheet_") + key + u'_' + v.value_or(QStringLiteral("tous")));
                 b->setCheckable(true);
                 b->setChecked(selected);
