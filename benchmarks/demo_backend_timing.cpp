@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -86,7 +86,8 @@ BENCHMARK(BM_ColdStartWithSeed)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     Fixture& f = fixture();
     const std::string base = "/api/v1";
     const std::vector<std::pair<std::string, std::string>> reads{

@@ -213,6 +213,11 @@ JsonObject DemoApi::present(const QString& collection, const JsonObject& row, in
 // The related records are nested into `out` itself, each read from the store once and moved in.
 JsonObject DemoApi::nest(const QString& collection, JsonObject out, int depth) const {
     if (depth <= 0) return out;
+    // Addresses kept inside the record name their places by id only.
+    if (JsonArray* addresses = out.contains("addresses") ? out["addresses"].if_array() : nullptr)
+        for (Json& a : *addresses)
+            if (JsonObject* address = a.if_object()) nestPlace(*address, depth);
+    if (JsonObject* address = out.contains("address") ? out["address"].if_object() : nullptr) nestPlace(*address, depth);
     const auto it = m_relations.constFind(collection);
     if (it == m_relations.cend()) return out;
     for (const DemoRelation& rel : *it) {
@@ -248,11 +253,34 @@ JsonObject DemoApi::nest(const QString& collection, JsonObject out, int depth) c
             continue;
         }
         const QString target = QString::fromLatin1(rel.collection);
-        if (std::optional<JsonObject> related = m_store.findById(target, id))
+        if (std::optional<JsonObject> related = m_store.findById(target, id)) {
+            // "regime_id" beside "regime_uuid", as the records are written by the app
+            const std::string key(rel.key);
+            if (key.size() > 3 && key.ends_with("_id")) {
+                const std::string uuidKey = key.substr(0, key.size() - 3) + "_uuid";
+                if (!out.contains(uuidKey) || out[uuidKey].is_null())
+                    if (const Json* uuid = related->if_contains("uuid")) out[uuidKey] = *uuid;
+            }
             out[rel.nested] = nest(target, std::move(*related), depth - 1);
-        else out[rel.nested] = nullptr;
+        } else {
+            out[rel.nested] = nullptr;
+        }
     }
     return out;
+}
+
+void DemoApi::nestPlace(JsonObject& address, int depth) const {
+    static const std::pair<const char*, const char*> places[] = {
+        {"city_id", "city"}, {"province_id", "province"}, {"country_id", "country"}};
+    for (const auto& [key, nested] : places) {
+        if (address.contains(nested) && address[nested].is_object()) continue;
+        const qint64 id = DemoJson::id(address, key);
+        const QString collection = QString::fromLatin1(nested) == QLatin1String("city")       ? QStringLiteral("cities")
+                                   : QString::fromLatin1(nested) == QLatin1String("province") ? QStringLiteral("provinces")
+                                                                                               : QStringLiteral("countries");
+        if (std::optional<JsonObject> place = id > 0 ? m_store.findById(collection, id) : std::nullopt)
+            address[nested] = nest(collection, std::move(*place), depth);
+    }
 }
 
 JsonArray DemoApi::presentAll(const QString& collection, const std::vector<JsonObject>& rows, int depth) const {
@@ -272,13 +300,35 @@ QString DemoApi::targetOf(const QString& collection, const QString& key) const {
 }
 
 JsonObject DemoApi::normalizeKeys(const QString& collection, JsonObject row) const {
+    std::vector<std::string> byUuid;
     for (auto& entry : row) {
         const QString key = QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
+        if (key.endsWith(QLatin1String("_uuid")) && key != QLatin1String("uuid")) {
+            byUuid.push_back(std::string(entry.key()));
+            continue;
+        }
         if (!key.endsWith(QLatin1String("_id")) || !entry.value().is_string()) continue;
         const QString text = JsonValue::toQString(entry.value().get_string()).trimmed();
         if (text.isEmpty()) continue;
         const QString target = targetOf(collection, key);
         if (const qint64 id = target.isEmpty() ? 0 : idOf(target, text)) entry.value() = id;
+    }
+    // "regime_uuid": the record it names becomes "regime_id"; null clears it. The uuid itself is
+    // not kept: it is answered from the related record.
+    for (const std::string& uuidKey : byUuid) {
+        const std::string idKey = uuidKey.substr(0, uuidKey.size() - 5) + "_id";
+        const QString target = targetOf(collection, QString::fromStdString(idKey));
+        if (target.isEmpty()) continue;
+        const Json& value = row.at(uuidKey);
+        if (value.is_null()) {
+            row[idKey] = nullptr;
+            row.erase(uuidKey);
+        } else if (value.is_string()) {
+            if (const qint64 id = idOf(target, JsonValue::toQString(value.get_string()).trimmed())) {
+                row[idKey] = id;
+                row.erase(uuidKey);
+            }
+        }
     }
     return row;
 }
@@ -365,10 +415,13 @@ DemoResponse DemoApi::listAnswer(const QString& collection, std::vector<JsonObje
     return ok(Json(std::move(paginator)), QStringLiteral("Liste récupérée avec succès"));
 }
 
-void DemoApi::list(const QString& path, const QString& collection, ListOptions options) {
-    on("GET", path, [this, collection, options](const DemoRequest& req) {
-        return listAnswer(collection, filtered(collection, req, options), req, options);
-    });
+void DemoApi::list(const QString& path, const QString& collection, ListOptions options, bool open) {
+    on(
+        "GET", path,
+        [this, collection, options](const DemoRequest& req) {
+            return listAnswer(collection, filtered(collection, req, options), req, options);
+        },
+        open);
 }
 
 void DemoApi::show(const QString& path, const QString& collection) {

@@ -94,13 +94,17 @@ public:
     using WriteOptions = DemoWriteOptions;
     // GET list, POST create, GET/PUT/PATCH/DELETE one, on `path` and `path/*`.
     void resource(const QString& path, const QString& collection, ListOptions list = {}, WriteOptions write = {});
-    void list(const QString& path, const QString& collection, ListOptions options = {});
+    // `open`: answered without a session (what the sign-up page reads before an account exists).
+    void list(const QString& path, const QString& collection, ListOptions options = {}, bool open = false);
     void show(const QString& path, const QString& collection);
     void create(const QString& path, const QString& collection, WriteOptions options = {});
     void update(const QString& path, const QString& collection);
     void remove(const QString& path, const QString& collection);
 
     // --- how records are shown -------------------------------------------------------------
+    // Each related record nested beside its key also names itself by uuid ("regime_id" gives
+    // "regime" and "regime_uuid"), and a write may name it either way. Postal addresses kept
+    // inside a record ("addresses", "address") get their city, province and country nested.
     void relate(const QString& collection, std::vector<DemoRelation> relations);
     // The record with its related records nested (`depth` levels).
     JsonObject present(const QString& collection, const JsonObject& row, int depth = 2) const;
@@ -126,8 +130,9 @@ public:
     // A missing required field as 422, or nullopt when all are there.
     static std::optional<DemoResponse> missing(const DemoRequest& req, const QList<QPair<QString, QString>>& required);
 
-    // Foreign keys the app sends as uuids or decimal texts ("degree_school_id": "8d2e…") become
-    // the numeric ids the store relates and filters on; unknown ones are left as sent.
+    // Foreign keys the app sends as uuids or decimal texts ("degree_school_id": "8d2e…"), or by
+    // uuid under their own name ("regime_uuid"), become the numeric ids the store relates and
+    // filters on; unknown ones are left as sent.
     JsonObject normalizeKeys(const QString& collection, JsonObject row) const;
     // The collection a foreign key of `collection` names: its relation, else "<key minus _id>s".
     QString targetOf(const QString& collection, const QString& key) const;
@@ -145,6 +150,7 @@ private:
         bool open = false;
     };
     JsonObject nest(const QString& collection, JsonObject row, int depth) const;
+    void nestPlace(JsonObject& address, int depth) const;
 
     std::vector<Route> m_routes;
     QMap<QString, std::vector<DemoRelation>> m_relations;

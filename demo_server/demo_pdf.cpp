@@ -1,58 +1,142 @@
 #include "demo_server/demo_pdf.h"
 
-#include <QList>
+#include "core/media/pdf_document.h"
+
+#include <QDate>
+#include <QGuiApplication>
+#include <QLocale>
+
+#include <cmath>
+#include <stdexcept>
 
 namespace DemoPdf {
 
 namespace {
 
-// Text in a PDF string: WinAnsi (Latin-1 covers French), with its delimiters escaped.
-QByteArray pdfText(const QString& text) {
-    QByteArray out;
-    for (const char c : text.toLatin1()) {
-        if (c == '(' || c == ')' || c == '\\') out += '\\';
-        out += c;
+constexpr double kMarginMm = 12;
+
+PdfPageFormat named(const QString& name) {
+    static const struct {
+        const char* name;
+        double width, height;  // mm, portrait
+    } sizes[] = {{"a0", 841, 1189}, {"a1", 594, 841}, {"a2", 420, 594}, {"a3", 297, 420}, {"a4", 210, 297}};
+    const QString key = name.trimmed().toLower();
+    for (const auto& s : sizes)
+        if (key == QLatin1String(s.name)) return PdfPageFormat::millimetres(s.width, s.height, kMarginMm);
+    return PdfPageFormat::millimetres(210, 297, kMarginMm);
+}
+
+std::vector<PdfBlock> letterhead(const Letterhead& from, const QString& title, const QStringList& details) {
+    std::vector<PdfBlock> out;
+    PdfTextStyle school{.size = 13, .bold = true};
+    out.push_back(PdfParagraph::text(from.school.toUpper(), school, Qt::AlignHCenter));
+    if (!from.section.isEmpty()) out.push_back(PdfParagraph::text(from.section, PdfTextStyle{.size = 10}, Qt::AlignHCenter));
+    if (!from.motto.isEmpty())
+        out.push_back(PdfParagraph::text(QStringLiteral("« %1 »").arg(from.motto), PdfTextStyle{.size = 8, .italic = true},
+                                         Qt::AlignHCenter));
+    out.push_back(PdfDivider{.thickness = 0.8, .color = QColor(0x30, 0x30, 0x30), .spaceBefore = 4, .spaceAfter = 6});
+    PdfParagraph heading = PdfParagraph::text(title, PdfTextStyle{.size = 14, .bold = true}, Qt::AlignHCenter);
+    heading.spaceAfter = 4;
+    heading.keepWithNext = true;
+    out.push_back(heading);
+    for (const QString& line : details) {
+        PdfParagraph p = PdfParagraph::text(line, PdfTextStyle{.size = 9});
+        p.keepWithNext = true;
+        out.push_back(p);
     }
+    out.push_back(PdfSpacer{6});
     return out;
+}
+
+PdfDocument document(const PdfPageFormat& format, const Letterhead& from, const QString& title) {
+    PdfDocument doc(format);
+    doc.setTitle(title);
+    const QString made = QStringLiteral("%1, le %2").arg(from.place, QLocale(QLocale::French).toString(QDate::currentDate(), QStringLiteral("d MMMM yyyy")));
+    doc.setFooter([made](int page, int count) {
+        PdfColumns row;
+        row.columns.push_back(PdfColumn{.blocks = {PdfParagraph::text(made, PdfTextStyle{.size = 7, .color = Qt::darkGray})}});
+        row.columns.push_back(PdfColumn{.blocks = {PdfParagraph::text(QStringLiteral("Page %1/%2").arg(page).arg(count),
+                                                                       PdfTextStyle{.size = 7, .color = Qt::darkGray},
+                                                                       Qt::AlignRight)}});
+        return std::vector<PdfBlock>{row};
+    });
+    return doc;
 }
 
 }  // namespace
 
-QByteArray document(const QString& title, const QStringList& lines) { return pages({Page{title, lines}}); }
-
-QByteArray pages(const QList<Page>& list) {
-    // Objects: 1 catalog, 2 page tree, 3 font, then a page and its content per page.
-    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", QByteArray(),
-                              "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"};
-    QByteArray kids;
-    for (const Page& page : list) {
-        QByteArray content = "BT /F1 18 Tf 56 780 Td (" + pdfText(page.title) + ") Tj ET\n";
-        int y = 750;
-        for (const QString& line : page.lines) {
-            if (y < 60) break;
-            content += "BT /F1 11 Tf 56 " + QByteArray::number(y) + " Td (" + pdfText(line) + ") Tj ET\n";
-            y -= 16;
-        }
-        const qsizetype pageObject = objects.size() + 1;
-        kids += QByteArray::number(pageObject) + " 0 R ";
-        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> "
-                   "/Contents " +
-                       QByteArray::number(pageObject + 1) + " 0 R >>";
-        objects << "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream";
-    }
-    objects[1] = "<< /Type /Pages /Kids [" + kids.trimmed() + "] /Count " + QByteArray::number(list.size()) + " >>";
-    QByteArray pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets) pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+QByteArray build(const PdfPageFormat& format, const Letterhead& from, const QString& title, const QStringList& details,
+                 std::vector<PdfBlock> body) {
+    return build(format, from, {Part{title, details, std::move(body)}});
 }
+
+QByteArray build(const PdfPageFormat& format, const Letterhead& from, const std::vector<Part>& parts) {
+    // Fonts need a GUI application; a program that links the server without one gets a refusal.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw std::runtime_error("les documents demandent une application graphique (plateforme offscreen)");
+    PdfDocument doc = document(format, from, parts.empty() ? QString() : parts.front().title);
+    bool first = true;
+    for (const Part& part : parts) {
+        if (!first) doc.add(PdfPageBreak{});
+        first = false;
+        doc.add(letterhead(from, part.title, part.details));
+        doc.add(part.body);
+    }
+    return doc.build();
+}
+
+PdfTable table(QList<PdfTableColumn> columns, PdfTableRow header, QList<PdfTableRow> rows, double fontSize) {
+    PdfTable t;
+    t.columns = std::move(columns);
+    t.header = std::move(header);
+    t.rows = std::move(rows);
+    t.repeatHeader = true;
+    t.style = PdfTextStyle{.size = fontSize};
+    t.headerStyle = PdfTextStyle{.size = fontSize, .bold = true};
+    t.padding = 3;
+    return t;
+}
+
+PdfTableColumn column(double width, Qt::Alignment alignment, double flex) {
+    return PdfTableColumn{.width = width, .flex = flex, .alignment = alignment};
+}
+
+PdfTableCell bold(const QString& text) {
+    PdfTableCell c(text);
+    c.style = PdfTextStyle{.size = 9, .bold = true};
+    return c;
+}
+
+PdfTableCell shaded(const QString& text, bool strong) {
+    PdfTableCell c(text);
+    c.background = QColor(0xEE, 0xEE, 0xEE);
+    if (strong) c.style = PdfTextStyle{.size = 9, .bold = true};
+    return c;
+}
+
+PdfParagraph paragraph(const QString& text, double size, bool strong, Qt::Alignment alignment) {
+    return PdfParagraph::text(text, PdfTextStyle{.size = size, .bold = strong}, alignment);
+}
+
+PdfPageFormat landscape(const QString& name) { return named(name).landscape(); }
+PdfPageFormat portrait(const QString& name) { return named(name).portrait(); }
+
+QString number(double value) {
+    const double rounded = std::round(value * 10) / 10;
+    QLocale french(QLocale::French);
+    french.setNumberOptions(QLocale::OmitGroupSeparator);
+    return french.toString(rounded, 'f', std::fmod(std::abs(rounded), 1.0) < 1e-9 ? 0 : 1);
+}
+
+QString amount(double value, const QString& symbol) {
+    QLocale french(QLocale::French);
+    french.setNumberOptions(QLocale::DefaultNumberOptions);
+    const bool whole = symbol == QLatin1String("FC");
+    QString text = french.toString(value, 'f', whole ? 0 : 2);
+    text.replace(QChar(0x202F), u' ').replace(QChar(0x00A0), u' ');
+    return symbol.isEmpty() ? text : text + u' ' + symbol;
+}
+
+QString rank(int place) { return place == 1 ? QStringLiteral("1er") : QStringLiteral("%1e").arg(place); }
 
 }  // namespace DemoPdf

@@ -92,6 +92,8 @@ void registerAll(DemoApi& api) {
     registerSchedule(api);
     registerPlanning(api);
     registerProposal(api);
+    registerCourseSpace(api);
+    registerDocuments(api);
 }
 
 }  // namespace DemoRoutes

@@ -19,6 +19,8 @@ void registerFinance(DemoApi& api);    // fees, payments, treasury, payroll
 void registerSchedule(DemoApi& api);   // timetables, attendance, communication
 void registerPlanning(DemoApi& api);   // teacher priority, common core, weekly check
 void registerProposal(DemoApi& api);   // the planner's proposal, analysis, bulk save and generation
+void registerCourseSpace(DemoApi& api);  // a course's timetable, materials and AI tutor conversations
+void registerDocuments(DemoApi& api);  // report cards, maxima, grading sheets, timetables, payroll documents
 
 // The students a class holds: its registrations that are not inactive (those who left are not
 // counted).

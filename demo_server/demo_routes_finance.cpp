@@ -1,6 +1,5 @@
 // Fees and payments (with what remains to pay), the treasury and the payroll.
 #include "demo_server/demo_api.h"
-#include "demo_server/demo_pdf.h"
 #include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
 
@@ -591,14 +590,6 @@ void registerFinance(DemoApi& api) {
         return DemoApi::ok(JsonObject{{"rows", JsonArray()}, {"totals", JsonObject()}});
     });
     api.list(QStringLiteral("/payroll/periods/*/confirmations"), QStringLiteral("payroll_confirmations"), byPath({"payroll_period_id"}, Paging::Never));
-    for (const char* pdf : {"/payroll/periods/*/general-state.pdf", "/payroll/periods/*/deductions-state.pdf",
-                            "/payroll/periods/*/payment-justification.pdf", "/payroll/runs/*/payslip.pdf"})
-        api.on("GET", QString::fromLatin1(pdf), [](const DemoRequest&) {
-            return DemoApi::pdf(DemoPdf::document(QStringLiteral("État de paie"), {}), QStringLiteral("paie.pdf"));
-        });
-    api.on("GET", QStringLiteral("/payroll/withdrawal-slip.pdf"), [](const DemoRequest&) {
-        return DemoApi::pdf(DemoPdf::document(QStringLiteral("Bordereau de retrait"), {}), QStringLiteral("bordereau.pdf"));
-    });
 
     // --- payroll month and cashier ---------------------------------------------------------------
     // A small engine of its own: calculating a month gives every agent with a payroll profile a

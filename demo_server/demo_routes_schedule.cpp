@@ -1,6 +1,5 @@
 // Timetables (with the generation job's states), attendance, and communication.
 #include "demo_server/demo_api.h"
-#include "demo_server/demo_pdf.h"
 #include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
 #include "demo_server/demo_teaching.h"
@@ -30,10 +29,6 @@ void registerSchedule(DemoApi& api) {
     DemoStore& store = api.store();
 
     api.resource(QStringLiteral("/schedules"), QStringLiteral("schedules"), byPath({}, Paging::Never), needs({{"class_room_id", "classe"}}));
-    for (const char* pdf : {"/schedules/class-pdf", "/schedules/teacher-pdf", "/schedules/institution-pdf", "/schedules/attributions-pdf"})
-        api.on("POST", QString::fromLatin1(pdf), [](const DemoRequest&) {
-            return DemoApi::pdf(DemoPdf::document(QStringLiteral("Horaire"), {}), QStringLiteral("horaire.pdf"));
-        });
 
     // A section's timetable context: its classes (narrowed to a level and an option, or to one
     // class, when asked), their courses, the section's study days and hours and the slots of those
@@ -473,8 +468,6 @@ void registerSchedule(DemoApi& api) {
         });
         return DemoApi::ok(api.presentAll(QStringLiteral("announcements"), rows));
     });
-    api.resource(QStringLiteral("/school-year-events"), QStringLiteral("school_year_events"), byPath({}, Paging::Never),
-                 needs({{"title", "titre"}}));
     // The audit log: the first page of the last days for every section, or one section's entries.
     api.list(QStringLiteral("/activities"), QStringLiteral("activities"), byPath({}, Paging::Always));
     api.list(QStringLiteral("/activities/degree-school/*"), QStringLiteral("activities"), byPath({"degree_school_id"}, Paging::Never));

@@ -4,11 +4,16 @@
 #include "demo_server/demo_routes.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <boost/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
+#include <mutex>
 
 namespace DemoRoutes {
 
@@ -98,6 +103,93 @@ std::vector<JsonObject> schoolsOf(DemoStore& store, const JsonObject& user) {
     });
 }
 
+// The codes that would be mailed: no mail leaves the demo, so each is printed on the server's
+// output, where the person trying the demo reads it. A code serves once, for its purpose and
+// its address, within 15 minutes; a new one replaces the last.
+class MailedCodes {
+public:
+    QString issue(const QString& purpose, const QString& email) {
+        const QString code = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1'000'000), 6, 10, QLatin1Char('0'));
+        {
+            const std::lock_guard guard(m_lock);
+            m_codes.insert(purpose + u'|' + email.toLower(), {code, QDateTime::currentDateTimeUtc().addSecs(15 * 60)});
+        }
+        std::printf("[DemoServer] Code de vérification pour %s : %s\n", qPrintable(email), qPrintable(code));
+        std::fflush(stdout);
+        return code;
+    }
+    // True once for the code last issued, then it is spent.
+    bool take(const QString& purpose, const QString& email, const QString& code) {
+        const std::lock_guard guard(m_lock);
+        const QString key = purpose + u'|' + email.toLower();
+        const auto it = m_codes.constFind(key);
+        if (it == m_codes.cend() || it->expires < QDateTime::currentDateTimeUtc() || it->code != code.trimmed())
+            return false;
+        m_codes.erase(it);
+        return true;
+    }
+
+private:
+    struct Issued {
+        QString code;
+        QDateTime expires;
+    };
+    std::mutex m_lock;
+    QHash<QString, Issued> m_codes;
+};
+
+MailedCodes& mailedCodes() {
+    static MailedCodes codes;
+    return codes;
+}
+
+const QString kWrongCode = QStringLiteral("Le code de vérification est invalide ou a expiré.");
+
+// A new password and its confirmation, as the account forms send them; the errors in French
+// under the keys given.
+QMap<QString, QString> passwordErrors(const QString& password, const QString& confirmation, const QString& key,
+                                      const QString& confirmationKey) {
+    QMap<QString, QString> errors;
+    if (password.isEmpty()) errors.insert(key, QStringLiteral("Le mot de passe est obligatoire."));
+    else if (password.size() < 8) errors.insert(key, QStringLiteral("Le mot de passe doit contenir au moins 8 caractères."));
+    else if (confirmation != password)
+        errors.insert(confirmationKey, QStringLiteral("La confirmation du mot de passe ne correspond pas."));
+    return errors;
+}
+
+void setPassword(DemoStore& store, const QString& email, qint64 userId, const QString& password) {
+    const QByteArray salt = DemoAuth::newSalt();
+    store.setCredential(email, userId, salt, DemoAuth::hashPassword(password, salt));
+}
+
+// Exactly as sent: passwords are never trimmed.
+QString rawText(const DemoRequest& req, const char* key) { return req.json ? DemoJson::text(*req.json, key) : QString(); }
+
+bool looksLikeEmail(const QString& email) {
+    static const QRegularExpression shape(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    return shape.match(email).hasMatch();
+}
+
+// Where the registration of the schools a user owns stands: the newest one's status; a user who
+// owns none (a staff member, a student) is approved.
+JsonObject registrationStatus(const DemoApi& api, DemoStore& store, const JsonObject& user) {
+    const qint64 userId = DemoJson::id(user);
+    const auto owned = store.select(QStringLiteral("schools"), [&](const JsonObject& s) { return DemoJson::id(s, "owner_id") == userId; });
+    QString status = QStringLiteral("approved");
+    JsonObject out;
+    if (!owned.empty()) {
+        const QString held = DemoJson::text(owned.back(), "registration_status");
+        if (!held.isEmpty()) status = held;
+        out["school"] = api.present(QStringLiteral("schools"), owned.back(), 2);
+        if (status == QLatin1String("rejected")) out["rejection_reason"] = owned.back().contains("rejection_reason") ? owned.back().at("rejection_reason") : Json(nullptr);
+    }
+    const Json* verified = user.if_contains("email_verified_at");
+    out["registration_status"] = DemoJson::str(status);
+    out["can_access"] = status == QLatin1String("approved");
+    out["email_verified"] = verified && !verified->is_null();
+    return out;
+}
+
 }  // namespace
 
 void registerSession(DemoApi& api) {
@@ -136,35 +228,163 @@ void registerSession(DemoApi& api) {
         return DemoApi::ok(userAnswer(api, store, *req.user), QStringLiteral("Utilisateur récupéré avec succès"));
     });
 
-    api.on("POST", QStringLiteral("/auth/change-password"), [&store](const DemoRequest& req) {
-        if (auto refused = DemoApi::missing(req, {{QStringLiteral("current_password"), QStringLiteral("mot de passe actuel")},
-                                                  {QStringLiteral("password"), QStringLiteral("nouveau mot de passe")}}))
-            return *refused;
+    // A password changed with the code mailed to the signed-in user; the session stays open.
+    api.on("POST", QStringLiteral("/auth/change-password/send-code"), [](const DemoRequest& req) {
         const QString email = DemoJson::text(*req.user, "email");
-        const auto credential = store.credential(email);
-        if (!credential ||
-            !DemoAuth::sameHash(DemoAuth::hashPassword(DemoJson::text(*req.json, "current_password"), credential->salt),
-                                credential->hash))
-            return DemoApi::invalid({{QStringLiteral("current_password"), QStringLiteral("Le mot de passe actuel est incorrect.")}});
-        const QByteArray salt = DemoAuth::newSalt();
-        store.setCredential(email, credential->userId, salt,
-                            DemoAuth::hashPassword(DemoJson::text(*req.json, "password"), salt));
+        mailedCodes().issue(QStringLiteral("password"), email);
+        return DemoApi::ok(JsonObject{{"email", DemoJson::str(email)}}, QStringLiteral("Code envoyé à %1").arg(email));
+    });
+    api.on("POST", QStringLiteral("/auth/change-password"), [&store](const DemoRequest& req) {
+        if (auto refused = DemoApi::missing(req, {{QStringLiteral("otp_code"), QStringLiteral("code de vérification")},
+                                                  {QStringLiteral("new_password"), QStringLiteral("nouveau mot de passe")}}))
+            return *refused;
+        const QString password = rawText(req, "new_password");
+        const auto errors = passwordErrors(password, rawText(req, "new_password_confirmation"), QStringLiteral("new_password"),
+                                           QStringLiteral("new_password_confirmation"));
+        if (!errors.isEmpty()) return DemoApi::invalid(errors);
+        const QString email = DemoJson::text(*req.user, "email");
+        if (!mailedCodes().take(QStringLiteral("password"), email, req.field("otp_code")))
+            return DemoApi::invalid({{QStringLiteral("otp_code"), kWrongCode}});
+        setPassword(store, email, DemoJson::id(*req.user), password);
         return DemoApi::ok(Json(nullptr), QStringLiteral("Mot de passe modifié avec succès"));
     });
-    // No mail leaves the demo: the codes are accepted as sent.
-    for (const char* path : {"/auth/change-password/send-code", "/auth/email/send-verification-code"})
-        api.on("POST", QString::fromLatin1(path), [](const DemoRequest&) {
-            return DemoApi::ok(Json(nullptr), QStringLiteral("Code envoyé"));
-        });
-    for (const char* path : {"/forgot-password", "/reset-password"})
-        api.on("POST", QString::fromLatin1(path), [](const DemoRequest&) {
-            return DemoApi::ok(Json(nullptr), QStringLiteral("Si ce compte existe, un e-mail a été envoyé."));
-        }, true);
+    // The forgotten password: a code for an address the demo knows (the answer is the same for
+    // one it does not, so the form cannot probe accounts), then the new password with that code.
+    api.on(
+        "POST", QStringLiteral("/forgot-password"),
+        [&store](const DemoRequest& req) {
+            if (auto refused = DemoApi::missing(req, {{QStringLiteral("email"), QStringLiteral("e-mail")}})) return *refused;
+            const QString email = req.field("email");
+            if (store.credential(email)) mailedCodes().issue(QStringLiteral("reset"), email);
+            return DemoApi::ok(Json(nullptr), QStringLiteral("Si ce compte existe, un code de vérification a été envoyé à %1.").arg(email));
+        },
+        true);
+    api.on(
+        "POST", QStringLiteral("/reset-password"),
+        [&store](const DemoRequest& req) {
+            if (auto refused = DemoApi::missing(req, {{QStringLiteral("email"), QStringLiteral("e-mail")},
+                                                      {QStringLiteral("otp_code"), QStringLiteral("code de vérification")},
+                                                      {QStringLiteral("password"), QStringLiteral("mot de passe")}}))
+                return *refused;
+            const QString password = rawText(req, "password");
+            const auto errors = passwordErrors(password, rawText(req, "password_confirmation"), QStringLiteral("password"),
+                                               QStringLiteral("password_confirmation"));
+            if (!errors.isEmpty()) return DemoApi::invalid(errors);
+            const QString email = req.field("email");
+            const auto credential = store.credential(email);
+            if (!credential || !mailedCodes().take(QStringLiteral("reset"), email, req.field("otp_code")))
+                return DemoApi::invalid({{QStringLiteral("otp_code"), kWrongCode}});
+            setPassword(store, email, credential->userId, password);
+            return DemoApi::ok(Json(nullptr), QStringLiteral("Mot de passe réinitialisé avec succès"));
+        },
+        true);
+    // The e-mail of a new registration, confirmed by the code mailed to it.
+    api.on("POST", QStringLiteral("/auth/email/send-verification-code"), [](const DemoRequest& req) {
+        const QString email = DemoJson::text(*req.user, "email");
+        mailedCodes().issue(QStringLiteral("email"), email);
+        return DemoApi::ok(JsonObject{{"email", DemoJson::str(email)}}, QStringLiteral("Code envoyé à %1").arg(email));
+    });
+    api.on("POST", QStringLiteral("/auth/email/confirm-verification"), [&api, &store](const DemoRequest& req) {
+        if (auto refused = DemoApi::missing(req, {{QStringLiteral("otp_code"), QStringLiteral("code de vérification")}})) return *refused;
+        const QString email = DemoJson::text(*req.user, "email");
+        if (!mailedCodes().take(QStringLiteral("email"), email, req.field("otp_code")))
+            return DemoApi::invalid({{QStringLiteral("otp_code"), kWrongCode}});
+        const auto user = store.update(kUsers, QString::number(DemoJson::id(*req.user)),
+                                       {{"email_verified_at", DemoJson::str(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs))}});
+        return DemoApi::ok(JsonObject{{"user", userAnswer(api, store, *user)}}, QStringLiteral("Adresse e-mail vérifiée"));
+    });
 
-    api.on("GET", QStringLiteral("/register/status"), [](const DemoRequest&) {
-        JsonObject status;
-        status["registration_status"] = "approved";
-        return DemoApi::ok(status);
+    // Sign-up: the administrator's account and the school in one request; the school waits for
+    // the platform administrator's approval, the address for its verification.
+    api.on(
+        "POST", QStringLiteral("/register"),
+        [&api, &store](const DemoRequest& req) {
+            if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+            QMap<QString, QString> errors;
+            const QString name = req.field("name"), email = req.field("email"), schoolName = req.field("school_name");
+            if (name.size() < 2) errors.insert(QStringLiteral("name"), QStringLiteral("Le champ nom est obligatoire."));
+            if (!looksLikeEmail(email)) errors.insert(QStringLiteral("email"), QStringLiteral("L'adresse e-mail n'est pas valide."));
+            else if (store.credential(email)) errors.insert(QStringLiteral("email"), QStringLiteral("Cette adresse e-mail est déjà utilisée."));
+            for (const auto& [key, text] : passwordErrors(rawText(req, "password"), rawText(req, "password_confirmation"),
+                                                          QStringLiteral("password"), QStringLiteral("password_confirmation"))
+                                               .toStdMap())
+                errors.insert(key, text);
+            if (schoolName.size() < 3) errors.insert(QStringLiteral("school_name"), QStringLiteral("Le champ nom de l'école est obligatoire."));
+            const QString schoolEmail = req.field("school_email");
+            if (!schoolEmail.isEmpty() && !looksLikeEmail(schoolEmail))
+                errors.insert(QStringLiteral("school_email"), QStringLiteral("L'adresse e-mail de l'école n'est pas valide."));
+            const auto city = store.find(QStringLiteral("cities"), req.field("city_id"));
+            if (!city) errors.insert(QStringLiteral("city_id"), QStringLiteral("La ville choisie est introuvable."));
+            if (req.field("commune").isEmpty()) errors.insert(QStringLiteral("commune"), QStringLiteral("Le champ commune est obligatoire."));
+            if (req.field("avenue").isEmpty()) errors.insert(QStringLiteral("avenue"), QStringLiteral("Le champ avenue est obligatoire."));
+            std::optional<JsonObject> regime;
+            if (const QString asked = req.field("regime_uuid"); !asked.isEmpty()) {
+                regime = store.find(QStringLiteral("regimes"), asked);
+                if (!regime) errors.insert(QStringLiteral("regime_uuid"), QStringLiteral("Le régime choisi est introuvable."));
+            }
+            if (!errors.isEmpty()) return DemoApi::invalid(errors);
+
+            const QStringList words = name.split(u' ', Qt::SkipEmptyParts);
+            JsonObject person{{"first_name", DemoJson::str(words.value(0))},
+                              {"last_name", DemoJson::str(words.mid(1).join(u' '))},
+                              {"full_name", DemoJson::str(name)}};
+            JsonObject userRow{{"uuid", DemoJson::str(req.field("user_uuid"))},
+                               {"name", DemoJson::str(name)},
+                               {"email", DemoJson::str(email)},
+                               {"email_verified_at", nullptr},
+                               {"roles", JsonArray{JsonObject{{"id", 1}, {"name", "admin"}}}},
+                               {"person", person},
+                               {"is_student", false},
+                               {"actor_type", "staff"}};
+            if (req.field("user_uuid").isEmpty()) userRow.erase("uuid");
+            const DemoStore::Inserted user = store.insert(kUsers, userRow);
+            if (!user.created) return DemoApi::invalid({{QStringLiteral("email"), QStringLiteral("Ce compte existe déjà.")}});
+            const qint64 userId = DemoJson::id(user.record);
+            JsonObject address{{"commune", DemoJson::str(req.field("commune"))},
+                               {"avenue", DemoJson::str(req.field("avenue"))},
+                               {"city_id", DemoJson::id(*city)},
+                               {"province_id", DemoJson::id(*city, "province_id")}};
+            if (const auto province = store.findById(QStringLiteral("provinces"), DemoJson::id(*city, "province_id")))
+                address["country_id"] = DemoJson::id(*province, "country_id");
+            if (const QString uuid = req.field("school_address_uuid"); !uuid.isEmpty()) address["uuid"] = DemoJson::str(uuid);
+            if (const QString number = req.field("number"); !number.isEmpty()) address["number"] = DemoJson::str(number);
+            for (const char* key : {"lat", "long", "altitude"})
+                if (const Json* v = req.json->if_contains(key); v && v->is_number()) address[key] = *v;
+            JsonObject school{{"name", DemoJson::str(schoolName)},
+                              {"email", schoolEmail.isEmpty() ? Json(nullptr) : DemoJson::str(schoolEmail)},
+                              {"phone", req.field("phone").isEmpty() ? Json(nullptr) : DemoJson::str(req.field("phone"))},
+                              {"registration_status", "pending"},
+                              {"is_canceled", false},
+                              {"is_test_school", false},
+                              {"owner_id", userId},
+                              {"user_id", userId},
+                              {"regime_id", regime ? Json(DemoJson::id(*regime)) : Json(nullptr)},
+                              {"addresses", JsonArray{address}}};
+            if (const QString uuid = req.field("school_uuid"); !uuid.isEmpty()) school["uuid"] = DemoJson::str(uuid);
+            store.insert(QStringLiteral("schools"), school);
+            setPassword(store, email, userId, rawText(req, "password"));
+            DemoResponse answer = signedIn(api, store, user.record);
+            answer.status = 201;
+            return answer;
+        },
+        true);
+
+    // A new school's owner asks the platform administrators again to look at it.
+    api.on("POST", QStringLiteral("/register/remind-admins"), [&store](const DemoRequest& req) {
+        const qint64 userId = DemoJson::id(*req.user);
+        const auto owned = store.select(QStringLiteral("schools"), [&](const JsonObject& s) {
+            return DemoJson::id(s, "owner_id") == userId && DemoJson::text(s, "registration_status") == QLatin1String("pending");
+        });
+        if (owned.empty()) return DemoApi::invalid({{QStringLiteral("school"), QStringLiteral("Aucune inscription d'école en attente.")}});
+        for (const JsonObject& admin : store.select(kUsers, [](const JsonObject& u) { return hasRole(u, "super_admin"); }))
+            store.insert(QStringLiteral("notifications"),
+                         {{"user_id", DemoJson::id(admin)}, {"type", "school_registration_pending"}, {"title", "Inscription à valider"},
+                          {"body", DemoJson::str(QStringLiteral("%1 attend la validation de son inscription.").arg(DemoJson::text(owned.back(), "name")))},
+                          {"read_at", nullptr}});
+        return DemoApi::ok(Json(nullptr), QStringLiteral("Les administrateurs de la plateforme ont été relancés."));
+    });
+    api.on("GET", QStringLiteral("/register/status"), [&api, &store](const DemoRequest& req) {
+        return DemoApi::ok(registrationStatus(api, store, *req.user));
     });
     // The latest published release for the platform asked ("all" releases count for every one).
     api.on(

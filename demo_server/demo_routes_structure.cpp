@@ -1,15 +1,23 @@
 // Schools and the structure of the year: sections, years, degrees, levels, options, terms,
 // periods, exams, study days and hours, domains, geography, and the academic contexts.
 #include "demo_server/demo_api.h"
+#include "demo_server/demo_auth.h"
+#include "demo_server/demo_images.h"
 #include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
 #include "demo_server/demo_teaching.h"
 
+#include <QColor>
+#include <QHash>
 #include <QSet>
 
 #include <QDateTime>
 
 #include <boost/json.hpp>
+
+#include <algorithm>
+#include <variant>
+#include <mutex>
 
 namespace DemoRoutes {
 
@@ -36,13 +44,140 @@ qint64 degreeOf(DemoStore& store, qint64 degreeSchool) {
 
 bool idIs(const JsonObject& row, const char* key, qint64 id) { return DemoJson::id(row, key) == id; }
 
+// The postal address a school or section form sends as flat fields, kept as the record's
+// address ("addresses"); on an update only what is sent changes.
+void foldAddress(DemoApi& api, const JsonObject& body, JsonObject& row) {
+    static const char* const keys[] = {"commune", "avenue", "number", "city_id", "lat", "long", "altitude"};
+    bool sent = false;
+    for (const char* key : keys) sent = sent || body.contains(key);
+    if (!sent) return;
+    JsonArray addresses = row.contains("addresses") && row.at("addresses").is_array() ? row.at("addresses").as_array() : JsonArray();
+    JsonObject address = !addresses.empty() && addresses.front().is_object() ? addresses.front().as_object() : JsonObject();
+    for (const char* key : keys) {
+        if (!body.contains(key)) continue;
+        address[key] = body.at(key);
+        row.erase(key);
+    }
+    if (const Json* uuid = body.if_contains("address_uuid"); uuid && uuid->is_string() && !address.contains("uuid")) address["uuid"] = *uuid;
+    row.erase("address_uuid");
+    if (const qint64 city = api.idOf(QStringLiteral("cities"), DemoJson::text(address, "city_id"))) {
+        address["city_id"] = city;
+        if (const auto c = api.store().findById(QStringLiteral("cities"), city)) {
+            address["province_id"] = DemoJson::id(*c, "province_id");
+            if (const auto p = api.store().findById(QStringLiteral("provinces"), DemoJson::id(*c, "province_id")))
+                address["country_id"] = DemoJson::id(*p, "country_id");
+        }
+    }
+    address.erase("city");
+    address.erase("province");
+    address.erase("country");
+    if (addresses.empty()) addresses.push_back(address);
+    else addresses.front() = address;
+    row["addresses"] = std::move(addresses);
+}
+
+qint64 currentYear(DemoStore& store) {
+    for (const JsonObject& y : store.select(QStringLiteral("school_years")))
+        if (y.contains("is_current") && y.at("is_current") == true) return DemoJson::id(y);
+    return 0;
+}
+
+// A new section of a school; the one who creates it runs it (an administrator's assignment).
+std::variant<JsonObject, QMap<QString, QString>> newDegreeSchool(DemoApi& api, const DemoRequest& req, const JsonObject& item,
+                                                                 const QString& schoolKey) {
+    DemoStore& store = api.store();
+    QMap<QString, QString> errors;
+    const QString title = DemoJson::text(item, "title").trimmed();
+    if (title.isEmpty()) errors.insert(QStringLiteral("title"), QStringLiteral("Le champ nom de la section est obligatoire."));
+    const qint64 school = api.idOf(QStringLiteral("schools"), schoolKey);
+    if (!school) errors.insert(QStringLiteral("school_id"), QStringLiteral("L'école est introuvable."));
+    const qint64 degree = api.idOf(QStringLiteral("degrees"), DemoJson::text(item, "degree_id"));
+    if (!degree) errors.insert(QStringLiteral("degree_id"), QStringLiteral("Le degré est introuvable."));
+    if (!errors.isEmpty()) return errors;
+    JsonObject row{{"title", DemoJson::str(title)}, {"school_id", school}, {"degree_id", degree}, {"user_id", DemoJson::id(*req.user)}};
+    if (const Json* uuid = item.if_contains("uuid"); uuid && uuid->is_string()) row["uuid"] = *uuid;
+    if (const Json* motto = item.if_contains("motto")) row["motto"] = *motto;
+    foldAddress(api, item, row);
+    const DemoStore::Inserted put = store.insert(QStringLiteral("degree_schools"), row);
+    if (put.created) {
+        const qint64 ds = DemoJson::id(put.record);
+        const qint64 user = DemoJson::id(*req.user);
+        const bool assigned = store.count(QStringLiteral("degree_assignments"), [&](const JsonObject& a) {
+            return DemoJson::id(a, "user_id") == user && DemoJson::id(a, "degree_school_id") == ds;
+        }) > 0;
+        if (!assigned)
+            store.insert(QStringLiteral("degree_assignments"),
+                         {{"user_id", user}, {"degree_school_id", ds}, {"school_year_id", currentYear(store)},
+                          {"role", JsonObject{{"name", "admin"}, {"title", "Administrateur"}}}, {"is_active", true}});
+    }
+    return put.record;
+}
+
 }  // namespace
 
 void registerStructure(DemoApi& api) {
     DemoStore& store = api.store();
 
     // Schools (the platform administrator's pages as well as the owner's).
-    api.resource(QStringLiteral("/schools"), QStringLiteral("schools"), {}, needs({{"name", "nom"}}));
+    api.list(QStringLiteral("/schools"), QStringLiteral("schools"));
+    api.show(QStringLiteral("/schools/*"), QStringLiteral("schools"));
+    api.remove(QStringLiteral("/schools/*"), QStringLiteral("schools"));
+    // A school created from the app: its address kept as its record's, the creator its owner.
+    api.on("POST", QStringLiteral("/schools"), [&api, &store](const DemoRequest& req) {
+        if (auto refused = DemoApi::missing(req, {{QStringLiteral("name"), QStringLiteral("nom")},
+                                                  {QStringLiteral("city_id"), QStringLiteral("ville")}}))
+            return *refused;
+        JsonObject row = api.normalizeKeys(QStringLiteral("schools"), *req.json);
+        foldAddress(api, *req.json, row);
+        row["owner_id"] = DemoJson::id(*req.user);
+        row["user_id"] = DemoJson::id(*req.user);
+        if (!row.contains("registration_status")) row["registration_status"] = "approved";
+        return DemoApi::created(api.present(QStringLiteral("schools"), store.insert(QStringLiteral("schools"), row).record));
+    });
+    const DemoApi::Handler updateSchool = [&api, &store](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        const auto held = store.find(QStringLiteral("schools"), req.param(0));
+        if (!held) return DemoApi::notFound();
+        JsonObject changes = api.normalizeKeys(QStringLiteral("schools"), *req.json);
+        JsonObject addressed = *held;
+        foldAddress(api, *req.json, addressed);
+        if (addressed.contains("addresses")) changes["addresses"] = addressed.at("addresses");
+        for (const char* key : {"commune", "avenue", "number", "city_id", "lat", "long", "altitude", "address_uuid"}) changes.erase(key);
+        return DemoApi::ok(api.present(QStringLiteral("schools"), *store.update(QStringLiteral("schools"), req.param(0), changes)),
+                           QStringLiteral("Enregistrement mis à jour avec succès"));
+    };
+    api.on("PUT", QStringLiteral("/schools/*"), updateSchool);
+    api.on("PATCH", QStringLiteral("/schools/*"), updateSchool);
+    // The platform administrator removes a school with its sections and their assignments.
+    api.on("DELETE", QStringLiteral("/schools/*/purge"), [&store](const DemoRequest& req) {
+        const auto school = store.find(QStringLiteral("schools"), req.param(0));
+        if (!school) return DemoApi::notFound(QStringLiteral("École introuvable"));
+        const qint64 id = DemoJson::id(*school);
+        for (const JsonObject& ds : store.select(QStringLiteral("degree_schools"), [id](const JsonObject& r) { return DemoJson::id(r, "school_id") == id; })) {
+            const qint64 dsId = DemoJson::id(ds);
+            for (const JsonObject& a : store.select(QStringLiteral("degree_assignments"),
+                                                    [dsId](const JsonObject& r) { return DemoJson::id(r, "degree_school_id") == dsId; }))
+                store.remove(QStringLiteral("degree_assignments"), QString::number(DemoJson::id(a)));
+            store.remove(QStringLiteral("degree_schools"), QString::number(dsId));
+        }
+        store.remove(QStringLiteral("schools"), QString::number(id));
+        return DemoApi::ok(Json(nullptr), QStringLiteral("École supprimée définitivement"));
+    });
+    // The copy of a school's data to its own server: the demo has no school server, so a copy is
+    // done as soon as it is asked.
+    api.on("POST", QStringLiteral("/schools/*/local-sync/request"), [&store](const DemoRequest& req) {
+        const auto school = store.find(QStringLiteral("schools"), req.param(0));
+        if (!school) return DemoApi::notFound(QStringLiteral("École introuvable"));
+        JsonObject job{{"school_id", DemoJson::id(*school)}, {"direction", DemoJson::str(req.field("direction"))},
+                       {"status", "completed"}, {"progress_percent", 100}, {"current_step", "Terminé"},
+                       {"message", "Copie terminée (école de démonstration)"}};
+        return DemoApi::ok(store.insert(QStringLiteral("local_sync_requests"), job).record);
+    });
+    api.on("GET", QStringLiteral("/schools/*/local-sync/*"), [&store](const DemoRequest& req) {
+        const auto job = store.find(QStringLiteral("local_sync_requests"), req.param(1));
+        if (!job) return DemoApi::notFound(QStringLiteral("Copie introuvable"));
+        return DemoApi::ok(*job);
+    });
     api.list(QStringLiteral("/schools/pending"), QStringLiteral("schools"), [] {
         DemoApi::ListOptions o;
         o.where.insert(QStringLiteral("registration_status"), QStringLiteral("pending"));
@@ -64,12 +199,90 @@ void registerStructure(DemoApi& api) {
     });
 
     // Sections of a school.
-    api.create(QStringLiteral("/degree-schools"), QStringLiteral("degree_schools"), needs({{"title", "nom de la section"}}));
+    api.on("POST", QStringLiteral("/degree-schools"), [&api](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        auto made = newDegreeSchool(api, req, *req.json, req.field("school_id"));
+        if (auto* errors = std::get_if<QMap<QString, QString>>(&made)) return DemoApi::invalid(*errors);
+        return DemoApi::created(api.present(QStringLiteral("degree_schools"), std::get<JsonObject>(made)));
+    });
+    api.on("POST", QStringLiteral("/degree-schools/bulk"), [&api](const DemoRequest& req) {
+        const Json* items = req.json ? req.json->if_contains("items") : nullptr;
+        if (!items || !items->is_array() || items->get_array().empty())
+            return DemoApi::invalid({{QStringLiteral("items"), QStringLiteral("Choisissez au moins une section à organiser.")}});
+        JsonArray out;
+        for (const Json& item : items->get_array()) {
+            if (!item.is_object()) continue;
+            auto made = newDegreeSchool(api, req, item.get_object(), req.field("school_id"));
+            if (auto* errors = std::get_if<QMap<QString, QString>>(&made)) return DemoApi::invalid(*errors);
+            out.push_back(api.present(QStringLiteral("degree_schools"), std::get<JsonObject>(made)));
+        }
+        return DemoApi::created(out, QStringLiteral("Sections organisées créées"));
+    });
     api.show(QStringLiteral("/degree-schools/*"), QStringLiteral("degree_schools"));
-    api.update(QStringLiteral("/degree-schools/*"), QStringLiteral("degree_schools"));
+    const DemoApi::Handler updateDegreeSchool = [&api, &store](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        const auto held = store.find(QStringLiteral("degree_schools"), req.param(0));
+        if (!held) return DemoApi::notFound();
+        JsonObject changes = api.normalizeKeys(QStringLiteral("degree_schools"), *req.json);
+        JsonObject addressed = *held;
+        foldAddress(api, *req.json, addressed);
+        if (addressed.contains("addresses")) changes["addresses"] = addressed.at("addresses");
+        for (const char* key : {"commune", "avenue", "number", "city_id", "lat", "long", "altitude", "address_uuid"}) changes.erase(key);
+        return DemoApi::ok(api.present(QStringLiteral("degree_schools"), *store.update(QStringLiteral("degree_schools"), req.param(0), changes)),
+                           QStringLiteral("Enregistrement mis à jour avec succès"));
+    };
+    api.on("PUT", QStringLiteral("/degree-schools/*"), updateDegreeSchool);
+    api.on("PATCH", QStringLiteral("/degree-schools/*"), updateDegreeSchool);
     api.remove(QStringLiteral("/degree-schools/*"), QStringLiteral("degree_schools"));
-    api.on("GET", QStringLiteral("/degree-schools/*/logo"), [](const DemoRequest&) {
-        return DemoApi::notFound(QStringLiteral("Aucun logo"));
+    // A section's logo: the one uploaded, else the crest the demo drew for a seeded section; a
+    // section without either has none (404, which the app takes as "no logo").
+    struct Crests {
+        std::mutex lock;
+        QHash<qint64, QByteArray> drawn;
+    };
+    static Crests crests;
+    api.on("GET", QStringLiteral("/degree-schools/*/logo"), [&store](const DemoRequest& req) {
+        const auto ds = store.find(QStringLiteral("degree_schools"), req.param(0));
+        if (!ds) return DemoApi::notFound(QStringLiteral("Section introuvable"));
+        const qint64 dsId = DemoJson::id(*ds);
+        for (const JsonObject& logo : store.select(QStringLiteral("degree_school_logos"),
+                                                   [dsId](const JsonObject& r) { return DemoJson::id(r, "degree_school_id") == dsId; })) {
+            DemoResponse r;
+            r.body = QByteArray::fromBase64(DemoJson::text(logo, "content_base64").toLatin1());
+            r.contentType = DemoJson::text(logo, "content_type").toLatin1();
+            return r;
+        }
+        const JsonObject* style = ds->contains("crest") ? ds->at("crest").if_object() : nullptr;
+        if (!style) return DemoApi::notFound(QStringLiteral("Aucun logo pour cette section"));
+        DemoResponse r;
+        r.contentType = "image/png";
+        const std::lock_guard guard(crests.lock);
+        QByteArray& bytes = crests.drawn[dsId];
+        if (bytes.isEmpty())
+            bytes = DemoImages::crest(DemoJson::text(*style, "initials"), QColor(DemoJson::text(*style, "colour")));
+        r.body = bytes;
+        return r;
+    });
+    api.on("POST", QStringLiteral("/degree-schools/*/logo"), [&api, &store](const DemoRequest& req) {
+        const auto ds = store.find(QStringLiteral("degree_schools"), req.param(0));
+        if (!ds) return DemoApi::notFound(QStringLiteral("Section introuvable"));
+        const DemoFilePart* file = nullptr;
+        for (const DemoFilePart& part : req.files)
+            if (part.name == QLatin1String("logo")) file = &part;
+        const bool png = file && file->content.startsWith("\x89PNG"), jpeg = file && file->content.startsWith("\xFF\xD8");
+        const bool webp = file && file->content.startsWith("RIFF") && file->content.mid(8, 4) == "WEBP";
+        if (!png && !jpeg && !webp)
+            return DemoApi::invalid({{QStringLiteral("logo"), QStringLiteral("Le logo doit être une image PNG, JPEG ou WebP.")}});
+        if (file->content.size() > 2 * 1024 * 1024)
+            return DemoApi::invalid({{QStringLiteral("logo"), QStringLiteral("Le logo ne doit pas dépasser 2 Mo.")}});
+        const qint64 dsId = DemoJson::id(*ds);
+        JsonObject row{{"degree_school_id", dsId},
+                       {"content_type", png ? "image/png" : jpeg ? "image/jpeg" : "image/webp"},
+                       {"content_base64", DemoJson::str(QString::fromLatin1(file->content.toBase64()))}};
+        const auto held = store.select(QStringLiteral("degree_school_logos"), [dsId](const JsonObject& r) { return DemoJson::id(r, "degree_school_id") == dsId; });
+        if (held.empty()) store.insert(QStringLiteral("degree_school_logos"), row);
+        else store.update(QStringLiteral("degree_school_logos"), QString::number(DemoJson::id(held.front())), row);
+        return DemoApi::ok(api.present(QStringLiteral("degree_schools"), *ds), QStringLiteral("Logo enregistré"));
     });
 
     api.resource(QStringLiteral("/degrees"), QStringLiteral("degrees"), {}, needs({{"title", "titre"}}));
@@ -98,7 +311,37 @@ void registerStructure(DemoApi& api) {
     api.list(QStringLiteral("/exams/degree/*"), QStringLiteral("exams"), byPath({"degree_id"}));
     api.list(QStringLiteral("/exams/term/*"), QStringLiteral("exams"), byPath({"term_id"}));
     api.resource(QStringLiteral("/regimes"), QStringLiteral("regimes"), {}, needs({{"title", "titre"}}));
-    api.list(QStringLiteral("/regimes/active"), QStringLiteral("regimes"));
+    // A regime's chief: an account of their own, which signs in with the password given.
+    api.on("POST", QStringLiteral("/regimes/*/chiefs"), [&store](const DemoRequest& req) {
+        const auto regime = store.find(QStringLiteral("regimes"), req.param(0));
+        if (!regime) return DemoApi::notFound(QStringLiteral("Régime introuvable"));
+        if (auto refused = DemoApi::missing(req, {{QStringLiteral("name"), QStringLiteral("nom")},
+                                                  {QStringLiteral("email"), QStringLiteral("e-mail")},
+                                                  {QStringLiteral("password"), QStringLiteral("mot de passe")}}))
+            return *refused;
+        const QString email = req.field("email");
+        if (store.credential(email)) return DemoApi::invalid({{QStringLiteral("email"), QStringLiteral("Cette adresse e-mail est déjà utilisée.")}});
+        const QString password = DemoJson::text(*req.json, "password");
+        if (password.size() < 8)
+            return DemoApi::invalid({{QStringLiteral("password"), QStringLiteral("Le mot de passe doit contenir au moins 8 caractères.")}});
+        if (DemoJson::text(*req.json, "password_confirmation") != password)
+            return DemoApi::invalid({{QStringLiteral("password_confirmation"), QStringLiteral("La confirmation du mot de passe ne correspond pas.")}});
+        JsonObject row{{"name", DemoJson::str(req.field("name"))}, {"email", DemoJson::str(email)},
+                       {"roles", JsonArray{JsonObject{{"id", 1}, {"name", "regime_chief"}}}}, {"regime_id", DemoJson::id(*regime)},
+                       {"email_verified_at", DemoJson::str(QDateTime::currentDateTimeUtc().toString(Qt::ISODate))}};
+        if (!req.field("phone").isEmpty()) row["phone"] = DemoJson::str(req.field("phone"));
+        if (!req.field("uuid").isEmpty()) row["uuid"] = DemoJson::str(req.field("uuid"));
+        const DemoStore::Inserted user = store.insert(QStringLiteral("users"), row);
+        if (user.created) {
+            const QByteArray salt = DemoAuth::newSalt();
+            store.setCredential(email, DemoJson::id(user.record), salt, DemoAuth::hashPassword(password, salt));
+        }
+        return DemoApi::created(user.record, QStringLiteral("Chef de régime créé"));
+    });
+    // The sign-up page reads the active regimes and the cities before any account exists.
+    DemoApi::ListOptions active;
+    active.where.insert(QStringLiteral("is_active"), QStringLiteral("true"));
+    api.list(QStringLiteral("/regimes/active"), QStringLiteral("regimes"), active, true);
 
     api.resource(QStringLiteral("/option-degree-schools"), QStringLiteral("option_degree_schools"), {},
                  needs({{"option_id", "option"}}, true));
@@ -170,13 +413,34 @@ void registerStructure(DemoApi& api) {
     api.list(QStringLiteral("/study-domains/level/*/option/*"), QStringLiteral("study_domains"), byPath({}, Paging::Never));
     api.create(QStringLiteral("/study-domains/with-sub-domains"), QStringLiteral("study_domains"), needs({{"title", "titre"}}));
     api.create(QStringLiteral("/study-sub-domains"), QStringLiteral("study_sub_domains"), needs({{"title", "titre"}}));
+    api.on("POST", QStringLiteral("/study-sub-domains/bulk"), [&api, &store](const DemoRequest& req) {
+        const qint64 domain = api.idOf(QStringLiteral("study_domains"), req.field("study_domain_id"));
+        if (!domain) return DemoApi::invalid({{QStringLiteral("study_domain_id"), QStringLiteral("Le domaine d'étude est introuvable.")}});
+        const Json* items = req.json ? req.json->if_contains("sub_domains") : nullptr;
+        if (!items || !items->is_array() || items->get_array().empty())
+            return DemoApi::invalid({{QStringLiteral("sub_domains"), QStringLiteral("Ajoutez au moins un sous-domaine.")}});
+        JsonArray out;
+        for (const Json& item : items->get_array()) {
+            const JsonObject* o = item.if_object();
+            if (!o || DemoJson::text(*o, "title").trimmed().isEmpty())
+                return DemoApi::invalid({{QStringLiteral("sub_domains"), QStringLiteral("Chaque sous-domaine doit avoir un titre.")}});
+            JsonObject row = *o;
+            row["study_domain_id"] = domain;
+            out.push_back(store.insert(QStringLiteral("study_sub_domains"), row).record);
+        }
+        return DemoApi::created(out, QStringLiteral("Sous-domaines créés"));
+    });
     api.update(QStringLiteral("/study-sub-domains/*"), QStringLiteral("study_sub_domains"));
     api.remove(QStringLiteral("/study-sub-domains/*"), QStringLiteral("study_sub_domains"));
     api.list(QStringLiteral("/study-sub-domains/level/*/option/*"), QStringLiteral("study_sub_domains"), byPath({}, Paging::Never));
 
     api.resource(QStringLiteral("/countries"), QStringLiteral("countries"), {}, needs({{"name", "nom"}}));
     api.resource(QStringLiteral("/provinces"), QStringLiteral("provinces"), {}, needs({{"name", "nom"}}));
-    api.resource(QStringLiteral("/cities"), QStringLiteral("cities"), {}, needs({{"name", "nom"}}));
+    api.list(QStringLiteral("/cities"), QStringLiteral("cities"), {}, true);
+    api.create(QStringLiteral("/cities"), QStringLiteral("cities"), needs({{"name", "nom"}}));
+    api.show(QStringLiteral("/cities/*"), QStringLiteral("cities"));
+    api.update(QStringLiteral("/cities/*"), QStringLiteral("cities"));
+    api.remove(QStringLiteral("/cities/*"), QStringLiteral("cities"));
     api.resource(QStringLiteral("/currencies"), QStringLiteral("currencies"), {}, needs({{"code", "code"}}));
     api.list(QStringLiteral("/currencies/degree-school/*"), QStringLiteral("currencies"), byPath({}, Paging::Never));
     // The support contacts: one record, kept once written.
@@ -208,6 +472,109 @@ void registerStructure(DemoApi& api) {
     api.create(QStringLiteral("/registration-alert-emails"), QStringLiteral("registration_alert_emails"));
     api.update(QStringLiteral("/registration-alert-emails/*"), QStringLiteral("registration_alert_emails"));
     api.remove(QStringLiteral("/registration-alert-emails/*"), QStringLiteral("registration_alert_emails"));
+
+    // --- the school calendar --------------------------------------------------------------------
+    // An event of a school year applies to every section, or to the sections it names
+    // ("degree_school_ids" on the way in, "degree_schools" on the way out).
+    const auto eventAnswer = [&api, &store](JsonObject row) {
+        JsonArray sections;
+        if (const Json* ids = row.if_contains("degree_school_ids"); ids && ids->is_array())
+            for (const Json& id : ids->get_array())
+                if (const auto ds = store.find(QStringLiteral("degree_schools"), DemoJson::text(JsonObject{{"id", id}}, "id")))
+                    sections.push_back(api.present(QStringLiteral("degree_schools"), *ds, 1));
+        row.erase("degree_school_ids");
+        row["applies_to_all_sections"] = sections.empty();
+        row["degree_schools"] = std::move(sections);
+        if (const qint64 year = DemoJson::id(row, "school_year_id"))
+            if (const auto y = store.findById(QStringLiteral("school_years"), year)) row["school_year_uuid"] = y->at("uuid");
+        return row;
+    };
+    // The event's fields of a write, or the errors in French.
+    const auto eventFields = [&api](const DemoRequest& req, bool creating, JsonObject* out) {
+        QMap<QString, QString> errors;
+        if (!req.json) {
+            errors.insert(QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON."));
+            return errors;
+        }
+        const JsonObject& body = *req.json;
+        if (creating || body.contains("title")) {
+            if (req.field("title").isEmpty()) errors.insert(QStringLiteral("title"), QStringLiteral("Le champ titre est obligatoire."));
+            else (*out)["title"] = DemoJson::str(req.field("title"));
+        }
+        if (body.contains("description")) (*out)["description"] = body.at("description");
+        for (const char* key : {"start_date", "end_date"}) {
+            if (!creating && !body.contains(key)) continue;
+            const QDate date = QDate::fromString(req.field(key).left(10), Qt::ISODate);
+            if (!date.isValid()) errors.insert(QString::fromLatin1(key), QStringLiteral("La date doit être au format AAAA-MM-JJ."));
+            else (*out)[key] = DemoJson::str(date.toString(Qt::ISODate));
+        }
+        if (out->contains("start_date") && out->contains("end_date") &&
+            DemoJson::text(*out, "end_date") < DemoJson::text(*out, "start_date"))
+            errors.insert(QStringLiteral("end_date"), QStringLiteral("La date de fin doit être égale ou postérieure à la date de début."));
+        if (creating) {
+            const qint64 year = api.idOf(QStringLiteral("school_years"), req.field("school_year_id"));
+            if (!year) errors.insert(QStringLiteral("school_year_id"), QStringLiteral("L'année scolaire est introuvable."));
+            else (*out)["school_year_id"] = year;
+            if (body.contains("uuid")) (*out)["uuid"] = body.at("uuid");
+        }
+        if (const Json* ids = body.if_contains("degree_school_ids")) {
+            JsonArray kept;
+            if (ids->is_array()) {
+                for (const Json& id : ids->get_array()) {
+                    const QString text = DemoJson::text(JsonObject{{"id", id}}, "id").trimmed();
+                    const qint64 ds = api.idOf(QStringLiteral("degree_schools"), text);
+                    if (!ds) errors.insert(QStringLiteral("degree_school_ids"), QStringLiteral("Section introuvable : %1").arg(text));
+                    else if (std::find(kept.begin(), kept.end(), Json(ds)) == kept.end()) kept.push_back(ds);
+                }
+            } else if (!ids->is_null()) {
+                errors.insert(QStringLiteral("degree_school_ids"), QStringLiteral("Les sections doivent être une liste."));
+            }
+            (*out)["degree_school_ids"] = std::move(kept);
+        } else if (creating) {
+            (*out)["degree_school_ids"] = JsonArray();
+        }
+        return errors;
+    };
+    api.on("GET", QStringLiteral("/school-year-events"), [&api, &store, eventAnswer](const DemoRequest& req) {
+        const qint64 year = api.idOf(QStringLiteral("school_years"), req.query.value(QStringLiteral("school_year_id")));
+        // The platform administrator manages every event; the others see those of their section.
+        const bool manager = JsonText::toString(req.user->contains("roles") ? req.user->at("roles") : Json())
+                                 .contains(QLatin1String("\"super_admin\""));
+        const qint64 section = DemoApi::degreeSchoolId(req);
+        std::vector<JsonObject> rows = store.select(QStringLiteral("school_year_events"), [&](const JsonObject& e) {
+            if (year && DemoJson::id(e, "school_year_id") != year) return false;
+            const Json* ids = e.if_contains("degree_school_ids");
+            if (manager || !section || !ids || !ids->is_array() || ids->get_array().empty()) return true;
+            return std::find(ids->get_array().begin(), ids->get_array().end(), Json(section)) != ids->get_array().end();
+        });
+        std::stable_sort(rows.begin(), rows.end(), [](const JsonObject& a, const JsonObject& b) {
+            return DemoJson::text(a, "start_date") < DemoJson::text(b, "start_date");
+        });
+        JsonArray out;
+        for (JsonObject& row : rows) out.push_back(eventAnswer(std::move(row)));
+        return DemoApi::ok(out, QStringLiteral("Liste récupérée avec succès"));
+    });
+    api.on("GET", QStringLiteral("/school-year-events/*"), [&store, eventAnswer](const DemoRequest& req) {
+        const auto row = store.find(QStringLiteral("school_year_events"), req.param(0));
+        if (!row) return DemoApi::notFound(QStringLiteral("Événement introuvable"));
+        return DemoApi::ok(eventAnswer(*row));
+    });
+    api.on("POST", QStringLiteral("/school-year-events"), [&store, eventAnswer, eventFields](const DemoRequest& req) {
+        JsonObject row;
+        if (const auto errors = eventFields(req, true, &row); !errors.isEmpty()) return DemoApi::invalid(errors);
+        return DemoApi::created(eventAnswer(store.insert(QStringLiteral("school_year_events"), row).record),
+                                QStringLiteral("Événement créé avec succès"));
+    });
+    const DemoApi::Handler updateEvent = [&store, eventAnswer, eventFields](const DemoRequest& req) {
+        if (!store.find(QStringLiteral("school_year_events"), req.param(0))) return DemoApi::notFound(QStringLiteral("Événement introuvable"));
+        JsonObject changes;
+        if (const auto errors = eventFields(req, false, &changes); !errors.isEmpty()) return DemoApi::invalid(errors);
+        return DemoApi::ok(eventAnswer(*store.update(QStringLiteral("school_year_events"), req.param(0), changes)),
+                           QStringLiteral("Événement mis à jour avec succès"));
+    };
+    api.on("PUT", QStringLiteral("/school-year-events/*"), updateEvent);
+    api.on("PATCH", QStringLiteral("/school-year-events/*"), updateEvent);
+    api.remove(QStringLiteral("/school-year-events/*"), QStringLiteral("school_year_events"));
 
     // --- academic contexts ---------------------------------------------------------------------
     api.on("GET", QStringLiteral("/academic-structure/dashboard-context"), [&api, &store](const DemoRequest& req) {

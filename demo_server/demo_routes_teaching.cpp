@@ -1,7 +1,6 @@
 // Courses and their holders, maxima, evaluations and scores (with the bulk save), results,
 // proclamations and the documents of teaching.
 #include "demo_server/demo_api.h"
-#include "demo_server/demo_pdf.h"
 #include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
 #include "demo_server/demo_teaching.h"
@@ -678,87 +677,6 @@ void registerTeaching(DemoApi& api) {
             terms.push_back(std::move(item));
         }
         return DemoApi::ok(terms);
-    });
-
-    // --- documents -----------------------------------------------------------------------------
-    api.on("GET", QStringLiteral("/courses/*/grading-sheet/pdf"), [&store](const DemoRequest& req) {
-        const auto course = store.find(QStringLiteral("courses"), req.param(0));
-        if (!course) return DemoApi::notFound(QStringLiteral("Cours introuvable"));
-        return DemoApi::pdf(DemoPdf::document(QStringLiteral("Fiche de cotation"), {DemoJson::text(*course, "title")}),
-                            QStringLiteral("fiche-de-cotation.pdf"));
-    });
-    api.on("GET", QStringLiteral("/students/*/bulletin/pdf"), [&store](const DemoRequest& req) {
-        const auto s = store.find(QStringLiteral("students"), req.param(0));
-        if (!s) return DemoApi::notFound(QStringLiteral("Élève introuvable"));
-        const JsonObject* person = s->contains("person") ? s->at("person").if_object() : nullptr;
-        return DemoApi::pdf(DemoPdf::document(QStringLiteral("Bulletin"), {person ? DemoJson::text(*person, "full_name") : QString(),
-                                                                            DemoJson::text(*s, "registration_number")}),
-                            QStringLiteral("bulletin.pdf"));
-    });
-    // A class's report cards: one page per student asked, in the order asked. The assembly keeps
-    // the students of each part under a token until the finishing request asks for the document.
-    const auto bulletinPages = [&store](const JsonObject& room, const QStringList& ids) {
-        QList<DemoPdf::Page> pages;
-        for (const QString& id : ids) {
-            const auto s = store.find(QStringLiteral("students"), id);
-            const JsonObject* person = s && s->contains("person") ? s->at("person").if_object() : nullptr;
-            pages << DemoPdf::Page{
-                QStringLiteral("Bulletin"),
-                {person ? DemoJson::text(*person, "full_name") : id,
-                 s ? DemoJson::text(*s, "registration_number") : QString(), DemoJson::text(room, "title")}};
-        }
-        if (pages.isEmpty())
-            pages << DemoPdf::Page{QStringLiteral("Bulletins de la classe"), {DemoJson::text(room, "title")}};
-        return DemoPdf::pages(pages);
-    };
-    const auto idsOf = [](const DemoRequest& req) {
-        QStringList ids;
-        if (const Json* list = req.json ? req.json->if_contains("student_ids") : nullptr; list && list->is_array())
-            for (const Json& id : list->as_array())
-                ids << (id.is_string() ? QString::fromStdString(std::string(id.as_string()))
-                                       : QString::fromStdString(boost::json::serialize(id)));
-        return ids;
-    };
-    struct Assemblies {
-        std::mutex lock;
-        QHash<QString, QStringList> idsByToken;
-    };
-    static Assemblies assemblies;
-    api.on("POST", QStringLiteral("/class-rooms/*/bulletins/pdf"),
-           [&store, bulletinPages, idsOf](const DemoRequest& req) {
-               const auto room = store.find(QStringLiteral("class_rooms"), req.param(0));
-               if (!room) return DemoApi::notFound(QStringLiteral("Classe introuvable"));
-               return DemoApi::pdf(bulletinPages(*room, idsOf(req)), QStringLiteral("bulletins.pdf"));
-           });
-    api.on("POST", QStringLiteral("/class-rooms/*/bulletins/pdf/assemble"), [&store, idsOf](const DemoRequest& req) {
-        if (!store.find(QStringLiteral("class_rooms"), req.param(0)))
-            return DemoApi::notFound(QStringLiteral("Classe introuvable"));
-        const std::lock_guard guard(assemblies.lock);
-        QString token = req.field("token");
-        if (token.isEmpty() || !assemblies.idsByToken.contains(token))
-            token = QStringLiteral("assemblage-") + QString::number(QDateTime::currentMSecsSinceEpoch()) +
-                    QStringLiteral("-") + QString::number(assemblies.idsByToken.size() + 1);
-        QStringList& ids = assemblies.idsByToken[token];
-        ids << idsOf(req);
-        return DemoApi::ok(JsonObject{{"token", token.toStdString()}, {"received_parts", (ids.size() + 19) / 20}});
-    });
-    api.on("POST", QStringLiteral("/class-rooms/*/bulletins/pdf/assemble/finish"),
-           [&store, bulletinPages](const DemoRequest& req) {
-               const auto room = store.find(QStringLiteral("class_rooms"), req.param(0));
-               if (!room) return DemoApi::notFound(QStringLiteral("Classe introuvable"));
-               QStringList ids;
-               {
-                   const std::lock_guard guard(assemblies.lock);
-                   ids = assemblies.idsByToken.take(req.field("token"));
-               }
-               if (ids.isEmpty()) return DemoApi::notFound(QStringLiteral("Assemblage introuvable"));
-               return DemoApi::pdf(bulletinPages(*room, ids), QStringLiteral("bulletins.pdf"));
-           });
-    api.on("GET", QStringLiteral("/academic-structure/max-courses/pdf"), [](const DemoRequest&) {
-        return DemoApi::pdf(DemoPdf::document(QStringLiteral("Maxima des cours"), {}), QStringLiteral("maxima.pdf"));
-    });
-    api.on("POST", QStringLiteral("/academic-structure/teachers-weekly-hours/pdf"), [](const DemoRequest&) {
-        return DemoApi::pdf(DemoPdf::document(QStringLiteral("Charge horaire des enseignants"), {}), QStringLiteral("charge-horaire.pdf"));
     });
 }
 

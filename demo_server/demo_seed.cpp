@@ -133,8 +133,25 @@ void seed(Writer& w, const QDate& today) {
     // --- geography, regimes, currencies ---------------------------------------------------
     const qint64 country = w.add("countries", {{"name", "République démocratique du Congo"}, {"title", "République démocratique du Congo"}, {"code", "CD"}});
     const qint64 province = w.add("provinces", {{"name", "Kinshasa"}, {"title", "Kinshasa"}, {"country_id", country}});
-    const qint64 city = w.add("cities", {{"name", "Kinshasa"}, {"title", "Kinshasa"}, {"province_id", province}});
+    const qint64 city = w.add("cities", {{"name", "Kinshasa"}, {"title", "Kinshasa"}, {"code", "KIN"}, {"province_id", province},
+                                         {"country_id", country}});
+    // The other places a new school may register from.
+    const struct {
+        const char* province;
+        std::initializer_list<std::pair<const char*, const char*>> cities;
+    } places[] = {{"Haut-Katanga", {{"Lubumbashi", "LUB"}, {"Likasi", "LIK"}}},
+                  {"Nord-Kivu", {{"Goma", "GOM"}, {"Butembo", "BUT"}}},
+                  {"Kongo-Central", {{"Matadi", "MAT"}, {"Boma", "BOM"}}},
+                  {"Kasaï-Oriental", {{"Mbuji-Mayi", "MBM"}}}};
+    for (const auto& place : places) {
+        const qint64 p = w.add("provinces", {{"name", place.province}, {"title", place.province}, {"country_id", country}});
+        for (const auto& [name, code] : place.cities)
+            w.add("cities", {{"name", name}, {"title", name}, {"code", code}, {"province_id", p}, {"country_id", country}});
+    }
     const qint64 regime = w.add("regimes", {{"title", "Conventionné catholique"}, {"abbreviation", "ECC"}, {"is_active", true}});
+    w.add("regimes", {{"title", "Conventionné protestant"}, {"abbreviation", "ECP"}, {"is_active", true}});
+    w.add("regimes", {{"title", "Non conventionné (public)"}, {"abbreviation", "ENC"}, {"is_active", true}});
+    w.add("regimes", {{"title", "Privé agréé"}, {"abbreviation", "EPA"}, {"is_active", true}});
     const qint64 usd = w.add("currencies", {{"code", "USD"}, {"symbol", "$"}, {"title", "Dollar américain"}, {"is_default", true}});
     const qint64 cdf = w.add("currencies", {{"code", "CDF"}, {"symbol", "FC"}, {"title", "Franc congolais"}, {"is_default", false}});
 
@@ -202,10 +219,12 @@ void seed(Writer& w, const QDate& today) {
     const qint64 secondary = w.add("degrees", {{"title", "Secondaire"}, {"code", "SEC"}});
     const qint64 dsPrimary = w.add("degree_schools", {{"title", "École primaire La Colline"}, {"school_id", school},
                                                       {"degree_id", primary}, {"user_id", admin},
-                                                      {"motto", "Savoir, discipline, réussite"}, {"addresses", addresses}});
+                                                      {"motto", "Savoir, discipline, réussite"}, {"addresses", addresses},
+                                                      {"crest", JsonObject{{"initials", "LC"}, {"colour", "#1B4F8A"}}}});
     const qint64 dsSecondary = w.add("degree_schools", {{"title", "Humanités La Colline"}, {"school_id", school},
                                                         {"degree_id", secondary}, {"user_id", admin},
-                                                        {"motto", "Savoir, discipline, réussite"}, {"addresses", addresses}});
+                                                        {"motto", "Savoir, discipline, réussite"}, {"addresses", addresses},
+                                                        {"crest", JsonObject{{"initials", "HC"}, {"colour", "#7A1F2B"}}}});
     const qint64 previousYear = w.add("school_years", {{"title", str(QStringLiteral("%1-%2").arg(startYear - 1).arg(startYear))},
                                                        {"start_date", str(isoDate(yearStart.addYears(-1)))},
                                                        {"end_date", str(isoDate(yearEnd.addYears(-1)))}, {"is_current", false}});
@@ -349,6 +368,10 @@ void seed(Writer& w, const QDate& today) {
                                                         {"degree_school_id", nullptr}, {"is_school_course", false},
                                                         {"max", max}, {"weekly_hours", hours}, {"study_hours", hours}});
                 coursesOfCombo[c].push_back({course, max, hours});
+                // The catalogue's course plan, written by the server when it is downloaded.
+                w.add("course_materials", {{"course_id", course}, {"degree_school_id", nullptr}, {"category", "plan"},
+                                           {"media_type", "pdf"}, {"title", str(QStringLiteral("Plan du cours de %1").arg(QString::fromUtf8(title)))},
+                                           {"file_name", "plan-du-cours.pdf"}, {"generated", "course_plan"}, {"is_published", true}});
             }
         }
     }
@@ -773,21 +796,31 @@ void seed(Writer& w, const QDate& today) {
                                 {"degree_school_id", d.degreeSchoolId}, {"user_id", head}, {"school_year_id", year},
                                 {"recipients", everyone}, {"recipients_count", 1}, {"replies_count", 0},
                                 {"target", "all"}, {"published_at", str(w.stamp)}});
-        w.add("school_year_events", {{"title", "Rentrée scolaire"}, {"start_date", str(isoDate(yearStart))},
-                                     {"end_date", str(isoDate(yearStart))}, {"degree_school_id", d.degreeSchoolId},
-                                     {"school_year_id", year}, {"type", "event"}, {"applies_to_all_sections", true}});
-        w.add("school_year_events", {{"title", "Congé de Noël"}, {"start_date", str(isoDate(QDate(startYear, 12, 23)))},
-                                     {"end_date", str(isoDate(QDate(startYear + 1, 1, 3)))}, {"degree_school_id", d.degreeSchoolId},
-                                     {"school_year_id", year}, {"type", "holiday"}, {"applies_to_all_sections", true}});
     }
+    // The year's calendar: events of every section, and a few of one section only.
+    w.add("school_year_events", {{"title", "Rentrée scolaire"}, {"start_date", str(isoDate(yearStart))},
+                                 {"end_date", str(isoDate(yearStart))}, {"school_year_id", year}, {"degree_school_ids", JsonArray()}});
+    w.add("school_year_events", {{"title", "Congé de Noël"}, {"start_date", str(isoDate(QDate(startYear, 12, 23)))},
+                                 {"end_date", str(isoDate(QDate(startYear + 1, 1, 3)))}, {"school_year_id", year},
+                                 {"degree_school_ids", JsonArray()}});
+    w.add("school_year_events", {{"title", "Congé de Pâques"}, {"start_date", str(isoDate(QDate(startYear + 1, 3, 30)))},
+                                 {"end_date", str(isoDate(QDate(startYear + 1, 4, 5)))}, {"school_year_id", year},
+                                 {"degree_school_ids", JsonArray()}});
+    w.add("school_year_events", {{"title", "Examen d'État blanc"}, {"description", "Épreuves écrites des finalistes."},
+                                 {"start_date", str(isoDate(QDate(startYear + 1, 5, 11)))},
+                                 {"end_date", str(isoDate(QDate(startYear + 1, 5, 15)))}, {"school_year_id", year},
+                                 {"degree_school_ids", JsonArray{dsSecondary}}});
+    w.add("school_year_events", {{"title", "Fête de l'enfance"}, {"start_date", str(isoDate(QDate(startYear + 1, 6, 1)))},
+                                 {"end_date", str(isoDate(QDate(startYear + 1, 6, 1)))}, {"school_year_id", year},
+                                 {"degree_school_ids", JsonArray{dsPrimary}}});
     // Events of the current month, so the calendar opens on dots.
     const QDate monthStart(today.year(), today.month(), 1);
     w.add("school_year_events", {{"title", "Journée pédagogique"}, {"description", "Pas de cours : formation des enseignants."},
                                  {"start_date", str(isoDate(monthStart.addDays(9)))}, {"end_date", str(isoDate(monthStart.addDays(9)))},
-                                 {"school_year_id", year}, {"applies_to_all_sections", true}});
+                                 {"school_year_id", year}, {"degree_school_ids", JsonArray()}});
     w.add("school_year_events", {{"title", "Semaine des examens"}, {"start_date", str(isoDate(monthStart.addDays(14)))},
                                  {"end_date", str(isoDate(monthStart.addDays(18)))}, {"school_year_id", year},
-                                 {"applies_to_all_sections", true}});
+                                 {"degree_school_ids", JsonArray()}});
     // The audit log of the last days, in each section.
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const struct {

@@ -2,7 +2,7 @@
 #include "demo_server/demo_server.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <csignal>
 #include <cstdio>
@@ -10,7 +10,10 @@
 #include <thread>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The documents are laid out with fonts, which need a GUI application; a server has no
+    // screen, whatever the desktop session says.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("veltra-demo-server"));
 
     QCommandLineParser parser;

@@ -1,0 +1,255 @@
+#include "demo_server/demo_results.h"
+
+#include "demo_server/demo_api.h"
+#include "demo_server/demo_store.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+using DemoJson::id;
+using DemoJson::text;
+
+const JsonObject* object(const JsonObject& row, const char* key) {
+    const Json* v = row.if_contains(key);
+    return v ? v->if_object() : nullptr;
+}
+
+int order(const JsonObject& row) { return int(DemoJson::number(row, "order")); }
+
+std::vector<JsonObject> ordered(std::vector<JsonObject> rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const JsonObject& a, const JsonObject& b) {
+        return order(a) != order(b) ? order(a) < order(b) : id(a) < id(b);
+    });
+    return rows;
+}
+
+}  // namespace
+
+DemoResults DemoResults::catalogue(const DemoStore& store, qint64 degree, qint64 level, qint64 option, qint64 year) {
+    DemoResults r;
+    if (const auto y = store.findById(QStringLiteral("school_years"), year)) r.schoolYear = text(*y, "title");
+    const auto sameYear = [year](const JsonObject& row) {
+        const qint64 y = id(row, "school_year_id");
+        return y == 0 || y == year;
+    };
+    // The periods and exams of the degree, term by term.
+    const auto terms = ordered(store.select(QStringLiteral("terms"), [&](const JsonObject& t) { return id(t, "degree_id") == degree; }));
+    int periodNumber = 0;
+    for (size_t t = 0; t < terms.size(); ++t) {
+        const qint64 term = id(terms[t]);
+        const int first = int(r.units.size());
+        for (const JsonObject& p : ordered(store.select(QStringLiteral("periods"), [&](const JsonObject& p) { return id(p, "term_id") == term; })))
+            r.units.push_back({id(p), false, int(t), QStringLiteral("P%1").arg(++periodNumber)});
+        for (const JsonObject& e : store.select(QStringLiteral("exams"), [&](const JsonObject& e) { return id(e, "term_id") == term; }))
+            r.units.push_back({id(e), true, int(t), QStringLiteral("Ex. %1").arg(t + 1)});
+        Column total{QStringLiteral("T%1").arg(t + 1), {}, true};
+        for (int u = first; u < int(r.units.size()); ++u) {
+            r.columns.push_back({r.units[size_t(u)].label, {u}, false});
+            total.units.push_back(u);
+        }
+        if (!total.units.empty()) r.columns.push_back(total);
+    }
+    Column whole{QStringLiteral("Total"), {}, true};
+    for (int u = 0; u < int(r.units.size()); ++u) whole.units.push_back(u);
+    r.columns.push_back(whole);
+
+    // The courses of the level and option, domain by domain, with their maxima.
+    QHash<qint64, JsonObject> domains;
+    for (const JsonObject& d : store.select(QStringLiteral("study_domains"))) domains.insert(id(d), d);
+    std::vector<JsonObject> courses = store.select(QStringLiteral("courses"), [&](const JsonObject& c) {
+        return id(c, "level_id") == level && id(c, "option_id") == option;
+    });
+    std::stable_sort(courses.begin(), courses.end(), [&](const JsonObject& a, const JsonObject& b) {
+        const int da = order(domains.value(id(a, "study_domain_id"))), db = order(domains.value(id(b, "study_domain_id")));
+        return da != db ? da < db : id(a) < id(b);
+    });
+    for (const JsonObject& c : courses) {
+        Course course;
+        course.id = id(c);
+        course.title = text(c, "title");
+        course.domain = text(domains.value(id(c, "study_domain_id")), "title");
+        course.weeklyHours = int(DemoJson::number(c, "weekly_hours"));
+        course.max.assign(r.units.size(), std::nullopt);
+        course.scored.assign(r.units.size(), false);
+        course.evaluations.assign(r.units.size(), {});
+        r.courses.push_back(std::move(course));
+    }
+    for (const auto& [collection, unitKey, exam] : {std::tuple{"max_periods", "period_id", false}, std::tuple{"max_exams", "exam_id", true}})
+        for (const JsonObject& m : store.select(QString::fromLatin1(collection), sameYear)) {
+            const int c = r.courseOf(id(m, "course_id"));
+            const int u = r.unitOf(id(m, unitKey), exam);
+            if (c < 0 || u < 0 || r.courses[size_t(c)].max[size_t(u)]) continue;
+            r.courses[size_t(c)].max[size_t(u)] = DemoJson::number(m, "max");
+        }
+    return r;
+}
+
+DemoResults DemoResults::of(const DemoStore& store, qint64 classRoomId, qint64 schoolYearId) {
+    const auto room = store.findById(QStringLiteral("class_rooms"), classRoomId);
+    if (!room) return {};
+    const qint64 year = schoolYearId ? schoolYearId : id(*room, "school_year_id");
+    const auto section = store.findById(QStringLiteral("degree_schools"), id(*room, "degree_school_id"));
+    DemoResults r = catalogue(store, section ? id(*section, "degree_id") : 0, id(*room, "level_id"), id(*room, "option_id"), year);
+    r.classRoom = *room;
+    const auto sameYear = [year](const JsonObject& row) {
+        const qint64 y = id(row, "school_year_id");
+        return y == 0 || y == year;
+    };
+    QHash<qint64, size_t> courseIndex;
+    for (size_t c = 0; c < r.courses.size(); ++c) courseIndex.insert(r.courses[c].id, c);
+
+    // The class's evaluations, then their scores.
+    // Period and exam evaluations are numbered apart: an exam's key is its id negated.
+    QHash<qint64, std::pair<size_t, int>> evaluationAt;  // evaluation key -> (course, unit)
+    for (const auto& [collection, unitKey, exam] :
+         {std::tuple{"period_evaluations", "period_id", false}, std::tuple{"exam_evaluations", "exam_id", true}}) {
+        std::vector<JsonObject> evaluations = store.select(QString::fromLatin1(collection), [&](const JsonObject& e) {
+            return id(e, "class_room_id") == classRoomId && sameYear(e);
+        });
+        std::stable_sort(evaluations.begin(), evaluations.end(),
+                         [](const JsonObject& a, const JsonObject& b) { return text(a, "date") < text(b, "date"); });
+        for (const JsonObject& e : evaluations) {
+            const auto c = courseIndex.constFind(id(e, "course_id"));
+            const int u = r.unitOf(id(e, unitKey), exam);
+            if (c == courseIndex.cend() || u < 0) continue;
+            const qint64 key = exam ? -id(e) : id(e);
+            r.courses[*c].evaluations[size_t(u)].push_back({key, text(e, "title"), DemoJson::number(e, "max")});
+            evaluationAt.insert(key, {*c, u});
+        }
+    }
+
+    // The enrolled students, by name.
+    QSet<qint64> enrolled;
+    for (const JsonObject& reg : store.select(QStringLiteral("registrations"), [&](const JsonObject& g) {
+             return id(g, "class_room_id") == classRoomId && text(g, "status") != QLatin1String("inactive");
+         }))
+        enrolled.insert(id(reg, "student_id"));
+    QHash<qint64, size_t> studentIndex;
+    for (const JsonObject& s : store.select(QStringLiteral("students"), [&](const JsonObject& s) { return enrolled.contains(id(s)); })) {
+        Student student;
+        student.id = id(s);
+        student.uuid = text(s, "uuid");
+        if (const JsonObject* p = object(s, "person")) {
+            student.name = QStringList{text(*p, "last_name"), text(*p, "middle_name"), text(*p, "first_name")}.join(u' ').simplified();
+            student.gender = text(*p, "gender") == QLatin1String("female") ? QStringLiteral("F") : QStringLiteral("M");
+        }
+        student.matricule = text(s, "registration_number");
+        if (const JsonObject* b = object(s, "birth")) {
+            const QDate born = QDate::fromString(text(*b, "date_of_birth").left(10), Qt::ISODate);
+            student.birth = born.isValid() ? born.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+            if (const QString place = text(*b, "place_of_birth"); !place.isEmpty())
+                student.birth += (student.birth.isEmpty() ? QString() : QStringLiteral(" à ")) + place;
+        }
+        student.points.assign(r.courses.size(), std::vector<std::optional<double>>(r.units.size()));
+        studentIndex.insert(student.id, r.students.size());
+        r.students.push_back(std::move(student));
+    }
+    std::stable_sort(r.students.begin(), r.students.end(), [](const Student& a, const Student& b) {
+        return a.name.localeAwareCompare(b.name) < 0;
+    });
+    studentIndex.clear();
+    for (size_t i = 0; i < r.students.size(); ++i) studentIndex.insert(r.students[i].id, i);
+
+    for (const bool exam : {false, true}) {
+        const char* key = exam ? "exam_evaluation_id" : "period_evaluation_id";
+        const auto keyOf = [&](const JsonObject& sc) { return exam ? -id(sc, key) : id(sc, key); };
+        for (const JsonObject& score : store.select(exam ? QStringLiteral("exam_evaluation_scores") : QStringLiteral("period_evaluation_scores"),
+                                                    [&](const JsonObject& sc) {
+                                                        return evaluationAt.contains(keyOf(sc)) && studentIndex.contains(id(sc, "student_id"));
+                                                    })) {
+            const Json* value = score.if_contains("score");
+            if (!value || value->is_null()) continue;
+            const auto [c, u] = evaluationAt.value(keyOf(score));
+            r.courses[c].scored[size_t(u)] = true;
+            r.students[studentIndex.value(id(score, "student_id"))].scores.insert(keyOf(score), DemoJson::number(score, "score"));
+        }
+    }
+    // Points: the unit's scores brought to its maximum.
+    for (Student& s : r.students)
+        for (size_t c = 0; c < r.courses.size(); ++c)
+            for (size_t u = 0; u < r.units.size(); ++u) {
+                const Course& course = r.courses[c];
+                if (!course.scored[u] || !course.max[u]) continue;
+                double got = 0, over = 0;
+                for (const Course::Evaluation& e : course.evaluations[u]) {
+                    got += s.scores.value(e.id, 0);
+                    over += e.max;
+                }
+                if (over > 0) s.points[c][u] = got / over * *course.max[u];
+            }
+    // The class's totals per column, for the places.
+    r.m_totals.assign(r.columns.size(), {});
+    for (size_t k = 0; k < r.columns.size(); ++k)
+        for (const Student& s : r.students) r.m_totals[k].push_back(r.total(s, r.columns[k]));
+    return r;
+}
+
+int DemoResults::courseOf(qint64 courseId) const {
+    for (size_t c = 0; c < courses.size(); ++c)
+        if (courses[c].id == courseId) return int(c);
+    return -1;
+}
+
+int DemoResults::unitOf(qint64 unitId, bool exam) const {
+    for (size_t u = 0; u < units.size(); ++u)
+        if (units[u].id == unitId && units[u].exam == exam) return int(u);
+    return -1;
+}
+
+std::optional<double> DemoResults::points(const Student& s, size_t course, const Column& column) const {
+    std::optional<double> out;
+    for (const int u : column.units)
+        if (courses[course].scored[size_t(u)] && courses[course].max[size_t(u)])
+            out = out.value_or(0) + s.points[course][size_t(u)].value_or(0);
+    return out;
+}
+
+std::optional<double> DemoResults::maximum(size_t course, const Column& column) const {
+    std::optional<double> out;
+    for (const int u : column.units)
+        if (courses[course].scored[size_t(u)] && courses[course].max[size_t(u)])
+            out = out.value_or(0) + *courses[course].max[size_t(u)];
+    return out;
+}
+
+std::optional<double> DemoResults::total(const Student& s, const Column& column) const {
+    std::optional<double> out;
+    for (size_t c = 0; c < courses.size(); ++c)
+        if (const auto p = points(s, c, column)) out = out.value_or(0) + *p;
+    return out;
+}
+
+std::optional<double> DemoResults::totalMaximum(const Column& column) const {
+    std::optional<double> out;
+    for (size_t c = 0; c < courses.size(); ++c)
+        if (const auto m = maximum(c, column)) out = out.value_or(0) + *m;
+    return out;
+}
+
+std::optional<double> DemoResults::percentage(const Student& s, const Column& column) const {
+    const auto got = total(s, column);
+    const auto over = totalMaximum(column);
+    if (!got || !over || *over <= 0) return std::nullopt;
+    return *got / *over * 100;
+}
+
+std::optional<int> DemoResults::place(const Student& s, size_t column) const {
+    if (column >= columns.size()) return std::nullopt;
+    const auto mine = total(s, columns[column]);
+    if (!mine) return std::nullopt;
+    int better = 0;
+    for (const auto& theirs : m_totals[column])
+        if (theirs && *theirs > *mine + 1e-9) ++better;
+    return better + 1;
+}
+
+const DemoResults::Student* DemoResults::student(const QString& idOrUuid) const {
+    for (const Student& s : students)
+        if (s.uuid == idOrUuid || QString::number(s.id) == idOrUuid) return &s;
+    return nullptr;
+}

@@ -1,0 +1,91 @@
+// A class's results over a school year, as its report cards and grading sheets print them: the
+// courses of the class with their maxima per period and exam, and each student's points, summed
+// per term and over the year, with the percentages and the places in the class.
+//
+// A student's points in a course for one period (or exam) are the scores of the class's
+// evaluations of that course and period, summed and brought to the period's maximum:
+// Σ scores / Σ evaluation maxima × maximum (an evaluation the student missed counts 0). A period
+// counts for a course once the class holds a score in it; until then its cells stay empty and
+// its maximum is left out of the totals.
+#pragma once
+
+#include "core/utils/json.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class DemoStore;
+
+class DemoResults {
+public:
+    // A period or an exam, in the order of the report card (each term's periods, then its exam).
+    struct Unit {
+        qint64 id = 0;
+        bool exam = false;
+        int term = 0;  // 0-based
+        QString label;  // "P1", "Ex. 1"
+    };
+    // The columns of the report card: each unit, each term's total and the year's total.
+    struct Column {
+        QString label;
+        std::vector<int> units;
+        bool total = false;
+    };
+    struct Course {
+        qint64 id = 0;
+        QString title;
+        QString domain;
+        int weeklyHours = 0;
+        std::vector<std::optional<double>> max;  // per unit
+        std::vector<bool> scored;                // per unit: the class holds a score in it
+        // per unit: the class's evaluations (id, title, maximum), in date order
+        struct Evaluation {
+            qint64 id = 0;  // an exam's negated, so the two kinds never meet
+            QString title;
+            double max = 0;
+        };
+        std::vector<std::vector<Evaluation>> evaluations;
+    };
+    struct Student {
+        qint64 id = 0;
+        QString uuid;
+        QString name;       // "Mbuyi Kalala Grâce"
+        QString matricule;
+        QString gender;     // "F" or "M"
+        QString birth;      // "12/03/2018 à Kinshasa"
+        std::vector<std::vector<std::optional<double>>> points;  // [course][unit]
+        QHash<qint64, double> scores;                            // evaluation id (as above) -> score
+    };
+
+    // The results of `classRoomId` in `schoolYearId` (0: the class's own year).
+    static DemoResults of(const DemoStore& store, qint64 classRoomId, qint64 schoolYearId = 0);
+    // The courses of a level and option with their maxima, without a class (nothing is scored).
+    static DemoResults catalogue(const DemoStore& store, qint64 degreeId, qint64 levelId, qint64 optionId, qint64 schoolYearId);
+
+    JsonObject classRoom;
+    QString schoolYear;  // "2025-2026"
+    std::vector<Unit> units;
+    std::vector<Column> columns;
+    std::vector<Course> courses;
+    std::vector<Student> students;  // the class's enrolled students, by name
+
+    // Points and maxima of one course in one column; none while no unit of the column counts.
+    std::optional<double> points(const Student& s, size_t course, const Column& column) const;
+    std::optional<double> maximum(size_t course, const Column& column) const;
+    // Over every course of the class.
+    std::optional<double> total(const Student& s, const Column& column) const;
+    std::optional<double> totalMaximum(const Column& column) const;
+    std::optional<double> percentage(const Student& s, const Column& column) const;
+    // 1 for the best total of the class in that column (equal totals share a place).
+    std::optional<int> place(const Student& s, size_t column) const;
+
+    const Student* student(const QString& idOrUuid) const;
+    int unitOf(qint64 id, bool exam) const;  // -1 when none
+    int courseOf(qint64 id) const;            // -1 when none
+
+private:
+    std::vector<std::vector<std::optional<double>>> m_totals;  // [column][student], for the places
+};

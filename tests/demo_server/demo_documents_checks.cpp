@@ -1,0 +1,401 @@
+// The documents of the demo back end read back with QtPdf and held against the records they were
+// made from: the report card (courses, maxima, scores, totals, percentage, place), a class's
+// report cards, the maxima of a level and option, the grading sheet, the timetables in the paper
+// size asked, the course attributions, the payroll states, the payslip and the withdrawal slip.
+#include "core/utils/json.h"
+#include "demo_server/demo_server.h"
+#include "demo_server/demo_store.h"
+
+#include <httplib.h>
+
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLocale>
+#include <QPdfDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+struct Answer {
+    int status = 0;
+    QByteArray raw;
+    std::string contentType;
+    Json body;
+};
+
+struct ReadPdf {
+    int pages = 0;
+    QSizeF pageSize;
+    QString text;      // every page, one after the other
+    QStringList perPage;
+};
+
+// The text QtPdf reads from the document, blanks removed (text extraction may break lines anywhere).
+QString squeezed(QString text) {
+    text.remove(QRegularExpression(QStringLiteral("\\s+")));
+    return text;
+}
+
+ReadPdf read(const QByteArray& bytes) {
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument doc;
+    doc.load(&buffer);
+    QElapsedTimer timer;
+    timer.start();
+    while (doc.status() == QPdfDocument::Status::Loading && timer.elapsed() < 10'000) QCoreApplication::processEvents();
+    ReadPdf out;
+    if (doc.status() != QPdfDocument::Status::Ready) return out;
+    out.pages = doc.pageCount();
+    out.pageSize = doc.pagePointSize(0);
+    for (int p = 0; p < out.pages; ++p) {
+        out.perPage << squeezed(doc.getAllText(p).text());
+        out.text += out.perPage.back();
+    }
+    return out;
+}
+
+QString text(const JsonObject& row, const char* key) {
+    const Json* v = row.if_contains(key);
+    if (!v || v->is_null()) return {};
+    return v->is_string() ? JsonValue::toQString(v->get_string()) : JsonText::toString(*v);
+}
+qint64 id(const JsonObject& row, const char* key = "id") { return text(row, key).toLongLong(); }
+double number(const JsonObject& row, const char* key) { return text(row, key).toDouble(); }
+
+// The numbers as the documents print them: French decimals, one at most, no grouping.
+QString printed(double v) {
+    QLocale french(QLocale::French);
+    french.setNumberOptions(QLocale::OmitGroupSeparator);
+    const double r = std::round(v * 10) / 10;
+    return french.toString(r, 'f', std::fmod(std::abs(r), 1.0) < 1e-9 ? 0 : 1);
+}
+
+class DemoDocumentsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        DemoServer::Options options;
+        options.port = 0;
+        options.dataDir = m_dir.path();
+        m_server = std::make_unique<DemoServer>(options);
+        ASSERT_TRUE(m_server->bind());
+        m_server->start();
+        const Answer login = call("POST", "/login", R"({"email":"admin@ecole-demo.test","password":"demo-admin"})");
+        ASSERT_EQ(login.status, 200);
+        m_token = JsonValue::toQString(login.body.at("data").at("access_token").as_string()).toStdString();
+        m_section = JsonValue::toQString(login.body.at("data").at("user").at("primary_degree_school").at("uuid").as_string()).toStdString();
+    }
+    void TearDown() override { m_server.reset(); }
+
+    Answer call(const std::string& method, const std::string& path, const std::string& body = {}) const {
+        httplib::Client client("127.0.0.1", m_server->port());
+        client.set_read_timeout(60);
+        httplib::Headers headers;
+        if (!m_token.empty()) headers.emplace("Authorization", "Bearer " + m_token);
+        if (!m_section.empty()) headers.emplace("X-Degree-School-Id", m_section);
+        httplib::Result res = method == "GET" ? client.Get("/api/v1" + path, headers)
+                                              : client.Post("/api/v1" + path, headers, body, "application/json");
+        Answer out;
+        if (!res) return out;
+        out.status = res->status;
+        out.raw = QByteArray::fromStdString(res->body);
+        out.contentType = res->get_header_value("Content-Type");
+        out.body = JsonText::parse(out.raw).value_or(Json());
+        return out;
+    }
+    // The document a route answers, read back; fails the test when it is not a PDF.
+    ReadPdf document(const std::string& method, const std::string& path, const std::string& body = {}) const {
+        const Answer a = call(method, path, body);
+        EXPECT_EQ(a.status, 200) << path << " : " << a.raw.left(300).toStdString();
+        EXPECT_EQ(a.contentType, "application/pdf") << path;
+        const ReadPdf pdf = read(a.raw);
+        EXPECT_GT(pdf.pages, 0) << path;
+        return pdf;
+    }
+
+    DemoStore& store() { return m_server->store(); }
+    std::vector<JsonObject> rows(const char* collection, const DemoStore::Predicate& keep = {}) {
+        return store().select(QString::fromLatin1(collection), keep);
+    }
+    JsonObject firstClass() { return rows("class_rooms").front(); }
+    // The class's students (active registrations), by store order.
+    std::vector<JsonObject> studentsOf(qint64 room) {
+        std::vector<JsonObject> out;
+        for (const JsonObject& r : rows("registrations", [room](const JsonObject& g) { return id(g, "class_room_id") == room; }))
+            out.push_back(*store().findById(QStringLiteral("students"), id(r, "student_id")));
+        return out;
+    }
+    static QString nameOf(const JsonObject& student) {
+        const JsonObject& p = student.at("person").as_object();
+        return squeezed(text(p, "last_name") + text(p, "middle_name") + text(p, "first_name"));
+    }
+    // A student's score in the first evaluation of a course, period or exam, in a class.
+    double scoreOf(qint64 student, qint64 room, qint64 course, const char* evaluations, const char* unitKey, qint64 unit,
+                   const char* scores, const char* evaluationKey) {
+        for (const JsonObject& e : rows(evaluations, [&](const JsonObject& r) {
+                 return id(r, "class_room_id") == room && id(r, "course_id") == course && id(r, unitKey) == unit;
+             }))
+            for (const JsonObject& s : rows(scores, [&](const JsonObject& r) {
+                     return id(r, evaluationKey) == id(e) && id(r, "student_id") == student;
+                 }))
+                return number(s, "score");
+        return -1;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<DemoServer> m_server;
+    std::string m_token, m_section;
+};
+
+TEST_F(DemoDocumentsTest, ReportCard_HoldsTheCoursesMaximaScoresTotals_AndThePercentageAndPlaceOfTheClass) {
+    // given a student of the first class and the records of the first term
+    const JsonObject room = firstClass();
+    const std::vector<JsonObject> students = studentsOf(id(room));
+    ASSERT_GE(students.size(), 2u);
+    const JsonObject& student = students[1];
+    const auto degree = id(*store().findById(QStringLiteral("degree_schools"), id(room, "degree_school_id")), "degree_id");
+    const auto periods = rows("periods", [&](const JsonObject& p) { return id(p, "degree_id") == degree; });
+    const auto exams = rows("exams", [&](const JsonObject& e) { return id(e, "degree_id") == degree; });
+    const auto courses = rows("courses", [&](const JsonObject& c) {
+        return id(c, "level_id") == id(room, "level_id") && id(c, "option_id") == id(room, "option_id");
+    });
+    // the first term of every student: the two periods and the exam, each out of its maximum
+    const auto termOf = [&](qint64 who, const JsonObject& course, double* maxima) {
+        const double p1 = scoreOf(who, id(room), id(course), "period_evaluations", "period_id", id(periods[0]),
+                                  "period_evaluation_scores", "period_evaluation_id");
+        const double p2 = scoreOf(who, id(room), id(course), "period_evaluations", "period_id", id(periods[1]),
+                                  "period_evaluation_scores", "period_evaluation_id");
+        const double ex = scoreOf(who, id(room), id(course), "exam_evaluations", "exam_id", id(exams[0]),
+                                  "exam_evaluation_scores", "exam_evaluation_id");
+        if (maxima) *maxima += 4 * number(course, "max");
+        return std::array<double, 3>{p1, p2, ex};
+    };
+    double maxima = 0, total = 0;
+    QStringList rowsExpected;
+    for (const JsonObject& course : courses) {
+        const auto [p1, p2, ex] = termOf(id(student), course, &maxima);
+        ASSERT_GE(p1, 0);
+        total += p1 + p2 + ex;
+        rowsExpected << squeezed(text(course, "title")) + printed(p1) + printed(p2) + printed(ex) + printed(p1 + p2 + ex);
+    }
+    int better = 0;
+    for (const JsonObject& other : students) {
+        double theirs = 0;
+        for (const JsonObject& course : courses) {
+            const auto t = termOf(id(other), course, nullptr);
+            theirs += t[0] + t[1] + t[2];
+        }
+        better += theirs > total + 1e-9;
+    }
+    const QString place = (better == 0 ? QStringLiteral("1er") : QStringLiteral("%1e").arg(better + 1)) +
+                          QStringLiteral("/%1").arg(students.size());
+
+    // when the report card is asked for
+    const ReadPdf pdf = document("GET", "/students/" + text(student, "uuid").toStdString() + "/bulletin/pdf");
+
+    // then it is one A4 landscape page with the student, every course row, the totals, the
+    // percentage and the place computed from the scores
+    EXPECT_EQ(pdf.pages, 1);
+    EXPECT_NEAR(pdf.pageSize.width(), 841.9, 1);
+    EXPECT_NEAR(pdf.pageSize.height(), 595.3, 1);
+    EXPECT_TRUE(pdf.text.contains(squeezed(QStringLiteral("BULLETIN SCOLAIRE"))));
+    EXPECT_TRUE(pdf.text.contains(nameOf(student))) << pdf.text.toStdString();
+    EXPECT_TRUE(pdf.text.contains(text(student, "registration_number")));
+    for (const QString& row : rowsExpected) EXPECT_TRUE(pdf.text.contains(row)) << row.toStdString() << "\n" << pdf.text.toStdString();
+    EXPECT_TRUE(pdf.text.contains(QStringLiteral("Maximagénéraux") + printed(maxima / 4) + printed(maxima / 4) + printed(maxima / 2) +
+                                  printed(maxima)))
+        << pdf.text.toStdString();
+    EXPECT_TRUE(pdf.text.contains(QStringLiteral("Totaux") + printed(total / 1)) || pdf.text.contains(printed(total)));
+    EXPECT_TRUE(pdf.text.contains(printed(total / maxima * 100) + u'%')) << printed(total / maxima * 100).toStdString();
+    EXPECT_TRUE(pdf.text.contains(QStringLiteral("Place")));
+    EXPECT_TRUE(pdf.text.contains(place)) << place.toStdString() << "\n" << pdf.text.toStdString();
+}
+
+TEST_F(DemoDocumentsTest, ClassReportCards_OnePagePerStudentAsked_InTheOrderAsked) {
+    const JsonObject room = firstClass();
+    const std::vector<JsonObject> students = studentsOf(id(room));
+    const std::string ids = R"([")" + text(students[2], "uuid").toStdString() + R"(",")" + text(students[0], "uuid").toStdString() +
+                            R"(",")" + text(students[1], "uuid").toStdString() + R"("])";
+    const ReadPdf pdf = document("POST", "/class-rooms/" + text(room, "uuid").toStdString() + "/bulletins/pdf", R"({"student_ids":)" + ids + "}");
+    ASSERT_EQ(pdf.pages, 3);
+    EXPECT_TRUE(pdf.perPage[0].contains(nameOf(students[2])));
+    EXPECT_TRUE(pdf.perPage[1].contains(nameOf(students[0])));
+    EXPECT_TRUE(pdf.perPage[2].contains(nameOf(students[1])));
+    // none asked: refused in French
+    EXPECT_EQ(call("POST", "/class-rooms/" + text(room, "uuid").toStdString() + "/bulletins/pdf", R"({"student_ids":[]})").status, 422);
+}
+
+TEST_F(DemoDocumentsTest, MaximaOfALevelAndOption_ListEveryCourseWithItsMaximaPerPeriodAndExam) {
+    const JsonObject room = firstClass();
+    const auto level = *store().findById(QStringLiteral("levels"), id(room, "level_id"));
+    const auto option = *store().findById(QStringLiteral("options"), id(room, "option_id"));
+    const ReadPdf pdf = document("GET", "/academic-structure/max-courses/pdf?level_id=" + text(level, "uuid").toStdString() +
+                                            "&option_id=" + text(option, "uuid").toStdString() + "&degree_school_id=" + m_section);
+    EXPECT_TRUE(pdf.text.contains(squeezed(text(level, "title"))));
+    for (const JsonObject& course : rows("courses", [&](const JsonObject& c) {
+             return id(c, "level_id") == id(level) && id(c, "option_id") == id(option);
+         })) {
+        // its row: the title, the weekly hours, six periods at the maximum and three exams at twice it
+        const QString max = printed(number(course, "max")), twice = printed(2 * number(course, "max"));
+        const QString row = squeezed(text(course, "title")) + text(course, "weekly_hours") + max + max + twice + max + max + twice + max +
+                            max + twice + printed(12 * number(course, "max"));
+        EXPECT_TRUE(pdf.text.contains(row)) << row.toStdString() << "\n" << pdf.text.toStdString();
+    }
+    EXPECT_TRUE(pdf.text.contains(QStringLiteral("Maximagénéraux")));
+}
+
+TEST_F(DemoDocumentsTest, GradingSheet_OfAPeriod_ListsTheClassWithEachScoreAndTheTotal) {
+    const JsonObject room = firstClass();
+    const std::vector<JsonObject> students = studentsOf(id(room));
+    const JsonObject evaluation = rows("period_evaluations", [&](const JsonObject& e) { return id(e, "class_room_id") == id(room); }).front();
+    const auto course = *store().findById(QStringLiteral("courses"), id(evaluation, "course_id"));
+    const auto max = *store().findById(QStringLiteral("max_periods"), id(evaluation, "max_period_id"));
+    const auto year = rows("school_years", [](const JsonObject& y) { return y.at("is_current") == true; }).front();
+    const ReadPdf pdf = document("GET", "/courses/" + text(course, "uuid").toStdString() + "/grading-sheet/pdf?class_room_id=" +
+                                            text(room, "uuid").toStdString() + "&school_year_id=" + text(year, "uuid").toStdString() +
+                                            "&max_period_id=" + text(max, "uuid").toStdString());
+    EXPECT_TRUE(pdf.text.contains(squeezed(QStringLiteral("FICHE DE COTATION"))));
+    EXPECT_TRUE(pdf.text.contains(squeezed(text(course, "title"))));
+    for (const JsonObject& s : students) {
+        const double score = scoreOf(id(s), id(room), id(course), "period_evaluations", "period_id", id(evaluation, "period_id"),
+                                     "period_evaluation_scores", "period_evaluation_id");
+        // name, matricule, the score, and the total (one evaluation at the period's maximum)
+        const QString row = nameOf(s) + text(s, "registration_number") + printed(score) + printed(score);
+        EXPECT_TRUE(pdf.text.contains(row)) << row.toStdString();
+    }
+}
+
+TEST_F(DemoDocumentsTest, Timetables_OneSheetPerClassOrTeacher_AndTheInstitutionInThePaperSizeAsked) {
+    const auto rooms = rows("class_rooms");
+    const JsonObject& first = rooms[0];
+    const JsonObject& second = rooms[1];
+    const std::string body = R"({"degree_school_id":")" + m_section + R"(","class_room_ids":[")" + text(first, "uuid").toStdString() +
+                             R"(",")" + text(second, "uuid").toStdString() + R"("]})";
+    const ReadPdf classes = document("POST", "/schedules/class-pdf", body);
+    ASSERT_EQ(classes.pages, 2);
+    EXPECT_NEAR(classes.pageSize.width(), 841.9, 1);  // A4 landscape
+    // every lesson of the first class is on its sheet, with its teacher
+    for (const JsonObject& slot : rows("schedules", [&](const JsonObject& s) { return id(s, "class_room_id") == id(first); })) {
+        const auto course = *store().findById(QStringLiteral("courses"), id(slot, "course_id"));
+        EXPECT_TRUE(classes.perPage[0].contains(squeezed(text(course, "title"))));
+    }
+    EXPECT_TRUE(classes.perPage[1].contains(squeezed(text(second, "title")).toUpper()));
+
+    for (const auto& [format, width, height] : {std::tuple{"a3", 1190.55, 841.89}, std::tuple{"a4", 841.89, 595.28}}) {
+        const std::string asked = R"({"degree_school_id":")" + m_section + R"(","class_room_ids":[")" + text(first, "uuid").toStdString() +
+                                  R"(",")" + text(second, "uuid").toStdString() + R"("],"page_format":")" + format + R"("})";
+        const ReadPdf institution = document("POST", "/schedules/institution-pdf", asked);
+        EXPECT_NEAR(institution.pageSize.width(), width, 1) << format;
+        EXPECT_NEAR(institution.pageSize.height(), height, 1) << format;
+        EXPECT_TRUE(institution.text.contains(squeezed(text(first, "title"))));
+        EXPECT_TRUE(institution.text.contains(squeezed(text(second, "title"))));
+    }
+
+    const JsonObject teacher = *store().findById(QStringLiteral("users"), id(rows("schedules").front(), "user_id"));
+    const ReadPdf sheet = document("POST", "/schedules/teacher-pdf",
+                                   R"({"degree_school_id":")" + m_section + R"(","teacher_ids":[")" + text(teacher, "uuid").toStdString() + R"("]})");
+    const int lessons = int(rows("schedules", [&](const JsonObject& s) {
+                                return id(s, "user_id") == id(teacher) && text(s, "degree_school_id") == QString::number(id(first, "degree_school_id"));
+                            }).size());
+    EXPECT_TRUE(sheet.text.contains(QStringLiteral("%1heure(s)decoursparsemaine").arg(lessons))) << sheet.text.toStdString();
+}
+
+TEST_F(DemoDocumentsTest, CourseAttributions_ListEachCourseHeldWithItsClassAndTheTeachersWeeklyHours) {
+    const auto teacher = rows("users", [](const JsonObject& u) { return text(u, "email") == QLatin1String("enseignant@ecole-demo.test"); }).front();
+    const qint64 section = id(*store().find(QStringLiteral("degree_schools"), QString::fromStdString(m_section)));
+    double hours = 0;
+    int held = 0;
+    for (const JsonObject& h : rows("course_holders", [&](const JsonObject& h) {
+             return id(h, "user_id") == id(teacher) && id(h, "degree_school_id") == section;
+         })) {
+        hours += number(*store().findById(QStringLiteral("courses"), id(h, "course_id")), "weekly_hours");
+        ++held;
+    }
+    ASSERT_GT(held, 0);
+    const ReadPdf pdf = document("POST", "/academic-structure/teachers-weekly-hours/pdf",
+                                 R"({"degree_school_id":")" + m_section + R"(","teacher_ids":[")" + text(teacher, "uuid").toStdString() + R"("]})");
+    EXPECT_TRUE(pdf.text.contains(QStringLiteral("MarieKabila")));
+    EXPECT_TRUE(pdf.text.contains(QStringLiteral("TotaldeMarieKabila%1cours%2").arg(held).arg(printed(hours)))) << pdf.text.toStdString();
+}
+
+TEST_F(DemoDocumentsTest, PayrollDocuments_ThePayslipWithItsLines_TheStates_AndTheSignedList) {
+    // given a month with one agent's pay run, its lines on the section's components
+    const qint64 section = id(*store().find(QStringLiteral("degree_schools"), QString::fromStdString(m_section)));
+    const JsonObject period = rows("payroll_periods", [&](const JsonObject& p) { return id(p, "degree_school_id") == section; }).front();
+    const auto teacher = rows("users", [](const JsonObject& u) { return text(u, "email") == QLatin1String("enseignant@ecole-demo.test"); }).front();
+    JsonArray items{JsonObject{{"code", "BASE"}, {"amount", 450}}, JsonObject{{"code", "TRANSP"}, {"amount", 30}},
+                    JsonObject{{"code", "CNSS"}, {"amount", 22.5}}};
+    const JsonObject run = store().insert(QStringLiteral("payroll_runs"),
+                                          JsonObject{{"payroll_period_id", id(period)}, {"user_id", id(teacher)}, {"status", "validated"},
+                                                     {"items", items}, {"net_pay", 457.5},
+                                                     {"payment_distribution", JsonArray{JsonObject{{"label", "Caisse"}, {"amount", 457.5}}}}})
+                               .record;
+    const std::string periodId = text(period, "uuid").toStdString();
+
+    const ReadPdf slip = document("GET", "/payroll/runs/" + text(run, "uuid").toStdString() + "/payslip.pdf");
+    EXPECT_TRUE(slip.text.contains(QStringLiteral("BULLETINDEPAIE")));
+    EXPECT_TRUE(slip.text.contains(QStringLiteral("MarieKabila")));
+    EXPECT_TRUE(slip.text.contains(QStringLiteral("Salairedebase450,00$"))) << slip.text.toStdString();
+    EXPECT_TRUE(slip.text.contains(QStringLiteral("Primedetransport30,00$")));
+    EXPECT_TRUE(slip.text.contains(QStringLiteral("Cotisationsociale22,50$")));
+    EXPECT_TRUE(slip.text.contains(QStringLiteral("Totaux480,00$22,50$")));
+    EXPECT_TRUE(slip.text.contains(QStringLiteral("Netàpayer457,50$")));
+
+    const ReadPdf state = document("GET", "/payroll/periods/" + periodId + "/general-state.pdf");
+    EXPECT_TRUE(state.text.contains(QStringLiteral("MarieKabila")));
+    EXPECT_TRUE(state.text.contains(QStringLiteral("480,00$22,50$457,50$"))) << state.text.toStdString();
+    const ReadPdf deductions = document("GET", "/payroll/periods/" + periodId + "/deductions-state.pdf");
+    EXPECT_TRUE(deductions.text.contains(QStringLiteral("Cotisationsociale22,50$")));
+    const ReadPdf signedList = document("GET", "/payroll/periods/" + periodId + "/payment-justification.pdf");
+    EXPECT_TRUE(signedList.text.contains(QStringLiteral("MarieKabila")));
+    EXPECT_TRUE(signedList.text.contains(QStringLiteral("457,50$Caisse:457,50$")));
+    EXPECT_TRUE(signedList.text.contains(QStringLiteral("Émargement")));
+}
+
+TEST_F(DemoDocumentsTest, WithdrawalSlip_OfACashOut_NamesTheBeneficiaryAndTheAmount) {
+    const JsonObject out = rows("cash_outs").front();
+    const ReadPdf slip = document("GET", "/payroll/withdrawal-slip.pdf?cash_out_id=" + text(out, "uuid").toStdString() + "&tz_offset=60");
+    EXPECT_TRUE(slip.text.contains(QStringLiteral("BORDEREAUDERETRAIT")));
+    EXPECT_TRUE(slip.text.contains(squeezed(text(out, "beneficiary"))));
+    EXPECT_TRUE(slip.text.contains(printed(number(out, "amount")) + QStringLiteral(",00$"))) << slip.text.toStdString();
+    EXPECT_EQ(call("GET", "/payroll/withdrawal-slip.pdf").status, 422);
+}
+
+TEST_F(DemoDocumentsTest, SeededSections_HaveALogo_AndAnUploadedOneReplacesIt) {
+    const Answer logo = call("GET", "/degree-schools/" + m_section + "/logo");
+    ASSERT_EQ(logo.status, 200);
+    EXPECT_EQ(logo.contentType, "image/png");
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(logo.raw));
+    EXPECT_EQ(image.size(), QSize(256, 256));
+
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    httplib::Client client("127.0.0.1", m_server->port());
+    const httplib::MultipartFormDataItems form{{"logo", png.toStdString(), "logo.png", "image/png"}};
+    const auto sent = client.Post("/api/v1/degree-schools/" + m_section + "/logo", {{"Authorization", "Bearer " + m_token}}, form);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->status, 200);
+    const Answer again = call("GET", "/degree-schools/" + m_section + "/logo");
+    EXPECT_EQ(again.raw, png);
+}
+
+}  // namespace
