@@ -207,17 +207,18 @@ void DemoApi::relate(const QString& collection, std::vector<DemoRelation> relati
 }
 
 JsonObject DemoApi::present(const QString& collection, const JsonObject& row, int depth) const {
-    return nest(collection, JsonObject(row), depth);
+    return nest(collection, JsonObject(row), depth, true);
 }
 
 // The related records are nested into `out` itself, each read from the store once and moved in.
-JsonObject DemoApi::nest(const QString& collection, JsonObject out, int depth) const {
+JsonObject DemoApi::nest(const QString& collection, JsonObject out, int depth, bool shown) const {
     if (depth <= 0) return out;
-    // Addresses kept inside the record name their places by id only.
-    if (JsonArray* addresses = out.contains("addresses") ? out["addresses"].if_array() : nullptr)
-        for (Json& a : *addresses)
-            if (JsonObject* address = a.if_object()) nestPlace(*address, depth);
-    if (JsonObject* address = out.contains("address") ? out["address"].if_object() : nullptr) nestPlace(*address, depth);
+    // The addresses kept inside a school or a section name their places by id only; they are
+    // shown with the record itself, not with a record nested in another (a class's section).
+    if (shown)
+        if (JsonArray* addresses = out.contains("addresses") ? out["addresses"].if_array() : nullptr)
+            for (Json& a : *addresses)
+                if (JsonObject* address = a.if_object()) nestPlace(*address);
     const auto it = m_relations.constFind(collection);
     if (it == m_relations.cend()) return out;
     for (const DemoRelation& rel : *it) {
@@ -269,7 +270,7 @@ JsonObject DemoApi::nest(const QString& collection, JsonObject out, int depth) c
     return out;
 }
 
-void DemoApi::nestPlace(JsonObject& address, int depth) const {
+void DemoApi::nestPlace(JsonObject& address) const {
     static const std::pair<const char*, const char*> places[] = {
         {"city_id", "city"}, {"province_id", "province"}, {"country_id", "country"}};
     for (const auto& [key, nested] : places) {
@@ -279,7 +280,7 @@ void DemoApi::nestPlace(JsonObject& address, int depth) const {
                                    : QString::fromLatin1(nested) == QLatin1String("province") ? QStringLiteral("provinces")
                                                                                                : QStringLiteral("countries");
         if (std::optional<JsonObject> place = id > 0 ? m_store.findById(collection, id) : std::nullopt)
-            address[nested] = nest(collection, std::move(*place), depth);
+            address[nested] = std::move(*place);
     }
 }
 

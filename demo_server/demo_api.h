@@ -103,8 +103,8 @@ public:
 
     // --- how records are shown -------------------------------------------------------------
     // Each related record nested beside its key also names itself by uuid ("regime_id" gives
-    // "regime" and "regime_uuid"), and a write may name it either way. Postal addresses kept
-    // inside a record ("addresses", "address") get their city, province and country nested.
+    // "regime" and "regime_uuid"), and a write may name it either way. The postal addresses of a
+    // school or a section ("addresses") get their city, province and country nested.
     void relate(const QString& collection, std::vector<DemoRelation> relations);
     // The record with its related records nested (`depth` levels).
     JsonObject present(const QString& collection, const JsonObject& row, int depth = 2) const;
@@ -149,8 +149,9 @@ private:
         Handler handler;
         bool open = false;
     };
-    JsonObject nest(const QString& collection, JsonObject row, int depth) const;
-    void nestPlace(JsonObject& address, int depth) const;
+    // `shown`: the record answered itself, not one nested in another.
+    JsonObject nest(const QString& collection, JsonObject row, int depth, bool shown = false) const;
+    void nestPlace(JsonObject& address) const;
 
     std::vector<Route> m_routes;
     QMap<QString, std::vector<DemoRelation>> m_relations;
