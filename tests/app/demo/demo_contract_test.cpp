@@ -354,10 +354,7 @@ std::optional<QString> unreadable(const Reply& r, const QString& verb, const QSt
 // Cases of the contract known to fail while their own fix is in progress elsewhere: reported,
 // not counted, and a case that passes again must leave this list.
 const QMap<QString, QString>& knownFailures() {
-    static const QMap<QString, QString> known{
-        {QStringLiteral("écriture POST /user-degree-assignments/create-with-person"),
-         QStringLiteral("les noms envoyés dans « person » ne sont pas lus (routes du personnel, en cours)")},
-    };
+    static const QMap<QString, QString> known{};
     return known;
 }
 
