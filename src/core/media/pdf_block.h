@@ -69,6 +69,13 @@ struct PdfTableColumn {
     Qt::Alignment alignment = Qt::AlignLeft;
 };
 
+// One paragraph of a table cell that holds several, each with its own line limit (a course title
+// on at most two lines, then its teacher on one).
+struct PdfCellParagraph {
+    QList<PdfRun> runs;
+    std::optional<int> maxLines;  // the lines beyond are cut off; none: every line
+};
+
 struct PdfTableCell {
     PdfTableCell() = default;
     PdfTableCell(QString text) : text(std::move(text)) {}
@@ -81,6 +88,12 @@ struct PdfTableCell {
     std::optional<Qt::Alignment> alignment;
     std::optional<QColor> background;
     std::optional<double> padding;  // instead of the table's padding
+    // At most this many lines of the cell's text are shown; the rest is cut off (a long course
+    // title in a timetable cell). None: every line.
+    std::optional<int> maxLines;
+    // Paragraphs stacked in the cell, each cut to its own limit; used instead of `text` and `runs`
+    // when not empty.
+    QList<PdfCellParagraph> paragraphs;
 };
 
 using PdfTableRow = QList<PdfTableCell>;
@@ -103,6 +116,10 @@ struct PdfTable {
     // When the whole table fits in what is left of its page, the body rows grow alike to fill it
     // (a timetable sheet takes the page); a longer table keeps its rows' own heights and flows.
     bool fillPage = false;
+    // The whole table stays on one page: on what is left of its page (a new page when less than a
+    // quarter of one is left), scaled down as a whole when it is taller than that room. With
+    // `fillPage` the rows grow to fill the room when the table is shorter. `repeatHeader` is moot.
+    bool keepOnOnePage = false;
     double spaceBefore = 0;
     double spaceAfter = 8;
 };

@@ -81,6 +81,9 @@ struct Unit {
     int fillGroup = -1;
     bool stretch = false;
     std::function<void(QPainter&, QPointF, double)> paintSized;
+    // A table kept on one page: pagination gives it what is left of its page, and it paints itself
+    // scaled down (or, with `stretch`, its rows grown) to that height through `paintSized`.
+    bool keepOnOnePage = false;
 };
 using Units = std::vector<Unit>;
 
@@ -292,8 +295,14 @@ private:
         const double border = px(t.borderWidth);
         const QColor borderColor = t.borderColor;
 
+        // A paragraph of a cell laid out, with the height its shown lines take.
+        struct Text {
+            std::shared_ptr<QTextLayout> layout;
+            double height = 0;
+            int shownLines = -1;  // the lines painted when its limit cuts it; -1: all
+        };
         struct Cell {
-            std::shared_ptr<QTextLayout> text;
+            std::vector<Text> texts;
             double x = 0;
             double width = 0;
             double textHeight = 0;
@@ -308,15 +317,29 @@ private:
             for (qsizetype c = 0; c < count; ++c) {
                 const PdfTableCell cell = c < row.size() ? row[c] : PdfTableCell();
                 const PdfTextStyle cellStyle = cell.style.value_or(style);
-                const QList<PdfRun> runs =
-                    cell.runs.isEmpty() ? QList<PdfRun>{PdfRun{cell.text, cellStyle}} : cell.runs;
+                QList<PdfCellParagraph> paragraphs = cell.paragraphs;
+                if (paragraphs.isEmpty())
+                    paragraphs << PdfCellParagraph{
+                        cell.runs.isEmpty() ? QList<PdfRun>{PdfRun{cell.text, cellStyle}} : cell.runs, cell.maxLines};
                 const Qt::Alignment alignment = cell.alignment.value_or(columns[c].alignment);
                 Cell laid;
                 laid.x = x;
                 laid.width = widths[size_t(c)];
                 laid.pad = cell.padding ? px(*cell.padding) : pad;
-                laid.text = textLayout(runs, cellStyle, std::max(px(4), laid.width - 2 * laid.pad), alignment);
-                laid.textHeight = layoutHeight(*laid.text);
+                for (const PdfCellParagraph& paragraph : paragraphs) {
+                    Text text;
+                    text.layout =
+                        textLayout(paragraph.runs, cellStyle, std::max(px(4), laid.width - 2 * laid.pad), alignment);
+                    text.height = layoutHeight(*text.layout);
+                    if (paragraph.maxLines && *paragraph.maxLines >= 1 &&
+                        text.layout->lineCount() > *paragraph.maxLines) {
+                        const QTextLine last = text.layout->lineAt(*paragraph.maxLines - 1);
+                        text.height = last.y() + last.height();
+                        text.shownLines = *paragraph.maxLines;
+                    }
+                    laid.textHeight += text.height;
+                    laid.texts.push_back(std::move(text));
+                }
                 laid.background = cell.background ? cell.background : rowBackground;
                 height = std::max(height, laid.textHeight + 2 * laid.pad);
                 x += laid.width;
@@ -329,7 +352,17 @@ private:
                 for (const Cell& cell : *cells) {
                     const QRectF box(at.x() + cell.x, at.y(), cell.width, height);
                     if (cell.background) painter.fillRect(box, *cell.background);
-                    cell.text->draw(&painter, QPointF(box.x() + cell.pad, box.y() + (height - cell.textHeight) / 2));
+                    QPointF origin(box.x() + cell.pad, box.y() + (height - cell.textHeight) / 2);
+                    for (const Text& text : cell.texts) {
+                        if (text.shownLines >= 0) {
+                            // Only the lines within the limit are written: the cut words are not in
+                            // the document at all (nor in its text).
+                            for (int i = 0; i < text.shownLines; ++i) text.layout->lineAt(i).draw(&painter, origin);
+                        } else {
+                            text.layout->draw(&painter, origin);
+                        }
+                        origin.ry() += text.height;
+                    }
                 }
                 if (border > 0) {
                     painter.save();
@@ -357,6 +390,43 @@ private:
             Unit u = makeRow(t.rows[r], t.style, striped ? t.stripeBackground : std::nullopt, px(t.minRowHeight));
             if (t.repeatHeader) u.repeatHeader = header;
             out.push_back(std::move(u));
+        }
+        if (out.size() > first && t.keepOnOnePage) {
+            auto rows = std::make_shared<Units>(std::make_move_iterator(out.begin() + long(first)),
+                                                std::make_move_iterator(out.end()));
+            out.erase(out.begin() + long(first), out.end());
+            const bool hasHeader = bool(header);
+            Unit one;
+            one.height = stackHeight(*rows);
+            one.spaceBefore = px(t.spaceBefore);
+            one.spaceAfter = px(t.spaceAfter);
+            one.keepOnOnePage = true;
+            one.stretch = t.fillPage;
+            one.paintSized = [rows, hasHeader, natural = one.height](QPainter& painter, QPointF at, double height) {
+                if (natural <= 0) return;
+                painter.save();
+                painter.translate(at);
+                if (height < natural) {
+                    // Taller than its room: the whole table shrinks, its text with it.
+                    const double scale = height / natural;
+                    painter.scale(scale, scale);
+                }
+                const size_t bodyRows = rows->size() - (hasHeader ? 1 : 0);
+                const double extra = height > natural && bodyRows > 0 ? (height - natural) / double(bodyRows) : 0;
+                double y = 0;
+                for (size_t i = 0; i < rows->size(); ++i) {
+                    const Unit& row = (*rows)[i];
+                    const double rowHeight = row.height + (hasHeader && i == 0 ? 0 : extra);
+                    row.paintSized(painter, QPointF(0, y), rowHeight);
+                    y += rowHeight;
+                }
+                painter.restore();
+            };
+            one.paint = [sized = one.paintSized, natural = one.height](QPainter& painter, QPointF at) {
+                sized(painter, at, natural);
+            };
+            out.push_back(std::move(one));
+            return;
         }
         if (out.size() > first) {
             out[first].spaceBefore = px(t.spaceBefore);
@@ -571,11 +641,30 @@ std::vector<Page> paginate(const Units& units, double top, double bottom) {
             continue;
         }
         if (u.spacer && empty) continue;
+        if (u.keepOnOnePage) {
+            double gap = empty ? 0 : pendingAfter + u.spaceBefore;
+            double room = bottom - y - gap;
+            if (!empty && room < pageHeight * 0.25) {
+                newPage();
+                gap = 0;
+                room = pageHeight;
+            }
+            y += gap;
+            const double height = u.stretch ? std::max(room, 0.0) : std::min(u.height, std::max(room, 0.0));
+            pages.back().push_back({&u, y, height});
+            y += height;
+            pendingAfter = u.spaceAfter;
+            empty = false;
+            continue;
+        }
         double gap = empty ? 0 : pendingAfter + u.spaceBefore;
         double need = u.height;
         for (size_t j = i;
              units[j].keepWithNext && j + 1 < units.size() && !units[j + 1].pageBreak && need < pageHeight; ++j)
-            need += units[j + 1].spaceBefore + units[j + 1].height;
+            // A table kept on one page shrinks to its room: what follows it needs only that much.
+            need +=
+                units[j + 1].spaceBefore +
+                (units[j + 1].keepOnOnePage ? std::min(units[j + 1].height, pageHeight * 0.25) : units[j + 1].height);
         if (!empty && y + gap + need > bottom + 0.5) {
             newPage();
             gap = 0;

@@ -208,13 +208,6 @@ TEST(StudentScheduleSheet, CellsFileNameAndOptionalYearLine) {
     const QString text = squeezed(pdf.getAllText(0).text());
     EXPECT_FALSE(text.contains(squeezed(QStringLiteral("Année scolaire"))));
     EXPECT_TRUE(text.contains(squeezed(QStringLiteral("École"))));
-
-    // A long course title keeps two lines in its cell, never a third.
-    const QString cut =
-        StudentScheduleSheet::cutToLines(QStringLiteral("un deux trois quatre cinq six sept huit neuf dix"), 8, 40, 2);
-    EXPECT_EQ(cut.count(u'\n'), 1);
-    EXPECT_TRUE(
-        QStringLiteral("un deux trois quatre cinq six sept huit neuf dix").startsWith(cut.section(u'\n', 0, 0)));
 }
 
 TEST_F(StudentTimetableTest, OwnPage_ReadsNestedListsAndShowsTeachers) {

@@ -257,7 +257,7 @@ TEST(TroncCommunPdfTest, ListReadBack_HeaderOnTheFirstPageOnly_RowsSortedWithHou
     TroncCommunSavedGroup zoe;
     zoe.id = "g1";
     zoe.teacherName = "Zoé";
-    zoe.classes = {item("Chimie", "1ère CG", 2), item("Chimie", "2ème CG", 1.5)};
+    zoe.classes = {item("Chimie", "1ère CG", 2), item("Chimie", "2ème CG", 1.5), item("Chimie", "3ème CG", 1.96)};
     TroncCommunSavedGroup awa;
     awa.id = "g2";
     awa.teacherName = "awa";
@@ -292,7 +292,7 @@ TEST(TroncCommunPdfTest, ListReadBack_HeaderOnTheFirstPageOnly_RowsSortedWithHou
     for (const char* piece :
          {"RÉPUBLIQUE DÉMOCRATIQUE DU CONGO", "MINISTÈRE DE L'ÉDUCATION NATIONALE ET NOUVELLE CITOYENNETÉ",
           "« EDU-NC »", "COMPLEXE LA COLLINE", "LISTE DES TRONCS COMMUNS — 2024/2025",
-          "NUM ENSEIGNANT COURS HEURES CLASSE", "2H", "1.5H", "—", "1ère CG", "Chimie"})
+          "NUM ENSEIGNANT COURS HEURES CLASSE", "2H", "1.5H", "2.0H", "—", "1ère CG", "Chimie"})
         EXPECT_TRUE(first.contains(squeezed(QString::fromUtf8(piece)))) << piece;
     const QString second = squeezed(pdf.getAllText(1).text());
     EXPECT_FALSE(second.contains(squeezed(QStringLiteral("RÉPUBLIQUE DÉMOCRATIQUE DU CONGO"))));

@@ -161,7 +161,8 @@ TEST_F(SchedulesDocuments, ClassSheetWithoutServerRoute_TheAppLaysOutOnePagePerC
         EXPECT_NEAR(pdf.pageSize(0).width(), 841.89, 0.5);
         EXPECT_NEAR(pdf.pageSize(0).height(), 595.28, 0.5);
         const QString first = pdf.text(0);
-        for (const char* expected : {"SECONDAIRE", "6e A", "LUNDI", "MARDI", "7h30-8h20", "8h20-9h10", "Maths",
+        // The hour column keeps its fixed width: a range goes over two lines, broken after its dash.
+        for (const char* expected : {"SECONDAIRE", "6e A", "LUNDI", "MARDI", "7h30-", "8h20", "9h10", "Maths",
                                      "Français", "(Ana Mbuyi)", "(Ben Kasa)"})
             EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected << "\n" << first.toStdString();
         EXPECT_TRUE(pdf.text(1).contains("6e B"));

@@ -69,7 +69,7 @@ TEST(TimetableSheetPdfTest, TeacherSheet_ClassesOfOneCourseJoined_NoSheetWithout
     const QString text = pdf.text(0);
     EXPECT_TRUE(text.contains("Ana Mbuyi"));
     EXPECT_TRUE(text.contains("1H")) << text.toStdString();
-    EXPECT_TRUE(text.contains("7h30-8h20")) << text.toStdString();
+    EXPECT_TRUE(text.contains("7h30-") && text.contains("8h20")) << text.toStdString();
     EXPECT_EQ(text.count("Maths"), 2);
     // Each lesson names its class.
     EXPECT_TRUE(text.contains("6e A")) << text.toStdString();
@@ -93,6 +93,57 @@ TEST(TimetableSheetPdfTest, TeacherSheet_OneCourseInTwoClassesInOneCell_ClassesJ
     const QString text = pdf.text(0);
     EXPECT_EQ(text.count("Maths"), 1) << text.toStdString();
     EXPECT_TRUE(text.contains(" / ")) << text.toStdString();
+}
+
+// Nine hours a day, five days, every cell held, titles far longer than two lines of a day
+// column: each class prints on one A4 landscape page, and a title keeps its first two lines only.
+TEST(TimetableSheetPdfTest, NineHourWeekWithLongTitles_OnePagePerClass_TitlesCutAtTwoLines) {
+    PdfFonts::loadAll();
+    TimetableSheetPdf::Context context = sectionContextWithTwoClasses();
+    context.studyDays.clear();
+    const char* const days[] = {"Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi"};
+    for (int d = 0; d < 5; ++d)
+        context.studyDays << record<StudyDayModel>(
+            QStringLiteral(R"({"id":%1,"title":"%2","order":%1})").arg(d + 1).arg(QString::fromUtf8(days[d])));
+    context.studyHours.clear();
+    for (int h = 0; h < 9; ++h)
+        context.studyHours << record<StudyHourModel>(
+            QStringLiteral(R"({"id":%1,"title":"%2","start_time":"%3:00:00","end_time":"%3:50:00"})")
+                .arg(10 + h)
+                .arg(h + 1)
+                .arg(7 + h, 2, 10, QLatin1Char('0')));
+    // Each title ends with a word that only a third line would hold.
+    const QString title =
+        QStringLiteral("Éducation à la citoyenneté et aux droits humains pour la vie en société et FINALMOT");
+    context.courses = {record<CourseModel>(QStringLiteral(R"({"id":1,"uuid":"%1","title":"%2"})").arg(kMaths, title))};
+    QList<ScheduleModel> slotList;
+    int id = 1;
+    for (const QString& room : {kClassA, kClassB})
+        for (int d = 1; d <= 5; ++d)
+            for (int h = 0; h < 9; ++h)
+                slotList << record<ScheduleModel>(
+                    QStringLiteral(
+                        R"({"id":%1,"study_day_id":%2,"study_hour_id":%3,"class_room_id":"%4","course_id":"%5",
+                        "course":{"id":1,"uuid":"%5","title":"%6"}})")
+                        .arg(id++)
+                        .arg(d)
+                        .arg(10 + h)
+                        .arg(room, kMaths, title));
+    const QList<TimetablePrintSection> sections =
+        TimetableSheetPdf::sectionsForClasses(context, slotList, context.classRooms);
+    ASSERT_EQ(sections.size(), 2);
+    LoadedPdf pdf(TimetableSheetPdf::document(context, sections, "Secondaire", "2025-2026", "Horaires").build());
+    ASSERT_TRUE(pdf.isValid());
+    ASSERT_EQ(pdf.pageCount(), 2);  // one sheet per class, never a second page for a class
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_NEAR(pdf.pageSize(p).width(), 841.9, 1.0);
+        EXPECT_NEAR(pdf.pageSize(p).height(), 595.3, 1.0);
+        const QString text = pdf.text(p);
+        EXPECT_TRUE(text.contains(QStringLiteral("VENDREDI"))) << p;
+        EXPECT_TRUE(text.contains(QStringLiteral("9H"))) << p;  // the ninth hour is on the sheet
+        EXPECT_TRUE(text.contains(QStringLiteral("Éducation"))) << p;
+        EXPECT_FALSE(text.contains(QStringLiteral("FINALMOT"))) << p;  // beyond the second line
+    }
 }
 
 TEST(CourseAttributionsPdfTest, Rows_CommonCoreOnOneLine_BlankNameNamed_ManyTeachersFlowWithTheirTitles) {

@@ -5,9 +5,6 @@
 #include "core/utils/pdf_fonts.h"
 #include "core/utils/time_format.h"
 
-#include <QFontMetricsF>
-#include <QImage>
-
 #include <algorithm>
 
 namespace {
@@ -17,9 +14,6 @@ constexpr double kHourColumn = 90;
 const QColor kRule(117, 117, 117);
 const QColor kHeaderBackground(224, 224, 224);
 const QColor kHourBackground(238, 238, 238);
-
-// Heights of what stands above the table, in points (line height about 1.25 × the size).
-double lineHeight(double size) { return size * 1.25; }
 
 PdfParagraph line(const QString& text, double size, bool bold, double before, double after) {
     PdfParagraph p = PdfParagraph::text(text, PdfTextStyle{.size = size, .bold = bold});
@@ -78,55 +72,19 @@ QString StudentScheduleSheet::fileName(const QString& classLabel) {
     return QStringLiteral("Horaire ") + label + QStringLiteral(".pdf");
 }
 
-QString StudentScheduleSheet::cutToLines(const QString& text, double size, double width, int maxLines) {
-    QFont font = PdfFonts::font(PdfFonts::Face::regular);
-    font.setPointSizeF(size);
-    QImage device(1, 1, QImage::Format_ARGB32);
-    device.setDotsPerMeterX(int(72 / 0.0254));  // one pixel per point
-    device.setDotsPerMeterY(int(72 / 0.0254));
-    const QFontMetricsF metrics(font, &device);
-    QStringList lines;
-    QString current;
-    const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString candidate = current.isEmpty() ? words[i] : current + u' ' + words[i];
-        if (current.isEmpty() || metrics.horizontalAdvance(candidate) <= width) {
-            current = candidate;
-            continue;
-        }
-        lines << current;
-        current = words[i];
-        if (lines.size() == maxLines) return lines.join(u'\n');
-    }
-    if (!current.isEmpty()) lines << current;
-    while (lines.size() > maxLines) lines.removeLast();
-    // A single word wider than the cell is cut to what fits, never wrapped to a further line.
-    for (QString& l : lines)
-        while (l.size() > 1 && metrics.horizontalAdvance(l) > width) l.chop(1);
-    return lines.join(u'\n');
-}
-
 PdfDocument StudentScheduleSheet::document() const {
     PdfFonts::loadAll();
     PdfDocument doc(pageFormat());
     doc.setTitle(kTitle);
     std::vector<PdfBlock> blocks;
-    double above = 0;
     blocks.emplace_back(line(sectionTitle, 14, true, 0, 0));
-    above += lineHeight(14);
     if (!schoolYearTitle.isEmpty()) {
         blocks.emplace_back(line(QStringLiteral("Année scolaire : ") + schoolYearTitle, 10, true, 2, 2));
-        above += 4 + lineHeight(10);
     }
     blocks.emplace_back(line(QStringLiteral("Classe : ") + classLabel, 10, false, 2, 2));
-    above += 4 + lineHeight(10);
     blocks.emplace_back(PdfDivider{.thickness = 0.5, .color = kRule, .spaceBefore = 10, .spaceAfter = 10});
-    above += 20.5;
     blocks.emplace_back(line(kTitle, 14, true, 0, 12));
-    above += lineHeight(14) + 12;
 
-    const double contentWidth = 841.89 - 2 * kMargin;
-    const double dayWidth = days.isEmpty() ? contentWidth : (contentWidth - kHourColumn) / double(days.size());
     PdfTable table;
     table.columns << PdfTableColumn{.width = kHourColumn, .alignment = Qt::AlignLeft | Qt::AlignVCenter};
     for (qsizetype d = 0; d < days.size(); ++d)
@@ -160,21 +118,20 @@ PdfDocument StudentScheduleSheet::document() const {
             PdfTableCell c;
             c.padding = 4;
             c.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-            const double inner = std::max(4.0, dayWidth - 8);
-            for (qsizetype i = 0; i < entries.size(); ++i) {
-                const QString lead = i > 0 || !c.runs.isEmpty() ? QStringLiteral("\n") : QString();
-                c.runs << PdfRun{lead + cutToLines(entries[i].courseTitle, 8, inner, 2), PdfTextStyle{.size = 8}};
-                if (entries[i].teacherName)
-                    c.runs << PdfRun{u'\n' + cutToLines(u'(' + *entries[i].teacherName + u')', 7, inner, 1),
-                                     PdfTextStyle{.size = 7}};
+            // A course title on at most two lines, its teacher on one, each cut beyond.
+            for (const Entry& entry : entries) {
+                c.paragraphs << PdfCellParagraph{{PdfRun{entry.courseTitle, PdfTextStyle{.size = 8}}}, 2};
+                if (entry.teacherName)
+                    c.paragraphs << PdfCellParagraph{
+                        {PdfRun{u'(' + *entry.teacherName + u')', PdfTextStyle{.size = 7}}}, 1};
             }
             row << c;
         }
         table.rows << row;
     }
-    // The rows share what the page leaves under the header row.
-    const double body = 595.28 - 2 * kMargin - above - (lineHeight(9) + 12) - 12;
-    if (!hours.isEmpty()) table.minRowHeight = std::max(0.0, body / double(hours.size()));
+    // The rows share what the page leaves under the header row; a longer week shrinks to the page.
+    table.keepOnOnePage = true;
+    table.fillPage = true;
     blocks.emplace_back(std::move(table));
     doc.add(std::move(blocks));
     return doc;

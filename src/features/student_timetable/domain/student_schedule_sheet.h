@@ -51,6 +51,4 @@ public:
     static PdfPageFormat pageFormat();
     // "Horaire " + the class label with "/" made "-" + ".pdf".
     static QString fileName(const QString& classLabel);
-    // The first `maxLines` lines of `text` wrapped at `width` points in the regular face at `size`.
-    static QString cutToLines(const QString& text, double size, double width, int maxLines);
 };

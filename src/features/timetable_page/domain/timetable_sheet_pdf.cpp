@@ -6,16 +6,13 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/pdf_fonts.h"
 
-#include <QFontMetricsF>
-#include <QImage>
-
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 const QColor kBlue(0x15, 0x65, 0xC0);
 const QColor kHourBackground(0xB3, 0xE5, 0xFC);
+constexpr double kHourColumnWidth = 20;
 
 qint64 numericForm(const QString& text) { return JsonParse::modelId(Json(JsonValue::fromQString(text))); }
 
@@ -38,27 +35,6 @@ PdfParagraph centred(const QString& text, double size, bool bold, double before)
     p.spaceBefore = before;
     p.keepWithNext = true;
     return p;
-}
-
-// The hour column is 20 pt wide, or as wide as its widest label or time range needs, so that
-// "7h30-8h20" never breaks over two lines.
-double hourColumnWidth(const QList<StudyHourModel>& hours) {
-    QImage device(1, 1, QImage::Format_ARGB32);
-    device.setDotsPerMeterX(2835);  // 72 dpi: one pixel is one point
-    device.setDotsPerMeterY(2835);
-    auto widthOf = [&](const QString& text, double size, bool bold) {
-        QFont font(PdfFonts::family());
-        font.setPointSizeF(size);
-        font.setWeight(bold ? QFont::Bold : QFont::Normal);
-        font.setHintingPreference(QFont::PreferNoHinting);
-        return QFontMetricsF(font, &device).horizontalAdvance(text);
-    };
-    double widest = 0;
-    for (const StudyHourModel& hour : hours) {
-        const auto [label, range] = TimetableSheetPdf::hourColumnPartsForPrint(hour);
-        widest = std::max({widest, widthOf(label, 6, true), widthOf(range, 5, false)});
-    }
-    return std::max(20.0, std::ceil(widest + 2 * 1 + 2));  // inner spacing 1 on each side, borders, rounding
 }
 
 }  // namespace
@@ -239,8 +215,7 @@ PdfDocument TimetableSheetPdf::document(const Context& context, const QList<Time
         }
 
         PdfTable table;
-        table.columns << PdfTableColumn{.width = hourColumnWidth(hours),
-                                        .alignment = Qt::AlignHCenter | Qt::AlignVCenter};
+        table.columns << PdfTableColumn{.width = kHourColumnWidth, .alignment = Qt::AlignHCenter | Qt::AlignVCenter};
         for (qsizetype d = 0; d < days.size(); ++d)
             table.columns << PdfTableColumn{.width = 0, .flex = 1, .alignment = Qt::AlignHCenter | Qt::AlignVCenter};
         table.borderColor = kBlue;
@@ -251,7 +226,8 @@ PdfDocument TimetableSheetPdf::document(const Context& context, const QList<Time
         table.padding = 6;
         table.spaceBefore = 8;
         table.spaceAfter = 0;
-        table.repeatHeader = true;
+        // One class (or teacher) per sheet: the week stays on its page, shrunk when it is too tall.
+        table.keepOnOnePage = true;
         table.fillPage = true;
         PdfTableCell corner = PdfTableCell::styled(QStringLiteral("H"), white);
         corner.padding = 5;
@@ -265,8 +241,12 @@ PdfDocument TimetableSheetPdf::document(const Context& context, const QList<Time
             PdfTableRow row;
             const auto [label, range] = hourColumnPartsForPrint(hours[h]);
             PdfTableCell hourCell;
-            hourCell.runs << PdfRun{label, PdfTextStyle{.size = 6, .bold = true}};
-            if (!range.isEmpty()) hourCell.runs << PdfRun{u'\n' + range, PdfTextStyle{.size = 5}};
+            hourCell.paragraphs << PdfCellParagraph{{PdfRun{label, PdfTextStyle{.size = 6, .bold = true}}}, 1};
+            // The narrow column breaks the range after its dash ("7h30-" over "8h20"), never
+            // inside a time.
+            if (!range.isEmpty())
+                hourCell.paragraphs << PdfCellParagraph{
+                    {PdfRun{QString(range).replace(u'-', QStringLiteral("-\u200B")), PdfTextStyle{.size = 5}}}, 2};
             hourCell.background = kHourBackground;
             hourCell.padding = 1;
             row << hourCell;
@@ -278,18 +258,20 @@ PdfDocument TimetableSheetPdf::document(const Context& context, const QList<Time
                 }
                 PdfTableCell cell;
                 cell.padding = 4;
-                auto addLine = [&cell](const QString& text, double size, bool bold) {
-                    cell.runs << PdfRun{(cell.runs.isEmpty() ? QString() : QStringLiteral("\n")) + text,
-                                        PdfTextStyle{.size = size, .bold = bold}};
+                // Each text on its own lines, cut beyond its count: a long title never pushes the
+                // week off its page.
+                auto addLine = [&cell](const QString& text, double size, bool bold, int maxLines) {
+                    cell.paragraphs << PdfCellParagraph{{PdfRun{text, PdfTextStyle{.size = size, .bold = bold}}},
+                                                        maxLines};
                 };
                 if (!section.teacherMode) {
                     for (const ScheduleModel& slot : slotList) {
-                        addLine(printCourseTitle(slot, context.courses), 8, true);
+                        addLine(printCourseTitle(slot, context.courses), 8, true, 2);
                         if (context.occupancy)
                             if (const std::optional<QString> name =
                                     context.occupancy->teacherNameForSchedule(slot, context.classRooms);
                                 name && !name->trimmed().isEmpty())
-                                addLine(u'(' + name->trimmed() + u')', 7, false);
+                                addLine(u'(' + name->trimmed() + u')', 7, false, 1);
                     }
                 } else {
                     // One title per course, with the classes that have it then.
@@ -302,9 +284,9 @@ PdfDocument TimetableSheetPdf::document(const Context& context, const QList<Time
                         if (!classes[t].contains(c)) classes[t] << c;
                     }
                     for (const QString& t : titles) {
-                        addLine(t, 8, true);
+                        addLine(t, 8, true, 2);
                         if (!classes[t].isEmpty())
-                            addLine(u'(' + classes[t].join(QStringLiteral(" / ")) + u')', 7, false);
+                            addLine(u'(' + classes[t].join(QStringLiteral(" / ")) + u')', 7, false, 2);
                     }
                 }
                 row << cell;

@@ -1,7 +1,7 @@
 // The timetable sheet the app lays out itself when the server has no document route: one A4
-// landscape page per class or per teacher, study days across and study hours down. A page holds
-// its whole week when it fits and flows on with its column header repeated when it does not;
-// no text is cut.
+// landscape page per class or per teacher, study days across and study hours down. Each page
+// holds its whole week (shrunk to fit when it is taller than the page), with an hour column of
+// fixed width; a course title takes at most two lines and a teacher line one, cut beyond.
 #pragma once
 
 #include "features/academic/data/models/level_model.h"

@@ -13,9 +13,9 @@ const QColor kLightGrey = QColor::fromRgbF(0.878, 0.878, 0.878);
 
 QString hoursLine(double hours) {
     if (!(hours > 0)) return QStringLiteral("—");
-    const double tenth = std::round(hours * 10.0) / 10.0;
-    if (tenth == std::floor(tenth)) return QString::number(qint64(tenth)) + u'H';
-    return QString::number(tenth, 'f', 1) + u'H';
+    // Whole is read before rounding: 1.96 h is not 2 h and prints "2.0H".
+    if (hours == std::floor(hours)) return QString::number(qint64(hours)) + u'H';
+    return QString::number(hours, 'f', 1) + u'H';
 }
 
 PdfParagraph centred(const QString& text, double size, bool bold) {
