@@ -1,5 +1,7 @@
 #include "core/navigation/snack_bar.h"
 
+#include "core/theme/app_theme.h"
+
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
@@ -26,6 +28,10 @@ QString colourFor(SnackBar::Kind kind) {
             return QStringLiteral("#FF9800");
         case SnackBar::Kind::Error:
             return QStringLiteral("#F44336");
+        case SnackBar::Kind::Valid:
+            return QStringLiteral("#1B7F3A");
+        case SnackBar::Kind::Primary:
+            return AppTheme::current().primary.name();
         case SnackBar::Kind::Info:
             break;
     }
@@ -40,6 +46,10 @@ const char* kindName(SnackBar::Kind kind) {
             return "validation";
         case SnackBar::Kind::Error:
             return "error";
+        case SnackBar::Kind::Valid:
+            return "valid";
+        case SnackBar::Kind::Primary:
+            return "primary";
         case SnackBar::Kind::Info:
             break;
     }

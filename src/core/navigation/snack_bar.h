@@ -1,4 +1,6 @@
-// Short messages at the bottom of the main window: green success, orange validation, red error;
+// Short messages at the bottom of the main window: green success, orange validation, red error,
+// the deep green of a result checked valid or saved (timetables), the theme's primary colour for
+// a result that comes with proposals;
 // shown 4 s unless the caller asks for another duration (2 s and 3 s are used).
 //
 // Texts are shown as plain text (names, server messages). A message that arrives while another
@@ -15,7 +17,7 @@
 
 class SnackBar {
 public:
-    enum class Kind { Info, Success, Validation, Error };
+    enum class Kind { Info, Success, Validation, Error, Valid, Primary };
 
     static constexpr int kDurationMs = 4000;
     static constexpr int kMinReadMs = 1500;

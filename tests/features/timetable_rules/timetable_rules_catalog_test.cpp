@@ -45,7 +45,7 @@ TEST(TimetableRulesCatalog, Merged_ServerTextsOverBuiltInOnesInTheirPlace) {
     EXPECT_EQ(merged[18].key, "custom_rule");
 }
 
-TEST(TimetableRulesCatalog, Breaks_FirstGapOfFiveMinutesBetweenLessons) {
+TEST(TimetableRulesCatalog, Breaks_FirstPauseLongerThanTheChangeover) {
     const QList<StudyHourModel> day{hour("4e heure", "10:30", "11:20"), hour("1re heure", "07:45:00", "08:35:00"),
                                     hour("2e heure", "08:35", "09:25"), hour("3e heure", "09:25", "10:15"),
                                     hour("5e heure", "11:40", "12:30")};
@@ -54,6 +54,18 @@ TEST(TimetableRulesCatalog, Breaks_FirstGapOfFiveMinutesBetweenLessons) {
     EXPECT_EQ(Catalog::breakLine(found[0]), "Entre 3e heure (10:15) et 4e heure (10:30) · 15 min");
 
     EXPECT_TRUE(Catalog::breaksFromHours({hour("a", "08:00", "08:50"), hour("b", "08:54", "09:40")}).isEmpty());
+    // Ten minutes between every two lessons is the changeover, not the recess: the recess is the
+    // longer pause that follows.
+    const QList<StudyHourModel> changeovers{hour("1H", "07:30", "08:20"), hour("2H", "08:30", "09:20"),
+                                            hour("3H", "09:30", "10:20"), hour("4H", "11:30", "12:20"),
+                                            hour("5H", "12:30", "13:20")};
+    ASSERT_EQ(Catalog::breaksFromHours(changeovers).size(), 1);
+    EXPECT_EQ(Catalog::breakLine(Catalog::breaksFromHours(changeovers)[0]), "Entre 3H (10:20) et 4H (11:30) · 70 min");
+    // Every pause alike: the first one.
+    EXPECT_EQ(Catalog::breaksFromHours(
+                  {hour("a", "08:00", "08:50"), hour("b", "09:00", "09:50"), hour("c", "10:00", "10:50")})[0]
+                  .beforeTitle,
+              "b");
     // A study hour of the break kind hides the gaps around it.
     EXPECT_TRUE(Catalog::breaksFromHours({hour("a", "08:00", "08:50"), hour("Récré", "09:00", "09:15", true),
                                           hour("b", "09:30", "10:20")})

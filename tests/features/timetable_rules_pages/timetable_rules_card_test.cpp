@@ -9,10 +9,15 @@
 
 #include "core/utils/preferences.h"
 
+#include "core/widgets/switch_control.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMutex>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -135,12 +140,20 @@ TEST_F(TimetableRulesCardTest, Rules_MergedInOrderFirstToggleSendsTheWholeMap) {
     EXPECT_EQ(child<QLabel>(card, "rulesBreaks")->text(), "Entre 3e heure (10:15) et 4e heure (10:30) · 15 min");
     EXPECT_FALSE(child(card, "ruleSwitch_seventh_hour_days"));
     EXPECT_FALSE(child(card, "ruleEdit_no_holes"));
-    auto* noHoles = child<QCheckBox>(card, "ruleSwitch_no_holes");
+    auto* noHoles = child<SwitchControl>(card, "ruleSwitch_no_holes");
     ASSERT_TRUE(noHoles);
     EXPECT_TRUE(noHoles->isChecked());
 
+    // The page does not move under the user: the switch, disabled while its change is saved,
+    // hands the focus to no other control.
+    auto* scroll = child<QScrollArea>(view, "timetableRulesScroll");
+    scroll->ensureWidgetVisible(noHoles);
+    const int scrolled = scroll->verticalScrollBar()->value();
     click(noHoles);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return puts(kA).size() == 1 && !card->isBusy(); }));
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+    EXPECT_FALSE(QApplication::focusWidget() && card->isAncestorOf(QApplication::focusWidget()) &&
+                 QApplication::focusWidget() != noHoles);
     const JsonObject body = lastPutBody(kA).as_object();
     const JsonObject& rules = body.at("hard_rules").as_object();
     EXPECT_EQ(rules.size(), 18u);
@@ -186,6 +199,9 @@ TEST_F(TimetableRulesCardTest, Limits_RefusedWithoutARequest_ValidOnesSent) {
     submit(child<QLineEdit>(card, "rulesMaxTeacherClass"), "4");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return puts(kA).size() == 1 && !card->isBusy(); }));
     EXPECT_EQ(lastPutBody(kA).as_object().at("max_teacher_periods_per_class_per_day").as_int64(), 4);
+    // A course row without its own limit shows the school's new default as its hint.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !section()->isLoading() && courseRowWidget(2); }));
+    EXPECT_EQ(child<QLineEdit>(courseRowWidget(2), "rowMax")->placeholderText(), "3");
 }
 
 TEST_F(TimetableRulesCardTest, SectionSwitch_ReloadsAndSavesIntoTheNewSection) {
@@ -209,7 +225,11 @@ TEST_F(TimetableRulesCardTest, SectionSwitch_ReloadsAndSavesIntoTheNewSection) {
 
 TEST_F(TimetableRulesCardTest, SuperAdminEditsARuleText_SentWithTheTexts) {
     open(true);
-    click(child(card, "ruleEdit_no_holes"));
+    auto* pencil = child<QToolButton>(card, "ruleEdit_no_holes");
+    ASSERT_TRUE(pencil);
+    EXPECT_FALSE(pencil->icon().isNull());  // the app's pencil icon, not a character
+    EXPECT_TRUE(pencil->text().isEmpty());
+    click(pencil);
     QDialog* dialog = AcademicPages::dialog(QStringLiteral("ruleTextDialog"));
     ASSERT_TRUE(dialog);
     child<QLineEdit>(dialog, "ruleTextTitle")->setText(QStringLiteral("  Aucun trou "));

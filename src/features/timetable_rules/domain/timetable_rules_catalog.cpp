@@ -1,5 +1,7 @@
 #include "features/timetable_rules/domain/timetable_rules_catalog.h"
 
+#include <limits>
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -109,6 +111,11 @@ QString shortTime(const std::optional<QString>& text) {
 QList<DetectedBreakModel> breaksFromHours(const QList<StudyHourModel>& hours) {
     QList<StudyHourModel> sorted = hours;
     std::stable_sort(sorted.begin(), sorted.end(), &StudyHourModel::compareByStartTime);
+    struct Gap {
+        int index;
+        int minutes;
+    };
+    QList<Gap> gaps;
     for (int i = 0; i + 1 < sorted.size(); ++i) {
         const StudyHourModel& before = sorted[i];
         const StudyHourModel& after = sorted[i + 1];
@@ -118,9 +125,29 @@ QList<DetectedBreakModel> breaksFromHours(const QList<StudyHourModel>& hours) {
         if (!end || !start) continue;
         int gap = *start - *end;
         if (gap < 0) gap += 1440;
-        if (gap >= 5) return {DetectedBreakModel{before.title, after.title, before.endTime, after.startTime, gap}};
+        gaps << Gap{i, gap};
     }
-    return {};
+    // A school that leaves a few minutes between every two lessons has its recess where the pause
+    // is longer than that changeover: the first gap of 5 minutes or more above the shortest one,
+    // else (every pause alike) the first gap of 5 minutes or more.
+    int changeover = std::numeric_limits<int>::max();
+    for (const Gap& g : std::as_const(gaps)) changeover = std::min(changeover, g.minutes);
+    std::optional<Gap> found;
+    for (const Gap& g : std::as_const(gaps))
+        if (g.minutes >= 5 && g.minutes > changeover) {
+            found = g;
+            break;
+        }
+    if (!found)
+        for (const Gap& g : std::as_const(gaps))
+            if (g.minutes >= 5) {
+                found = g;
+                break;
+            }
+    if (!found) return {};
+    const StudyHourModel& before = sorted[found->index];
+    const StudyHourModel& after = sorted[found->index + 1];
+    return {DetectedBreakModel{before.title, after.title, before.endTime, after.startTime, found->minutes}};
 }
 
 std::optional<DetectedBreakModel> detectedBreak(const TimetableRulesModel& rules) {

@@ -26,7 +26,8 @@
 #include <optional>
 
 class ProfileHeader;
-class ProfileSwitch;
+class SwitchControl;
+using ProfileSwitch = SwitchControl;
 class ProfileTile;
 class ResponsiveWatcher;
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/utils/qt_fwd.h"
+#include "core/widgets/switch_control.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -11,17 +12,8 @@
 #include <QString>
 #include <QWidget>
 
-// A Material-style switch: a rounded track with a thumb that sits right while on.
-class ProfileSwitch : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit ProfileSwitch(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {44, 26}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
+// The profile's switches are the app's own.
+using ProfileSwitch = SwitchControl;
 
 // One entry. Clicking it (or Enter/Space while it has focus) emits clicked() unless it is disabled;
 // an entry with a switch hands the click to the switch. Children: "tileIcon", "tileTitle",

@@ -512,8 +512,8 @@ void ScheduleAvailabilityCheckView::announce(CheckResult result) {
     m_lastResult = result;
     m_error.reset();
     const int duration = result.message.size() <= 80 ? 4000 : 10000;
-    const SnackBar::Kind kind = result.isValid                  ? SnackBar::Kind::Success
-                                : !result.suggestions.isEmpty() ? SnackBar::Kind::Info
+    const SnackBar::Kind kind = result.isValid                  ? SnackBar::Kind::Valid
+                                : !result.suggestions.isEmpty() ? SnackBar::Kind::Primary
                                                                 : SnackBar::Kind::Error;
     SnackBar::show(this, result.message, kind, duration);
     refresh();

@@ -107,12 +107,13 @@ ScheduleProposalPlanner::ScheduleProposalPlanner(ScheduleProposalPlannerConfig c
         refreshCard(classId);
         refreshToolbar();
     });
-    connect(m_state, &ScheduleProposalPlannerState::message, this, [this](const QString& text, PlannerMessageKind kind) {
-        SnackBar::show(this, text,
-                       kind == PlannerMessageKind::error     ? SnackBar::Kind::Error
-                       : kind == PlannerMessageKind::success ? SnackBar::Kind::Success
-                                                             : SnackBar::Kind::Info);
-    });
+    connect(m_state, &ScheduleProposalPlannerState::message, this,
+            [this](const QString& text, PlannerMessageKind kind) {
+                SnackBar::show(this, text,
+                               kind == PlannerMessageKind::error     ? SnackBar::Kind::Error
+                               : kind == PlannerMessageKind::success ? SnackBar::Kind::Valid
+                                                                     : SnackBar::Kind::Info);
+            });
     connect(m_state, &ScheduleProposalPlannerState::completedGenerationFailed, this, [this](const QString& text) {
         QPointer<ScheduleProposalPlannerState> state(m_state);
         SnackBar::showWithAction(this, text, {QStringLiteral("Réessayer"), [state] {

@@ -254,6 +254,16 @@ QCoro::Task<QList<TimetableFilterItem>> CourseTimingsSection::resolveClasses(QSt
     co_return items;
 }
 
+void CourseTimingsSection::setDefaultMax(int max) {
+    if (max == m_defaultMax) return;
+    m_defaultMax = max;
+    // A row without its own limit shows the school's default as its hint.
+    for (QWidget* row : std::as_const(m_rowWidgets))
+        if (auto* field = row->findChild<QLineEdit*>(QStringLiteral("rowMax")))
+            field->setPlaceholderText(QString::number(m_defaultMax));
+    refreshSelection();
+}
+
 void CourseTimingsSection::reset(const QString& degreeSchoolId, const TimetableRulesModel& rules, bool editable) {
     ++m_resetCounter;
     ++m_load.request;  // an answer for the former section is dropped

@@ -47,6 +47,8 @@ public:
     void reset(const QString& degreeSchoolId, const TimetableRulesModel& rules, bool editable);
     // The card's busy flag changed.
     void busyChanged();
+    // The school's default "Max / jour" after a save of the settings: every hint shows it.
+    void setDefaultMax(int max);
 
     QCoro::Task<> loadCourses(int page);
     QCoro::Task<> saveCourse(CourseTimetableTimingModel course);

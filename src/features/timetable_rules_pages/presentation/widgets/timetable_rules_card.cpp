@@ -10,12 +10,14 @@
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/preferences.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/save_cancel_row.h"
+#include "core/widgets/switch_control.h"
 #include "shell/menu_helper.h"
 
 #include <QBoxLayout>
@@ -379,6 +381,7 @@ QCoro::Task<> TimetableRulesCard::saveSettings(SettingsChange change) {
         m_max->setText(QString::number(saved.maxCoursePeriodsPerDay));
         m_teacherClassMax->setText(QString::number(saved.maxTeacherPeriodsPerClassPerDay));
         m_hebdoDays->setText(QString::number(saved.teacherHebdoDays));
+        m_section->setDefaultMax(saved.maxCoursePeriodsPerDay);
         m_rules->settings = std::move(saved);
         refresh();
     } catch (...) {
@@ -413,15 +416,17 @@ void TimetableRulesCard::rebuildRules() {
         if (m_superAdmin) {
             auto* edit = new QToolButton(row);
             edit->setObjectName(QStringLiteral("ruleEdit_") + rule.key);
-            edit->setText(QStringLiteral("✎"));
+            edit->setAutoRaise(true);
+            edit->setIcon(AppIcons::icon(QStringLiteral("edit"), AppTheme::current().primary));
+            edit->setFocusPolicy(Qt::TabFocus);
             edit->setToolTip(QStringLiteral("Modifier le texte"));
             connect(edit, &QToolButton::clicked, this, [this, key = rule.key] { editRuleText(key); });
             line->addWidget(edit, 0, Qt::AlignTop);
         }
         if (rule.key != QLatin1String("seventh_hour_days")) {
-            auto* toggle = new QCheckBox(row);
+            auto* toggle = new SwitchControl(row);
             toggle->setObjectName(QStringLiteral("ruleSwitch_") + rule.key);
-            connect(toggle, &QCheckBox::clicked, this, [this, key = rule.key](bool value) {
+            connect(toggle, &SwitchControl::clicked, this, [this, key = rule.key](bool value) {
                 toggleRule(key, value);
                 refresh();  // the switch shows the server's answer, not the click
             });
@@ -460,6 +465,7 @@ void TimetableRulesCard::rebuildDays() {
         line->setContentsMargins(0, 0, 0, 0);
         auto* check = new QCheckBox(row);
         check->setObjectName(QStringLiteral("seventhHourDay_%1").arg(i + 1));
+        check->setFocusPolicy(Qt::TabFocus);  // disabled while saving, it never sends the focus elsewhere
         connect(check, &QCheckBox::clicked, this, [this, day](bool ticked) { toggleSeventhHourDay(day, ticked); });
         line->addWidget(check, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
@@ -486,7 +492,7 @@ void TimetableRulesCard::refresh() {
                      : QStringLiteral("Coche ou décoche les règles à appliquer. Les textes sont définis par le super admin."));
     const bool canEdit = m_editable && !m_busy;
     for (const HardRuleCatalogItem& rule : m_shownCatalog) {
-        if (auto* toggle = findChild<QCheckBox*>(QStringLiteral("ruleSwitch_") + rule.key)) {
+        if (auto* toggle = findChild<SwitchControl*>(QStringLiteral("ruleSwitch_") + rule.key)) {
             toggle->setChecked(m_rules ? m_rules->settings.ruleEnabled(rule.key) : true);
             toggle->setEnabled(canEdit);
         }
@@ -502,6 +508,11 @@ void TimetableRulesCard::refresh() {
         check->setEnabled(canEdit);
         state->setText(allowed ? QStringLiteral("7e heure autorisée") : QStringLiteral("Pas de 7e heure ce jour-là"));
     }
-    for (QLineEdit* field : {m_max, m_teacherClassMax, m_hebdoDays}) field->setEnabled(canEdit);
+    for (QLineEdit* field : {m_max, m_teacherClassMax, m_hebdoDays}) {
+        // A field left focused while it is disabled would hand the focus on, and the scrolling
+        // page would jump to wherever it lands.
+        if (!canEdit && field->hasFocus()) field->clearFocus();
+        field->setEnabled(canEdit);
+    }
     m_section->busyChanged();
 }
