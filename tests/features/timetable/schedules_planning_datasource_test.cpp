@@ -166,15 +166,21 @@ TEST_F(SchedulesPlanningTest, TeacherPriority_ServerOrderStoredElseLocalOrder) {
     EXPECT_EQ(teachers.size(), 3);
     EXPECT_EQ(TeacherPriorityLocalStore::load("ds"), (QStringList{"B", "A"}));
 
-    // The server answers without any priority: none, and the stored copy no longer brings one back.
+    // A save the server refused leaves its order on this device only; the next read answers without
+    // any priority: the weekly loads come with the stored order, and the copy stays.
+    server.onJson("GET", "/academic-structure/teachers-weekly-hours",
+                  R"({"success":true,"data":{"teachers":[{"user_id":"A"},{"user_id":"B"},{"user_id":"C"}]}})");
+    server.onJson("PUT", "/schedules/proposal/teacher-priority", R"({"success":false,"message":"Verrouillé"})");
+    EXPECT_FALSE(TestSupport::await(remote.saveTeacherPriority("ds", {"C", "A"})).savedOnServer);
     server.onJson("GET", "/schedules/proposal/teacher-priority",
                   R"({"success":true,"data":[{"user_id":"A","schedule_priority":0},{"user_id":"B"}]})");
     teachers = TestSupport::await(remote.getTeacherPriority("ds"));
-    ASSERT_EQ(teachers.size(), 2);
-    EXPECT_EQ(teachers[0].schedulePriority, 0);
+    ASSERT_EQ(teachers.size(), 3);
+    EXPECT_EQ(teachers[0].schedulePriority, 2);
     EXPECT_FALSE(teachers[1].schedulePriority);
-    EXPECT_TRUE(TeacherPriorityLocalStore::load("ds").isEmpty());
-    EXPECT_EQ(server.count("GET", "/academic-structure/teachers-weekly-hours"), 0);
+    EXPECT_EQ(teachers[2].schedulePriority, 1);
+    EXPECT_EQ(TeacherPriorityLocalStore::load("ds"), (QStringList{"C", "A"}));
+    EXPECT_EQ(TestSupport::await(remote.getTeacherPriority("ds"))[2].schedulePriority, 1);
 
     // The server cannot answer (no such route): the weekly loads with the stored order.
     TeacherPriorityLocalStore::save("ds", {"B", "A"});
@@ -384,14 +390,15 @@ TEST_F(SchedulesPlanningTest, ProposalAnalysisAndCommonCore_Bodies) {
 
 namespace {
 
-// A save slot by slot: a failure keeps what succeeded, the retry sends only the rest with the same
-// client uuids, and a deletion answered 404 is done.
+// A save slot by slot: the creations go together, a failure keeps what succeeded (also what ended
+// after it), the retry sends only the rest with the same client uuids, and a deletion answered 404
+// is done.
 TEST_F(SchedulesPlanningTest, SlotBatch_RetryResendsOnlyWhatFailed) {
     server.onJson("DELETE", "/schedules/*", R"({"message":"Ressource non trouvée"})", 404);
-    int creates = 0;
-    server.on("POST", "/schedules", [&](const RecordedRequest&) {
-        ++creates;
-        if (creates == 2) return FakeApiServer::json(R"({"message":"Panne"})", 500);
+    auto failK2 = std::make_shared<std::atomic<bool>>(true);
+    server.on("POST", "/schedules", [failK2](const RecordedRequest& r) {
+        if (*failK2 && JsonParse::asText(bodyOf(r), "course_id") == QStringLiteral("k2"))
+            return FakeApiServer::json(R"({"message":"Panne"})", 500);
         return FakeApiServer::json(R"({"success":true,"data":{"id":9}})");
     });
     ScheduleSlotBatch batch;
@@ -400,15 +407,17 @@ TEST_F(SchedulesPlanningTest, SlotBatch_RetryResendsOnlyWhatFailed) {
     batch.addCreate(QStringLiteral("c1"), "k2", "d1", "h2");
     batch.addCreate(QStringLiteral("c1"), "k3", "d1", "h3");
     EXPECT_EQ(failureOf(batch.run(remote)).statusCode(), 500);
-    EXPECT_EQ(batch.pendingCount(), 2);
+    EXPECT_EQ(server.count("POST", "/schedules"), 3);  // the failure stopped none of the others
+    EXPECT_EQ(batch.pendingCount(), 1);
     EXPECT_TRUE(batch.deletions()[0].done);
 
     server.clearRequests();
+    *failK2 = false;
     TestSupport::await(batch.run(remote));
     EXPECT_TRUE(batch.isDone());
     EXPECT_EQ(server.count("DELETE", "/schedules/s-old"), 0);
     const QList<RecordedRequest> posts = server.requests("POST", "/schedules");
-    ASSERT_EQ(posts.size(), 2);
+    ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(bodyOf(posts[0]).at("course_id"), Json("k2"));
     EXPECT_EQ(JsonParse::asText(bodyOf(posts[0]), "uuid"), batch.creations()[1].uuid);  // the same slot again
     EXPECT_EQ(bodyOf(posts[0]).at("allow_conflicts"), Json(true));

@@ -74,14 +74,20 @@ TEST_F(TimetableGenerationControllerTest, Job_PolledToCompletion_KeptUntilAcknow
     QTest::qWait(200);
     EXPECT_EQ(server.count("GET", "/timetables/generations/g1"), requests);  // polling stopped
 
-    // Another run of the app: the stored job is followed again, its end not announced again.
-    EXPECT_TRUE(stored("ds-A").contains(QStringLiteral(R"("announced":true)")));
+    // In this run, restoring the job already followed tells nothing again.
+    TestSupport::await(controller.restore("ds-A"));
+    EXPECT_TRUE(TestSupport::staysTrue([] { return toasts().size() == 1; }, 200));
+
+    // Another run of the app: the stored job is followed again and its end told again, as long
+    // as nobody acknowledged it.
     TimetableGenerationController restarted;
     TestSupport::await(restarted.restore("ds-A"));
     EXPECT_TRUE(restarted.isRunning());  // no status yet
     EXPECT_EQ(restarted.scope().levelId, QStringLiteral("l1"));
     QTRY_VERIFY_WITH_TIMEOUT(restarted.status() && restarted.status()->isCompleted(), 10000);
-    EXPECT_TRUE(TestSupport::staysTrue([] { return toasts().size() == 1; }, 300));
+    QTRY_COMPARE_WITH_TIMEOUT(toasts().size(), 2, 5000);
+    EXPECT_EQ(toasts()[1].title, QStringLiteral("Horaires prêts"));
+    EXPECT_TRUE(TestSupport::staysTrue([] { return toasts().size() == 2; }, 300));
 
     // Another section never acknowledges it; its own section does.
     EXPECT_FALSE(TestSupport::await(restarted.acknowledgeFor("ds-B")));

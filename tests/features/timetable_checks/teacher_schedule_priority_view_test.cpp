@@ -157,7 +157,9 @@ TEST_F(TeacherPriorityViewTest, Save_RefusedByTheServer_KeptOnThisDeviceOnlyAndN
 }
 
 // What the device's copy may do, by what the server answered.
-TEST_F(TeacherPriorityViewTest, Load_DeviceOrderOnlyWhenTheServerCannotAnswer) {
+// The order kept on this device (a save the server refused or could not take) shows whenever
+// the server holds none: an answer without any priority, a missing route, a server down.
+TEST_F(TeacherPriorityViewTest, Load_DeviceOrderWheneverTheServerHoldsNone) {
     struct Case {
         const char* name;
         int status;
@@ -168,7 +170,7 @@ TEST_F(TeacherPriorityViewTest, Load_DeviceOrderOnlyWhenTheServerCannotAnswer) {
         {"answer without any priority",
          200,
          R"({"success":true,"data":[{"user_id":"t1","name":"A"},{"user_id":"t2","name":"B"}]})",
-         {}},
+         {"t2", "t1"}},
         {"route missing", 404, R"({"message":"x"})", {"t2", "t1"}},
         {"server down", 503, R"({"message":"x"})", {"t2", "t1"}},
     };

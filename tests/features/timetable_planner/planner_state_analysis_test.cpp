@@ -151,3 +151,23 @@ TEST_F(PlannerAnalysisTest, PriorityRevision_AsksBeforeReplacingUnsavedDrafts) {
 }
 
 }  // namespace
+
+// One job at a time in the app: while another section's job runs, this section's planner starts
+// none (it says a job is running), and a second job never replaces the one followed.
+TEST_F(PlannerAnalysisTest, AnotherSectionsJobRunning_NoGenerationStarted_TheFollowedJobStays) {
+    create();
+    server.onJson("GET", "/timetables/generations/g-run",
+                  R"({"success":true,"data":{"id":"g-run","status":"running","progress":10}})");
+    TestSupport::await(controller.attach("ds-2", "g-run"));
+    ASSERT_TRUE(controller.isRunning());
+    messages.clear();
+
+    TestSupport::await(state->shuffleClass(1));
+    EXPECT_EQ(server.count("POST", "/timetables/generate"), 0);
+    EXPECT_TRUE(messages.contains(controller.busyMessage()));
+
+    TestSupport::await(controller.attach("ds-1", "g-second"));
+    EXPECT_EQ(controller.generationId(), QStringLiteral("g-run"));
+    EXPECT_EQ(controller.degreeSchoolId(), QStringLiteral("ds-2"));
+    EXPECT_TRUE(controller.isRunning());
+}

@@ -5,6 +5,11 @@
 
 #include "core/utils/json_parse.h"
 
+#include <QSet>
+
+#include <chrono>
+#include <thread>
+
 using namespace PlannerFixture;
 
 namespace {
@@ -146,8 +151,11 @@ TEST_F(PlannerSavingTest, WithoutBulkRoute_ClassesInTurnDeletionsBeforeCreations
     TestSupport::await(state->validateAndSave());
 
     // Then class A's deletions end before its creations, and the failure stops the save there.
-    EXPECT_EQ(slotWrites(), (QStringList{"DELETE " + uuid(9, 1), "DELETE " + uuid(9, 2), "POST " + uuid(1, 1),
-                                         "POST " + uuid(1, 1)}));
+    const QStringList writes = slotWrites();
+    ASSERT_EQ(writes.size(), 4);
+    EXPECT_EQ(QSet<QString>(writes.begin(), writes.begin() + 2),
+              (QSet<QString>{"DELETE " + uuid(9, 1), "DELETE " + uuid(9, 2)}));
+    EXPECT_EQ(writes.mid(2), (QStringList{"POST " + uuid(1, 1), "POST " + uuid(1, 1)}));
     ASSERT_TRUE(state->errorMessage().has_value());
     EXPECT_FALSE(state->classState(1)->saved);
     EXPECT_TRUE(saved.isEmpty());
@@ -172,6 +180,56 @@ TEST_F(PlannerSavingTest, WithoutBulkRoute_ClassesInTurnDeletionsBeforeCreations
     server.clearRequests();
     TestSupport::await(state->validateAndSave());
     EXPECT_TRUE(slotWrites().isEmpty());
+}
+
+// A class's deletions go together, then its creations together; the first creation's failure is
+// told once the other creation has ended, and that one stays saved.
+TEST_F(PlannerSavingTest, WithoutBulkRoute_AClassesDeletionsTogetherThenItsCreationsTogether) {
+    create();
+    server.onJson("POST", "/schedules/bulk-sync", R"({"message":"Not Found"})", 404);
+    struct Flight {
+        std::atomic<int> now = 0;
+        std::atomic<int> most = 0;
+        std::atomic<bool> mixed = false;  // a creation arrived while a deletion was on its way
+        std::atomic<int> deleting = 0;
+        std::atomic<int> posts = 0;
+    };
+    auto flight = std::make_shared<Flight>();
+    FakeCollectionOptions options;
+    options.uuidIsIdentity = true;
+    options.beforeWrite = [flight](const RecordedRequest& r) -> std::optional<FakeResponse> {
+        const bool deletion = r.method == "DELETE";
+        if (!deletion && flight->deleting > 0) flight->mixed = true;
+        if (deletion) ++flight->deleting;
+        const int now = ++flight->now;
+        for (int most = flight->most; now > most && !flight->most.compare_exchange_weak(most, now);) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        --flight->now;
+        if (deletion) --flight->deleting;
+        if (!deletion && ++flight->posts == 1) return FakeApiServer::json(R"({"message":"Erreur serveur"})", 500);
+        return std::nullopt;
+    };
+    QList<JsonObject> rows;
+    for (const auto& s : baseConfig().existingSchedules) rows << slotRow(s);
+    server.addCollection("/schedules", rows, options);
+
+    ASSERT_TRUE(drop(1, at(1, 1, 1), 2, 2));
+    ASSERT_TRUE(drop(1, at(2, 1, 2), 2, 3));
+    TestSupport::await(state->saveClass(1));
+
+    EXPECT_EQ(flight->most, 2);  // two requests at once: the deletions, then the creations
+    EXPECT_FALSE(flight->mixed);
+    EXPECT_EQ(server.count("POST", "/schedules"), 2);  // the failure did not stop the other creation
+    ASSERT_TRUE(state->errorMessage().has_value());
+    EXPECT_EQ(*state->errorMessage(), QStringLiteral("Erreur serveur"));
+    EXPECT_FALSE(state->classState(1)->saved);
+
+    // Saving again sends only the creation that failed.
+    server.clearRequests();
+    TestSupport::await(state->saveClass(1));
+    EXPECT_EQ(slotWrites(), QStringList{"POST " + uuid(1, 1)});
+    EXPECT_TRUE(state->classState(1)->saved);
 }
 
 TEST_F(PlannerSavingTest, DropAndClearDuringASave_RefusedAndTheSentGridIsMarkedSaved) {

@@ -1,5 +1,6 @@
-// The slot-by-slot writes of one timetable save, for a server without the bulk route: deletions
-// first, then creations, one after the other. Each request's success is recorded as it ends, so a
+// The slot-by-slot writes of one timetable save, for a server without the bulk route: all the
+// deletions at once, then, once every one has succeeded, all the creations at once; a failure is
+// reported when its whole group has ended. Each request's success is recorded as it ends, so a
 // retry after a failure sends only what has not been done yet, each creation with the same client
 // uuid as before (the server sees the same slot, never a second one). A deletion answered 404
 // counts as done: the slot is already gone.
@@ -41,8 +42,10 @@ public:
     void addCreate(std::optional<QString> classRoomId, const QString& courseId, const QString& studyDayId,
                    const QString& studyHourId);
 
-    // Sends every write not done yet (creations with "allow_conflicts"); stops at the first failure
-    // and throws it, keeping what succeeded before it. The batch may be dropped while it runs.
+    // Sends every write not done yet (creations with "allow_conflicts"): the deletions together,
+    // then the creations together. A failed deletion leaves the creations unsent; the first failure
+    // of a group (in the order the writes were added) is thrown once the group has ended, and what
+    // succeeded stays recorded. The batch may be dropped while it runs.
     QCoro::Task<> run(SchedulesRemoteDataSource remote) const;
 
     bool isDone() const;
@@ -52,10 +55,11 @@ public:
     // The slots the server created, in the order they were added.
     QList<ScheduleModel> createdSlots() const;
 
-private:
     struct State {
         QList<Deletion> deletions;
         QList<Creation> creations;
     };
+
+private:
     std::shared_ptr<State> m_state;
 };

@@ -537,12 +537,8 @@ QCoro::Task<QList<TeacherWeeklyHoursModel>> SchedulesRemoteDataSource::getTeache
                 TeacherPriorityLocalStore::save(degreeSchoolId, ids);
                 co_return teachers;
             }
-            // The server holds no priority: a copy left on this device must not bring one back.
-            TeacherPriorityLocalStore::save(degreeSchoolId, {});
-            if (!teachers.isEmpty()) co_return teachers;
-            const AcademicStructureRemoteDataSource academic(client);
-            const TeachersWeeklyHoursResponse loads = co_await academic.getTeachersWeeklyHours(degreeSchoolId);
-            co_return loads.teachers;
+            // The server holds no priority: the order kept on this device (a save the server
+            // refused) stays and is applied to the weekly loads.
         }
     } catch (const std::exception& e) {
         Log::info(QStringLiteral("[Horaire] priorité des enseignants indisponible : ") + QString::fromUtf8(e.what()));

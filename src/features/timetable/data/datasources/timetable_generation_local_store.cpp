@@ -25,8 +25,6 @@ std::optional<TimetableJobRecord> TimetableGenerationLocalStore::load(const QStr
     TimetableJobRecord record{id, JsonParse::asText(object, "kind").value_or(QStringLiteral("generate"))};
     record.levelId = JsonParse::asText(object, "level_id");
     record.optionId = JsonParse::asText(object, "option_id");
-    const Json& announced = JsonParse::field(object, "announced");
-    record.announced = announced.is_bool() && announced.get_bool();
     return record;
 }
 
@@ -36,7 +34,6 @@ bool TimetableGenerationLocalStore::save(const QString& degreeSchoolId, const Ti
     object["kind"] = JsonValue::fromQString(record.kind);
     if (record.levelId) object["level_id"] = JsonValue::fromQString(*record.levelId);
     if (record.optionId) object["option_id"] = JsonValue::fromQString(*record.optionId);
-    if (record.announced) object["announced"] = true;
     return Preferences::instance().setString(key(degreeSchoolId), JsonText::toString(Json(std::move(object))));
 }
 

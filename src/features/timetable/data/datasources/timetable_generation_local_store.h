@@ -1,6 +1,6 @@
 // The background timetable job of each section, kept in the preferences so that it survives a
 // restart: "timetable_background_generation_" + the section id, holding {"id", "kind"} and the
-// level and option the job was started for, when it had them, and "announced" once its end was told.
+// level and option the job was started for, when it had them.
 #pragma once
 
 #include <QString>
@@ -12,9 +12,6 @@ struct TimetableJobRecord {
     QString kind = QStringLiteral("generate");
     std::optional<QString> levelId;
     std::optional<QString> optionId;
-    // The job's end was already told to the user: a completed job stays stored (its result can
-    // still be shown), but it is not announced again when it is followed anew.
-    bool announced = false;
     bool operator==(const TimetableJobRecord&) const = default;
 };
 

@@ -86,6 +86,12 @@ QCoro::Task<> TimetableGenerationController::attach(QString degreeSchoolId, QStr
                                                     TimetableJobScope scope) {
     generationId = generationId.trimmed();
     if (generationId.isEmpty()) co_return;
+    if (isRunning() && m_generationId != generationId) {
+        // One job at a time: the one followed stays (its section is told when it ends).
+        Log::info(QStringLiteral("[Horaire] une génération est déjà suivie, la nouvelle est ignorée : ") +
+                  generationId);
+        co_return;
+    }
     ++m_jobGeneration;
     m_generationId = generationId;
     m_degreeSchoolId = degreeSchoolId;
@@ -109,6 +115,12 @@ QCoro::Task<> TimetableGenerationController::restore(QString degreeSchoolId) {
         m_restoring = false;
         throw;
     }
+    if (record && !record->id.isEmpty() && m_generationId == record->id && m_degreeSchoolId &&
+        m_degreeSchoolId->trimmed().compare(degreeSchoolId.trimmed(), Qt::CaseInsensitive) == 0) {
+        // Already followed in this run (a completed job waiting to be applied): nothing to resume.
+        m_restoring = false;
+        co_return;
+    }
     if (record && !record->id.isEmpty()) {
         ++m_jobGeneration;
         m_degreeSchoolId = degreeSchoolId;
@@ -116,7 +128,7 @@ QCoro::Task<> TimetableGenerationController::restore(QString degreeSchoolId) {
         m_kind = record->kind;
         m_scope = {record->levelId, record->optionId};
         m_status.reset();
-        m_notified = record->announced;  // an end already told is not told again
+        m_notified = false;  // a stored job's end is told again in each run until it is acknowledged
         startPoll();
     }
     m_restoring = false;
@@ -174,12 +186,6 @@ QCoro::Task<> TimetableGenerationController::pollOnce() {
         if (!m_notified) {
             m_notified = true;
             notifyTerminal(status, generationId, isPropose());
-            if (status.isCompleted() && degreeSchoolId)
-                if (std::optional<TimetableJobRecord> stored = TimetableGenerationLocalStore::load(*degreeSchoolId);
-                    stored && stored->id == generationId) {
-                    stored->announced = true;
-                    TimetableGenerationLocalStore::save(*degreeSchoolId, *stored);
-                }
         }
         if (!status.isCompleted()) {
             if (degreeSchoolId) TimetableGenerationLocalStore::clear(*degreeSchoolId);

@@ -127,7 +127,11 @@ QCoro::Task<> ScheduleProposalPlannerState::restoreOrAutoGenerate() {
     const QString degreeSchoolId = m_config.degreeSchoolId;
     co_await controller->restore(degreeSchoolId);
     if (!self || !controller) co_return;
-    if (controller->isRunningFor(m_config.degreeSchoolId)) co_return;
+    // One job at a time in the app: another section's job running leaves this planner as it is.
+    if (controller->isRunning()) {
+        if (!controllerJobIsOurs(false) && m_config.autoGenerate) showAlreadyGenerating();
+        co_return;
+    }
     if (controllerJobIsOurs(false) && controller->isPropose()) co_return;
     if (!m_config.autoGenerate) co_return;
     if (controllerJobIsOurs(true) && controller->status() && controller->status()->isCompleted()) {
@@ -146,7 +150,7 @@ QCoro::Task<> ScheduleProposalPlannerState::generateAsyncTimetable(bool fromReso
                                                                    std::optional<QStringList> regenerateClassIds) {
     QPointer self(this);
     QPointer<TimetableGenerationController> controller = m_controller;
-    if (controller && controller->isRunningFor(m_config.degreeSchoolId)) {
+    if (controller && controller->isRunning()) {
         showAlreadyGenerating();
         co_return;
     }

@@ -111,7 +111,7 @@ QCoro::Task<> ScheduleProposalPlannerState::resetAllSchedules() {
 QCoro::Task<> ScheduleProposalPlannerState::shuffleClass(qint64 classId) {
     ClassProposalState* state = mutableState(classId);
     if (!state || isBusy()) co_return;
-    if (m_controller && m_controller->isRunningFor(m_config.degreeSchoolId)) {
+    if (m_controller && m_controller->isRunning()) {
         showAlreadyGenerating();
         co_return;
     }
@@ -121,7 +121,7 @@ QCoro::Task<> ScheduleProposalPlannerState::shuffleClass(qint64 classId) {
 }
 
 QCoro::Task<> ScheduleProposalPlannerState::shuffleAllClasses() {
-    if (m_controller && m_controller->isRunningFor(m_config.degreeSchoolId)) {
+    if (m_controller && m_controller->isRunning()) {
         showAlreadyGenerating();
         co_return;
     }
