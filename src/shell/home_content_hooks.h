@@ -34,6 +34,8 @@ enum class HomeShortcutStrip {
     teacherHours,
     announcements,
     calendar,
+    schedules,       // the timetable page
+    teacherCourses,  // a teacher's own course list
 };
 
 class HomeContentHooks {

@@ -34,8 +34,8 @@ struct TimetablePageRevisions {
     bool operator==(const TimetablePageRevisions&) const = default;
 };
 
-// A view that follows the page's counters in place (the planner) implements this; the page calls
-// it on every change instead of building the view again.
+// A view that follows the page's counters in place (the planner, the weekly hours) implements
+// this; the page calls it on every change instead of building the view again.
 class TimetablePageRevisionsFollower {
 public:
     virtual ~TimetablePageRevisionsFollower() = default;
@@ -53,8 +53,8 @@ struct TimetablePageViewRequest {
     // The page's study days and study hours as JSON arrays (availability check, weekly hours).
     QByteArray studyDays;
     QByteArray studyHours;
-    // Raised by the page after a change made in another view that this one shows (the teacher
-    // priority for the weekly-hours view); the page builds the view again when it changes.
+    // The page's priority counter at creation (weekly hours); later rises reach the live view
+    // through TimetablePageRevisionsFollower, which reloads in place.
     int revision = 0;
     // Planner: the scope's label ("Toutes les classes" or the level and option) and the page's
     // counters at creation; later changes reach the live planner through

@@ -94,6 +94,10 @@ void registerHooks() {
                 return HomeQuickShortcuts::announcements(parent);
             case HomeShortcutStrip::calendar:
                 return HomeQuickShortcuts::calendar(parent);
+            case HomeShortcutStrip::schedules:
+                return HomeQuickShortcuts::schedules(parent);
+            case HomeShortcutStrip::teacherCourses:
+                return HomeQuickShortcuts::teacherCourses(parent);
         }
         return nullptr;
     };

@@ -135,7 +135,6 @@ TEST(ScheduleTableWidget, Grid_HeadersHourRangeAndTapOnSecondStackedEntry) {
     in.studyDays = weekDays();
     in.studyHours = morning();
     in.classRoomId = 5;
-    in.formatTime = [](const QString& t) { return t.left(5); };
     in.onScheduleTap = [&](const ScheduleModel& s) { tapped = s.id; };
     in.secondaryLabel = [](const ScheduleModel& s) {
         return s.id == 2 ? QStringLiteral("M. Kasa") : QStringLiteral("  ");

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -191,6 +192,49 @@ TEST_F(WeeklyHoursViewTest, SectionChange_ReloadsTheLoads_AndAnEditGoesToTheSect
     EXPECT_EQ(loads(), before + 2);
 }
 
+// Section B has the same teachers with the same totals, counts and ranks as A, but other courses
+// (another level): the cards show B's courses, and an edit sends B's level and option.
+TEST_F(WeeklyHoursViewTest, SectionSwitch_EqualTotals_CardsTakeTheNewSectionsRecords) {
+    open({"proviseur"});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return card("u-awa") != nullptr; }));
+    TestSupport::await(card("u-awa")->toggleExpanded());
+    QByteArray other = kLoads;
+    other.replace("\"level_id\":\"l2\"", "\"level_id\":\"l7\"");
+    other.replace("\"course_title\":\"Histoire\"", "\"course_title\":\"Géographie\"");
+    server.onJson("GET", kPath, other);
+    selectSection(kSectionB, QStringLiteral("Primaire"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return view->sectionId() == kSectionB && !view->holder()->state().isLoading && card("u-awa") &&
+               card("u-awa")->teacher().assignments.value(2).levelId == QStringLiteral("l7");
+    }));
+    TeacherHoursCard* awa = card("u-awa");
+    // The card on screen reads B's course (its unfolded body is drawn again from the new record).
+    EXPECT_TRUE(awa->isExpanded());
+    const QList<QLabel*> labels = awa->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
+        return l->isVisibleTo(l->window()) && l->text().contains(QStringLiteral("Géographie"));
+    }));
+    EXPECT_FALSE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
+        return l->isVisibleTo(l->window()) && l->text().contains(QStringLiteral("Histoire"));
+    }));
+
+    // The row's edit button edits B's course for B's level.
+    auto* edit = child<QToolButton>(awa, "courseRowEdit_2");
+    ASSERT_NE(edit, nullptr);
+    click(edit);
+    QDialog* d = dialog(QStringLiteral("courseHoursDialog"));
+    ASSERT_NE(d, nullptr);
+    auto* field = d->findChild<QLineEdit*>(QStringLiteral("courseHoursField"));
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("3"));
+    click(d->findChild<QPushButton*>(QStringLiteral("confirmButton")));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count("PUT", "/academic-structure/course-study-hours/overrides") == 1; }));
+    const Json body = parse(server.requests("PUT", "/academic-structure/course-study-hours/overrides").first().body);
+    EXPECT_EQ(text(body.at("degree_school_id")), kSectionB);
+    EXPECT_EQ(text(body.at("level_id")), "l7");
+}
+
 TEST_F(WeeklyHoursViewTest, Edit_RefusesWhatIsNoNumberAndACourseWithoutOption) {
     open({"proviseur"});
     const TeacherHoursCard* awa = card("u-awa");
@@ -224,7 +268,8 @@ TEST(TeacherHoursCardTest, HeaderRestAndCommonCore_AvailabilityAskedOnlyWhenUnkn
     QWidget host;
     auto* column = new QVBoxLayout(&host);
     auto* c = new TeacherHoursCard(
-        awa, load, [] {}, [](const TeacherWeeklyHoursAssignmentModel&) {}, &host);
+        awa, load, [](const TeacherWeeklyHoursModel&) {},
+        [](const TeacherWeeklyHoursAssignmentModel&, const TeacherWeeklyHoursModel&) {}, &host);
     column->addWidget(c);
     TeacherHoursCard::Context context;
     context.days = {day("D1", "Lundi", 1), day("D2", "Mardi", 2), day("D3", "Mercredi", 3)};
@@ -258,7 +303,8 @@ TEST(TeacherHoursCardTest, HeaderRestAndCommonCore_AvailabilityAskedOnlyWhenUnkn
     const TeacherWeeklyHoursModel ben =
         TeachersWeeklyHoursResponse::fromJson(parse(kLoads).at("data").as_object()).teachers.last();
     auto* other = new TeacherHoursCard(
-        ben, load, [] {}, [](const TeacherWeeklyHoursAssignmentModel&) {}, &host);
+        ben, load, [](const TeacherWeeklyHoursModel&) {},
+        [](const TeacherWeeklyHoursAssignmentModel&, const TeacherWeeklyHoursModel&) {}, &host);
     column->addWidget(other);
     other->setAvailability(week);
     TestSupport::await(other->toggleExpanded());

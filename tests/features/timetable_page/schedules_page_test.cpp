@@ -15,7 +15,9 @@
 #include "shell/home_shell_slots.h"
 #include "shell/shell_registry.h"
 
+#include <QAbstractItemView>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTableView>
 
 #include <atomic>
@@ -464,4 +466,38 @@ TEST_F(SchedulesPageJourney, TeachersArrivingAfterTheSlots_FillTheSameGrids_NoCa
     const QList<QWidget*> before = page->findChildren<QWidget*>(QStringLiteral("scheduleClassCard"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return firstGridCell(page, 0, 1) == "Maths (Ana Mbuyi)"; }));
     EXPECT_EQ(page->findChildren<QWidget*>(QStringLiteral("scheduleClassCard")), before);
+}
+
+// The teachers arrive (a state change of the page) while the user has the class drop-down open
+// on a row: the drop-down keeps its items, its open list and its row, and the bar its buttons.
+TEST_F(SchedulesPageJourney, StateChangeWhileADropDownIsOpen_TheDropDownAndTheBarStayAsTheyAre) {
+    server.on("GET", "/course-holders", [](const RecordedRequest&) {
+        FakeResponse answer = FakeApiServer::json(holders());
+        answer.delayMs = 800;
+        return answer;
+    });
+    PageHost ui;
+    SchedulesPage* page = ui.open();
+    ASSERT_TRUE(opened(page));
+    ui.choose("schedulesLevel", QStringLiteral("Sixième"));
+    ui.choose("schedulesOption", QStringLiteral("Sciences"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading() && cardTitles(page).size() == 3; }));
+    ASSERT_FALSE(page->teacherOccupancy());
+    QComboBox* rooms = ui.combo("schedulesClassRoom");
+    QWidget* filters = child(page, "schedulesFilters");
+    QWidget* missing = child(page, "schedulesMissing");
+    ASSERT_GE(rooms->count(), 3);
+    rooms->showPopup();
+    rooms->view()->setCurrentIndex(rooms->model()->index(2, 0));
+    QSignalSpy reset(rooms->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(rooms->model(), &QAbstractItemModel::rowsRemoved);
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->teacherOccupancy().has_value(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rooms->view()->isVisible());
+    EXPECT_EQ(rooms->view()->currentIndex().row(), 2);
+    EXPECT_EQ(reset.count() + removed.count(), 0);
+    EXPECT_EQ(child(page, "schedulesFilters"), filters);
+    EXPECT_EQ(child(page, "schedulesMissing"), missing);
+    rooms->hidePopup();
 }

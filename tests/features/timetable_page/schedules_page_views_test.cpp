@@ -1,7 +1,8 @@
 // The timetable page with the planning views of the checks feature plugged in, as a manager goes
 // through them against the fake back end: a priority saved from over the weekly hours brings the
-// weekly hours back read again once, and the weekly load chart's "Voir tout" ends on the weekly
-// hours view of the page, whether the page was already open or is built by the menu change.
+// same weekly-hours view back, read again once in place with its class, tab and search, and the weekly load chart's
+// "Voir tout" ends on the weekly hours view of the page, whether the page was already open or is built by the menu
+// change.
 #include "timetable_page_test_support.h"
 
 #include "features/teacher_loads/presentation/widgets/teachers_weekly_hours_chart.h"
@@ -17,7 +18,9 @@
 #include "shell/shell_registry.h"
 #include "shell/timetable_page_views.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 
 #include <memory>
 
@@ -38,7 +41,7 @@ QByteArray weeklyLoads() {
         {"user_id":"%2","name":"Ben Kasa","total_weekly_hours":4,"courses_count":1,
          "assignments":[{"course_id":"%6","course_title":"Français","class_room_title":"6e A","level_id":"%4",
                          "option_id":"%5","study_hours":4,"counted_hours":4}]}],
-        "class_filters":[]})")
+        "class_filters":[{"id":"k1","label":"6e A","assigned_hours":10,"hours":30}]})")
                   .arg(kTeacherAna, kTeacherBen, kMaths, kLevel, kOption, kFrench)
                   .toUtf8());
 }
@@ -91,6 +94,15 @@ TEST_F(SchedulesPageViewsJourney, PrioritySavedOverTheWeeklyHours_WeeklyHoursRea
     const RecordedRequest first = server.requests("GET", kWeeklyPath).first();
     EXPECT_EQ(first.query.value("degree_school_id"), kSection);
 
+    // The user narrows the view: one class, its "Cours" tab, a search.
+    QPointer<TeachersWeeklyHoursView> shown = weeklyView(page);
+    click(child(shown, "chromeClasses"));
+    click(child(shown, "classChip_k1"));
+    auto* tabs = child<QTabBar>(shown, "weeklyHoursTabs");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return weeklyGets() == 2 && tabs->currentIndex() == 1; }, kLong));
+    click(child(shown, "weeklyHoursSearchToggle"));
+    QTest::keyClicks(child<QLineEdit>(shown, "weeklyHoursSearchField"), QStringLiteral("Ben"));
+
     // The priority opened from the page's bar covers the weekly hours; its save is said saved.
     click(child(page, "schedulesPriority"));
     QPointer<TeacherSchedulePriorityView> priority;
@@ -109,12 +121,18 @@ TEST_F(SchedulesPageViewsJourney, PrioritySavedOverTheWeeklyHours_WeeklyHoursRea
               QStringLiteral(R"({"degree_school_id":"%1","teacher_ids":["%2","%3"]})")
                   .arg(kSection, kTeacherAna, kTeacherBen));
 
-    // Back on the weekly hours: read again once, for the same section.
+    // Back on the weekly hours: the same view, read again once in place for the same section and
+    // class, with its tab and its search as the user left them.
     click(child(priority, "priorityBack"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return weeklyView(page) != nullptr && weeklyGets() >= 2; }, kLong))
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return weeklyView(page) != nullptr && weeklyGets() >= 3; }, kLong))
         << "weekly hours asked " << weeklyGets() << " times";
-    EXPECT_FALSE(TestSupport::waitUntil([&] { return weeklyGets() > 2; }, 1500));
+    EXPECT_FALSE(TestSupport::waitUntil([&] { return weeklyGets() > 3; }, 1500));
+    EXPECT_EQ(weeklyView(page), shown.data());
     EXPECT_EQ(server.requests("GET", kWeeklyPath).last().query.value("degree_school_id"), kSection);
+    EXPECT_EQ(server.requests("GET", kWeeklyPath).last().query.value("class_room_ids"), "k1");
+    EXPECT_EQ(shown->chosenClassIds(), QSet<QString>{QStringLiteral("k1")});
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(child<QLineEdit>(shown, "weeklyHoursSearchField")->text(), QStringLiteral("Ben"));
 
     // Closing and opening the view again without a save asks nothing new of the priority's doing.
     click(child(page, "schedulesPriority"));
@@ -124,7 +142,7 @@ TEST_F(SchedulesPageViewsJourney, PrioritySavedOverTheWeeklyHours_WeeklyHoursRea
     ASSERT_TRUE(TestSupport::waitUntil([&] { return priority && !priority->isLoading(); }, kLong));
     click(child(priority, "priorityBack"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return weeklyView(page) != nullptr; }, kLong));
-    EXPECT_FALSE(TestSupport::waitUntil([&] { return weeklyGets() > 2; }, 1000));
+    EXPECT_FALSE(TestSupport::waitUntil([&] { return weeklyGets() > 3; }, 1000));
 }
 
 // "Voir tout" of the chart asks the shell for the timetable menu with the weekly hours request; the

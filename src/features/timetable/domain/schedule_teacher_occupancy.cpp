@@ -155,6 +155,14 @@ ScheduleTeacherOccupancy ScheduleTeacherOccupancy::fromHolders(const QList<Class
         if (!key) continue;
         const QString name = teacherNameFromHolder(holder);
         o.m_names.insert(*key, name);
+        QStringList aliases{*key};
+        if (holder.userRef) aliases << holder.userRef->trimmed();
+        if (holder.userId != 0) aliases << idText(holder.userId);
+        if (holder.teacher)
+            for (const char* field : {"uuid", "id"})
+                if (auto value = teacherText(*holder.teacher, field)) aliases << value->trimmed();
+        for (const QString& alias : std::as_const(aliases))
+            if (!alias.isEmpty() && !o.m_keyByAlias.contains(alias)) o.m_keyByAlias.insert(alias, *key);
         if (!optionIndex.contains(*key)) {
             std::optional<QString> email;
             if (holder.teacher) email = JsonParse::asText(*holder.teacher, "email");
@@ -187,7 +195,10 @@ ScheduleTeacherOccupancy ScheduleTeacherOccupancy::fromHolders(const QList<Class
 ScheduleTeacherOccupancy ScheduleTeacherOccupancy::fromAssignments(const QList<Assignment>& assignments,
                                                                    const QList<ScheduleTeacherOption>& options) {
     ScheduleTeacherOccupancy o;
-    for (const ScheduleTeacherOption& option : options) o.m_names.insert(option.id, option.name);
+    for (const ScheduleTeacherOption& option : options) {
+        o.m_names.insert(option.id, option.name);
+        o.m_keyByAlias.insert(option.id, option.id);
+    }
     for (const Assignment& a : assignments) o.m_teacherByPair.insert(pairKey(a.courseId, a.classRoomId), a.teacherKey);
     o.m_options = options;
     o.sortOptions();
@@ -198,6 +209,15 @@ std::optional<QString> ScheduleTeacherOccupancy::teacherKeyFor(qint64 classRoomI
     const auto it = m_teacherByPair.constFind(pairKey(courseId, classRoomId));
     if (it == m_teacherByPair.cend()) return std::nullopt;
     return *it;
+}
+
+std::optional<QString> ScheduleTeacherOccupancy::teacherKeyForId(const QString& id) const {
+    const QString trimmed = id.trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    if (const auto it = m_keyByAlias.constFind(trimmed); it != m_keyByAlias.cend()) return *it;
+    for (auto it = m_keyByAlias.cbegin(); it != m_keyByAlias.cend(); ++it)
+        if (it.key().compare(trimmed, Qt::CaseInsensitive) == 0) return *it;
+    return std::nullopt;
 }
 
 QString ScheduleTeacherOccupancy::teacherName(const QString& teacherKey) const {

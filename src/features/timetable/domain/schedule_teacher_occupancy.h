@@ -53,6 +53,11 @@ public:
     QList<ScheduleModel> schedulesForTeacher(const QList<ClassRoomModel>& classRooms, const QList<CourseModel>& courses,
                                              const QList<ScheduleModel>& schedules, const QString& teacherKey) const;
 
+    // The teacher key of the teacher a holder names by `id` in any of its forms: the key itself,
+    // the raw or numeric user id, or the uuid or id of the nested teacher record. A server may name
+    // the signed-in teacher by her uuid and her holders by a numeric id.
+    std::optional<QString> teacherKeyForId(const QString& id) const;
+
     // Sorted by lower-cased name.
     const QList<ScheduleTeacherOption>& teacherOptions() const { return m_options; }
     const QHash<QString, QString>& teacherByPair() const { return m_teacherByPair; }
@@ -71,5 +76,6 @@ private:
 
     QHash<QString, QString> m_teacherByPair;
     QHash<QString, QString> m_names;
+    QHash<QString, QString> m_keyByAlias;  // every id a holder gave its teacher → the teacher key
     QList<ScheduleTeacherOption> m_options;
 };

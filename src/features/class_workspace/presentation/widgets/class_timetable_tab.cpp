@@ -311,9 +311,7 @@ void ClassTimetableTab::refresh() {
         input.availableClassRoomIds = keys;
         input.classRooms = {cls};
         input.formatClassRoom = [](const ClassRoomModel& c) { return ClassWorkspaceLabels::formatClassRoomDisplay(c); };
-        input.formatTime = &ClassTimetablePdfBuilder::formatTime;
         input.courses = studied;
-        input.compactHourRange = false;
         QPointer self(this);
         input.secondaryLabel = [self](const ScheduleModel& s) { return self ? self->teacherLine(s) : QString(); };
         input.onScheduleTap = [self](const ScheduleModel& s) {

@@ -195,8 +195,6 @@ void CourseScheduleTab::refresh() {
         in.classRooms = ctx.classRooms;
         in.courses = {ctx.course};
         in.formatClassRoom = [](const ClassRoomModel& c) { return formatClassRoomDisplay(c); };
-        in.formatTime = &CourseScheduleTab::formatTime;
-        in.compactHourRange = false;
         in.onScheduleTap = [this](const ScheduleModel& s) {
             SnackBar::show(this, slotSummary(s), SnackBar::Kind::Info, 2000);
         };

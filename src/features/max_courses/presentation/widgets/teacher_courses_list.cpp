@@ -1,5 +1,7 @@
 #include "features/max_courses/presentation/widgets/teacher_courses_list.h"
 
+#include "shell/home_content_hooks.h"
+
 #include "features/academic/data/datasources/current_school_year_remote_datasource.h"
 #include "features/courses/data/datasources/course_holders_remote_datasource.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
@@ -45,6 +47,8 @@ TeacherCoursesList::TeacherCoursesList(OpenCourse onOpenCourse, QWidget* parent)
     auto* subtitle = new QLabel(QStringLiteral("Cours qui vous sont attribués cette année"), content);
     subtitle->setEnabled(false);
     column->addWidget(subtitle);
+    if (QWidget* shortcuts = HomeContentHooks::createQuickShortcuts(HomeShortcutStrip::teacherCourses, content))
+        column->addWidget(shortcuts);
 
     m_stack = new QStackedWidget(content);
     m_stack->addWidget(new LoadingIndicator(m_stack));

@@ -158,5 +158,5 @@ void StudentMySchedulePage::refresh() {
     m_empty->setVisible(!hasSlots);
     if (!hasSlots || !m_classRoom) return;
     StudentWeekTable::show(m_table, {*m_classRoom, m_schedules, m_studyDays, m_studyHours, m_occupancy},
-                           &StudentMySchedulePage::formatClassRoomDisplay, false);
+                           &StudentMySchedulePage::formatClassRoomDisplay);
 }

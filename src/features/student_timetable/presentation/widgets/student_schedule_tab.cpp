@@ -158,7 +158,7 @@ void StudentScheduleTab::refresh() {
     StudentWeekTable::show(
         m_table,
         {*m_context->classRoom, m_context->schedules, m_context->studyDays, m_context->studyHours, m_occupancy},
-        [](const ClassRoomModel& c) { return c.displayClassLabel(); }, true);
+        [](const ClassRoomModel& c) { return c.displayClassLabel(); });
 }
 
 std::optional<StudentScheduleSheet> StudentScheduleTab::sheet() const {

@@ -45,8 +45,7 @@ QCoro::Task<std::optional<ScheduleTeacherOccupancy>> loadOccupancy(ApiClient cli
     }
 }
 
-void show(ScheduleTable* table, const Week& week, std::function<QString(const ClassRoomModel&)> formatClassRoom,
-          bool compactHourRange) {
+void show(ScheduleTable* table, const Week& week, std::function<QString(const ClassRoomModel&)> formatClassRoom) {
     const ClassRoomModel classRoom = week.classRoom;
     ScheduleTableInput input;
     input.schedules = week.schedules;
@@ -55,10 +54,8 @@ void show(ScheduleTable* table, const Week& week, std::function<QString(const Cl
     input.classRoomId = classRoom.id;
     input.availableClassRoomIds = {classRoom.id};
     input.formatClassRoom = std::move(formatClassRoom);
-    input.formatTime = [](const QString& time) { return TimeFormat::formatHmFrench(time); };
     input.onScheduleTap = [](const ScheduleModel&) {};
     input.classRooms = {classRoom};
-    input.compactHourRange = compactHourRange;
     if (week.occupancy) {
         const ScheduleTeacherOccupancy occupancy = *week.occupancy;
         input.secondaryLabel = [occupancy, classRoom](const ScheduleModel& slot) {

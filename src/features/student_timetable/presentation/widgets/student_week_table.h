@@ -34,7 +34,6 @@ struct Week {
 
 // Shows the week in `table`, which then gets the height of its rows: the page scrolls (and pulls to
 // reload) as one, without a scroll bar of the grid's own.
-void show(ScheduleTable* table, const Week& week, std::function<QString(const ClassRoomModel&)> formatClassRoom,
-          bool compactHourRange);
+void show(ScheduleTable* table, const Week& week, std::function<QString(const ClassRoomModel&)> formatClassRoom);
 
 }  // namespace StudentWeekTable

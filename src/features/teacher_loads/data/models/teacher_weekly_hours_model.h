@@ -31,6 +31,8 @@ struct TeacherWeeklyHoursAssignmentModel {
     bool isTroncCommun() const;
     // The class name to show: the title, else the label (its last word when it has several).
     std::optional<QString> classTitleDisplay() const;
+
+    bool operator==(const TeacherWeeklyHoursAssignmentModel&) const = default;
 };
 
 // One common-core group of the teacher: a course given to several classes together.
@@ -41,6 +43,8 @@ struct TeacherTroncCommunLoad {
     bool hoursDiffer = false;
 
     static TeacherTroncCommunLoad fromJson(const JsonObject& json);
+
+    bool operator==(const TeacherTroncCommunLoad&) const = default;
 };
 
 struct TeacherWeeklyHoursModel {
@@ -65,4 +69,6 @@ struct TeacherWeeklyHoursModel {
     // lower case. Negative, zero or positive.
     static int compareForDisplay(const TeacherWeeklyHoursModel& a, const TeacherWeeklyHoursModel& b);
     static QList<TeacherWeeklyHoursModel> sortedForDisplay(const QList<TeacherWeeklyHoursModel>& teachers);
+
+    bool operator==(const TeacherWeeklyHoursModel&) const = default;
 };

@@ -1,5 +1,7 @@
 #include "features/teacher_loads/presentation/widgets/section_filter_menus.h"
 
+#include "core/widgets/combo_items.h"
+
 #include "features/courses/domain/course_class_filter_options.h"
 #include "features/teacher_loads/data/models/filters_context_model.h"
 
@@ -30,11 +32,6 @@ template <typename Record>
 QString shortLabel(const Record& r) {
     const QString abbreviation = r.abbreviation.value_or(QString());
     return abbreviation.trimmed().isEmpty() ? r.title : abbreviation;
-}
-
-void select(QComboBox* box, const QVariant& value) {
-    const int index = value.isValid() ? box->findData(value) : 0;
-    box->setCurrentIndex(std::max(0, index));
 }
 
 }  // namespace
@@ -79,24 +76,19 @@ std::optional<QString> SectionFilterMenus::optionApiId(const LevelOptionClassFil
 void SectionFilterMenus::fill(const Boxes& boxes, const QList<ClassRoomModel>& classRooms,
                               const LevelOptionClassFilter& filter, LevelOptionClassFilter::WithoutCombinations without,
                               bool busy) const {
-    {
-        const QSignalBlocker a(boxes.level), b(boxes.option), c(boxes.classRoom);
-        const QList<LevelModel> offeredLevels = LevelOptionClassFilter::levelsOffered(combinations, levels);
-        boxes.level->clear();
-        boxes.level->addItem(QStringLiteral("Tous"));
-        for (const LevelModel& l : offeredLevels) boxes.level->addItem(shortLabel(l), QVariant::fromValue(l.id));
-        select(boxes.level, filter.level ? QVariant::fromValue(*filter.level) : QVariant());
-        boxes.option->clear();
-        boxes.option->addItem(QStringLiteral("Toutes"));
-        for (const OptionModel& o : filter.optionsOffered(combinations, offeredLevels, options, without))
-            boxes.option->addItem(shortLabel(o), QVariant::fromValue(o.id));
-        select(boxes.option, filter.option ? QVariant::fromValue(*filter.option) : QVariant());
-        boxes.classRoom->clear();
-        boxes.classRoom->addItem(QStringLiteral("Toutes"));
-        for (const ClassRoomModel& r : LevelOptionClassFilter::byTitle(classRooms))
-            boxes.classRoom->addItem(r.classTitleLabel(), r.apiRouteId());
-        select(boxes.classRoom, filter.classRoom ? QVariant(*filter.classRoom) : QVariant());
-    }
+    // Items are replaced only when they change: a drop-down in use keeps its list and its row.
+    const QList<LevelModel> offeredLevels = LevelOptionClassFilter::levelsOffered(combinations, levels);
+    QList<ComboItems::Entry> levelItems{{QStringLiteral("Tous"), QVariant()}};
+    for (const LevelModel& l : offeredLevels) levelItems.append({shortLabel(l), QVariant::fromValue(l.id)});
+    ComboItems::sync(boxes.level, levelItems, filter.level ? QVariant::fromValue(*filter.level) : QVariant(), 0);
+    QList<ComboItems::Entry> optionItems{{QStringLiteral("Toutes"), QVariant()}};
+    for (const OptionModel& o : filter.optionsOffered(combinations, offeredLevels, options, without))
+        optionItems.append({shortLabel(o), QVariant::fromValue(o.id)});
+    ComboItems::sync(boxes.option, optionItems, filter.option ? QVariant::fromValue(*filter.option) : QVariant(), 0);
+    QList<ComboItems::Entry> classItems{{QStringLiteral("Toutes"), QVariant()}};
+    for (const ClassRoomModel& r : LevelOptionClassFilter::byTitle(classRooms))
+        classItems.append({r.classTitleLabel(), r.apiRouteId()});
+    ComboItems::sync(boxes.classRoom, classItems, filter.classRoom ? QVariant(*filter.classRoom) : QVariant(), 0);
     for (QWidget* w : {static_cast<QWidget*>(boxes.level), static_cast<QWidget*>(boxes.option),
                        static_cast<QWidget*>(boxes.classRoom), boxes.reset})
         w->setEnabled(!busy);

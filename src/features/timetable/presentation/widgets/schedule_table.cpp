@@ -1,5 +1,7 @@
 #include "features/timetable/presentation/widgets/schedule_table.h"
 
+#include "core/utils/time_format.h"
+
 #include "features/timetable/domain/schedule_entity_match.h"
 #include "features/timetable/presentation/widgets/schedule_course_cell_label.h"
 
@@ -88,12 +90,7 @@ public:
             const StudyHourModel& h = m_layout.hours[index.row()];
             if (role == Qt::DisplayRole) {
                 QString text = hourHeading(h);
-                if (h.startTime && h.endTime) {
-                    const auto format = m_input.formatTime ? m_input.formatTime : [](const QString& t) { return t; };
-                    text += u'\n' + format(*h.startTime) +
-                            (m_input.compactHourRange ? QStringLiteral("-") : QStringLiteral(" - ")) +
-                            format(*h.endTime);
-                }
+                if (const QString range = ScheduleTable::hourRange(h); !range.isEmpty()) text += u'\n' + range;
                 return text;
             }
             if (role == Qt::BackgroundRole) return QColor(0xf5, 0xf5, 0xf5);
@@ -273,6 +270,11 @@ void ScheduleTable::setInput(ScheduleTableInput input) {
 void ScheduleTable::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyColumnWidths();
+}
+
+QString ScheduleTable::hourRange(const StudyHourModel& hour) {
+    if (!hour.startTime || !hour.endTime) return {};
+    return TimeFormat::formatHm(hour.startTime) + QStringLiteral(" - ") + TimeFormat::formatHm(hour.endTime);
 }
 
 double ScheduleTable::dayColumnWidth(double available, int dayCount) {

@@ -6,6 +6,8 @@
 //     auto* grid = new ScheduleTable(parent);
 //     grid->setInput({.schedules = slots, .studyDays = days, .studyHours = hours, .classRoomId = 12, ...});
 //
+// Every grid writes an hour's times in one form, "07:30 - 08:20".
+//
 // Children: "scheduleMessage" (no day or hour, or slots that fit no cell), "scheduleGrid" (QTableView;
 // column 0 is "HEURE", its model answers Qt::DisplayRole with the cell's entries joined by a line break).
 #pragma once
@@ -27,11 +29,9 @@ struct ScheduleTableInput {
     std::optional<qint64> courseId;      // show only this course's slots
     QSet<qint64> availableClassRoomIds;  // without a class filter: only these classes (empty: all)
     std::function<QString(const ClassRoomModel&)> formatClassRoom;
-    std::function<QString(const QString&)> formatTime;
     std::function<void(const ScheduleModel&)> onScheduleTap;
     QList<ClassRoomModel> classRooms;
     QList<CourseModel> courses;
-    bool compactHourRange = false;  // "08:00-08:50" instead of "08:00 - 08:50"
     std::function<QString(const ScheduleModel&)> secondaryLabel;
 };
 
@@ -69,6 +69,8 @@ public:
     // The width of each day column for an available width: the share of what the 100 px hour column
     // leaves when every day gets more than 112 px, else 112 px (the grid then scrolls).
     static double dayColumnWidth(double available, int dayCount);
+    // An hour's times as every timetable screen writes them, "07:30 - 08:20"; empty without both.
+    static QString hourRange(const StudyHourModel& hour);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -336,7 +336,8 @@ QString TeachersWeeklyHoursView::title() const {
 void TeachersWeeklyHoursView::setReloadCounter(int counter) {
     const int previous = m_reloadCounter;
     m_reloadCounter = counter;
-    if (counter != previous && counter > 0) reloadHours();
+    // Before its start the view has no holder yet: its first load reads the loads anyway.
+    if (counter != previous && counter > 0 && m_holder) reloadHours();
 }
 
 QCoro::Task<> TeachersWeeklyHoursView::load() {
@@ -737,21 +738,15 @@ void TeachersWeeklyHoursView::refreshClassFilter() {
 
 void TeachersWeeklyHoursView::rebuildCards() {
     const QList<TeacherWeeklyHoursModel> shown = filtered();
-    bool same = shown.size() == m_shown.size();
-    for (int i = 0; same && i < shown.size(); ++i)
-        same = shown[i].id == m_shown[i].id && shown[i].totalWeeklyHours == m_shown[i].totalWeeklyHours &&
-               shown[i].assignments.size() == m_shown[i].assignments.size() &&
-               shown[i].schedulePriority == m_shown[i].schedulePriority;
-    if (same && m_holder && !m_cards.isEmpty()) {
-        // Same teachers: the cards stay (unfolded ones too); only their records may have changed.
-        bool identical = true;
-        for (int i = 0; i < m_cards.size() && identical; ++i)
-            identical = m_cards[i]->teacher().assignments.size() == shown[i].assignments.size();
-        if (identical) {
-            m_shown = shown;
-            updateCards();
-            return;
-        }
+    // The same teachers in the same order keep their cards (unfolded ones stay unfolded), each
+    // given its new record: equal totals never keep another section's courses on a card.
+    bool same = m_holder && !m_cards.isEmpty() && shown.size() == m_shown.size();
+    for (int i = 0; same && i < shown.size(); ++i) same = shown[i].id == m_shown[i].id;
+    if (same) {
+        m_shown = shown;
+        for (int i = 0; i < m_cards.size(); ++i) m_cards[i]->setTeacher(m_shown[i]);
+        updateCards();
+        return;
     }
     m_shown = shown;
     for (TeacherHoursCard* card : std::as_const(m_cards)) {
@@ -778,17 +773,19 @@ void TeachersWeeklyHoursView::ensureCards() {
     int estimated = bottom();
     while (m_cards.size() < m_shown.size() && estimated < limit) {
         const TeacherWeeklyHoursModel teacher = m_shown[m_cards.size()];
-        const QString id = teacher.id;
-        std::function<void()> openAgent;
-        if (m_mayViewAll && m_inputs.onOpenAgent) openAgent = [this, teacher] { m_inputs.onOpenAgent(teacher); };
+        TeacherHoursCard::AgentAction openAgent;
+        if (m_mayViewAll && m_inputs.onOpenAgent)
+            openAgent = [this](const TeacherWeeklyHoursModel& t) { m_inputs.onOpenAgent(t); };
         TeacherHoursCard::EditAction edit;
         if (m_mayManage)
-            edit = [this, teacher](const TeacherWeeklyHoursAssignmentModel& a) { editAssignment(a, teacher); };
-        auto* card = new TeacherHoursCard(
-            teacher, [this, id]() { return ensureAvailabilityFor(id); }, openAgent, edit, m_listContent);
+            edit = [this](const TeacherWeeklyHoursAssignmentModel& a, const TeacherWeeklyHoursModel& t) {
+                editAssignment(a, t);
+            };
+        auto* card = new TeacherHoursCard(teacher, {}, openAgent, edit, m_listContent);
+        card->setLoadAction([this, card]() { return ensureAvailabilityFor(card->teacher().id); });
         card->setObjectName(QStringLiteral("teacherHoursCard_") + QString::number(m_cards.size()));
         card->setContext({m_savingKeys, m_days, m_hours, m_availabilityLoading});
-        const TeacherAvailabilityModel* a = availabilityFor(id);
+        const TeacherAvailabilityModel* a = availabilityFor(teacher.id);
         if (a) card->setAvailability(*a);
         m_listColumn->insertWidget(int(m_cards.size()), card);
         m_cards << card;

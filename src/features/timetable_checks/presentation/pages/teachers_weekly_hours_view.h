@@ -23,6 +23,7 @@
 #include "features/timetable_rules/data/models/study_hour_model.h"
 #include "features/timetable_rules/data/models/teacher_availability_model.h"
 #include "shell/agent_permissions.h"
+#include "shell/timetable_page_views.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -36,7 +37,7 @@
 
 class TeacherHoursCard;
 
-class TeachersWeeklyHoursView : public QWidget {
+class TeachersWeeklyHoursView : public QWidget, public TimetablePageRevisionsFollower {
     Q_OBJECT
 public:
     struct Inputs {
@@ -55,8 +56,10 @@ public:
     explicit TeachersWeeklyHoursView(Inputs inputs, QWidget* parent = nullptr);
     ~TeachersWeeklyHoursView() override;
 
-    // The host raises it after each priority save; a rise above 0 reloads the loads.
+    // The host raises it after each priority save; a rise above 0 reloads the loads in place
+    // (the class chosen, the tab, the search and the unfolded cards stay).
     void setReloadCounter(int counter);
+    void setPageRevisions(const TimetablePageRevisions& revisions) override { setReloadCounter(revisions.priority); }
 
     QCoro::Task<> load();
     QCoro::Task<> reloadHours();

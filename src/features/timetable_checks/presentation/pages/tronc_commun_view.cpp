@@ -130,16 +130,28 @@ TroncCommunView::TroncCommunView(Inputs inputs, QWidget* parent) : QWidget(paren
     m_filters->setObjectName(QStringLiteral("troncFilters"));
     auto* filterFlow = new FlowLayout(m_filters, 8);
     filterFlow->setContentsMargins(0, 0, 0, 0);
-    const auto combo = [&](const QString& name, int width) {
-        auto* box = new QComboBox(m_filters);
+    // Each drop-down under its label: "Toutes" alone does not say what it filters.
+    const auto combo = [&](const QString& name, const QString& label, int width) {
+        auto* field = new QWidget(m_filters);
+        auto* column = new QVBoxLayout(field);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        auto* caption = new QLabel(label, field);
+        caption->setObjectName(name + QStringLiteral("Label"));
+        caption->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(theme.secondaryText.name()));
+        column->addWidget(caption);
+        auto* box = new QComboBox(field);
         box->setObjectName(name);
         box->setFixedWidth(width);
-        filterFlow->addWidget(box);
+        box->setAccessibleName(label);
+        caption->setBuddy(box);
+        column->addWidget(box);
+        filterFlow->addWidget(field);
         return box;
     };
-    m_boxes.level = combo(QStringLiteral("troncLevelFilter"), 170);
-    m_boxes.option = combo(QStringLiteral("troncOptionFilter"), 180);
-    m_boxes.classRoom = combo(QStringLiteral("troncClassFilter"), 160);
+    m_boxes.level = combo(QStringLiteral("troncLevelFilter"), QStringLiteral("Niveau"), 170);
+    m_boxes.option = combo(QStringLiteral("troncOptionFilter"), QStringLiteral("Option"), 180);
+    m_boxes.classRoom = combo(QStringLiteral("troncClassFilter"), QStringLiteral("Classe"), 160);
     connect(m_boxes.level, &QComboBox::currentIndexChanged, this, [this] {
         const QVariant v = m_boxes.level->currentData();
         setLevelFilter(v.isValid() ? std::optional(v.toLongLong()) : std::nullopt);

@@ -48,7 +48,7 @@ QString formatHebdo(double hours) {
     return QString::number(rounded, 'f', 1);
 }
 
-TeacherHoursCard::TeacherHoursCard(TeacherWeeklyHoursModel teacher, LoadAction load, std::function<void()> openAgent,
+TeacherHoursCard::TeacherHoursCard(TeacherWeeklyHoursModel teacher, LoadAction load, AgentAction openAgent,
                                    EditAction edit, QWidget* parent)
     : QFrame(parent),
       m_teacher(std::move(teacher)),
@@ -57,7 +57,6 @@ TeacherHoursCard::TeacherHoursCard(TeacherWeeklyHoursModel teacher, LoadAction l
       m_edit(std::move(edit)) {
     setObjectName(QStringLiteral("teacherHoursCard"));
     setProperty("card", true);
-    const AppTheme& theme = AppTheme::current();
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(10, 6, 10, 6);
     m_column->setSpacing(4);
@@ -65,23 +64,48 @@ TeacherHoursCard::TeacherHoursCard(TeacherWeeklyHoursModel teacher, LoadAction l
     m_header->setObjectName(QStringLiteral("teacherCardHeader"));
     m_header->setCursor(Qt::PointingHandCursor);
     m_header->installEventFilter(this);
-    auto* row = new QHBoxLayout(m_header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    m_headerRow = new QHBoxLayout(m_header);
+    m_headerRow->setContentsMargins(0, 0, 0, 0);
+    m_headerRow->setSpacing(8);
+    m_column->addWidget(m_header);
+    fillHeader();
+}
+
+void TeacherHoursCard::setTeacher(TeacherWeeklyHoursModel teacher) {
+    if (teacher == m_teacher) return;
+    const bool other = teacher.id != m_teacher.id;
+    m_teacher = std::move(teacher);
+    if (other) {
+        // Another teacher's card: nothing of the previous one's week or state is kept.
+        m_input.reset();
+        m_own.reset();
+        m_expanded = false;
+    }
+    fillHeader();
+    rebuildBody();
+}
+
+void TeacherHoursCard::fillHeader() {
+    LayoutClearing::detachAndDeleteLater(m_headerRow);
+    const AppTheme& theme = AppTheme::current();
+    QHBoxLayout* row = m_headerRow;
     const QString name = m_teacher.name;
     row->addWidget(InitialBadge::create(name, QStringLiteral("teacherCardAvatar"), m_header));
-    auto* texts = new QVBoxLayout;
+    auto* textBox = new QWidget(m_header);
+    auto* texts = new QVBoxLayout(textBox);
+    texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(0);
-    auto* nameLabel = plain(name, QStringLiteral("teacherCardName"), m_header, false);
+    auto* nameLabel = plain(name, QStringLiteral("teacherCardName"), textBox, false);
     nameLabel->setStyleSheet(QStringLiteral("font-weight: 700;"));
     nameLabel->setMinimumWidth(20);
     nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(nameLabel);
-    m_summary = plain(QString(), QStringLiteral("teacherCardSummary"), m_header);
+    m_summary = plain(QString(), QStringLiteral("teacherCardSummary"), textBox);
     m_summary->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(theme.secondaryText.name()));
     m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(m_summary);
-    row->addLayout(texts, 1);
+    textBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(textBox, 1);
     if (m_teacher.schedulePriority && *m_teacher.schedulePriority > 0) {
         auto* badge = plain(QStringLiteral("P") + QString::number(*m_teacher.schedulePriority),
                             QStringLiteral("teacherCardPriority"), m_header, false);
@@ -102,12 +126,12 @@ TeacherHoursCard::TeacherHoursCard(TeacherWeeklyHoursModel teacher, LoadAction l
                          : QStringLiteral("Charge hebdomadaire"));
     row->addWidget(pill);
     if (m_openAgent)
-        row->addWidget(HomeIconButton::create(QStringLiteral("teacherCardAgent"), QStringLiteral("person"),
-                                              QStringLiteral("Fiche agent"), m_openAgent, m_header, theme.primary, 20));
+        row->addWidget(HomeIconButton::create(
+            QStringLiteral("teacherCardAgent"), QStringLiteral("person"), QStringLiteral("Fiche agent"),
+            [this] { m_openAgent(m_teacher); }, m_header, theme.primary, 20));
     m_arrow = new QLabel(m_header);
     m_arrow->setObjectName(QStringLiteral("teacherCardArrow"));
     row->addWidget(m_arrow);
-    m_column->addWidget(m_header);
     refreshHeader();
 }
 
@@ -251,7 +275,7 @@ void TeacherHoursCard::rebuildBody() {
         open->setObjectName(QStringLiteral("teacherCardOpenAgent"));
         open->setProperty("variant", "text");
         open->setIcon(AppIcons::icon(QStringLiteral("person"), theme.primary));
-        connect(open, &QPushButton::clicked, this, [this] { m_openAgent(); });
+        connect(open, &QPushButton::clicked, this, [this] { m_openAgent(m_teacher); });
         column->addWidget(open, 0, Qt::AlignLeft);
     }
     column->addWidget(hebdoBlock(m_body));
@@ -478,7 +502,7 @@ QWidget* TeacherHoursCard::assignmentRow(int index, bool inGroup, QWidget* paren
             auto* edit = HomeIconButton::create(
                 QStringLiteral("courseRowEdit_") + n, QStringLiteral("edit"),
                 editable ? QStringLiteral("Modifier les heures du cours") : QStringLiteral("Édition indisponible"),
-                [this, assignment] { m_edit(assignment); }, row, theme.primary, 18);
+                [this, assignment] { m_edit(assignment, m_teacher); }, row, theme.primary, 18);
             edit->setEnabled(editable);
             line->addWidget(edit);
         }

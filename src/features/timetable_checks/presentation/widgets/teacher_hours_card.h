@@ -32,7 +32,9 @@ class TeacherHoursCard : public QFrame {
     Q_OBJECT
 public:
     using LoadAction = std::function<QCoro::Task<std::optional<TeacherAvailabilityModel>>()>;
-    using EditAction = std::function<void(const TeacherWeeklyHoursAssignmentModel&)>;
+    // Both act on the card's record of the moment (a reload gives the card a new one).
+    using EditAction = std::function<void(const TeacherWeeklyHoursAssignmentModel&, const TeacherWeeklyHoursModel&)>;
+    using AgentAction = std::function<void(const TeacherWeeklyHoursModel&)>;
 
     struct Context {
         QSet<QString> savingKeys;
@@ -41,10 +43,14 @@ public:
         bool availabilityLoading = false;
     };
 
-    TeacherHoursCard(TeacherWeeklyHoursModel teacher, LoadAction load, std::function<void()> openAgent, EditAction edit,
+    TeacherHoursCard(TeacherWeeklyHoursModel teacher, LoadAction load, AgentAction openAgent, EditAction edit,
                      QWidget* parent = nullptr);
 
+    // A reload's record for the card's place: the card shows it at once (unfolded it stays
+    // unfolded); another teacher's record also drops the week the card held.
+    void setTeacher(TeacherWeeklyHoursModel teacher);
     void setContext(const Context& context);
+    void setLoadAction(LoadAction load) { m_load = std::move(load); }
     // A new availability from the view replaces the card's own (also with none).
     void setAvailability(std::optional<TeacherAvailabilityModel> availability);
     const TeacherWeeklyHoursModel& teacher() const { return m_teacher; }
@@ -72,6 +78,7 @@ private:
         QList<std::pair<QString, QStringList>> unavailable;
     };
     HebdoWeek hebdoWeek(const TeacherAvailabilityModel& a) const;
+    void fillHeader();
     void refreshHeader();
     void rebuildBody();
     QWidget* hebdoBlock(QWidget* parent) const;
@@ -80,7 +87,7 @@ private:
 
     TeacherWeeklyHoursModel m_teacher;
     LoadAction m_load;
-    std::function<void()> m_openAgent;
+    AgentAction m_openAgent;
     EditAction m_edit;
     Context m_context;
     std::optional<TeacherAvailabilityModel> m_input;
@@ -89,6 +96,7 @@ private:
     bool m_ownLoading = false;
 
     QWidget* m_header;
+    QHBoxLayout* m_headerRow;
     QLabel* m_summary;
     QLabel* m_arrow;
     QWidget* m_body = nullptr;

@@ -592,6 +592,10 @@ std::optional<QString> SchedulesPage::currentUserTeacherKey() const {
     for (const QString& c : candidates)
         for (const ScheduleTeacherOption& o : options)
             if (o.id == c) return o.id;
+    // The holders may name her otherwise (a numeric user id) while their teacher record carries
+    // her uuid: the key of the teacher she is.
+    for (const QString& c : candidates)
+        if (const std::optional<QString> key = m_teacherOccupancy->teacherKeyForId(c)) return key;
     // A key that ends with the user's id counts only for UUID-long ids: user 12 is never teacher 112.
     for (const ScheduleTeacherOption& o : options)
         for (const QString& c : candidates)

@@ -52,6 +52,8 @@ class ScheduleClassTablesList;
 struct ScheduleClassTablesInput;
 class SchedulesCubit;
 class CircularSpinner;
+class BadgedIconButton;
+class TimetableGenerateButton;
 
 class SchedulesPage : public QWidget {
     Q_OBJECT
@@ -182,7 +184,7 @@ private:
     void onProposalPlannerSaved(bool allClasses, const QString& classLabel);
     // Every view of the page shown over the grids or the planner is closed (no refresh).
     void hideSectionViews();
-    void pushPlannerRevisions();
+    void pushRevisions();
     void openAgentFromTeacherHours(const QByteArray& row);
     void closeAll(Shown which);
     bool handleBack();
@@ -198,10 +200,11 @@ private:
     void refreshScopeBox();
     void refreshBody();
     void refreshViews();
-    QWidget* buildBadgedButton(const QString& objectName, const QString& icon, const QString& tooltip,
-                               std::optional<int> count, bool danger, std::function<void()> action);
-    QWidget* plainButton(const QString& objectName, const QString& icon, const QString& tooltip,
-                         std::function<void()> action);
+    void buildActionBar();
+    BadgedIconButton* badgedButton(const QString& objectName, const QString& icon, const QString& tooltip, bool danger,
+                                   std::function<void()> action);
+    QToolButton* plainButton(const QString& objectName, const QString& icon, const QString& tooltip,
+                             std::function<void()> action);
     void showMoreMenu(QToolButton* anchor);
     QWidget* buildTeacherView(const QList<ScheduleModel>& slotList);
     // The class tables of `rooms` over `schedules`, with the page's days, hours, courses and
@@ -281,11 +284,26 @@ private:
     QStackedWidget* m_stack;
     QStackedWidget* m_viewHost;
     QHash<int, QPointer<QWidget>> m_views;
-    QHash<int, int> m_viewRevision;
     NestedBackScope* m_backScope;
     QWidget* m_actionBar;
     bool m_mobileLayout = false;
     QHBoxLayout* m_actionRow;
+    struct ActionBar {
+        QToolButton* filters = nullptr;
+        TimetableGenerateButton* generate = nullptr;  // none before the planner is registered
+        BadgedIconButton* weeklyHours = nullptr;
+        BadgedIconButton* priority = nullptr;
+        QToolButton* weeklyCheck = nullptr;
+        QToolButton* rules = nullptr;
+        BadgedIconButton* unassigned = nullptr;
+        BadgedIconButton* tronc = nullptr;
+        BadgedIconButton* missing = nullptr;
+        QToolButton* printAttributions = nullptr;
+        QToolButton* downloadInstitution = nullptr;
+        QToolButton* printClass = nullptr;
+        QToolButton* printTeacher = nullptr;
+        BadgedIconButton* more = nullptr;
+    } m_bar;
     QWidget* m_scopeBox;
     QToolButton* m_modeClass;
     QToolButton* m_modeTeacher;

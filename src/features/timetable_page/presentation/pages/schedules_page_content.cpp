@@ -13,6 +13,8 @@
 #include "features/timetable_page/presentation/widgets/unassigned_courses_view.h"
 #include "features/timetable_rules_pages/presentation/pages/timetable_rules_page.h"
 
+#include "shell/home_content_hooks.h"
+
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
@@ -23,6 +25,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/badged_icon_button.h"
+#include "core/widgets/combo_items.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -89,6 +92,11 @@ void SchedulesPage::buildContent() {
     m_actionRow = new QHBoxLayout(m_actionBar);
     m_actionRow->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_actionBar);
+    buildActionBar();
+    if (QWidget* shortcuts = HomeContentHooks::createQuickShortcuts(HomeShortcutStrip::schedules, content)) {
+        shortcuts->setObjectName(QStringLiteral("schedulesShortcuts"));
+        column->addWidget(shortcuts);
+    }
 
     // Scope box.
     m_scopeBox = new QFrame(content);
@@ -128,12 +136,25 @@ void SchedulesPage::buildContent() {
     m_classFilters = new QWidget(m_scopeBox);
     auto* filters = new QBoxLayout(QBoxLayout::LeftToRight, m_classFilters);
     filters->setContentsMargins(0, 0, 0, 0);
-    auto makeCombo = [&](const QString& name, const QString& placeholder) {
-        auto* box = new QComboBox(m_classFilters);
+    // Each drop-down under its label: "Toutes les classes" alone does not say what it filters.
+    auto makeCombo = [&](const QString& name, const QString& label) {
+        auto* field = new QWidget(m_classFilters);
+        auto* fieldColumn = new QVBoxLayout(field);
+        fieldColumn->setContentsMargins(0, 0, 0, 0);
+        fieldColumn->setSpacing(2);
+        auto* caption = new QLabel(label, field);
+        caption->setObjectName(name + QStringLiteral("Label"));
+        caption->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::current().secondaryText.name()));
+        fieldColumn->addWidget(caption);
+        auto* box = new QComboBox(field);
         box->setObjectName(name);
-        box->setPlaceholderText(placeholder);
+        box->setPlaceholderText(label);
+        box->setAccessibleName(label);
         box->setMinimumWidth(120);
-        filters->addWidget(box, 1);
+        caption->setBuddy(box);
+        fieldColumn->addWidget(box);
+        filters->addWidget(field, 1);
         return box;
     };
     m_level = makeCombo(QStringLiteral("schedulesLevel"), QStringLiteral("Niveau"));
@@ -289,21 +310,21 @@ void SchedulesPage::refresh() {
     emit refreshed();
 }
 
-QWidget* SchedulesPage::buildBadgedButton(const QString& objectName, const QString& icon, const QString& tooltip,
-                                          std::optional<int> count, bool danger, std::function<void()> action) {
+BadgedIconButton* SchedulesPage::badgedButton(const QString& objectName, const QString& icon, const QString& tooltip,
+                                              bool danger, std::function<void()> action) {
     auto* button = new BadgedIconButton(m_actionBar);
     button->setObjectName(objectName);
     button->setIcon(iconOf(icon));
     button->setToolTip(tooltip.toHtmlEscaped());
     button->setText(tooltip);
-    button->setCount(count);
     button->setDanger(danger);
     connect(button, &QToolButton::clicked, this, std::move(action));
+    m_actionRow->addWidget(button);
     return button;
 }
 
-QWidget* SchedulesPage::plainButton(const QString& objectName, const QString& icon, const QString& tooltip,
-                                    std::function<void()> action) {
+QToolButton* SchedulesPage::plainButton(const QString& objectName, const QString& icon, const QString& tooltip,
+                                        std::function<void()> action) {
     auto* button = new QToolButton(m_actionBar);
     button->setObjectName(objectName);
     button->setAutoRaise(true);
@@ -312,91 +333,97 @@ QWidget* SchedulesPage::plainButton(const QString& objectName, const QString& ic
     button->setToolTip(tooltip.toHtmlEscaped());
     button->setText(tooltip);
     connect(button, &QToolButton::clicked, this, std::move(action));
+    m_actionRow->addWidget(button);
     return button;
 }
 
-void SchedulesPage::refreshActionBar() {
-    // The bar is a handful of buttons: it is laid out again whenever rights or counts change.
-    // Gone at once, deleted once its click handler has returned.
-    LayoutClearing::hideAndDeleteLater(m_actionRow);
-    const bool mobile = ResponsiveHelper::isMobile(this);
-    const bool planner = TimetablePageViews::isRegistered(TimetablePageView::proposalPlanner);
-    m_actionRow->addWidget(plainButton(QStringLiteral("schedulesFilters"), QStringLiteral("filter_list"),
-                                       QStringLiteral("Filtres"), [this] { showFilterDialog(); }));
-    if (m_canGenerateSchedules && planner) {
-        auto* generate = new TimetableGenerateButton([this] { openProposalPlanner(); }, false, m_actionBar);
-        m_actionRow->addWidget(generate);
-    }
-    const bool rules = m_canManageSchedules || m_canGenerateSchedules;
-    if (mobile) {
-        if (rules)
-            m_actionRow->addWidget(plainButton(QStringLiteral("schedulesRules"), QStringLiteral("tune"),
-                                               QStringLiteral("Configuration de l’horaire"),
-                                               [this] { openTimetableRules(); }));
-        m_actionRow->addStretch();
-        auto* more = new BadgedIconButton(m_actionBar);
-        more->setObjectName(QStringLiteral("schedulesMore"));
-        more->setIcon(iconOf(QStringLiteral("more_vert")));
-        more->setToolTip(QStringLiteral("Plus d’actions"));
-        const int missing =
-            m_canOverseeSchoolSchedules ? int(classRoomsWithoutSchedule(m_cubit->state().schedules).size()) : 0;
-        const int count = m_unassignedCount >= 1 ? m_unassignedCount : missing >= 1 ? missing : m_priorityCount;
-        more->setCount(count > 0 ? std::optional<int>(count) : std::nullopt);
-        more->setDanger(m_unassignedCount > 0 || missing > 0);
-        connect(more, &QToolButton::clicked, this, [this, more] { showMoreMenu(more); });
-        m_actionRow->addWidget(more);
-        return;
-    }
-    const bool weekly = TimetablePageViews::isRegistered(TimetablePageView::teacherWeeklyHours);
-    if (weekly) {
-        std::optional<int> teachers;
-        if (m_canViewAllTeacherWeeklyHours && m_teacherOccupancy)
-            teachers = int(m_teacherOccupancy->teacherOptions().size());
-        m_actionRow->addWidget(buildBadgedButton(QStringLiteral("schedulesWeeklyHours"), QStringLiteral("bar_chart"),
-                                                 m_canViewAllTeacherWeeklyHours
-                                                     ? QStringLiteral("Charge horaire enseignants")
-                                                     : QStringLiteral("Votre charge horaire"),
-                                                 teachers, false, [this] { openTeacherWeeklyHours(); }));
-    }
-    if (m_canGenerateSchedules && TimetablePageViews::isRegistered(TimetablePageView::teacherPriority))
-        m_actionRow->addWidget(buildBadgedButton(QStringLiteral("schedulesPriority"), QStringLiteral("low_priority"),
-                                                 QStringLiteral("Priorités"), m_priorityCount, false,
-                                                 [this] { openTeacherPriority(); }));
-    if (m_canGenerateSchedules && TimetablePageViews::isRegistered(TimetablePageView::availabilityCheck))
-        m_actionRow->addWidget(plainButton(QStringLiteral("schedulesWeeklyCheck"), QStringLiteral("fact_check"),
-                                           QStringLiteral("Vérification hebdo"), [this] { openAvailabilityCheck(); }));
-    if (rules)
-        m_actionRow->addWidget(plainButton(QStringLiteral("schedulesRules"), QStringLiteral("tune"),
-                                           QStringLiteral("Configuration de l’horaire"),
-                                           [this] { openTimetableRules(); }));
-    if (!m_canOverseeSchoolSchedules) {
-        m_actionRow->addStretch();
-        return;
-    }
-    m_actionRow->addWidget(buildBadgedButton(QStringLiteral("schedulesUnassigned"), QStringLiteral("person_off"),
-                                             QStringLiteral("Cours non affectés"), m_unassignedCount, true,
-                                             [this] { openUnassignedCourses(); }));
-    if (TimetablePageViews::isRegistered(TimetablePageView::troncCommun))
-        m_actionRow->addWidget(buildBadgedButton(QStringLiteral("schedulesTronc"), QStringLiteral("groups"),
-                                                 QStringLiteral("Tronc commun"), m_troncGroupCount, false,
-                                                 [this] { openTroncCommun(); }));
+// Every button of the bar is made once, in the order of the wider bar; the phone bar is the same
+// row with most of them hidden. A state change only shows, hides and counts them.
+void SchedulesPage::buildActionBar() {
+    m_bar.filters = plainButton(QStringLiteral("schedulesFilters"), QStringLiteral("filter_list"),
+                                QStringLiteral("Filtres"), [this] { showFilterDialog(); });
+    m_bar.weeklyHours =
+        badgedButton(QStringLiteral("schedulesWeeklyHours"), QStringLiteral("bar_chart"),
+                     QStringLiteral("Votre charge horaire"), false, [this] { openTeacherWeeklyHours(); });
+    m_bar.priority = badgedButton(QStringLiteral("schedulesPriority"), QStringLiteral("low_priority"),
+                                  QStringLiteral("Priorités"), false, [this] { openTeacherPriority(); });
+    m_bar.weeklyCheck = plainButton(QStringLiteral("schedulesWeeklyCheck"), QStringLiteral("fact_check"),
+                                    QStringLiteral("Vérification hebdo"), [this] { openAvailabilityCheck(); });
+    m_bar.rules = plainButton(QStringLiteral("schedulesRules"), QStringLiteral("tune"),
+                              QStringLiteral("Configuration de l’horaire"), [this] { openTimetableRules(); });
+    m_bar.unassigned = badgedButton(QStringLiteral("schedulesUnassigned"), QStringLiteral("person_off"),
+                                    QStringLiteral("Cours non affectés"), true, [this] { openUnassignedCourses(); });
+    m_bar.tronc = badgedButton(QStringLiteral("schedulesTronc"), QStringLiteral("groups"),
+                               QStringLiteral("Tronc commun"), false, [this] { openTroncCommun(); });
     m_actionRow->addStretch();
-    const int missing = int(classRoomsWithoutSchedule(m_cubit->state().schedules).size());
-    m_actionRow->addWidget(buildBadgedButton(QStringLiteral("schedulesMissing"), QStringLiteral("event_busy"),
-                                             QStringLiteral("Classes sans horaire"), missing, true,
-                                             [this] { showClassesWithoutScheduleDialog(); }));
-    m_actionRow->addWidget(plainButton(QStringLiteral("schedulesPrintAttributions"), QStringLiteral("assignment"),
-                                       QStringLiteral("Imprimer les attributions de cours"),
-                                       [this] { printCourseAttributions(); }));
-    m_actionRow->addWidget(plainButton(QStringLiteral("schedulesDownloadInstitution"), QStringLiteral("download"),
-                                       QStringLiteral("Télécharger l'horaire de l'institution"),
-                                       [this] { downloadInstitutionSchedule(); }));
-    m_actionRow->addWidget(plainButton(QStringLiteral("schedulesPrintClass"), QStringLiteral("class"),
-                                       QStringLiteral("Imprimer l’horaire d’une classe (A4)"),
-                                       [this] { printOneClassSchedule(); }));
-    m_actionRow->addWidget(plainButton(QStringLiteral("schedulesPrintTeacher"), QStringLiteral("person"),
-                                       QStringLiteral("Imprimer l’horaire d’un enseignant (A4)"),
-                                       [this] { printOneTeacherSchedule(); }));
+    m_bar.missing =
+        badgedButton(QStringLiteral("schedulesMissing"), QStringLiteral("event_busy"),
+                     QStringLiteral("Classes sans horaire"), true, [this] { showClassesWithoutScheduleDialog(); });
+    m_bar.printAttributions =
+        plainButton(QStringLiteral("schedulesPrintAttributions"), QStringLiteral("assignment"),
+                    QStringLiteral("Imprimer les attributions de cours"), [this] { printCourseAttributions(); });
+    m_bar.downloadInstitution = plainButton(QStringLiteral("schedulesDownloadInstitution"), QStringLiteral("download"),
+                                            QStringLiteral("Télécharger l'horaire de l'institution"),
+                                            [this] { downloadInstitutionSchedule(); });
+    m_bar.printClass =
+        plainButton(QStringLiteral("schedulesPrintClass"), QStringLiteral("class"),
+                    QStringLiteral("Imprimer l’horaire d’une classe (A4)"), [this] { printOneClassSchedule(); });
+    m_bar.printTeacher =
+        plainButton(QStringLiteral("schedulesPrintTeacher"), QStringLiteral("person"),
+                    QStringLiteral("Imprimer l’horaire d’un enseignant (A4)"), [this] { printOneTeacherSchedule(); });
+    m_bar.more = new BadgedIconButton(m_actionBar);
+    m_bar.more->setObjectName(QStringLiteral("schedulesMore"));
+    m_bar.more->setIcon(iconOf(QStringLiteral("more_vert")));
+    m_bar.more->setToolTip(QStringLiteral("Plus d’actions"));
+    connect(m_bar.more, &QToolButton::clicked, this, [this] { showMoreMenu(m_bar.more); });
+    m_actionRow->addWidget(m_bar.more);
+}
+
+void SchedulesPage::refreshActionBar() {
+    const bool mobile = ResponsiveHelper::isMobile(this);
+    const bool rules = m_canManageSchedules || m_canGenerateSchedules;
+    const bool overseer = m_canOverseeSchoolSchedules;
+    if (!m_bar.generate && TimetablePageViews::isRegistered(TimetablePageView::proposalPlanner)) {
+        m_bar.generate = new TimetableGenerateButton([this] { openProposalPlanner(); }, false, m_actionBar);
+        m_actionRow->insertWidget(1, m_bar.generate);
+    }
+    if (m_bar.generate) m_bar.generate->setVisible(m_canGenerateSchedules);
+    m_bar.rules->setVisible(rules);
+    m_bar.more->setVisible(mobile);
+    const int missing = overseer ? int(classRoomsWithoutSchedule(m_cubit->state().schedules).size()) : 0;
+    if (mobile) {
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 m_bar.weeklyHours, m_bar.priority, m_bar.weeklyCheck, m_bar.unassigned, m_bar.tronc, m_bar.missing,
+                 m_bar.printAttributions, m_bar.downloadInstitution, m_bar.printClass, m_bar.printTeacher})
+            w->setVisible(false);
+        const int count = m_unassignedCount >= 1 ? m_unassignedCount : missing >= 1 ? missing : m_priorityCount;
+        m_bar.more->setCount(count > 0 ? std::optional<int>(count) : std::nullopt);
+        m_bar.more->setDanger(m_unassignedCount > 0 || missing > 0);
+        return;
+    }
+    m_bar.weeklyHours->setVisible(TimetablePageViews::isRegistered(TimetablePageView::teacherWeeklyHours));
+    const QString weeklyText = m_canViewAllTeacherWeeklyHours ? QStringLiteral("Charge horaire enseignants")
+                                                              : QStringLiteral("Votre charge horaire");
+    m_bar.weeklyHours->setText(weeklyText);
+    m_bar.weeklyHours->setToolTip(weeklyText.toHtmlEscaped());
+    std::optional<int> teachers;
+    if (m_canViewAllTeacherWeeklyHours && m_teacherOccupancy)
+        teachers = int(m_teacherOccupancy->teacherOptions().size());
+    m_bar.weeklyHours->setCount(teachers);
+    m_bar.priority->setVisible(m_canGenerateSchedules &&
+                               TimetablePageViews::isRegistered(TimetablePageView::teacherPriority));
+    m_bar.priority->setCount(m_priorityCount);
+    m_bar.weeklyCheck->setVisible(m_canGenerateSchedules &&
+                                  TimetablePageViews::isRegistered(TimetablePageView::availabilityCheck));
+    m_bar.unassigned->setVisible(overseer);
+    m_bar.unassigned->setCount(m_unassignedCount);
+    m_bar.tronc->setVisible(overseer && TimetablePageViews::isRegistered(TimetablePageView::troncCommun));
+    m_bar.tronc->setCount(m_troncGroupCount);
+    m_bar.missing->setVisible(overseer);
+    m_bar.missing->setCount(missing);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_bar.printAttributions, m_bar.downloadInstitution,
+                                                      m_bar.printClass, m_bar.printTeacher})
+        w->setVisible(overseer);
 }
 
 void SchedulesPage::showMoreMenu(QToolButton* anchor) {
@@ -461,52 +488,34 @@ void SchedulesPage::refreshScopeBox() {
     if (auto* box = qobject_cast<QBoxLayout*>(m_classFilters->layout()))
         box->setDirection(ResponsiveHelper::isMobile(this) ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
 
-    auto fill = [](QComboBox* box, const QList<std::pair<QString, std::optional<qint64>>>& entries,
-                   std::optional<qint64> value, bool keepFirstForNone) {
-        const QSignalBlocker block(box);
-        box->clear();
-        int index = -1;
-        for (int i = 0; i < entries.size(); ++i) {
-            box->addItem(entries[i].first,
-                         entries[i].second ? QVariant::fromValue<qlonglong>(*entries[i].second) : QVariant());
-            if (value && entries[i].second == value) index = i;
-        }
-        if (index < 0 && keepFirstForNone && !entries.isEmpty()) index = 0;
-        box->setCurrentIndex(index);
-    };
-    QList<std::pair<QString, std::optional<qint64>>> levels;
-    for (const LevelModel& l : levelsForFilter()) levels.append({l.title, l.id});
-    fill(m_level, levels, m_filterLevelId, false);
+    const auto idValue = [](std::optional<qint64> id) { return id ? QVariant::fromValue<qlonglong>(*id) : QVariant(); };
+    QList<ComboItems::Entry> levels;
+    for (const LevelModel& l : levelsForFilter()) levels.append({l.title, idValue(l.id)});
+    ComboItems::sync(m_level, levels, idValue(m_filterLevelId));
     m_level->setEnabled(!levels.isEmpty());
-    QList<std::pair<QString, std::optional<qint64>>> options;
-    for (const OptionModel& o : optionsForLevelId(m_filterLevelId)) options.append({o.title, o.id});
-    fill(m_option, options, m_filterOptionId, false);
+    QList<ComboItems::Entry> options;
+    for (const OptionModel& o : optionsForLevelId(m_filterLevelId)) options.append({o.title, idValue(o.id)});
+    ComboItems::sync(m_option, options, idValue(m_filterOptionId));
     m_option->setEnabled(m_filterLevelId.has_value() && !options.isEmpty());
-    QList<std::pair<QString, std::optional<qint64>>> rooms{{QStringLiteral("Toutes les classes"), {}}};
-    for (const ClassRoomModel& r : classRoomsForScopePicker()) rooms.append({r.displayClassAbbrevLabel(), r.id});
-    fill(m_classRoom, rooms, m_filterClassRoomId, true);
+    QList<ComboItems::Entry> rooms{{QStringLiteral("Toutes les classes"), QVariant()}};
+    for (const ClassRoomModel& r : classRoomsForScopePicker())
+        rooms.append({r.displayClassAbbrevLabel(), idValue(r.id)});
+    ComboItems::sync(m_classRoom, rooms, idValue(m_filterClassRoomId), 0);
     m_classRoom->setEnabled(m_filterLevelId && m_filterOptionId);
 
     const bool ownTeacher = isCurrentUserTeacher() && m_selectedTeacherId.has_value();
     m_teacherHint->setVisible(ownTeacher);
     m_teacher->setVisible(!ownTeacher);
-    {
-        const QSignalBlocker block(m_teacher);
-        m_teacher->clear();
-        const QList<ScheduleTeacherOption> teachers =
-            m_teacherOccupancy ? m_teacherOccupancy->teacherOptions() : QList<ScheduleTeacherOption>();
-        const bool waiting = m_isLoading && teachers.isEmpty();
-        m_teacher->setPlaceholderText(waiting ? QStringLiteral("Chargement des enseignants…")
-                                              : QStringLiteral("Choisir un enseignant"));
-        m_teacher->setToolTip(waiting ? QStringLiteral("Chargement…") : QStringLiteral("Enseignant"));
-        int index = -1;
-        for (int i = 0; i < teachers.size(); ++i) {
-            m_teacher->addItem(teachers[i].name, teachers[i].id);
-            if (m_selectedTeacherId && teachers[i].id == *m_selectedTeacherId) index = i;
-        }
-        m_teacher->setCurrentIndex(index);
-        m_teacher->setEnabled(!teachers.isEmpty());
-    }
+    const QList<ScheduleTeacherOption> teachers =
+        m_teacherOccupancy ? m_teacherOccupancy->teacherOptions() : QList<ScheduleTeacherOption>();
+    const bool waiting = m_isLoading && teachers.isEmpty();
+    m_teacher->setPlaceholderText(waiting ? QStringLiteral("Chargement des enseignants…")
+                                          : QStringLiteral("Choisir un enseignant"));
+    m_teacher->setToolTip(waiting ? QStringLiteral("Chargement…") : QStringLiteral("Enseignant"));
+    QList<ComboItems::Entry> teacherEntries;
+    for (const ScheduleTeacherOption& t : teachers) teacherEntries.append({t.name, t.id});
+    ComboItems::sync(m_teacher, teacherEntries, m_selectedTeacherId ? QVariant(*m_selectedTeacherId) : QVariant());
+    m_teacher->setEnabled(!teachers.isEmpty());
     m_teacherSpinner->setVisible(!m_isClassView && m_isLoading);
 }
 
@@ -591,7 +600,6 @@ ScheduleClassTablesInput SchedulesPage::classTablesInput(QList<ClassRoomModel> r
     input.courses = m_courses;
     input.availableClassRoomIds = m_classRoomKeys;
     input.formatClassRoom = [](const ClassRoomModel& r) { return r.displayClassAbbrevLabel(); };
-    input.formatTime = &SchedulesPage::formatTime;
     input.teacherOccupancy = m_teacherOccupancy;
     return input;
 }
@@ -812,12 +820,9 @@ TimetablePageViewRequest SchedulesPage::viewRequest() const {
 
 QWidget* SchedulesPage::ensureView(Shown which) {
     const int key = int(which);
-    if (QWidget* live = m_views.value(key)) {
-        const int revision = which == Shown::weeklyHours ? m_priorityRevision : 0;
-        if (m_viewRevision.value(key) == revision) return live;
-        live->deleteLater();  // a change made elsewhere: the view is built again
-        m_views.remove(key);
-    }
+    // A live view stays: one that shows what another view changes follows the page's counters in
+    // place (pushRevisions), with its scroll, tab, search and choices.
+    if (QWidget* live = m_views.value(key)) return live;
     QPointer self(this);
     QWidget* view = nullptr;
     TimetablePageViewRequest request = viewRequest();
@@ -880,7 +885,7 @@ QWidget* SchedulesPage::ensureView(Shown which) {
             request.onChanged = [self] {
                 if (!self) return;
                 ++self->m_priorityRevision;
-                self->pushPlannerRevisions();
+                self->pushRevisions();
                 self->loadActionCounts();
             };
             view = TimetablePageViews::create(TimetablePageView::teacherPriority, request, nullptr);
@@ -909,7 +914,7 @@ QWidget* SchedulesPage::ensureView(Shown which) {
             options.onAssigned = [self] {
                 if (!self) return;
                 ++self->m_unassignedRevision;
-                self->pushPlannerRevisions();
+                self->pushRevisions();
                 self->loadActionCounts();
             };
             options.onCountChanged = [self](int count) {
@@ -933,7 +938,7 @@ QWidget* SchedulesPage::ensureView(Shown which) {
             request.onChanged = [self] {
                 if (!self) return;
                 ++self->m_troncRevision;
-                self->pushPlannerRevisions();
+                self->pushRevisions();
                 self->loadActionCounts();
             };
             request.onClose = [self] {
@@ -969,13 +974,11 @@ QWidget* SchedulesPage::ensureView(Shown which) {
     if (!view) return nullptr;
     m_viewHost->addWidget(view);
     m_views.insert(key, view);
-    m_viewRevision.insert(key, which == Shown::weeklyHours ? m_priorityRevision : 0);
     return view;
 }
 
 void SchedulesPage::dropView(Shown which) {
     if (QWidget* live = m_views.take(int(which))) live->deleteLater();
-    m_viewRevision.remove(int(which));
 }
 
 void SchedulesPage::refreshViews() {
@@ -997,7 +1000,7 @@ void SchedulesPage::refreshViews() {
     QWidget* view = ensureView(shown);
     if (shown != Shown::weeklyHours && m_showTeacherWeeklyHours) ensureView(Shown::weeklyHours);
     if (shown != Shown::planner && m_showProposalPlanner) ensureView(Shown::planner);
-    pushPlannerRevisions();
+    pushRevisions();
     m_backScope->setEnabled(shown != Shown::content);
     if (!view) {
         m_stack->setCurrentIndex(0);

@@ -163,7 +163,9 @@ void SchedulesPage::onProposalPlannerSaved(bool allClasses, const QString& class
     }
 }
 
-void SchedulesPage::pushPlannerRevisions() {
-    auto* follower = dynamic_cast<TimetablePageRevisionsFollower*>(m_views.value(int(Shown::planner)).data());
-    if (follower) follower->setPageRevisions({m_priorityRevision, m_unassignedRevision, m_troncRevision});
+void SchedulesPage::pushRevisions() {
+    const TimetablePageRevisions revisions{m_priorityRevision, m_unassignedRevision, m_troncRevision};
+    for (const QPointer<QWidget>& view : std::as_const(m_views))
+        if (auto* follower = dynamic_cast<TimetablePageRevisionsFollower*>(view.data()))
+            follower->setPageRevisions(revisions);
 }

@@ -106,9 +106,7 @@ ScheduleTableInput ScheduleClassTablesList::tableInput(const ClassRoomModel& cla
     input.classRoomId = classRoom.id;
     input.availableClassRoomIds = m_input.availableClassRoomIds;
     input.formatClassRoom = m_input.formatClassRoom;
-    input.formatTime = m_input.formatTime;
     input.classRooms = m_input.allClassRooms;
-    input.compactHourRange = false;
     if (m_input.teacherOccupancy) {
         auto occupancy = std::make_shared<ScheduleTeacherOccupancy>(*m_input.teacherOccupancy);
         const QList<ClassRoomModel> rooms = m_input.allClassRooms;

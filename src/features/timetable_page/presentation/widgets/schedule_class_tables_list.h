@@ -33,7 +33,6 @@ struct ScheduleClassTablesInput {
     QList<CourseModel> courses;
     QSet<qint64> availableClassRoomIds;
     std::function<QString(const ClassRoomModel&)> formatClassRoom;
-    std::function<QString(const QString&)> formatTime;
     std::function<void(const ClassRoomModel&)> onPrintClassRoom;
     std::function<void()> onGenerate;  // class view, with the right to generate
     std::optional<ScheduleTeacherOccupancy> teacherOccupancy;

@@ -190,10 +190,7 @@ public:
         return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
     }
 
-    static QString hourRange(const StudyHourModel& h) {
-        if (!h.startTime || !h.endTime) return {};
-        return TimeFormat::formatRangeFrench(h.startTime, h.endTime);
-    }
+    static QString hourRange(const StudyHourModel& h) { return ScheduleTable::hourRange(h); }
 
     // Replaces the cells; only the cells that differ are signalled unless the axes changed.
     void setCells(const QList<StudyDayModel>& days, const QList<StudyHourModel>& hours, QList<Cell> cells) {

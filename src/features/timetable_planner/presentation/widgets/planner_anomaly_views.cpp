@@ -1,5 +1,7 @@
 #include "features/timetable_planner/presentation/widgets/planner_anomaly_views.h"
 
+#include "features/timetable/presentation/widgets/schedule_table.h"
+
 #include "features/timetable_planner/presentation/state/schedule_proposal_planner_state.h"
 
 #include "core/navigation/dialogs.h"
@@ -237,7 +239,7 @@ QString slotLabel(const StudyDayModel* day, const StudyHourModel* hour) {
     if (day) parts << dayText(*day);
     if (hour) {
         parts << hourText(*hour);
-        if (hour->startTime && hour->endTime) parts << TimeFormat::formatRangeFrench(hour->startTime, hour->endTime);
+        parts << ScheduleTable::hourRange(*hour);
     }
     parts.removeAll(QString());
     return parts.join(QStringLiteral(" · "));
