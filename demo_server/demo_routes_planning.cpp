@@ -60,12 +60,9 @@ JsonArray priorityTeachers(const DemoStore& store, qint64 ds) {
     for (auto it = hours.cbegin(); it != hours.cend(); ++it) {
         const auto user = store.findById(QStringLiteral("users"), it.key());
         if (!user) continue;
-        JsonObject row{{"user_id", it.key()},
-                       {"uuid", user->at("uuid")},
-                       {"name", user->at("name")},
-                       {"email", user->at("email")},
-                       {"total_weekly_hours", it.value()},
-                       {"courses_count", courses.value(it.key()).size()}};
+        JsonObject row{{"user_id", user->at("uuid")},      {"uuid", user->at("uuid")},
+                       {"name", user->at("name")},         {"email", user->at("email")},
+                       {"total_weekly_hours", it.value()}, {"courses_count", courses.value(it.key()).size()}};
         const int rank = int(order.indexOf(it.key()));
         row["schedule_priority"] = rank >= 0 ? Json(rank + 1) : Json(nullptr);
         teachers.push_back(std::move(row));
@@ -259,25 +256,12 @@ void registerPlanning(DemoApi& api) {
                  return DemoJson::id(r, "degree_school_id") == ds;
              })) {
             week["configured"] = true;
+            // The teacher by uuid, as the weekly loads name them.
+            if (const auto user = store.findById(QStringLiteral("users"), DemoJson::id(week, "user_id")))
+                week["user_id"] = user->at("uuid");
             weeks.push_back(std::move(week));
         }
         return DemoApi::ok(weeks);
-    });
-
-    // The demo's check: valid while every teacher keeps at least one slot of the week.
-    api.on("POST", QStringLiteral("/timetables/recovery-check"), [](const DemoRequest& req) {
-        bool feasible = true;
-        if (req.json)
-            if (const Json* weeks = req.json->if_contains("teacher_availabilities"); weeks && weeks->is_array())
-                for (const Json& week : weeks->get_array()) {
-                    const Json* held = week.is_object() ? week.get_object().if_contains("slots") : nullptr;
-                    if (!held || !held->is_array() || held->get_array().empty()) feasible = false;
-                }
-        return DemoApi::ok(
-            JsonObject{{"feasible", feasible},
-                       {"message", str(feasible ? QStringLiteral("Horaire possible.")
-                                                : QStringLiteral("Certains enseignants n’ont aucun créneau."))},
-                       {"suggestions", JsonArray()}});
     });
 }
 

@@ -328,7 +328,9 @@ public:
                 required[key] = n.lessons;
                 assigned[key] = placed.value(n.course);
                 total += n.lessons;
-                if (placed.value(n.course) > n.lessons) overflow.push_back(str(uuidOf(courses[n.course])));
+                // A course placed fewer times than its weekly hours is incomplete (the planner's
+                // "0/5 h" or "1/5 h").
+                if (placed.value(n.course) < n.lessons) overflow.push_back(str(uuidOf(courses[n.course])));
             }
             classes.push_back(JsonObject{{"class_room_id", str(uuidOf(r))},
                                          {"placements", placements},
@@ -543,6 +545,72 @@ void registerProposal(DemoApi& api) {
         return DemoApi::ok(Json(nullptr), QStringLiteral("Disponibilités enregistrées"));
     });
 
+    // The weekly check of the section's saved timetable against the teachers' weeks as drafted in
+    // the request (their stored weeks for the others): valid only while every teacher keeps a slot,
+    // every lesson stands in a slot of its teacher's week and every course of a class has all its
+    // weekly hours placed ("Mathématiques 1/5 h" is not a valid week).
+    api.on("POST", QStringLiteral("/timetables/recovery-check"), [&api, &store](const DemoRequest& req) {
+        const JsonObject body = req.json.value_or(JsonObject());
+        Section section(api, req, body);
+        QStringList errors;
+        bool emptyWeek = false;
+        if (const JsonArray* weeks = listOf(body, "teacher_availabilities"))
+            for (const Json& week : *weeks) {
+                const JsonObject* o = week.if_object();
+                if (!o) continue;
+                const JsonArray* held = listOf(*o, "slots");
+                if (!held || held->empty()) emptyWeek = true;
+                const qint64 teacher = section.idOf("users", *o, "user_id");
+                if (!teacher) continue;
+                QSet<QString>& open = section.availability[teacher];
+                open.clear();
+                if (held)
+                    for (const Json& slot : *held)
+                        if (const JsonObject* so = slot.if_object())
+                            open.insert(cell(section.idOf("study_days", *so, "study_day_id"),
+                                             section.idOf("study_hours", *so, "study_hour_id")));
+            }
+        if (emptyWeek) errors << QStringLiteral("Certains enseignants n’ont aucun créneau.");
+        const std::vector<Lesson> saved = section.savedLessons([&](qint64 room) { return section.inScope(room); });
+        QHash<QString, int> placed;
+        for (const Lesson& l : saved) {
+            ++placed[QString::number(l.room) + u'|' + QString::number(l.course)];
+            const qint64 teacher = section.teacherOf(l.room, l.course);
+            const auto open = section.availability.constFind(teacher);
+            if (!teacher || open == section.availability.cend() || open->contains(cell(l.day, l.hour))) continue;
+            const auto user = store.findById(QStringLiteral("users"), teacher);
+            const auto room = store.findById(QStringLiteral("class_rooms"), l.room);
+            errors << QStringLiteral("%1 n’est pas disponible pour %2 (%3).")
+                          .arg(user ? DemoJson::text(*user, "name") : QStringLiteral("Enseignant"),
+                               DemoJson::text(section.courses.value(l.course), "title"),
+                               room ? DemoJson::text(*room, "title") : QStringLiteral("Classe"));
+        }
+        for (const Need& n : section.needs) {
+            if (!n.teacher) continue;  // a course without teacher is listed by the unassigned courses
+            const int count = placed.value(QString::number(n.room) + u'|' + QString::number(n.course));
+            if (count >= n.lessons) continue;
+            const auto room = store.findById(QStringLiteral("class_rooms"), n.room);
+            errors << QStringLiteral("%1 %2/%3 h (%4)")
+                          .arg(DemoJson::text(section.courses.value(n.course), "title"))
+                          .arg(count)
+                          .arg(n.lessons)
+                          .arg(room ? DemoJson::text(*room, "title") : QStringLiteral("Classe"));
+        }
+        const bool feasible = errors.isEmpty();
+        JsonArray errorList;
+        for (const QString& e : errors.mid(0, 8)) errorList.push_back(str(e));
+        return DemoApi::ok(JsonObject{
+            {"feasible", feasible},
+            {"message",
+             str(feasible
+                     ? QStringLiteral("Horaire possible.")
+                     : QStringLiteral("Horaire non valide : ") + errors.mid(0, 3).join(QStringLiteral(" ; ")) +
+                           (errors.size() > 3 ? QStringLiteral(" … (%1 problèmes)").arg(errors.size()) : QString()) +
+                           u'.')},
+            {"suggestions", JsonArray()},
+            {"errors", errorList}});
+    });
+
     // The generation job: its one solution is placed when it is asked for (the classes to
     // regenerate around the drafts of the others, else the whole scope around the section's
     // other classes); the job is done at the first look.
@@ -586,16 +654,20 @@ void registerProposal(DemoApi& api) {
         job["degree_school_id"] = section.ds;
         job["placements_by_class"] = byClass;
         job["valid"] = int(lessons.size()) == wanted;  // every lesson found a cell
+        // The share of the lessons placed: a solution that leaves some out scores below 100.
+        job["score"] = wanted > 0 ? int(std::lround(100.0 * double(lessons.size()) / wanted)) : 100;
         JsonObject record = store.insert(QStringLiteral("timetable_generations"), job).record;
         record["generation_id"] = str(uuidOf(record));
         record.erase("placements_by_class");
         record.erase("valid");
+        record.erase("score");
         return DemoApi::created(record, QStringLiteral("Génération lancée"));
     });
     const auto jobAnswer = [](JsonObject job) {
         job["generation_id"] = str(uuidOf(job));
         job.erase("placements_by_class");
         job.erase("valid");
+        job.erase("score");
         return job;
     };
     api.on("GET", QStringLiteral("/timetables/generations/*"), [&store, jobAnswer](const DemoRequest& req) {
@@ -627,7 +699,7 @@ void registerProposal(DemoApi& api) {
             solutions.push_back(
                 JsonObject{{"id", str(uuidOf(*job) + QStringLiteral("-1"))},
                            {"rank", 1},
-                           {"score", 100},
+                           {"score", job->contains("score") ? job->at("score") : Json(100)},
                            {"valid", job->contains("valid") ? job->at("valid") : Json(false)},
                            {"engine", "demo"},
                            {"placements_by_class", job->contains("placements_by_class") ? job->at("placements_by_class")

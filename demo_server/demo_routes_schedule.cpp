@@ -297,11 +297,14 @@ void registerSchedule(DemoApi& api) {
         if (!saved) return DemoApi::notFound(QStringLiteral("Cours ou classe introuvable"));
         return DemoApi::ok(*saved, QStringLiteral("Heures du cours enregistrées"));
     });
-    api.on("GET", QStringLiteral("/teacher-availabilities"), [&api, setting](const DemoRequest& req) {
+    api.on("GET", QStringLiteral("/teacher-availabilities"), [&api, &store, setting](const DemoRequest& req) {
         const qint64 user = api.idOf(QStringLiteral("users"), req.query.value(QStringLiteral("user_id")));
         const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.query.value(QStringLiteral("degree_school_id")));
-        return DemoApi::ok(setting(QStringLiteral("teacher_availabilities"), {{"user_id", user}, {"degree_school_id", ds}},
-                                   {{"slots", JsonArray()}}));
+        JsonObject week = setting(QStringLiteral("teacher_availabilities"),
+                                  {{"user_id", user}, {"degree_school_id", ds}}, {{"slots", JsonArray()}});
+        // The teacher by uuid, as the weekly loads name them.
+        if (const auto row = store.findById(QStringLiteral("users"), user)) week["user_id"] = row->at("uuid");
+        return DemoApi::ok(week);
     });
     api.on("PUT", QStringLiteral("/teacher-availabilities"), [&api, saveSetting](const DemoRequest& req) {
         if (auto refused = DemoApi::missing(req, {{QStringLiteral("user_id"), QStringLiteral("enseignant")}})) return *refused;
@@ -321,11 +324,39 @@ void registerSchedule(DemoApi& api) {
         const qint64 degree = api.idOf(QStringLiteral("degrees"), req.field("degree_id"));
         return DemoApi::ok(saveSetting(QStringLiteral("study_hours_configs"), {{"degree_id", degree}}, *req.json));
     });
-    api.list(QStringLiteral("/academic-structure/course-study-hours/overrides"), QStringLiteral("course_study_hours_overrides"),
-             byPath({}, Paging::Never));
-    api.on("PUT", QStringLiteral("/academic-structure/course-study-hours/overrides"), [](const DemoRequest& req) {
-        return DemoApi::ok(req.json ? Json(*req.json) : Json(JsonObject()));
-    });
+    // A course's weekly hours are its "weekly_hours": the overrides of a level and option read
+    // them, and writing one changes the course itself, so every load and timetable counts it.
+    api.on("GET", QStringLiteral("/academic-structure/course-study-hours/overrides"),
+           [&api, &store](const DemoRequest& req) {
+               const qint64 level = api.idOf(QStringLiteral("levels"), req.query.value(QStringLiteral("level_id")));
+               const qint64 option = api.idOf(QStringLiteral("options"), req.query.value(QStringLiteral("option_id")));
+               JsonArray rows;
+               for (const JsonObject& c : store.select(QStringLiteral("courses"), [&](const JsonObject& c) {
+                        return (!level || DemoJson::id(c, "level_id") == level) &&
+                               (!option || DemoJson::id(c, "option_id") == option);
+                    }))
+                   rows.push_back(JsonObject{{"course_id", c.at("uuid")},
+                                             {"study_hours", DemoJson::number(c, "weekly_hours")},
+                                             {"is_override", true}});
+               return DemoApi::ok(rows);
+           });
+    api.on("PUT", QStringLiteral("/academic-structure/course-study-hours/overrides"),
+           [&api, &store](const DemoRequest& req) {
+               if (!req.json)
+                   return DemoApi::invalid(
+                       {{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+               if (const Json* items = req.json->if_contains("items"); items && items->is_array())
+                   for (const Json& item : items->get_array()) {
+                       const JsonObject* o = item.if_object();
+                       if (!o) continue;
+                       const qint64 course = api.idOf(QStringLiteral("courses"), DemoJson::text(*o, "course_id"));
+                       if (course && o->contains("study_hours"))
+                           store.update(QStringLiteral("courses"), QString::number(course),
+                                        JsonObject{{"weekly_hours", DemoJson::number(*o, "study_hours")},
+                                                   {"study_hours", DemoJson::number(*o, "study_hours")}});
+                   }
+               return DemoApi::ok(*req.json, QStringLiteral("Heures d'étude enregistrées"));
+           });
 
     api.resource(QStringLiteral("/attendance-sessions"), QStringLiteral("attendance_sessions"), byPath({}, Paging::Never),
                  needs({{"class_room_id", "classe"}}));

@@ -257,7 +257,11 @@ void registerTeaching(DemoApi& api) {
         JsonArray hours;
         for (const JsonObject& c : courses) {
             ids.insert(DemoJson::id(c));
-            hours.push_back(JsonObject{{"course_id", DemoJson::id(c)}, {"study_hours", DemoJson::number(c, "study_hours")}, {"is_override", false}});
+            // The course's weekly hours are the school's own setting (the one every teacher's load
+            // and every timetable counts), not a figure drawn from its maximum.
+            hours.push_back(JsonObject{{"course_id", DemoJson::id(c)},
+                                       {"study_hours", DemoJson::number(c, "weekly_hours")},
+                                       {"is_override", true}});
         }
         const auto inDegree = [degree](const JsonObject& r) { return DemoJson::id(r, "degree_id") == degree; };
         // The catalogue's maxima and the section's own (the app keeps the latter where both exist).
@@ -315,6 +319,7 @@ void registerTeaching(DemoApi& api) {
                 {"course_id", DemoJson::id(h, "course_id")},
                 {"class_room_id", DemoJson::id(h, "class_room_id")},
                 {"class_room_title", room ? room->at("title") : Json(nullptr)},
+                {"class_room_label", room ? room->at("code") : Json(nullptr)},
                 {"course_title", course ? course->at("title") : Json("")},
                 {"hours", weekly},
                 {"study_hours", weekly},
@@ -325,9 +330,15 @@ void registerTeaching(DemoApi& api) {
         for (auto it = hours.cbegin(); it != hours.cend(); ++it) {
             const auto user = store.findById(QStringLiteral("users"), it.key());
             if (!user) continue;
-            teachers.push_back(JsonObject{{"teacher_id", it.key()}, {"user_id", it.key()}, {"uuid", user->at("uuid")},
-                                          {"teacher_name", user->at("name")}, {"name", user->at("name")}, {"email", user->at("email")},
-                                          {"total_weekly_hours", it.value()}, {"assigned_hours", it.value()},
+            // Named by the user's uuid, as the app knows the signed-in user and sends teachers back.
+            teachers.push_back(JsonObject{{"teacher_id", user->at("uuid")},
+                                          {"user_id", user->at("uuid")},
+                                          {"uuid", user->at("uuid")},
+                                          {"teacher_name", user->at("name")},
+                                          {"name", user->at("name")},
+                                          {"email", user->at("email")},
+                                          {"total_weekly_hours", it.value()},
+                                          {"assigned_hours", it.value()},
                                           {"assignments", assignments.value(it.key())}});
         }
         JsonObject data;
