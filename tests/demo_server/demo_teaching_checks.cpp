@@ -223,13 +223,16 @@ TEST_F(DemoTeachingTest, ANewHolder_RetiresTheCurrentOne_WhoseWeeklyLoadLosesThe
     const Answer holders = get("/course-holders?class_room_id=" + roomId() + "&status=active");
     const JsonObject& current = holders.body.at("data").as_array().front().as_object();
     const std::string course = text(current.at("course_id")), former = text(current.at("user_id"));
+    // The loads name a teacher by uuid, as the app knows the signed-in user.
+    const std::string formerUuid = text(current.at("teacher").at("uuid"));
     const auto hoursOf = [&](const std::string& user) {
         const Answer loads = get("/academic-structure/teachers-weekly-hours?degree_school_id=" + m_section);
         for (const Json& t : data(loads).at("teachers").as_array())
             if (text(t.at("user_id")) == user) return t.at("total_weekly_hours").to_number<double>();
         return 0.0;
     };
-    const double formerHours = hoursOf(former);
+    const double formerHours = hoursOf(formerUuid);
+    ASSERT_GT(formerHours, 0.0);
     // Another teacher of the section.
     std::string other;
     const Answer everyHolder = get("/course-holders?status=active");
@@ -251,7 +254,7 @@ TEST_F(DemoTeachingTest, ANewHolder_RetiresTheCurrentOne_WhoseWeeklyLoadLosesThe
         }
     }
     EXPECT_EQ(active, 1);
-    EXPECT_LT(hoursOf(former), formerHours);
+    EXPECT_LT(hoursOf(formerUuid), formerHours);
 }
 
 }  // namespace

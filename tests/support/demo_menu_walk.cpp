@@ -122,7 +122,7 @@ HomeShellLayout* DemoMenuWalk::layout() const { return home() ? home()->layoutSh
 
 int DemoMenuWalk::selectedIndex() const { return home() ? home()->selectedIndex() : -1; }
 
-::testing::AssertionResult DemoMenuWalk::signIn(const DemoAccount& account) {
+::testing::AssertionResult DemoMenuWalk::signIn(const DemoAccount& account, const QString& section) {
     if (account.matricule.isEmpty()) {
         auto* email = qobject_cast<CustomTextField*>(ScreenState::waitFor(QStringLiteral("emailField")));
         if (!email) return ::testing::AssertionFailure() << "pas de page de connexion ; " << ScreenState::describe().toStdString();
@@ -146,6 +146,14 @@ int DemoMenuWalk::selectedIndex() const { return home() ? home()->selectedIndex(
             if (HomeContentRouter* r = router(); r && r->isVisible() && r->currentPage()) return true;
             if (chose) return false;
             if (QWidget* next = ScreenState::shown(QStringLiteral("degreeSelectionNextButton"))) {
+                if (!section.isEmpty())
+                    for (QWidget* card : next->window()->findChildren<QWidget*>()) {
+                        if (!card->isVisible() || !card->objectName().startsWith(QLatin1String("degreeSchoolCard_")))
+                            continue;
+                        const QList<QLabel*> labels = card->findChildren<QLabel*>();
+                        if (std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == section; }))
+                            click(card);
+                    }
                 click(next);
                 chose = true;
             } else if (QWidget* sections = ScreenState::shown(QStringLiteral("sectionSelectionPage"))) {

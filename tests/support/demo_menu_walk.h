@@ -63,8 +63,9 @@ public:
     explicit DemoMenuWalk(QMainWindow& window) : m_window(window) {}
 
     // From the sign-in page (onboarding already seen) to the home content: the e-mail or the
-    // matricule form, the first section when the user is asked to choose one.
-    ::testing::AssertionResult signIn(const DemoAccount& account);
+    // matricule form, the first section when the user is asked to choose one (or the section of
+    // that title, such as "Secondaire" where the demo teacher gives her courses).
+    ::testing::AssertionResult signIn(const DemoAccount& account, const QString& section = {});
 
     // Gives the window the width of `surface`, waits for its layout and lists its entries in the
     // order shown, the footer's last.

@@ -3,26 +3,12 @@
 // administrator opens the planner on a class whose week cannot be completed, is told so, saves
 // only after confirming, and the weekly check of that week is not valid.
 #include "support/app_run.h"
+#include "support/demo_menu_walk.h"
 #include "support/demo_server_process.h"
 #include "support/test_support.h"
 
 #include "app/app_main.h"
-#include "app/injection_container.h"
-#include "core/di/session_hooks.h"
-#include "core/di/startup_hooks.h"
 #include "core/navigation/snack_bar.h"
-#include "core/network/api_base_url_service.h"
-#include "core/realtime/reverb_service.h"
-#include "core/storage/onboarding_storage.h"
-#include "core/widgets/custom_button.h"
-#include "core/widgets/custom_text_field.h"
-#include "features/features.h"
-#include "features/home/presentation/pages/home_page.h"
-#include "features/home/presentation/widgets/home_content_router.h"
-#include "features/home/presentation/widgets/home_desktop_layout.h"
-#include "features/home/presentation/widgets/home_desktop_sidebar.h"
-#include "features/home/presentation/widgets/home_menu_list.h"
-#include "features/home/presentation/widgets/home_tablet_nav_item.h"
 #include "features/timetable/presentation/state/schedules_cubit.h"
 #include "features/timetable/presentation/widgets/schedule_table.h"
 #include "features/timetable_checks/presentation/pages/teachers_weekly_hours_view.h"
@@ -31,8 +17,6 @@
 #include "shell/menu_id.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -66,28 +50,17 @@ class DemoTimetableJourneyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.output().toStdString();
-        ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
-        InjectionContainer::resetForTests();
-        StartupHooks::instance().reset();
-        SessionHooks::instance().reset();
-        ReverbService::instance().resetForTests();
-        OnboardingStorage::setOnboardingSeen();
-        Features::registerAll();
+        AppRun::begin(server.baseUrl());
     }
     void TearDown() override { AppRun::end(window); }
 
     template <typename T = QWidget>
-    T* shown(const QString& name) const {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (T* w : top->findChildren<T*>(name))
-                if (w->isVisible()) return w;
-        return nullptr;
+    static T* shown(const QString& name) {
+        return ScreenState::shown<T>(name);
     }
     template <typename T = QWidget>
-    T* waitFor(const QString& name, int timeoutMs = 30'000) const {
-        T* found = nullptr;
-        TestSupport::waitUntil([&] { return (found = shown<T>(name)) != nullptr; }, timeoutMs);
-        return found;
+    static T* waitFor(const QString& name, int timeoutMs = 30'000) {
+        return ScreenState::waitFor<T>(name, timeoutMs);
     }
     static void click(QWidget* w) {
         ASSERT_TRUE(w) << "rien à cliquer";
@@ -109,44 +82,20 @@ protected:
         return out.join(u'\n');
     }
 
-    void startAndSignIn(const QString& email, const QString& password) {
+    // Signed in on the secondary section, where the demo teacher gives Mathematics, and on the
+    // timetable page opened from the sidebar.
+    SchedulesPage* openTimetableAs(DemoAccount::Role role) {
         window.resize(1400, 900);
         window.show();
         TestSupport::await(AppMain::startUp(&window));
-        auto* emailField = waitFor<CustomTextField>(QStringLiteral("emailField"));
-        ASSERT_TRUE(emailField) << "pas de page de connexion";
-        emailField->lineEdit()->setFocus();
-        QTest::keyClicks(emailField->lineEdit(), email);
-        auto* passwordField = shown<CustomTextField>(QStringLiteral("passwordField"));
-        passwordField->lineEdit()->setFocus();
-        QTest::keyClicks(passwordField->lineEdit(), password);
-        click(shown<CustomButton>(QStringLiteral("signInButton")));
-        // The secondary section, where the demo teacher gives Mathematics.
-        if (auto* next = waitFor(QStringLiteral("degreeSelectionNextButton"), 8'000)) {
-            for (QWidget* card : next->window()->findChildren<QWidget*>()) {
-                if (!card->objectName().startsWith(QLatin1String("degreeSchoolCard_")) || !card->isVisible()) continue;
-                const QList<QLabel*> labels = card->findChildren<QLabel*>();
-                if (std::any_of(labels.begin(), labels.end(),
-                                [](QLabel* l) { return l->text() == QLatin1String("Secondaire"); }))
-                    click(card);
-            }
-            click(next);
-        }
-        ASSERT_TRUE(waitFor(QStringLiteral("homePage")));
-    }
-    void openMenu(MenuId menu) {
-        HomeDesktopLayout* desktop = nullptr;
-        ASSERT_TRUE(TestSupport::waitUntil([&] {
-            auto* home = shown<HomePage>(QStringLiteral("homePage"));
-            return home && (desktop = qobject_cast<HomeDesktopLayout*>(home->layoutShown())) != nullptr;
-        }));
-        HomeTabletNavItem* tile = desktop->fullSidebar()->menu()->tileFor(MenuIds::index(menu));
-        ASSERT_TRUE(tile) << "pas de menu " << MenuIds::index(menu);
-        click(tile);
-        ASSERT_TRUE(TestSupport::waitUntil([&] {
-            auto* router = shown<HomeContentRouter>(QStringLiteral("homeContentRouter"));
-            return router && router->selectedIndex() == MenuIds::index(menu);
-        }));
+        const ::testing::AssertionResult signedIn = walk.signIn(DemoAccounts::of(role), QStringLiteral("Secondaire"));
+        EXPECT_TRUE(signedIn);
+        if (!signedIn) return nullptr;
+        for (const MenuEntry& entry : walk.entries(MenuSurface::sidebar))
+            if (entry.menuIndex == MenuIds::index(MenuId::timetable))
+                return qobject_cast<SchedulesPage*>(walk.open(entry));
+        ADD_FAILURE() << "pas de menu Horaire";
+        return nullptr;
     }
     // The visible grids of `root` and how many of their cells name `course`.
     static std::pair<int, int> gridsNaming(QWidget* root, const QString& course) {
@@ -174,12 +123,11 @@ protected:
     QTemporaryDir dataDir;
     DemoServerProcess server{serverBinary(), dataDir.path()};
     QMainWindow window;
+    DemoMenuWalk walk{window};
 };
 
 TEST_F(DemoTimetableJourneyTest, Teacher_HerOwnTimetableOneGridPerClass_AndHerWeeklyLoad) {
-    startAndSignIn(QStringLiteral("enseignant@ecole-demo.test"), QStringLiteral("demo-prof"));
-    openMenu(MenuId::timetable);
-    auto* page = waitFor<SchedulesPage>(QStringLiteral("schedulesPage"));
+    SchedulesPage* page = openTimetableAs(DemoAccount::Role::teacher);
     ASSERT_TRUE(page);
     auto* heading = waitFor<QLabel>(QStringLiteral("schedulesTeacherHeading"), 60'000);
     ASSERT_TRUE(heading) << "pas d'horaire de l'enseignante";
@@ -213,9 +161,7 @@ TEST_F(DemoTimetableJourneyTest, Teacher_HerOwnTimetableOneGridPerClass_AndHerWe
 }
 
 TEST_F(DemoTimetableJourneyTest, Planner_IncompleteClassSaidAndSavedOnlyOnceConfirmed_ItsWeeklyCheckNotValid) {
-    startAndSignIn(QStringLiteral("admin@ecole-demo.test"), QStringLiteral("demo-admin"));
-    openMenu(MenuId::timetable);
-    auto* page = waitFor<SchedulesPage>(QStringLiteral("schedulesPage"));
+    SchedulesPage* page = openTimetableAs(DemoAccount::Role::administrator);
     ASSERT_TRUE(page);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return page->filtersLoaded(); }, 60'000));
     auto* generate = waitFor<QToolButton>(QStringLiteral("timetableGenerateButton"));

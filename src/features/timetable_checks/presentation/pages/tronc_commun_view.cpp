@@ -19,6 +19,7 @@
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/captioned_field.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/layout_clearing.h"
@@ -130,23 +131,11 @@ TroncCommunView::TroncCommunView(Inputs inputs, QWidget* parent) : QWidget(paren
     m_filters->setObjectName(QStringLiteral("troncFilters"));
     auto* filterFlow = new FlowLayout(m_filters, 8);
     filterFlow->setContentsMargins(0, 0, 0, 0);
-    // Each drop-down under its label: "Toutes" alone does not say what it filters.
     const auto combo = [&](const QString& name, const QString& label, int width) {
-        auto* field = new QWidget(m_filters);
-        auto* column = new QVBoxLayout(field);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(2);
-        auto* caption = new QLabel(label, field);
-        caption->setObjectName(name + QStringLiteral("Label"));
-        caption->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(theme.secondaryText.name()));
-        column->addWidget(caption);
-        auto* box = new QComboBox(field);
+        auto* box = new QComboBox(m_filters);
         box->setObjectName(name);
         box->setFixedWidth(width);
-        box->setAccessibleName(label);
-        caption->setBuddy(box);
-        column->addWidget(box);
-        filterFlow->addWidget(field);
+        filterFlow->addWidget(CaptionedField::wrap(label, box, name + QStringLiteral("Label"), m_filters));
         return box;
     };
     m_boxes.level = combo(QStringLiteral("troncLevelFilter"), QStringLiteral("Niveau"), 170);

@@ -25,6 +25,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/badged_icon_button.h"
+#include "core/widgets/captioned_field.h"
 #include "core/widgets/combo_items.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
@@ -136,25 +137,13 @@ void SchedulesPage::buildContent() {
     m_classFilters = new QWidget(m_scopeBox);
     auto* filters = new QBoxLayout(QBoxLayout::LeftToRight, m_classFilters);
     filters->setContentsMargins(0, 0, 0, 0);
-    // Each drop-down under its label: "Toutes les classes" alone does not say what it filters.
+    // Each drop-down under its caption: "Toutes les classes" alone does not say what it filters.
     auto makeCombo = [&](const QString& name, const QString& label) {
-        auto* field = new QWidget(m_classFilters);
-        auto* fieldColumn = new QVBoxLayout(field);
-        fieldColumn->setContentsMargins(0, 0, 0, 0);
-        fieldColumn->setSpacing(2);
-        auto* caption = new QLabel(label, field);
-        caption->setObjectName(name + QStringLiteral("Label"));
-        caption->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::current().secondaryText.name()));
-        fieldColumn->addWidget(caption);
-        auto* box = new QComboBox(field);
+        auto* box = new QComboBox(m_classFilters);
         box->setObjectName(name);
         box->setPlaceholderText(label);
-        box->setAccessibleName(label);
         box->setMinimumWidth(120);
-        caption->setBuddy(box);
-        fieldColumn->addWidget(box);
-        filters->addWidget(field, 1);
+        filters->addWidget(CaptionedField::wrap(label, box, name + QStringLiteral("Label"), m_classFilters), 1);
         return box;
     };
     m_level = makeCombo(QStringLiteral("schedulesLevel"), QStringLiteral("Niveau"));
