@@ -128,6 +128,37 @@ qint64 centsOf(const JsonObject& row, std::string_view key) {
     return std::llround(JsonParse::asDoubleOr(JsonParse::field(row, key)) * 100.0);
 }
 
+bool approvedRow(const JsonObject& row) {
+    const QString status = JsonParse::asText(row, "status").value_or(QString());
+    return status == QLatin1String("approved") || status == QLatin1String("completed");
+}
+
+// A register or an account as the back end reports it: its opening (and transferred) balances
+// plus every approved cash-in it took, less every approved cash-out it paid.
+JsonObject withMovements(const State& s, JsonObject place, bool account) {
+    const QString uuid = JsonParse::asText(place, "uuid").value_or(QString());
+    QList<std::pair<QString, double>> deltas;
+    const auto add = [&](const JsonObject& m, double sign) {
+        deltas.append({JsonParse::asText(m, "currency_id").value_or(QString()),
+                       sign * JsonParse::asDoubleOr(JsonParse::field(m, "amount"))});
+    };
+    for (const JsonObject& c : s.cashIns)
+        if (!account && approvedRow(c) && JsonParse::asText(c, "cash_register_id") == uuid) add(c, 1);
+    for (const JsonObject& o : s.cashOuts) {
+        if (!approvedRow(o)) continue;
+        const QString from = JsonParse::asText(o, "treasury_account_id").value_or(QString());
+        if (account ? from == uuid : (from.isEmpty() && JsonParse::asText(o, "cash_register_id") == uuid)) add(o, -1);
+    }
+    for (const auto& [currency, delta] : deltas) addToBalance(place, currency, delta);
+    return place;
+}
+
+QList<JsonObject> withMovements(const State& s, const QList<JsonObject>& places, bool account) {
+    QList<JsonObject> out;
+    for (const JsonObject& p : places) out << withMovements(s, p, account);
+    return out;
+}
+
 JsonObject balanceEntry(const QString& currencyId, double balance) {
     JsonObject b;
     b["currency_id"] = text(currencyId);
@@ -144,7 +175,9 @@ FakeTreasuryBackend::FakeTreasuryBackend(FakeApiServer& server, QString degreeSc
 
     // Registers.
     server.on("GET", "/cash-registers",
-              guarded(s, false, [](State& st, const RecordedRequest&) { return answer(array(st.registers)); }));
+              guarded(s, false, [](State& st, const RecordedRequest&) {
+                  return answer(array(withMovements(st, st.registers, false)));
+              }));
     server.on("POST", "/cash-registers", guarded(s, true, [](State& st, const RecordedRequest& req) {
                   std::optional<JsonObject> row = body(req);
                   if (!row) return refusal(QStringLiteral("Corps invalide"), 422);
@@ -180,7 +213,9 @@ FakeTreasuryBackend::FakeTreasuryBackend(FakeApiServer& server, QString degreeSc
 
     // Accounts.
     server.on("GET", "/treasury-accounts",
-              guarded(s, false, [](State& st, const RecordedRequest&) { return answer(array(st.accounts)); }));
+              guarded(s, false, [](State& st, const RecordedRequest&) {
+                  return answer(array(withMovements(st, st.accounts, true)));
+              }));
     server.on("POST", "/treasury-accounts", guarded(s, true, [](State& st, const RecordedRequest& req) {
                   std::optional<JsonObject> row = body(req);
                   if (!row) return refusal(QStringLiteral("Corps invalide"), 422);
@@ -392,9 +427,14 @@ FakeTreasuryBackend::FakeTreasuryBackend(FakeApiServer& server, QString degreeSc
                 const QString status = JsonParse::asText(row, "status").value_or(QString());
                 return status == QLatin1String("approved") || status == QLatin1String("completed");
             };
+            // The balance of the asked register (every register without one) or account, movements included.
+            const QString acc = req.query.value(QStringLiteral("treasury_account_id"));
             qint64 base = 0;
-            for (const JsonObject& r : st.registers)
-                if (reg.isEmpty() || JsonParse::asText(r, "uuid") == reg)
+            const QList<JsonObject> places =
+                acc.isEmpty() ? withMovements(st, st.registers, false) : withMovements(st, st.accounts, true);
+            for (const JsonObject& r : places)
+                if (acc.isEmpty() ? (reg.isEmpty() || JsonParse::asText(r, "uuid") == reg)
+                                  : JsonParse::asText(r, "uuid") == acc)
                     if (const JsonArray* balances = JsonParse::field(r, "balances").if_array())
                         for (const Json& b : *balances)
                             if (b.is_object() &&
@@ -428,7 +468,7 @@ FakeTreasuryBackend::FakeTreasuryBackend(FakeApiServer& server, QString degreeSc
             }
             const auto units = [](qint64 cents) { return double(cents) / 100.0; };
             JsonObject d;
-            d["cash_balance"] = units(base + students + otherIn - out);
+            d["cash_balance"] = units(base);
             d["total_cash_in"] = units(students + otherIn);
             d["total_cash_out"] = units(out);
             d["total_student_payments"] = units(students);

@@ -5,9 +5,11 @@
 // updated, approved, rejected, deleted, and credits repaid. A create of a register, an account or
 // a movement that repeats a uuid already held answers that record and adds nothing, as the real
 // back end holds each write once.
-// The dashboard is computed from the movements at each GET: the register's balance in the asked
-// currency plus the approved cash-ins minus the approved cash-outs, the totals of the approved
-// movements, what open credits still owe and the pending counts.
+// Balances follow the movements, as the real back end keeps them: a register's (or account's)
+// balances are what it was given (and what transfers moved) plus the approved cash-ins it took,
+// less the approved cash-outs it paid, at each GET of the registers, the accounts or the
+// dashboard. The dashboard adds the totals of the approved movements, what open credits still owe
+// and the pending counts.
 // Writes change the state that the next GET returns; every request still goes to the server's log.
 #pragma once
 

@@ -220,7 +220,8 @@ TEST_F(FinancePageJourney, Cashier_FirstLoadInTwoWaves_RecordsACashOut_Validator
     ASSERT_TRUE(form);
     QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("typeTile_cash_out")), Qt::LeftButton);
     typeInto(form->findChild<QLineEdit*>(QStringLiteral("formTitleField")), QStringLiteral("Achat craies"));
-    typeInto(form->findChild<QLineEdit*>(QStringLiteral("formAmount")), QStringLiteral("1 500,50"));
+    // Within what the register holds (1 100 FC): a cash-out cannot take more.
+    typeInto(form->findChild<QLineEdit*>(QStringLiteral("formAmount")), QStringLiteral("1 000,50"));
     typeInto(form->findChild<QPlainTextEdit*>(QStringLiteral("formReason")), QStringLiteral("Fournitures"));
     auto* create = form->findChild<QPushButton*>(QStringLiteral("formSubmit"));
     EXPECT_EQ(create->text(), QStringLiteral("Créer"));
@@ -234,13 +235,13 @@ TEST_F(FinancePageJourney, Cashier_FirstLoadInTwoWaves_RecordsACashOut_Validator
     for (const auto& e : body) keys << QString::fromUtf8(e.key().data(), qsizetype(e.key().size()));
     EXPECT_EQ(keys, (QStringList{"title", "amount", "reason", "exit_type", "beneficiary", "degree_school_id",
                                  "currency_id", "cash_register_id", "uuid"}));
-    EXPECT_EQ(body.at("amount").as_double(), 1500.5);
+    EXPECT_EQ(body.at("amount").as_double(), 1000.5);
     EXPECT_EQ(JsonParse::asText(body, "exit_type"), QStringLiteral("cash_out"));
     EXPECT_TRUE(body.at("beneficiary").is_null());
     EXPECT_EQ(JsonParse::asText(body, "cash_register_id"), QString::fromLatin1(kR1));
     EXPECT_EQ(page->tabs()->badgeText(FinancialTreasuryPage::cashOutsTab), QStringLiteral("1"));
-    // The reload after the save asked only what it changed.
-    EXPECT_EQ(server.count("GET", "/cash-registers"), 1);
+    // The reload after the save asked only what it changed: its list, and the balances it moves.
+    EXPECT_EQ(server.count("GET", "/cash-registers"), 2);
     EXPECT_EQ(server.count("GET", QStringLiteral("/cash-ins/degree-school/") + s), 1);
 
     // A validator: "Valider" pressed twice sends one approval, with no body.
@@ -262,11 +263,12 @@ TEST_F(FinancePageJourney, Cashier_FirstLoadInTwoWaves_RecordsACashOut_Validator
         server.requests("POST", QStringLiteral("/cash-outs/") + uuid + QStringLiteral("/approve"));
     ASSERT_EQ(approvals.size(), 1);
     EXPECT_TRUE(approvals.first().body.isEmpty());
-    EXPECT_EQ(card(QStringLiteral("Solde caisse")), QStringLiteral("-400,5 FC"));
-    EXPECT_EQ(card(QStringLiteral("Total sorties")), QStringLiteral("1 500,5 FC"));
+    EXPECT_EQ(card(QStringLiteral("Solde caisse")), QStringLiteral("99,5 FC"));
+    EXPECT_EQ(card(QStringLiteral("Total sorties")), QStringLiteral("1 000,5 FC"));
     EXPECT_EQ(card(QStringLiteral("Validations en attente")), QStringLiteral("0"));
     EXPECT_EQ(page->tabs()->currentIndex(), int(FinancialTreasuryPage::cashOutsTab));
-    EXPECT_EQ(server.count("GET", "/cash-registers"), 0);
+    // The validation moved money: the registers' balances are asked again.
+    EXPECT_EQ(server.count("GET", "/cash-registers"), 1);
 }
 
 TEST_F(FinancePageJourney, CreateWhoseAnswerWasLost_RetriedWithTheSameUuid_RecordedOnce) {

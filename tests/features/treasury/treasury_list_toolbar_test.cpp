@@ -163,11 +163,20 @@ TEST_F(ToolbarTest, AmountDialog_ReadsBoundsAndEffacerClearsBoth) {
     QTest::mouseClick(child(toolbar, "chipAmount"), Qt::LeftButton);
     dialog = openDialog("amountMin");
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(child<QLineEdit>(dialog, "amountMin")->text(), "1500.5");
+    // Reopened, the bound reads in the app's format, as typed.
+    EXPECT_EQ(child<QLineEdit>(dialog, "amountMin")->text(), "1 500,5");
     QTest::mouseClick(child(dialog, "amountClear"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return reports.size() == 2; }));
     EXPECT_FALSE(reports.last().minAmount);
     EXPECT_EQ(reports.last().activeFilterCount(config()), 0);
+
+    // A bound whose double has no short form (12.3) reopens as typed, not as 12.300000000000001.
+    toolbar->setQuery(TreasuryListQuery().copyWith({.minAmount = TlChange<MoneyCents>::to(MoneyCents::parse("12,3"))}));
+    QTest::mouseClick(child(toolbar, "chipAmount"), Qt::LeftButton);
+    dialog = openDialog("amountMin");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(child<QLineEdit>(dialog, "amountMin")->text(), "12,3");
+    QTest::mouseClick(child(dialog, "amountCancel"), Qt::LeftButton);
 }
 
 TEST_F(ToolbarTest, Sheet_EditsACopyUntilAppliquer_ResetKeepsTheSearch) {

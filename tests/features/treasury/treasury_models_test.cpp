@@ -132,6 +132,8 @@ TEST(TreasuryTransferModel, EndsAndDirectionForEachType) {
     EXPECT_EQ(named.confirmationAt(), QString("2026-03-01"));
     EXPECT_FALSE(named.hasUuid());
     EXPECT_EQ(treasuryTransferTypeLabel("compte_to_caisse"), "Compte → Caisse");
+    // A type the app does not know reads as the default direction, never as its code.
+    EXPECT_EQ(treasuryTransferTypeLabel("virement_special"), "Caisse → Compte");
 }
 
 TEST(TreasuryBalances, PerCurrencyForRegistersAndAccounts) {

@@ -269,8 +269,25 @@ TreasuryTransferModel TreasuryTransferModel::fromJson(const JsonObject& json) {
     m.treasuryAccount = map(json, "treasury_account");
     m.fromTreasuryAccount = map(json, "from_treasury_account");
     m.currency = map(json, "currency");
+    m.currencyId = text(json, "currency_id");
     m.readValidation(json);
     return m;
+}
+
+std::optional<QString> TreasuryTransferModel::currencyUuid() const {
+    if (currency)
+        if (const std::optional<QString> uuid = text(*currency, "uuid"); uuid && !uuid->trimmed().isEmpty())
+            return uuid->trimmed();
+    // A bare numeric id cannot be compared with the page's currency uuid: counted as unknown.
+    if (currencyId && JsonParse::isUuid(currencyId->trimmed())) return currencyId->trimmed();
+    return std::nullopt;
+}
+
+std::optional<QString> TreasuryTransferModel::currencySymbol() const {
+    if (!currency) return std::nullopt;
+    for (const char* key : {"symbol", "code"})
+        if (const std::optional<QString> s = text(*currency, key); s && !s->trimmed().isEmpty()) return s->trimmed();
+    return std::nullopt;
 }
 
 std::optional<QString> TreasuryTransferModel::sourceRegisterId() const {
@@ -329,11 +346,11 @@ std::optional<QString> TreasuryTransferModel::confirmationAt() const {
 }
 
 QString treasuryTransferTypeLabel(const QString& type) {
-    if (type == QLatin1String("caisse_to_compte")) return QStringLiteral("Caisse → Compte");
     if (type == QLatin1String("compte_to_caisse")) return QStringLiteral("Compte → Caisse");
     if (type == QLatin1String("caisse_to_caisse")) return QStringLiteral("Caisse → Caisse");
     if (type == QLatin1String("compte_to_compte")) return QStringLiteral("Compte → Compte");
-    return type;
+    // The wire's default direction: a type the app does not know reads as it.
+    return QStringLiteral("Caisse → Compte");
 }
 
 // --- Registers and accounts ---

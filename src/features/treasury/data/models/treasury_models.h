@@ -142,8 +142,15 @@ struct TreasuryTransferModel : TreasuryValidation {
     std::optional<JsonObject> treasuryAccount;
     std::optional<JsonObject> fromTreasuryAccount;
     std::optional<JsonObject> currency;
+    std::optional<QString> currencyId;
 
     static TreasuryTransferModel fromJson(const JsonObject& json);
+
+    // The currency the transfer is counted in: the nested currency's uuid, else its
+    // "currency_id" when that is a uuid; none for a transfer without currency.
+    std::optional<QString> currencyUuid() const;
+    // Its own currency's symbol, else its code; none without a nested currency.
+    std::optional<QString> currencySymbol() const;
 
     std::optional<QString> sourceRegisterId() const;
     std::optional<QString> sourceAccountId() const;
@@ -159,7 +166,7 @@ struct TreasuryTransferModel : TreasuryValidation {
     bool hasUuid() const { return uuid && !uuid->trimmed().isEmpty(); }
 };
 
-// The French label of a transfer type: "Caisse → Compte", …; an unknown type as itself.
+// The French label of a transfer type: "Caisse → Compte", …; an unknown type as "Caisse → Compte".
 QString treasuryTransferTypeLabel(const QString& type);
 
 struct CashRegisterModel {

@@ -276,6 +276,9 @@ QCoro::Task<> FinancialTreasuryPage::loadAll(bool keepTabs, bool fromPayrollTab)
             m_context = TreasuryContextStorage::load(section);
             m_contextSectionUuid = section;
         }
+        // The confirmations tab asks the payroll count as it is built: built now, its badge
+        // loads beside the page's lists rather than after them.
+        ensurePayrollTab();
         // Currencies, registers and accounts need nothing of one another: one wave.
         const TreasuryRemoteDataSource treasury = m_treasury;
         const CurrenciesRemoteDataSource currenciesDs = m_currenciesDs;
@@ -351,7 +354,7 @@ QCoro::Task<> FinancialTreasuryPage::loadAll(bool keepTabs, bool fromPayrollTab)
         m_cashOuts = std::move(cashOuts);
         m_loans = std::move(loans);
         m_agents = TreasuryAgentUtils::deduplicateAgentAssignments(agents);
-        m_transfers = std::move(transfers);
+        setTransfers(std::move(transfers));
         m_loadedSectionUuid = section;
         m_hasData = true;
         m_loading = false;
@@ -438,7 +441,7 @@ QCoro::Task<> FinancialTreasuryPage::reloadParts(int parts) {
             changed |= loansPart;
         }
         if (take(transfersPart, true)) {
-            m_transfers = std::move(newTransfers);
+            setTransfers(std::move(newTransfers));
             changed |= transfersPart;
         }
         if (take(placesPart, true)) {
@@ -576,11 +579,18 @@ int FinancialTreasuryPage::pendingValidationsTotal() const {
 bool FinancialTreasuryPage::transferMatchesSelectedCurrency(const TreasuryTransferModel& t) const {
     const std::optional<QString> wanted = currencyUuid();
     if (!wanted || wanted->isEmpty()) return true;
-    if (t.currency) {
-        const QString uuid = JsonParse::asText(*t.currency, "uuid").value_or(QString());
-        if (!uuid.isEmpty()) return uuid == *wanted;
-    }
-    return true;
+    // A transfer without a currency is counted wherever it is looked at.
+    const std::optional<QString> own = t.currencyUuid();
+    return !own || *own == *wanted;
+}
+
+void FinancialTreasuryPage::setTransfers(QList<TreasuryTransferModel> all) {
+    // The server lists every currency's transfers: the page lists, counts and sums those of the
+    // selected currency only, so that no total adds two currencies.
+    m_allTransfers = std::move(all);
+    m_transfers.clear();
+    for (const TreasuryTransferModel& t : std::as_const(m_allTransfers))
+        if (transferMatchesSelectedCurrency(t)) m_transfers.append(t);
 }
 
 MoneyCents FinancialTreasuryPage::transferInTotal() const {
@@ -595,8 +605,7 @@ MoneyCents FinancialTreasuryPage::approvedTransferTotal(TransferDirection flowsH
     const TreasuryRowContext ctx = rowContext();
     MoneyCents sum;
     for (const TreasuryTransferModel& t : m_transfers)
-        if (t.isApproved() && (t.*flowsHere)(ctx.accountId, ctx.registerId) && transferMatchesSelectedCurrency(t) &&
-            t.amount)
+        if (t.isApproved() && (t.*flowsHere)(ctx.accountId, ctx.registerId) && t.amount)
             sum += *t.amount;
     return sum;
 }
@@ -901,20 +910,21 @@ void FinancialTreasuryPage::showForm(TreasuryMovementFormSession session) {
         // What a saved movement changes: its list, the transfers, the balances and totals.
         const QString type = self->m_form ? self->m_form->movementType() : QString();
         self->closeForm();
-        int parts = dashboardPart | cashFlowPart;
+        int parts = moneyParts;
         if (type == QLatin1String("cash_in")) parts |= cashInsPart;
         if (type == QLatin1String("cash_out")) parts |= cashOutsPart;
         if (type == QLatin1String("loan")) parts |= loansPart | cashOutsPart;
-        if (type == QLatin1String("transfer")) parts |= transfersPart | placesPart;
+        if (type == QLatin1String("transfer")) parts |= transfersPart;
         self->reloadParts(parts);
     };
-    m_form->knownTransfers = [self] { return self ? self->m_transfers : QList<TreasuryTransferModel>(); };
+    // Every currency's: a transfer made in another currency is looked up among them too.
+    m_form->knownTransfers = [self] { return self ? self->m_allTransfers : QList<TreasuryTransferModel>(); };
     m_form->reloadTransfers = [self]() -> QCoro::Task<QList<TreasuryTransferModel>> {
         if (!self) co_return {};
         QPointer guard = self;
         co_await guard->reloadParts(transfersPart | dashboardPart | placesPart);
         if (!guard) co_return {};
-        co_return guard->m_transfers;
+        co_return guard->m_allTransfers;
     };
     refresh();
 }
@@ -968,7 +978,7 @@ QCoro::Task<bool> FinancialTreasuryPage::runRequest(QString key, std::function<Q
 QCoro::Task<> FinancialTreasuryPage::approve(TreasuryMovementRowPtr row) {
     QPointer self(this);
     const TreasuryRemoteDataSource ds = m_treasury;
-    const int common = dashboardPart | cashFlowPart;
+    const int common = moneyParts;
     // One request, one text and one reload per kind; the awaits below share these names only.
     std::function<QCoro::Task<>()> request;
     QString done;
@@ -980,6 +990,13 @@ QCoro::Task<> FinancialTreasuryPage::approve(TreasuryMovementRowPtr row) {
         done = QStringLiteral("Entrée validée");
         parts |= cashInsPart;
     } else if (const auto* o = std::get_if<CashOutModel>(&row->record)) {
+        // The listed cash-outs leave the page's register or account, whose balance the dashboard holds.
+        if (m_dashboard)
+            if (const std::optional<QString> refusal = TreasuryCashOutRows::approvalRefusal(
+                    *o, m_dashboard->cashBalance, m_context && m_context->isAccount(), currencySymbol())) {
+                SnackBar::validation(this, *refusal);
+                co_return;
+            }
         const QString cashOutId = o->routeId();
         request = [ds, cashOutId]() -> QCoro::Task<> { co_await ds.approveCashOut(cashOutId); };
         const bool offer = o->isPayrollTranche && TreasuryCashOutRows::canPrintPayrollSlip(m_flags) &&
@@ -997,7 +1014,7 @@ QCoro::Task<> FinancialTreasuryPage::approve(TreasuryMovementRowPtr row) {
         const QString transferId = t->uuid.value_or(QString());
         request = [ds, transferId]() -> QCoro::Task<> { co_await ds.approveTreasuryTransfer(transferId); };
         done = QStringLiteral("Transfert validé");
-        parts |= transfersPart | placesPart;
+        parts |= transfersPart;
     }
     if (!request) co_return;
     const QString key = row->key;
@@ -1052,7 +1069,7 @@ QCoro::Task<> FinancialTreasuryPage::remove(TreasuryMovementRowPtr row) {
     std::optional<QString> extra;
     std::function<QCoro::Task<>()> request;
     QString done;
-    int parts = dashboardPart | cashFlowPart;
+    int parts = moneyParts;
     if (const auto* c = std::get_if<CashInModel>(&row->record)) {
         const QString id = c->routeId();
         request = [ds, id]() -> QCoro::Task<> { co_await ds.deleteCashIn(id); };
@@ -1079,7 +1096,7 @@ QCoro::Task<> FinancialTreasuryPage::remove(TreasuryMovementRowPtr row) {
         subject = TreasuryTransferRows::routeText(*t);
         request = [ds, id]() -> QCoro::Task<> { co_await ds.deleteTreasuryTransfer(id); };
         done = QStringLiteral("Transfert supprimé");
-        parts |= transfersPart | placesPart;
+        parts |= transfersPart;
     }
     if (!request || m_busy.contains(row->key)) co_return;
     const QString text = extra.value_or(QStringLiteral("Supprimer « ") + subject +
@@ -1107,7 +1124,7 @@ QCoro::Task<> FinancialTreasuryPage::repay(TreasuryMovementRowPtr row) {
         this);
     const QString key = row->key;
     const QString done = QStringLiteral("Remboursement enregistré");
-    co_await runDialog(key, dialog, done, dashboardPart | cashFlowPart | loansPart | cashInsPart);
+    co_await runDialog(key, dialog, done, moneyParts | loansPart | cashInsPart);
 }
 
 QCoro::Task<> FinancialTreasuryPage::runDialog(QString key, QDialog* dialog, QString done, int parts) {

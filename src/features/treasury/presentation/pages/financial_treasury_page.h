@@ -66,6 +66,9 @@ public:
         transfersPart = 16,
         placesPart = 32,  // registers and accounts (their balances)
         cashFlowPart = 64,
+        // What every action that moves money changes: the balances of the registers and accounts
+        // (the next form's "Solde source" and its bound), the dashboard and the cash flow.
+        moneyParts = dashboardPart | placesPart | cashFlowPart,
     };
 
     // Without `permissions` the signed-in user's are read at start.
@@ -104,6 +107,7 @@ public:
     const QList<CashInModel>& cashIns() const { return m_cashIns; }
     const QList<CashOutModel>& cashOuts() const { return m_cashOuts; }
     const QList<LoanModel>& loans() const { return m_loans; }
+    // The selected currency's transfers (and those without a currency).
     const QList<TreasuryTransferModel>& transfers() const { return m_transfers; }
     const QList<JsonObject>& agents() const { return m_agents; }
     int payrollPendingCount() const { return m_payrollPendingCount; }
@@ -142,6 +146,7 @@ private:
     QCoro::Task<> initialize();
     TreasuryRowContext rowContext() const;
     bool transferMatchesSelectedCurrency(const TreasuryTransferModel& transfer) const;
+    void setTransfers(QList<TreasuryTransferModel> all);
     void rebuildRows(int parts);
     void refresh();
     void refreshBadges();
@@ -182,7 +187,8 @@ private:
     QList<JsonObject> m_agents;
     QList<CashRegisterModel> m_cashRegisters;
     QList<TreasuryAccountModel> m_treasuryAccounts;
-    QList<TreasuryTransferModel> m_transfers;
+    QList<TreasuryTransferModel> m_allTransfers;  // every currency's, as the server listed them
+    QList<TreasuryTransferModel> m_transfers;     // those of the selected currency (or of none)
     std::optional<CurrencyModel> m_selectedCurrency;
     TreasuryPeriodSelection m_period;
     std::optional<TreasuryCashFlowModel> m_cashFlow;

@@ -103,8 +103,7 @@ TreasuryMovementFormPage::TreasuryMovementFormPage(TreasuryMovementFormInputs in
     hydrateFromSession();
     buildUi();
     refresh();
-    if (!isEdit() && m_movementType == QLatin1String("loan"))
-        QTimer::singleShot(0, this, [this] { refreshAvailableCashBalance(); });
+    if (drawsOnCash()) QTimer::singleShot(0, this, [this] { refreshAvailableCashBalance(); });
 }
 
 void TreasuryMovementFormPage::hydrateFromSession() {
@@ -215,7 +214,7 @@ void TreasuryMovementFormPage::buildUi() {
         const QString type = kTypes[i];
         connect(tile, &QToolButton::clicked, this, [this, type] {
             setMovementType(type);
-            if (type == QLatin1String("loan")) refreshAvailableCashBalance();
+            if (drawsOnCash()) refreshAvailableCashBalance();
         });
         tiles->addWidget(tile, 1);
         m_tiles << tile;
@@ -240,7 +239,10 @@ void TreasuryMovementFormPage::buildUi() {
     form->addWidget(m_register);
     m_registerError = errorLabel(QStringLiteral("formRegisterError"), fields);
     form->addWidget(m_registerError);
-    connect(m_register, &QComboBox::activated, this, [this] { m_sourceRegister = comboValue(m_register); });
+    connect(m_register, &QComboBox::activated, this, [this] {
+        m_sourceRegister = comboValue(m_register);
+        refreshBalanceLines();
+    });
 
     // Transfer selectors.
     m_transferBox = new QWidget(fields);
@@ -315,7 +317,7 @@ void TreasuryMovementFormPage::buildUi() {
     connect(m_currency, &QComboBox::activated, this, [this] {
         m_currencyId = comboValue(m_currency);
         refreshBalanceLines();
-        if (m_movementType == QLatin1String("loan")) refreshAvailableCashBalance();
+        if (drawsOnCash()) refreshAvailableCashBalance();
     });
     form->addWidget(m_currency);
     m_currencyError = errorLabel(QStringLiteral("formCurrencyError"), fields);
@@ -471,6 +473,23 @@ MoneyCents TreasuryMovementFormPage::sourceAvailableBalance() const {
     return MoneyCents();
 }
 
+bool TreasuryMovementFormPage::drawsOnCash() const {
+    return !isEdit() && (m_movementType == QLatin1String("loan") || m_movementType == QLatin1String("cash_out"));
+}
+
+std::optional<MoneyCents> TreasuryMovementFormPage::cashLimit() const {
+    if (!drawsOnCash()) return std::nullopt;
+    if (m_movementType == QLatin1String("loan")) return m_availableCashBalance;
+    // A cash-out leaves the register it is recorded in: that register's balance in the currency.
+    const std::optional<QString>& context = m_inputs.session.contextCashRegisterId;
+    const std::optional<QString> registerId = nonEmpty(context) ? context : m_sourceRegister;
+    if (!nonEmpty(registerId)) return std::nullopt;
+    if (registerId == context && m_availableCashBalance) return m_availableCashBalance;
+    for (const CashRegisterModel& r : m_inputs.cashRegisters)
+        if (r.uuid && r.uuid == registerId) return r.balanceForCurrency(m_currencyId);
+    return std::nullopt;
+}
+
 std::optional<MoneyCents> TreasuryMovementFormPage::maxRepaymentAmount() const {
     if (!amountOnly()) return std::nullopt;
     MoneyCents bound = m_inputs.session.editCashIn->amount.value_or(MoneyCents());
@@ -487,9 +506,8 @@ QString TreasuryMovementFormPage::amountError(const QString& text) const {
     if (*amount <= MoneyCents()) return QStringLiteral("Montant invalide");
     if (const std::optional<MoneyCents> max = maxRepaymentAmount(); max && *amount > *max)
         return QStringLiteral("Max. ") + max->format();
-    if (!isEdit() && m_movementType == QLatin1String("loan") && m_availableCashBalance &&
-        *amount > *m_availableCashBalance)
-        return QStringLiteral("Max. ") + m_availableCashBalance->format();
+    if (const std::optional<MoneyCents> cash = cashLimit(); cash && *amount > *cash)
+        return QStringLiteral("Max. ") + cash->format();
     if (isTransfer()) {
         const MoneyCents balance = sourceAvailableBalance();
         if (*amount > balance) return QStringLiteral("Max. ") + balance.format();
@@ -592,12 +610,12 @@ void TreasuryMovementFormPage::refreshBalanceLines() {
     const bool transfer = isTransfer();
     m_sourceBalance->setVisible(transfer);
     if (transfer) m_sourceBalance->setText(QStringLiteral("Solde source : ") + money(sourceAvailableBalance()));
-    const bool newLoan = !isEdit() && m_movementType == QLatin1String("loan");
-    m_cashBalance->setVisible(newLoan);
-    if (newLoan)
+    const bool cash = drawsOnCash();
+    m_cashBalance->setVisible(cash);
+    if (cash)
         m_cashBalance->setText(m_loadingBalance ? QStringLiteral("Calcul du solde caisse...")
                                                 : QStringLiteral("Solde caisse : ") +
-                                                      money(m_availableCashBalance.value_or(MoneyCents())));
+                                                      money(cashLimit().value_or(MoneyCents())));
     const std::optional<MoneyCents> max = maxRepaymentAmount();
     m_maximum->setVisible(max.has_value());
     if (max) m_maximum->setText(QStringLiteral("Maximum : ") + money(*max));
@@ -696,10 +714,11 @@ QCoro::Task<> TreasuryMovementFormPage::submit() {
         finish();
         co_return;
     }
-    if (!isEdit() && m_movementType == QLatin1String("loan") && m_availableCashBalance &&
-        *amount > *m_availableCashBalance) {
-        SnackBar::validation(this, QStringLiteral("Le crédit ne peut pas dépasser le solde caisse (") +
-                                       money(*m_availableCashBalance) + QStringLiteral(")."));
+    if (const std::optional<MoneyCents> cash = cashLimit(); cash && *amount > *cash) {
+        const QString what = m_movementType == QLatin1String("loan") ? QStringLiteral("Le crédit")
+                                                                      : QStringLiteral("La sortie");
+        SnackBar::validation(this, what + QStringLiteral(" ne peut pas dépasser le solde caisse (") + money(*cash) +
+                                       QStringLiteral(")."));
         finish();
         co_return;
     }

@@ -92,6 +92,10 @@ public:
     QString pageSubtitle() const;
     MoneyCents sourceAvailableBalance() const;
     std::optional<MoneyCents> maxRepaymentAmount() const;
+    // A new credit or cash-out takes money from a register: it cannot take more than the register
+    // holds in the form's currency (none when that balance is not known).
+    bool drawsOnCash() const;
+    std::optional<MoneyCents> cashLimit() const;
     QString currencyLabel() const;
     // The message under the amount field for `text`; empty when it passes.
     QString amountError(const QString& text) const;

@@ -377,6 +377,14 @@ QString approvedText(const CashOutModel& c) {
     return QStringLiteral("Sortie validée");
 }
 
+std::optional<QString> approvalRefusal(const CashOutModel& c, const TreasuryAmount& balance, bool account,
+                                       const QString& currencySymbol) {
+    if (!balance || !c.amount || *c.amount <= *balance) return std::nullopt;
+    return (account ? QStringLiteral("La sortie dépasse le solde du compte (")
+                    : QStringLiteral("La sortie dépasse le solde caisse (")) +
+           balance->withSymbol(currencySymbol) + QStringLiteral(").");
+}
+
 }  // namespace TreasuryCashOutRows
 
 // ---- credits ----------------------------------------------------------------------------------
@@ -506,7 +514,8 @@ TreasuryMovementCardData card(const TreasuryTransferModel& t, const TreasuryRowC
     d.detailText = routeText(t);
     d.status = t.status;
     d.amount = t.amount;
-    d.currencySymbol = ctx.currencySymbol;
+    // Written in its own currency, whatever the page's.
+    d.currencySymbol = t.currencySymbol().value_or(ctx.currencySymbol);
     d.kind = dir == Direction::in ? TreasuryMovementKind::cashIn : TreasuryMovementKind::cashOut;
     d.note = t.note;
     d.recordedBy = t.registeredByName();

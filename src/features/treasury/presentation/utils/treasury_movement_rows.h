@@ -131,6 +131,10 @@ TreasuryMovementEntry entry(const CashOutModel& cashOut, const TreasuryRowContex
 TreasuryListToolbarConfig config(bool typeOptions, bool periodOptions, const QList<CashOutModel>& cashOuts);
 // "Virement de paie validé — compte débité", "Retrait de paie validé" or "Sortie validée".
 QString approvedText(const CashOutModel& cashOut);
+// A register or account cannot pay out what it does not hold: the French refusal of validating
+// `cashOut` against the `balance` of the context it leaves, none when it fits (or is unknown).
+std::optional<QString> approvalRefusal(const CashOutModel& cashOut, const TreasuryAmount& balance, bool account,
+                                       const QString& currencySymbol);
 }  // namespace TreasuryCashOutRows
 
 namespace TreasuryLoanRows {

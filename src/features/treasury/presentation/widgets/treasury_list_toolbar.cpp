@@ -38,10 +38,10 @@ QString chipStyle(bool highlighted) {
              highlighted ? t.secondary.lighter(170).name() : QStringLiteral("transparent"), t.bodyText.name());
 }
 
+// The bound as the user types it: the app's French amount ("12,3", "1 500"), read back the same.
 QString amountFieldText(const std::optional<MoneyCents>& bound) {
     if (!bound) return QString();
-    if (bound->cents() % 100 == 0) return QString::number(bound->cents() / 100);
-    return QString::number(bound->toDouble(), 'g', 17);
+    return bound->format();
 }
 
 // A chip's text cut to 220 px with an ellipsis.
