@@ -2,7 +2,12 @@
 
 #include <qrencode.h>
 
+#include <algorithm>
 #include <memory>
+
+namespace {
+constexpr unsigned int kEciUtf8 = 26;
+}  // namespace
 
 std::optional<QrCodeMatrix> QrCodeMatrix::encode(const QByteArray& data, ErrorCorrection level) {
     QRecLevel rec = QR_ECLEVEL_M;
@@ -21,11 +26,16 @@ std::optional<QrCodeMatrix> QrCodeMatrix::encode(const QByteArray& data, ErrorCo
             break;
     }
     if (data.isEmpty()) return std::nullopt;
-    // Raw bytes (8-bit mode) so any UTF-8 text round-trips.
-    const QByteArray& bytes = data;
-    std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0, rec),
-        &QRcode_free);
+    // Raw bytes (8-bit mode) so any UTF-8 text round-trips. Bytes beyond ASCII are announced as
+    // UTF-8 (ECI 26): without it readers guess a charset and "Reçu" reads "Reﾃｧu". A plain ASCII
+    // payload stays as it always was.
+    const bool ascii = std::all_of(data.cbegin(), data.cend(), [](char c) { return uchar(c) < 0x80; });
+    std::unique_ptr<QRinput, decltype(&QRinput_free)> input(QRinput_new2(0, rec), &QRinput_free);
+    if (!input) return std::nullopt;
+    if (!ascii && QRinput_appendECIheader(input.get(), kEciUtf8) != 0) return std::nullopt;
+    if (QRinput_append(input.get(), QR_MODE_8, int(data.size()), reinterpret_cast<const unsigned char*>(data.constData())) != 0)
+        return std::nullopt;
+    std::unique_ptr<QRcode, decltype(&QRcode_free)> code(QRcode_encodeInput(input.get()), &QRcode_free);
     if (!code) return std::nullopt;
     QrCodeMatrix matrix;
     matrix.m_size = code->width;

@@ -494,7 +494,9 @@ TEST_F(PaymentsPageTest, StudentsTab_StatusesOfEachTrancheCollectAndAFailureWith
     backend.failingContexts.insert(QString::fromLatin1(kStudent2));
     QWidget* kabila = cardOfStudent("Kabila");
     ASSERT_TRUE(kabila);
-    click(child(kabila, "studentCardToggle"));
+    // A click on the name opens the student, as the arrow does.
+    QTest::mouseClick(child(kabila, "studentCardTitle"), Qt::LeftButton);
+    EXPECT_TRUE(child<QToolButton>(kabila, "studentCardToggle")->isChecked());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return child(kabila, "studentCardError") != nullptr; }));
     EXPECT_EQ(labelText(kabila, "studentCardError"), "Service des paiements indisponible");
     EXPECT_FALSE(child(kabila, "studentCardEmpty"));

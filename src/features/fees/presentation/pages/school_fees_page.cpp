@@ -132,6 +132,7 @@ void SchoolFeesPage::buildForm(QVBoxLayout* column) {
     column->addWidget(m_form);
     connect(close, &QToolButton::clicked, this, &SchoolFeesPage::toggleAddForm);
     connect(m_formCancel, &QPushButton::clicked, this, &SchoolFeesPage::toggleAddForm);
+    connect(m_formSave, &QPushButton::pressed, this, [this] { m_saveClicks.arm(); });
     connect(m_formSave, &QPushButton::clicked, this, [this] { saveFeeType(); });
     connect(m_titleField, &QLineEdit::returnPressed, this, [this] {
         if (!m_saving) saveFeeType();
@@ -458,6 +459,8 @@ QCoro::Task<> SchoolFeesPage::saveFeeType() {
         m_saving = false;
         m_formShown = true;
         toggleAddForm();
+        // The second click of a double click on "Enregistrer" must not open the row now under it.
+        m_saveClicks.shield(this);
         co_return;
     } catch (...) {
         if (!self) co_return;

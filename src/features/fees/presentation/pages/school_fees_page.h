@@ -17,6 +17,7 @@
 
 #include "core/utils/pagination_meta.h"
 #include "core/utils/qt_fwd.h"
+#include "core/widgets/click_through_guard.h"
 #include "shell/agent_permissions.h"
 
 #include <qcoro/qcorotask.h>
@@ -90,6 +91,7 @@ private:
     bool m_editing = false;
     std::optional<FeeTypeModel> m_edited;
     bool m_saving = false;
+    ClickThroughGuard m_saveClicks;
     std::optional<QString> m_formError;
     std::optional<QString> m_formUuid;  // one per submission of the add form, until it succeeds
     std::optional<FeeTypeModel> m_detail;

@@ -24,12 +24,14 @@
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
+#include "core/widgets/whole_widget_tap.h"
 
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -54,6 +56,32 @@ std::optional<QString> studentApiId(const StudentModel& student) {
 
 }  // namespace
 
+namespace {
+
+// The head of a student's card: a click anywhere on it (the name, the class, the arrow's row)
+// opens or closes the student, as the arrow does.
+class StudentCardHeader : public QWidget {
+public:
+    explicit StudentCardHeader(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("studentCardHeader"));
+        setCursor(Qt::PointingHandCursor);
+    }
+    std::function<void()> onTap;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (!WholeWidgetTap::press(onTap, m_pressed, e)) QWidget::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (!WholeWidgetTap::release(onTap, m_pressed, this, e)) QWidget::mouseReleaseEvent(e);
+    }
+
+private:
+    bool m_pressed = false;
+};
+
+}  // namespace
+
 // One student: the header that opens it and, when open, the tranches.
 class PaymentsStudentsTab::StudentCard : public QFrame {
 public:
@@ -61,7 +89,9 @@ public:
         setObjectName(QStringLiteral("studentPaymentCard"));
         setFrameShape(QFrame::StyledPanel);
         auto* column = new QVBoxLayout(this);
-        auto* head = new QHBoxLayout;
+        auto* header = new StudentCardHeader(this);
+        auto* head = new QHBoxLayout(header);
+        head->setContentsMargins(0, 0, 0, 0);
         const QString name = student.displayName().simplified();
         head->addWidget(InitialBadge::create(name, QStringLiteral("studentCardBadge"), this), 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
@@ -84,7 +114,8 @@ public:
         toggle->setArrowType(Qt::DownArrow);
         toggle->setToolTip(QStringLiteral("Voir les tranches"));
         head->addWidget(toggle, 0, Qt::AlignTop);
-        column->addLayout(head);
+        header->onTap = [this] { toggle->toggle(); };
+        column->addWidget(header);
         body = new QWidget(this);
         bodyLayout = new QVBoxLayout(body);
         bodyLayout->setContentsMargins(8, 0, 8, 4);
