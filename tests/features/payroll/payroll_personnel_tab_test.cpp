@@ -412,6 +412,16 @@ TEST_F(PayrollPersonnelTabTest, BulkDialog_PassStoppedByAFailure_NextOpeningKeep
     EXPECT_FALSE(dialog->findChild<QCheckBox*>("bulkAligned")->isChecked());
     EXPECT_EQ(JsonText::toString(dialog->changes()),
               R"({"payroll_grade_id":"g1","children_count":3,"is_aligned":false})");
+    // Counts are 0 to 99, as on an agent's details: a typed minus never gets in, and a count out of
+    // range is not sent.
+    auto* children = dialog->findChild<QLineEdit*>("bulkChildren");
+    children->clear();
+    children->setFocus();
+    QTest::keyClicks(children, "-2");
+    EXPECT_EQ(children->text(), "2");
+    children->setText("-2");
+    dialog->findChild<QLineEdit*>("bulkSpouses")->setText("100");
+    EXPECT_EQ(JsonText::toString(dialog->changes()), R"({"payroll_grade_id":"g1","is_aligned":false})");
     dialog->findChild<QPushButton*>("bulkCancel")->click();
 }
 

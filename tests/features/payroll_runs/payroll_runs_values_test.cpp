@@ -5,6 +5,7 @@
 #include "features/payroll_runs/domain/payroll_deductions_state.h"
 #include "features/payroll_runs/domain/payroll_run_values.h"
 #include "features/payroll_runs/domain/payroll_tranche.h"
+#include "features/payroll_runs/presentation/widgets/payroll_withdrawal_slip_printer.h"
 
 #include "core/utils/json.h"
 
@@ -383,6 +384,11 @@ TEST(PayrollRunValues, ColumnsAndAmounts) {
     QStringList labels;
     for (const auto& col : columns) labels << col.label;
     EXPECT_EQ(labels, (QStringList{"Caisse", "Compte", "airtel", "Banque"}));
+    // "payment_channels" present but null falls back on "treasury_payment_accounts", as when absent.
+    const JsonObject nullChannels =
+        obj(R"({"payment_channels":null,"treasury_payment_accounts":[{"uuid":"m","name":"M-Pesa"}]})");
+    ASSERT_EQ(PayrollRunValues::paymentChannels(nullChannels).size(), 1);
+    EXPECT_EQ(PayrollRunValues::paymentChannels(nullChannels).first().at("uuid").as_string(), "m");
 
     struct Read {
         Json value;
@@ -427,4 +433,11 @@ TEST(PayrollDeductions, ColumnsRangeAndGeometry) {
         EXPECT_NEAR(geo.amountWidth, g.amount, 1e-6) << g.available;
         EXPECT_NEAR(geo.gridWidth, g.grid, 1e-6) << g.available;
     }
+}
+
+TEST(PayrollWithdrawalSlip, FileName_TheAgentsNameCleaned_AgentWithoutOne) {
+    EXPECT_EQ(PayrollWithdrawalSlipPrinter::fileNameFor(QStringLiteral(" Béatrice Kasongo ")),
+              "Fiche-retrait-B-atrice-Kasongo.pdf");
+    EXPECT_EQ(PayrollWithdrawalSlipPrinter::fileNameFor(std::nullopt), "Fiche-retrait-agent.pdf");
+    EXPECT_EQ(PayrollWithdrawalSlipPrinter::fileNameFor(QStringLiteral("  ")), "Fiche-retrait-agent.pdf");
 }

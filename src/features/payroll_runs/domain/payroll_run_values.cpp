@@ -5,6 +5,9 @@
 
 #include <boost/json.hpp>
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
@@ -51,8 +54,9 @@ const JsonObject* mapOf(const JsonObject& map, std::string_view key) {
 bool isCashKey(const QString& key) { return key.startsWith(QLatin1String("caisse")); }
 
 QList<JsonObject> paymentChannels(const JsonObject& bootstrap) {
+    // A key present but null is as absent.
     const Json* value = bootstrap.if_contains("payment_channels");
-    if (!value) value = bootstrap.if_contains("treasury_payment_accounts");
+    if (!value || value->is_null()) value = bootstrap.if_contains("treasury_payment_accounts");
     if (!value) return {};
     QList<JsonObject> out = JsonRecords::lenientList<JsonObject>(*value);
     std::stable_sort(out.begin(), out.end(), [](const JsonObject& a, const JsonObject& b) {
@@ -214,6 +218,77 @@ bool isPeriodValidated(const QString& status) {
 
 bool isPeriodLocked(const QString& status) { return !isPeriodModifiable(status); }
 
+QString itemTitle(const JsonObject& item, const QString& symbol) {
+    QString label = text(item, "label_snapshot");
+    if (label.isEmpty()) label = text(item, "code_snapshot");
+    if (label.isEmpty()) label = QStringLiteral("Ligne");
+    return label + QStringLiteral(" : ") + money(item, "amount").withSymbol(symbol);
+}
+
+namespace {
+
+QString scalarText(const Json& v) {
+    if (v.is_bool()) return v.get_bool() ? QStringLiteral("oui") : QStringLiteral("non");
+    if (v.is_null()) return QStringLiteral("—");
+    return JsonParse::asText(v).value_or(QString()).trimmed();
+}
+
+void detailLines(const Json& v, const QString& prefix, QStringList& out) {
+    const auto name = [&](std::string_view key) {
+        QString k = QString::fromUtf8(key.data(), qsizetype(key.size()));
+        k.replace(u'_', u' ');
+        return prefix.isEmpty() ? k : prefix + QStringLiteral(" · ") + k;
+    };
+    if (const JsonObject* o = v.if_object()) {
+        for (const auto& field : *o) {
+            if (field.value().is_object() || field.value().is_array())
+                detailLines(field.value(), name(field.key()), out);
+            else
+                out << name(field.key()) + QStringLiteral(" : ") + scalarText(field.value());
+        }
+        return;
+    }
+    if (const JsonArray* a = v.if_array()) {
+        QStringList parts;
+        bool flat = true;
+        for (const Json& e : *a) flat = flat && !e.is_object() && !e.is_array();
+        if (flat) {
+            for (const Json& e : *a) parts << scalarText(e);
+            out << (prefix.isEmpty() ? QString() : prefix + QStringLiteral(" : ")) + parts.join(QStringLiteral(", "));
+            return;
+        }
+        for (const Json& e : *a) detailLines(e, prefix, out);
+        return;
+    }
+    const QString t = scalarText(v);
+    if (!t.isEmpty()) out << (prefix.isEmpty() ? t : prefix + QStringLiteral(" : ") + t);
+}
+
+}  // namespace
+
+QStringList calculationDetailLines(const Json& details) {
+    QStringList out;
+    if (details.is_null()) return out;
+    // A text holding JSON (some servers send the details encoded) reads as the JSON it holds.
+    if (details.is_string()) {
+        const QString t = JsonParse::asText(details).value_or(QString()).trimmed();
+        if (t.startsWith(u'{') || t.startsWith(u'['))
+            if (const std::optional<Json> parsed = JsonText::parse(t.toUtf8())) {
+                detailLines(*parsed, QString(), out);
+                return out;
+            }
+        if (!t.isEmpty()) out << t;
+        return out;
+    }
+    detailLines(details, QString(), out);
+    return out;
+}
+
+QString periodName(const JsonObject& period) {
+    const QString name = text(period, "name").trimmed();
+    return name.isEmpty() ? QStringLiteral("Période") : name;
+}
+
 bool runHoldsValidatedPay(const JsonObject& run, bool countPartial) {
     const QString status = text(run, "status");
     if (status == QLatin1String("validated") || status == QLatin1String("paid") || status == QLatin1String("closed"))
@@ -225,11 +300,16 @@ bool runHoldsValidatedPay(const JsonObject& run, bool countPartial) {
 ValidationSummary validationSummary(const QList<JsonObject>& runs) {
     ValidationSummary s;
     QList<SummaryEntry> entries;
-    auto addTo = [&entries](const QString& key, const QString& label, MoneyCents amount) {
+    // An agent counts once per destination, however many lines of their split name it.
+    QHash<QString, QSet<qsizetype>> agentsOf;
+    qsizetype current = 0;
+    auto addTo = [&entries, &agentsOf, &current](const QString& key, const QString& label, MoneyCents amount) {
         if (amount <= MoneyCents()) return;
+        QSet<qsizetype>& agents = agentsOf[key];
+        agents.insert(current);
         for (SummaryEntry& e : entries)
             if (e.key == key) {
-                ++e.agents;
+                e.agents = int(agents.size());
                 e.amount += amount;
                 e.label = label;
                 return;
@@ -245,6 +325,7 @@ ValidationSummary validationSummary(const QList<JsonObject>& runs) {
         s.toValidate << run;
     }
     for (const JsonObject& run : s.toValidate) {
+        ++current;
         const MoneyCents net = netPay(run);
         s.netTotal += net;
         const JsonArray* split = JsonParse::asListOrNull(JsonParse::field(run, "payment_distribution"));

@@ -75,10 +75,20 @@ std::optional<QString> runStatusTooltip(const JsonObject& run, const QString& sy
 qint64 confirmedCount(const JsonObject& run);
 bool canUnvalidateRun(const JsonObject& run);
 
+// --- A run's detail.
+// One pay line as the detail lists it: "Salaire de base : 420 $" (its label, else its code).
+QString itemTitle(const JsonObject& item, const QString& symbol);
+// What the server says of how a line was calculated, one "clé : valeur" line per field (nested
+// fields named "parent · clé"), a text as it is; none when there is nothing to say.
+QStringList calculationDetailLines(const Json& details);
+
 // --- Periods.
 bool isPeriodModifiable(const QString& status);
 bool isPeriodValidated(const QString& status);
 bool isPeriodLocked(const QString& status);  // cancelled, closed or paid
+// The month's name as its row shows it, "Période" for a month without one; every text that names
+// the month (its row, its dialogs, the runs' heading) says the same.
+QString periodName(const JsonObject& period);
 // A run that holds validated pay, for the menu (validated, paid, closed or paid_at) and for the
 // deletion (partially_paid counts too).
 bool runHoldsValidatedPay(const JsonObject& run, bool countPartial);

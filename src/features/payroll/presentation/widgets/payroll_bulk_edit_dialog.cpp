@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -34,10 +35,13 @@ QComboBox* unchangedCombo(QWidget* parent, const QString& name) {
     return combo;
 }
 
+// Children and spouses are counted 0 to 99, as on an agent's own payroll details; anything
+// else is not sent.
+constexpr int kMaxCount = 99;
 std::optional<int> countOf(const QLineEdit* edit) {
     bool ok = false;
     const int n = edit->text().trimmed().toInt(&ok, 10);
-    return ok ? std::optional(n) : std::nullopt;
+    return ok && n >= 0 && n <= kMaxCount ? std::optional(n) : std::nullopt;
 }
 
 }  // namespace
@@ -113,10 +117,12 @@ PayrollBulkEditDialog::PayrollBulkEditDialog(int agentCount, const QList<JsonObj
     m_children = new QLineEdit(content);
     m_children->setObjectName(QStringLiteral("bulkChildren"));
     m_children->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_children->setValidator(new QIntValidator(0, kMaxCount, m_children));
     column->addWidget(labelled(content, QStringLiteral("Enfants à charge (appliquer à tous)"), m_children));
     m_spouses = new QLineEdit(content);
     m_spouses->setObjectName(QStringLiteral("bulkSpouses"));
     m_spouses->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_spouses->setValidator(new QIntValidator(0, kMaxCount, m_spouses));
     column->addWidget(labelled(content, QStringLiteral("Conjoint(s) (appliquer à tous)"), m_spouses));
     m_changeAligned = new QCheckBox(QStringLiteral("Modifier Aligné"), content);
     m_changeAligned->setObjectName(QStringLiteral("bulkChangeAligned"));

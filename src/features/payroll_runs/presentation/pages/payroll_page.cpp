@@ -468,18 +468,19 @@ QList<std::pair<QString, QString>> PayrollPage::periodMenuEntries(const JsonObje
     const QString status = text(period, "status");
     const bool modifiable = PayrollRunValues::isPeriodModifiable(status);
     const bool holds = periodHoldsValidatedPayForMenu(period);
-    const bool busy = false;
+    // The entries follow the month alone; while a calculation runs the menu shows those that
+    // change a month greyed out (and runPeriodAction refuses them).
     QList<std::pair<QString, QString>> out{{QStringLiteral("open"), QStringLiteral("Ouvrir / calculer")}};
-    if (modifiable && !busy) out.append({QStringLiteral("validate"), QStringLiteral("Valider la paie")});
-    if (PayrollRunValues::isPeriodValidated(status) && !busy)
+    if (modifiable) out.append({QStringLiteral("validate"), QStringLiteral("Valider la paie")});
+    if (PayrollRunValues::isPeriodValidated(status))
         out.append({QStringLiteral("unvalidate"), QStringLiteral("Annuler la validation RH")});
     if (status != QLatin1String("cancelled"))
         out.append({QStringLiteral("board"), QStringLiteral("Suivi caisse / trésorerie")});
-    if (modifiable && !busy) {
+    if (modifiable) {
         out.append({QStringLiteral("close"), QStringLiteral("Clôturer")});
         out.append({QStringLiteral("cancel"), QStringLiteral("Annuler le mois")});
     }
-    if ((!holds || m_admin) && !busy)
+    if (!holds || m_admin)
         out.append({QStringLiteral("delete"),
                     holds ? QStringLiteral("Supprimer (admin)") : QStringLiteral("Supprimer (reconfigurer)")});
     return out;
@@ -528,7 +529,7 @@ void PayrollPage::refreshPeriods() {
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(14, 10, 8, 10);
         auto* texts = new QVBoxLayout;
-        const QString name = JsonParse::asText(period, "name").value_or(QStringLiteral("Période"));
+        const QString name = PayrollRunValues::periodName(period);
         auto* title = PlainLabel::create(name, row, QStringLiteral("payrollPeriodTitle"));
         title->setStyleSheet(QStringLiteral("font-weight: 600;"));
         texts->addWidget(title);
@@ -627,7 +628,7 @@ QCoro::Task<> PayrollPage::deletePeriod(JsonObject period) {
         snackError(QStringLiteral("Des paies sont déjà validées. Seul un administrateur peut supprimer ce mois."));
         co_return;
     }
-    const QString name = JsonParse::asText(period, "name").value_or(QString());
+    const QString name = PayrollRunValues::periodName(period);
     const QString message =
         holds ? QStringLiteral(
                     "« %1 » a des paies validées. Suppression soft-delete (admin) : bulletins et sorties "
@@ -658,7 +659,7 @@ QCoro::Task<> PayrollPage::cancelPeriod(JsonObject period) {
     const QString uuid = text(period, "uuid");
     if (uuid.isEmpty()) co_return;
     QPointer self(this);
-    const QString name = JsonParse::asText(period, "name").value_or(QString());
+    const QString name = PayrollRunValues::periodName(period);
     const bool yes = co_await Dialogs::confirm(
         this, QStringLiteral("Annuler ce mois de paie ?"),
         QStringLiteral("« %1 » sera marqué annulé. Les bulletins ne seront plus utilisables. Pour recommencer, "
@@ -676,7 +677,7 @@ QCoro::Task<> PayrollPage::closePeriod(JsonObject period) {
     const QString uuid = text(period, "uuid");
     if (uuid.isEmpty()) co_return;
     QPointer self(this);
-    const QString name = JsonParse::asText(period, "name").value_or(QString());
+    const QString name = PayrollRunValues::periodName(period);
     const bool yes = co_await Dialogs::confirm(
         this, QStringLiteral("Clôturer ce mois ?"),
         QStringLiteral("« %1 » sera clôturé. Vous pourrez encore le supprimer pour recommencer si besoin.").arg(name),
@@ -692,7 +693,7 @@ QCoro::Task<> PayrollPage::unvalidatePeriod(JsonObject period) {
     const QString uuid = text(period, "uuid");
     if (uuid.isEmpty()) co_return;
     QPointer self(this);
-    const QString name = JsonParse::asText(period, "name").value_or(QString());
+    const QString name = PayrollRunValues::periodName(period);
     const bool yes = co_await Dialogs::confirm(
         this, QStringLiteral("Annuler la validation RH ?"),
         QStringLiteral("Les bulletins de « %1 » dont aucune destination n’est encore confirmée par la caisse "

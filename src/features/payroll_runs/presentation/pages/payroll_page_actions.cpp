@@ -76,9 +76,9 @@ QCoro::Task<> PayrollPage::validatePeriod(JsonObject period) {
         co_return;
     }
     QList<JsonObject> runs;
-    if (periodId == selectedPeriodUuid()) {
-        // The summary must be this month's: never computed from another period's rows.
-        if (!m_runsCurrent) co_return;
+    // The summary must be this month's: the page's rows when they are this month's and loaded,
+    // else its runs asked now (its rows still loading or failed to load: asked, never a silence).
+    if (periodId == selectedPeriodUuid() && m_runsCurrent) {
         runs = m_runs;
     } else {
         const PayrollRemoteDataSource remote = m_ds;
@@ -101,7 +101,7 @@ QCoro::Task<> PayrollPage::validatePeriod(JsonObject period) {
 
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("payrollValidationDialog"));
-    const QString name = JsonParse::asText(period, "name").value_or(QString());
+    const QString name = PayrollRunValues::periodName(period);
     dialog->setWindowTitle(QStringLiteral("Valider la paie — ") + name);
     dialog->setMinimumWidth(std::min(460, window()->width() - 24));
     auto* outer = new QVBoxLayout(dialog);
@@ -153,7 +153,7 @@ QCoro::Task<> PayrollPage::validatePeriod(JsonObject period) {
     outer->addWidget(scroll);
     auto* buttons = DialogButtons::rejectAndAccept(
         dialog, {QStringLiteral("Annuler"), QStringLiteral("payrollValidationCancel")},
-        {QStringLiteral("✔ Valider la paie"), QStringLiteral("payrollValidationConfirm")});
+        {QStringLiteral("Valider la paie"), QStringLiteral("payrollValidationConfirm"), QStringLiteral("verified")});
     outer->addWidget(buttons);
     const int result = co_await Dialogs::open(dialog);
     if (!self || result != QDialog::Accepted) co_return;
@@ -283,7 +283,7 @@ QCoro::Task<> PayrollPage::showDisbursementBoard(JsonObject period) {
     const QString symbol = answerSymbol.value_or(m_symbol);
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("payrollBoardDialog"));
-    const QString name = JsonParse::asText(period, "name").value_or(QString());
+    const QString name = PayrollRunValues::periodName(period);
     dialog->setWindowTitle(QStringLiteral("Suivi caisse — ") + name);
     dialog->setMinimumWidth(std::min(520, window()->width() - 24));
     auto* v = new QVBoxLayout(dialog);

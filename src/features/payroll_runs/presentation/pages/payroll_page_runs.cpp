@@ -11,6 +11,7 @@
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/json_records.h"
@@ -37,10 +38,13 @@ namespace {
 
 // A button of the toolbar or of the selection bar, added to `flow`, in the style sheet's
 // `variant` when one is given.
-QPushButton* barButton(const QString& label, const QString& name, const char* variant, FlowLayout* flow, QWidget* bar) {
+// A toolbar button with its icon from the app's pack (tinted for a filled button).
+QPushButton* barButton(const QString& label, const QString& name, const char* variant, const QString& icon,
+                       FlowLayout* flow, QWidget* bar) {
     auto* button = new QPushButton(label, bar);
     button->setObjectName(name);
     if (variant) button->setProperty("variant", variant);
+    if (!icon.isEmpty()) button->setIcon(variant ? AppIcons::icon(icon) : AppIcons::onFilled(icon));
     flow->addWidget(button);
     return button;
 }
@@ -68,16 +72,16 @@ QWidget* PayrollPage::buildRunsTab() {
 
     auto* toolbar = new QWidget(m_runsBody);
     auto* flow = new FlowLayout(toolbar, 8);
-    m_calculateButton = barButton(QStringLiteral("▶ Calculer tous les agents"), QStringLiteral("payrollCalculateAll"),
-                                  nullptr, flow, toolbar);
-    m_validateButton =
-        barButton(QStringLiteral("✔ Valider la paie"), QStringLiteral("payrollValidatePeriod"), nullptr, flow, toolbar);
-    m_refreshButton =
-        barButton(QStringLiteral("Actualiser"), QStringLiteral("payrollRunsRefresh"), "outlined", flow, toolbar);
-    m_statePdfButton =
-        barButton(QStringLiteral("État PDF"), QStringLiteral("payrollStatePdf"), "outlined", flow, toolbar);
-    m_justificationButton =
-        barButton(QStringLiteral("PJ Paie PDF"), QStringLiteral("payrollJustificationPdf"), "outlined", flow, toolbar);
+    m_calculateButton = barButton(QStringLiteral("Calculer tous les agents"), QStringLiteral("payrollCalculateAll"),
+                                  nullptr, QStringLiteral("play_arrow"), flow, toolbar);
+    m_validateButton = barButton(QStringLiteral("Valider la paie"), QStringLiteral("payrollValidatePeriod"), "tonal",
+                                 QStringLiteral("verified"), flow, toolbar);
+    m_refreshButton = barButton(QStringLiteral("Actualiser"), QStringLiteral("payrollRunsRefresh"), "outlined",
+                                QStringLiteral("refresh"), flow, toolbar);
+    m_statePdfButton = barButton(QStringLiteral("État PDF"), QStringLiteral("payrollStatePdf"), "outlined",
+                                 QStringLiteral("table_chart"), flow, toolbar);
+    m_justificationButton = barButton(QStringLiteral("PJ Paie PDF"), QStringLiteral("payrollJustificationPdf"),
+                                      "outlined", QStringLiteral("description"), flow, toolbar);
     layout->addWidget(toolbar);
     connect(m_calculateButton, &QPushButton::clicked, this, [this] { QCoro::connect(calculateAll(), this, [] {}); });
     connect(m_validateButton, &QPushButton::clicked, this, [this] {
@@ -99,11 +103,11 @@ QWidget* PayrollPage::buildRunsTab() {
     m_selectionCount->setStyleSheet(QStringLiteral("font-weight: 600;"));
     sel->addWidget(m_selectionCount);
     m_validateSelection = barButton(QStringLiteral("Valider la sélection"), QStringLiteral("payrollValidateSelection"),
-                                    nullptr, sel, m_selectionBar);
-    m_pdfSelection = barButton(QStringLiteral("PDF sélection"), QStringLiteral("payrollPdfSelection"), "outlined", sel,
-                               m_selectionBar);
+                                    "tonal", QString(), sel, m_selectionBar);
+    m_pdfSelection = barButton(QStringLiteral("PDF sélection"), QStringLiteral("payrollPdfSelection"), "outlined",
+                               QStringLiteral("picture_as_pdf"), sel, m_selectionBar);
     QPushButton* clear = barButton(QStringLiteral("Tout désélectionner"), QStringLiteral("payrollClearSelection"),
-                                   "text", sel, m_selectionBar);
+                                   "text", QString(), sel, m_selectionBar);
     layout->addWidget(m_selectionBar);
     connect(m_validateSelection, &QPushButton::clicked, this,
             [this] { QCoro::connect(validateSelectedRuns(), this, [] {}); });
@@ -167,7 +171,7 @@ void PayrollPage::refreshRuns() {
     }
     m_runsStack->setCurrentWidget(m_runsBody);
     const JsonObject& period = *m_selectedPeriod;
-    m_runsHeader->setText(QStringLiteral("Période : ") + JsonParse::asText(period, "name").value_or(QString()));
+    m_runsHeader->setText(QStringLiteral("Période : ") + PayrollRunValues::periodName(period));
     if (m_runsStatusChip) m_runsStatusChip->deleteLater();
     const std::optional<QString> status = JsonParse::asText(period, "status");
     {
@@ -279,32 +283,34 @@ QCoro::Task<> PayrollPage::openRun(JsonObject run) {
                                      QStringLiteral("payrollRunDetailTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: 600;"));
     v->addWidget(title);
+    // Both amounts in the payroll's currency, as every other amount of the page.
     v->addWidget(
         PlainLabel::create(QStringLiteral("Net : %1  ·  Brut : %2")
-                               .arg(MoneyFormat::format(PayrollRunValues::money(detail, "net_pay").toDouble()),
-                                    MoneyFormat::format(PayrollRunValues::money(detail, "gross_salary").toDouble())),
+                               .arg(PayrollRunValues::money(detail, "net_pay").withSymbol(m_symbol),
+                                    PayrollRunValues::money(detail, "gross_salary").withSymbol(m_symbol)),
                            content, QStringLiteral("payrollRunDetailNet")));
     const Json* aligned = detail.if_contains("is_aligned_snapshot");
     v->addWidget(PlainLabel::create(
         QStringLiteral("Aligné : ") +
             ((aligned && aligned->is_bool() && aligned->get_bool()) ? QStringLiteral("Oui") : QStringLiteral("Non")),
         content));
+    // One row per pay line: its label and amount, its formula under them; opened, how the server
+    // calculated it, field by field.
     auto* items = new QTreeWidget(content);
     items->setObjectName(QStringLiteral("payrollRunItems"));
     items->setHeaderHidden(true);
     items->setColumnCount(1);
+    items->setUniformRowHeights(false);
+    items->setWordWrap(true);
     for (const JsonObject& item : JsonRecords::lenientList<JsonObject>(detail, "items")) {
         auto* top = new QTreeWidgetItem(items);
-        top->setText(0, JsonParse::asText(item, "label_snapshot").value_or(QString()) + QStringLiteral(" : ") +
-                            MoneyFormat::format(PayrollRunValues::money(item, "amount").toDouble()));
-        if (PayrollRunValues::has(item, "formula_snapshot"))
-            top->setToolTip(0, PayrollPlainTip::of(JsonParse::asText(item, "formula_snapshot").value_or(QString())));
-        auto* child = new QTreeWidgetItem(top);
-        child->setText(0, PayrollRunValues::has(item, "calculation_details")
-                              ? JsonParse::asText(item, "calculation_details").value_or(QString())
-                              : QStringLiteral("—"));
-        if (PayrollRunValues::has(item, "formula_snapshot"))
-            new QTreeWidgetItem(top, QStringList{JsonParse::asText(item, "formula_snapshot").value_or(QString())});
+        QString line = PayrollRunValues::itemTitle(item, m_symbol);
+        const QString formula = text(item, "formula_snapshot");
+        if (!formula.isEmpty()) line += u'\n' + formula;
+        top->setText(0, line);
+        const QStringList details = PayrollRunValues::calculationDetailLines(JsonParse::field(item, "calculation_details"));
+        if (details.isEmpty()) new QTreeWidgetItem(top, QStringList{QStringLiteral("—")});
+        for (const QString& d : details) new QTreeWidgetItem(top, QStringList{d});
     }
     v->addWidget(items, 1);
     auto* buttons = new QHBoxLayout;
@@ -335,7 +341,19 @@ QCoro::Task<> PayrollPage::openRun(JsonObject run) {
         });
     }
     buttons->addStretch(1);
+    auto* close = new QPushButton(QStringLiteral("Fermer"), content);
+    close->setObjectName(QStringLiteral("payrollRunDetailClose"));
+    close->setProperty("variant", "text");
+    connect(close, &QPushButton::clicked, sheet, &QDialog::reject);
+    buttons->addWidget(close);
     v->addLayout(buttons);
+    // The sheet rises to 85 % of the window: the lines have room, the table behind stays out of reach.
+    if (QWidget* win = window()) {
+        const QRect area = win->geometry();
+        const int height = std::max(sheet->height(), int(area.height() * 0.85));
+        sheet->resize(sheet->width(), height);
+        sheet->move(sheet->x(), area.bottom() - height);
+    }
     co_await Dialogs::open(sheet);
 }
 

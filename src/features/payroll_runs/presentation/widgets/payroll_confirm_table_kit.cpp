@@ -2,7 +2,9 @@
 
 #include "features/payroll_runs/presentation/widgets/payroll_plain_tip.h"
 
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clearing.h"
 
@@ -25,6 +27,8 @@
 #include <QTableView>
 #include <QTextLayout>
 #include <QToolButton>
+#include <QTime>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -170,6 +174,9 @@ public:
         switch (role) {
             case Qt::DisplayRole:
                 return cell.badge ? cell.badge->word : cell.text;
+            case Qt::DecorationRole:
+                if (!cell.icon.isEmpty() && !cell.badge && cell.actions.isEmpty()) return AppIcons::icon(cell.icon);
+                return {};
             case Qt::ToolTipRole:
                 // The whole text of an elided title, and the cell's own tip, never read as markup.
                 return PayrollPlainTip::of(
@@ -310,22 +317,65 @@ public:
     static constexpr int kInset = 4;
     static constexpr int kSpacing = 6;
 
+    static constexpr int kIcon = 18;
+
+    // The content a button's style is asked to frame: its icon, then its text.
+    static QSize contentSize(const PcAction& action, const QFontMetrics& fm) {
+        const int text = action.text.isEmpty() ? 0 : fm.horizontalAdvance(action.text);
+        const int icon = action.icon.isEmpty() ? 0 : kIcon + (text ? 4 : 0);
+        return QSize(icon + text, std::max(fm.height(), action.icon.isEmpty() ? 0 : kIcon));
+    }
+
     QSize buttonSize(const PcAction& action) const {
         if (action.toolButton) {
             QStyleOptionToolButton o;
-            o.initFrom(m_tool);
-            o.text = action.text;
-            o.toolButtonStyle = Qt::ToolButtonTextOnly;
-            const QFontMetrics fm = m_tool->fontMetrics();
+            initToolOption(o, action);
             return m_tool->style()->sizeFromContents(QStyle::CT_ToolButton, &o,
-                                                     QSize(fm.horizontalAdvance(action.text), fm.height()), m_tool);
+                                                     contentSize(action, m_tool->fontMetrics()), m_tool);
         }
         QStyleOptionButton o;
+        initPushOption(o, action);
+        return m_push->style()->sizeFromContents(QStyle::CT_PushButton, &o, contentSize(action, m_push->fontMetrics()),
+                                                 m_push);
+    }
+
+    void initToolOption(QStyleOptionToolButton& o, const PcAction& a) const {
+        o.initFrom(m_tool);
+        o.text = a.text;
+        if (!a.icon.isEmpty()) {
+            o.icon = AppIcons::icon(a.icon);
+            o.iconSize = QSize(kIcon, kIcon);
+        }
+        o.toolButtonStyle = a.icon.isEmpty()   ? Qt::ToolButtonTextOnly
+                            : a.text.isEmpty() ? Qt::ToolButtonIconOnly
+                                               : Qt::ToolButtonTextBesideIcon;
+    }
+    void initPushOption(QStyleOptionButton& o, const PcAction& a) const {
         o.initFrom(m_push);
-        o.text = action.text;
-        const QFontMetrics fm = m_push->fontMetrics();
-        return m_push->style()->sizeFromContents(QStyle::CT_PushButton, &o,
-                                                 QSize(fm.horizontalAdvance(action.text), fm.height()), m_push);
+        o.text = a.text;
+        if (!a.icon.isEmpty()) {
+            o.icon = AppIcons::onFilled(a.icon);
+            o.iconSize = QSize(kIcon, kIcon);
+        }
+    }
+
+    // A turning ring in the middle of `rect`, as the app's busy buttons show; the view is asked to
+    // paint again while one shows.
+    void paintRing(QPainter* painter, const QRect& rect) const {
+        const int d = std::min(16, rect.height() - 6);
+        const QRectF ring(rect.center().x() - d / 2.0, rect.center().y() - d / 2.0, d, d);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(AppTheme::current().primary, 2.0, Qt::SolidLine, Qt::RoundCap));
+        painter->setBrush(Qt::NoBrush);
+        const int start = -(QTime::currentTime().msecsSinceStartOfDay() % 1000) * 360 * 16 / 1000;
+        painter->drawArc(ring, start, 270 * 16);
+        if (!m_repaintQueued) {
+            m_repaintQueued = true;
+            QTimer::singleShot(40, m_viewport, [this] {
+                m_repaintQueued = false;
+                if (auto* viewport = qobject_cast<QWidget*>(m_viewport)) viewport->update();
+            });
+        }
     }
 
     QList<QRect> actionRects(const PcCell& cell, const QRect& rect) const {
@@ -383,15 +433,20 @@ public:
         } else {
             const QList<QRect> rects = actionRects(*cell, option.rect);
             for (int k = 0; k < rects.size(); ++k) {
-                const PcAction& a = cell->actions[k];
+                const PcAction& shown = cell->actions[k];
+                // A busy action keeps its place, its label given way to the ring.
+                PcAction a = shown;
+                if (a.busy) {
+                    a.enabled = false;
+                    a.text.clear();
+                    a.icon.clear();
+                }
                 const bool hovered = a.enabled && m_hover == std::pair{index.row(), k};
                 const bool pressed = a.enabled && hovered && m_pressed == m_hover;
                 if (a.toolButton) {
                     QStyleOptionToolButton o;
-                    o.initFrom(m_tool);
+                    initToolOption(o, a);
                     o.rect = rects[k];
-                    o.text = a.text;
-                    o.toolButtonStyle = Qt::ToolButtonTextOnly;
                     o.subControls = QStyle::SC_ToolButton;
                     o.state = QStyle::State_Raised | QStyle::State_AutoRaise;
                     if (a.enabled) o.state |= QStyle::State_Enabled;
@@ -402,15 +457,15 @@ public:
                     m_tool->style()->drawComplexControl(QStyle::CC_ToolButton, &o, painter, m_tool);
                 } else {
                     QStyleOptionButton o;
-                    o.initFrom(m_push);
+                    initPushOption(o, a);
                     o.rect = rects[k];
-                    o.text = a.text;
                     o.state = pressed ? QStyle::State_Sunken : QStyle::State_Raised;
                     if (a.enabled) o.state |= QStyle::State_Enabled;
                     if (hovered) o.state |= QStyle::State_MouseOver;
                     painter->setFont(m_push->font());
                     m_push->style()->drawControl(QStyle::CE_PushButton, &o, painter, m_push);
                 }
+                if (shown.busy) paintRing(painter, rects[k]);
             }
         }
         painter->restore();
@@ -427,7 +482,7 @@ public:
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton) return false;
         const int hit = hitTest(*cell, option.rect, mouse->position().toPoint());
-        const bool enabled = hit >= 0 && cell->actions[hit].enabled;
+        const bool enabled = hit >= 0 && cell->actions[hit].enabled && !cell->actions[hit].busy;
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
             m_pressed = enabled ? std::pair{index.row(), hit} : std::pair{-1, -1};
             m_view->viewport()->update(option.rect);
@@ -517,6 +572,7 @@ private:
     QPushButton* m_push = nullptr;
     QToolButton* m_tool = nullptr;
     QFont m_badgeFont;
+    mutable bool m_repaintQueued = false;
     std::pair<int, int> m_hover{-1, -1};    // (row, action) under the mouse
     std::pair<int, int> m_pressed{-1, -1};  // (row, action) pressed and not yet released
 };
@@ -535,8 +591,15 @@ QWidget* pcControl(const PcCell& cell, QWidget* parent) {
             b = new QPushButton(box);
         b->setObjectName(a.objectName);
         b->setText(a.text);
+        if (!a.icon.isEmpty()) b->setIcon(a.toolButton ? AppIcons::icon(a.icon) : AppIcons::onFilled(a.icon));
+        if (auto* tool = qobject_cast<QToolButton*>(b); tool && !a.icon.isEmpty())
+            tool->setToolButtonStyle(a.text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
         b->setToolTip(a.toolTip);
-        b->setEnabled(a.enabled);
+        b->setEnabled(a.enabled && !a.busy);
+        if (a.busy) {
+            b->resize(b->sizeHint());
+            (new BusyButtonRing(b, 16, 2.0))->setBusy(true);
+        }
         if (a.onClick) QObject::connect(b, &QAbstractButton::clicked, box, [run = a.onClick] { run(); });
         h->addWidget(b);
     }

@@ -48,6 +48,8 @@ struct PcAction {
     bool enabled = true;
     bool toolButton = false;
     std::function<void()> onClick;
+    QString icon = {};  // a name of the app's icon pack, beside the text (alone without one)
+    bool busy = false;  // its request runs: a turning ring in place of its text, not pressable
 };
 
 struct PcCell {
@@ -60,6 +62,7 @@ struct PcCell {
     std::function<QWidget*(QWidget* parent)> widget;  // a control in place of the text
     std::optional<PcBadge> badge;                     // in place of the text
     QList<PcAction> actions;                          // in place of the text when not empty
+    QString icon = {};                                // a name of the app's icon pack, before the text
 
     static PcCell of(QString text) { return PcCell{std::move(text)}; }
 };

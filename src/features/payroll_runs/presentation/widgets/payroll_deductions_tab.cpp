@@ -6,6 +6,7 @@
 #include "core/media/pdf_preview_actions.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/money_cents.h"
@@ -224,10 +225,12 @@ PayrollDeductionsTab::PayrollDeductionsTab(PayrollRemoteDataSource dataSource, Q
     m_refresh = new QPushButton(QStringLiteral("Actualiser"), toolbar);
     m_refresh->setObjectName(QStringLiteral("deductionsRefresh"));
     m_refresh->setProperty("variant", "outlined");
+    m_refresh->setIcon(AppIcons::icon(QStringLiteral("refresh")));
     flow->addWidget(m_refresh);
     m_pdf = new QPushButton(QStringLiteral("PDF"), toolbar);
     m_pdf->setObjectName(QStringLiteral("deductionsPdf"));
     m_pdf->setProperty("variant", "outlined");
+    m_pdf->setIcon(AppIcons::icon(QStringLiteral("picture_as_pdf")));
     flow->addWidget(m_pdf);
     auto* sizeBox = new QWidget(toolbar);
     auto* sb = new QVBoxLayout(sizeBox);
@@ -288,18 +291,19 @@ PayrollDeductionsTab::PayrollDeductionsTab(PayrollRemoteDataSource dataSource, Q
     m_pageLabel = PlainLabel::create(QString(), m_pager, QStringLiteral("deductionsPageLabel"), false);
     pager->addWidget(m_pageLabel);
     pager->addStretch(1);
-    auto makeButton = [this, pager](const QString& name, const QString& glyph, const QString& tip) {
+    auto makeButton = [this, pager](const QString& name, const QString& icon, const QString& tip) {
         auto* b = new QToolButton(m_pager);
         b->setObjectName(name);
-        b->setText(glyph);
+        b->setIcon(AppIcons::icon(icon));
         b->setToolTip(tip);
         pager->addWidget(b);
         return b;
     };
-    m_first = makeButton(QStringLiteral("deductionsFirst"), QStringLiteral("⏮"), QStringLiteral("Première"));
-    m_previous = makeButton(QStringLiteral("deductionsPrevious"), QStringLiteral("‹"), QStringLiteral("Précédente"));
-    m_next = makeButton(QStringLiteral("deductionsNext"), QStringLiteral("›"), QStringLiteral("Suivante"));
-    m_last = makeButton(QStringLiteral("deductionsLast"), QStringLiteral("⏭"), QStringLiteral("Dernière"));
+    m_first = makeButton(QStringLiteral("deductionsFirst"), QStringLiteral("first_page"), QStringLiteral("Première"));
+    m_previous =
+        makeButton(QStringLiteral("deductionsPrevious"), QStringLiteral("chevron_left"), QStringLiteral("Précédente"));
+    m_next = makeButton(QStringLiteral("deductionsNext"), QStringLiteral("chevron_right"), QStringLiteral("Suivante"));
+    m_last = makeButton(QStringLiteral("deductionsLast"), QStringLiteral("last_page"), QStringLiteral("Dernière"));
     layout->addWidget(m_pager);
 
     connect(m_refresh, &QPushButton::clicked, this, [this] { QCoro::connect(reload(), this, [] {}); });

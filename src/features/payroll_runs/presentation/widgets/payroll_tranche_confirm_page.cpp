@@ -3,8 +3,10 @@
 #include "features/payroll_runs/domain/payroll_run_values.h"
 #include "features/payroll_runs/presentation/widgets/payroll_confirm_table_kit.h"
 
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/plain_label.h"
 
@@ -68,11 +70,14 @@ PayrollTrancheConfirmPage::PayrollTrancheConfirmPage(QString periodName, JsonObj
     hl->setContentsMargins(8, 8, 16, 8);
     m_back = new QToolButton(header);
     m_back->setObjectName(QStringLiteral("trancheBack"));
-    m_back->setText(QStringLiteral("←"));
+    m_back->setIcon(AppIcons::icon(QStringLiteral("arrow_back")));
     m_back->setToolTip(QStringLiteral("Retour"));
     m_back->setAutoRaise(true);
     hl->addWidget(m_back);
-    hl->addWidget(PlainLabel::create(cash ? QStringLiteral("🏧") : QStringLiteral("🏦"), header, {}, false));
+    auto* placeIcon = new QLabel(header);
+    placeIcon->setObjectName(QStringLiteral("tranchePlaceIcon"));
+    placeIcon->setPixmap(AppIcons::pixmap(cash ? QStringLiteral("point_of_sale") : QStringLiteral("account_balance"), 24));
+    hl->addWidget(placeIcon);
     auto* titles = new QVBoxLayout;
     m_title =
         PlainLabel::create(QStringLiteral("Mettre à disposition — ") + label, header, QStringLiteral("trancheTitle"));
@@ -272,6 +277,8 @@ PayrollTrancheConfirmPage::PayrollTrancheConfirmPage(QString periodName, JsonObj
     m_cancel->setProperty("variant", "outlined");
     m_confirm = new QPushButton(m_bottom);
     m_confirm->setObjectName(QStringLiteral("trancheConfirm"));
+    m_confirm->setIcon(AppIcons::onFilled(QStringLiteral("check")));
+    m_confirmRing = new BusyButtonRing(m_confirm, 18, 2.0);
     m_buttonsLine->addWidget(m_cancel);
     m_buttonsLine->addWidget(m_confirm);
     m_bottomLayout->addLayout(m_buttonsLine);
@@ -352,8 +359,8 @@ void PayrollTrancheConfirmPage::recompute() {
     m_bottomTotal->setText(money(f.tranche));
     m_message->setText(f.message);
     m_message->setVisible(!f.message.isEmpty());
-    m_confirm->setText(m_busy ? QStringLiteral("…")
-                              : (f.partial ? QStringLiteral("✔ Mettre à disposition") : QStringLiteral("✔ Confirmer")));
+    m_confirm->setText(f.partial ? QStringLiteral("Mettre à disposition") : QStringLiteral("Confirmer"));
+    m_confirmRing->setBusy(m_busy);
     m_confirm->setEnabled(!m_busy && f.canConfirm);
     m_cancel->setEnabled(!m_busy);
     m_back->setEnabled(!m_busy);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+class BusyButtonRing;
 class PcResponsiveTable;
 
 class PayrollTrancheConfirmPage : public QWidget {
@@ -91,4 +92,5 @@ private:
     QLabel* m_message = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_confirm = nullptr;
+    BusyButtonRing* m_confirmRing = nullptr;
 };

@@ -13,10 +13,11 @@
 #include <exception>
 
 QString PayrollWithdrawalSlipPrinter::fileNameFor(const std::optional<QString>& agentName) {
-    const QString name = agentName ? agentName->trimmed() : QStringLiteral("agent");
     static const QRegularExpression others(QStringLiteral("[^A-Za-z0-9_-]+"));
-    QString cleaned = name;
+    QString cleaned = agentName ? agentName->trimmed() : QString();
     cleaned.replace(others, QStringLiteral("-"));
+    // A line without a name, absent or blank, is the agent's.
+    if (cleaned.isEmpty()) cleaned = QStringLiteral("agent");
     return QStringLiteral("Fiche-retrait-") + cleaned + QStringLiteral(".pdf");
 }
 

@@ -11,10 +11,12 @@
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/json_records.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/chip.h"
 #include "core/widgets/dialog_buttons.h"
 #include "core/widgets/flow_layout.h"
@@ -121,10 +123,19 @@ private:
     std::function<QWidget*(QWidget*, int)> m_make;
 };
 
-QPushButton* button(const QString& text, const QString& name, QWidget* parent, const char* variant = nullptr) {
+// A button of the tab, with its icon from the app's pack; a busy one shows the app's turning ring in
+// place of its label and cannot be pressed.
+QPushButton* button(const QString& text, const QString& name, QWidget* parent, const char* variant = nullptr,
+                    const QString& icon = {}, bool busy = false) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     if (variant) b->setProperty("variant", variant);
+    if (!icon.isEmpty()) b->setIcon(variant ? AppIcons::icon(icon) : AppIcons::onFilled(icon));
+    if (busy) {
+        b->setEnabled(false);
+        b->resize(b->sizeHint());
+        (new BusyButtonRing(b, 16, 2.0))->setBusy(true);
+    }
     return b;
 }
 
@@ -199,7 +210,7 @@ TreasuryPayrollConfirmationsTab::TreasuryPayrollConfirmationsTab(TreasuryPayroll
     head->addWidget(intro, 1);
     m_refresh = new QToolButton(body);
     m_refresh->setObjectName(QStringLiteral("confirmationsRefresh"));
-    m_refresh->setText(QStringLiteral("⟳"));
+    m_refresh->setIcon(AppIcons::icon(QStringLiteral("refresh")));
     m_refresh->setToolTip(QStringLiteral("Actualiser"));
     connect(m_refresh, &QToolButton::clicked, this, &TreasuryPayrollConfirmationsTab::reload);
     head->addWidget(m_refresh, 0, Qt::AlignTop);
@@ -478,9 +489,8 @@ QWidget* TreasuryPayrollConfirmationsTab::periodCard(const VisibleRow& visible, 
     if (isTrue(map, "can_notify_remaining") && money(map, "total_paid") > MoneyCents()) {
         const QString key = QStringLiteral("notify|%1|*").arg(row.periodUuid);
         const bool busy = m_busy.contains(key);
-        auto* notify = button(busy ? QStringLiteral("…") : QStringLiteral("📣 Notifier le reste"),
-                              QStringLiteral("confirmationsNotifyPeriod"), card, "outlined");
-        notify->setEnabled(!busy);
+        auto* notify = button(QStringLiteral("Notifier le reste"), QStringLiteral("confirmationsNotifyPeriod"), card,
+                              "outlined", QStringLiteral("campaign"), busy);
         const int r = visible.row;
         connect(notify, &QPushButton::clicked, this,
                 [this, r] { QCoro::connect(notifyRemaining(r, std::nullopt), this, [] {}); });
@@ -537,8 +547,9 @@ QWidget* TreasuryPayrollConfirmationsTab::periodCard(const VisibleRow& visible, 
         const auto [colour, word] =
             pcPayoutStatus(made.toDouble(), pending.toDouble(), remaining.toDouble(), opt(d, "status"));
         QList<PcCell> cells;
-        cells << PcCell::of((cash ? QStringLiteral("🏧 ") : QStringLiteral("🏦 ")) +
-                            (dest.label.isEmpty() && !has(d, "label") ? QStringLiteral("—") : dest.label));
+        PcCell place = PcCell::of(dest.label.isEmpty() && !has(d, "label") ? QStringLiteral("—") : dest.label);
+        place.icon = cash ? QStringLiteral("point_of_sale") : QStringLiteral("account_balance");
+        cells << place;
         PcCell rest = PcCell::of(remaining > MoneyCents() ? remaining.withSymbol(symbol) : QStringLiteral("—"));
         rest.bold = true;
         cells << rest;
@@ -593,21 +604,23 @@ QWidget* TreasuryPayrollConfirmationsTab::periodCard(const VisibleRow& visible, 
             auto* h = new QHBoxLayout(box);
             h->setContentsMargins(0, 0, 0, 0);
             if (remaining <= MoneyCents() && pending <= MoneyCents()) {
-                auto* done = PlainLabel::create(QStringLiteral("✔"), box, QStringLiteral("confirmationsDone"), false);
-                done->setStyleSheet(QStringLiteral("color: %1; font-size: 14pt;").arg(kGreen.name()));
+                auto* done = new QLabel(box);
+                done->setObjectName(QStringLiteral("confirmationsDone"));
+                done->setPixmap(AppIcons::pixmap(QStringLiteral("check_circle"), 20, kGreen));
+                done->setToolTip(QStringLiteral("Tout est mis à disposition et retiré"));
                 h->addWidget(done);
             } else if (remaining <= MoneyCents()) {
-                auto* wait =
-                    PlainLabel::create(QStringLiteral("⌛"), box, QStringLiteral("confirmationsWaiting"), false);
-                wait->setStyleSheet(QStringLiteral("color: %1; font-size: 14pt;").arg(kPurple.name()));
+                auto* wait = new QLabel(box);
+                wait->setObjectName(QStringLiteral("confirmationsWaiting"));
+                wait->setPixmap(AppIcons::pixmap(QStringLiteral("hourglass_empty"), 20, kPurple));
                 wait->setToolTip(
                     QStringLiteral("Validez chaque sortie (onglet Sorties ou détail ci-dessous) au "
                                    "retrait / une fois le virement effectué."));
                 h->addWidget(wait);
             } else {
-                auto* confirmButton = button(confirmBusy ? QStringLiteral("…") : QStringLiteral("Confirmer"),
-                                             QStringLiteral("confirmationsConfirm"), box);
-                confirmButton->setEnabled(canConfirm);
+                auto* confirmButton = button(QStringLiteral("Confirmer"), QStringLiteral("confirmationsConfirm"), box,
+                                             nullptr, QStringLiteral("check"), confirmBusy);
+                confirmButton->setEnabled(canConfirm && !confirmBusy);
                 confirmButton->setToolTip(
                     canConfirm
                         ? (shortfall > MoneyCents()
@@ -620,7 +633,7 @@ QWidget* TreasuryPayrollConfirmationsTab::periodCard(const VisibleRow& visible, 
                 if (offerNotify) {
                     auto* notify = new QToolButton(box);
                     notify->setObjectName(QStringLiteral("confirmationsNotifyDestination"));
-                    notify->setText(QStringLiteral("📣"));
+                    notify->setIcon(AppIcons::icon(QStringLiteral("campaign")));
                     notify->setToolTip(QStringLiteral("Notifier le reste aux agents"));
                     notify->setEnabled(canNotify);
                     connect(notify, &QToolButton::clicked, this,
@@ -771,7 +784,8 @@ QWidget* TreasuryPayrollConfirmationsTab::buildDetailContent(int rowIndex, const
         if (pending <= MoneyCents() && !canPrint) action.text = QStringLiteral("—");
         if (pending > MoneyCents()) {
             PcAction settle;
-            settle.text = settleBusy ? QStringLiteral("…") : QStringLiteral("Valider ") + pending.withSymbol(symbol);
+            settle.text = QStringLiteral("Valider ") + pending.withSymbol(symbol);
+            settle.busy = settleBusy;
             settle.objectName = QStringLiteral("confirmationsSettle");
             settle.toolTip = PayrollPlainTip::of(
                 (cash ? QStringLiteral("Valider le retrait de ") : QStringLiteral("Valider la sortie (virement) de ")) +
@@ -782,7 +796,7 @@ QWidget* TreasuryPayrollConfirmationsTab::buildDetailContent(int rowIndex, const
             };
             action.actions << settle;
             PcAction revert;
-            revert.text = QStringLiteral("↶");
+            revert.icon = QStringLiteral("undo");
             revert.objectName = QStringLiteral("confirmationsRevert");
             revert.toolTip = QStringLiteral("Annuler la mise à disposition (retour au reste à payer)");
             revert.enabled = canSettle;
@@ -794,14 +808,14 @@ QWidget* TreasuryPayrollConfirmationsTab::buildDetailContent(int rowIndex, const
         }
         if (canPrint) {
             PcAction print;
-            print.text = QStringLiteral("🖨");
+            print.icon = QStringLiteral("print");
             print.objectName = QStringLiteral("confirmationsPrint");
             print.toolTip = PayrollPlainTip::of(QStringLiteral("Imprimer la fiche de retrait (part %1 : %2 %3)")
                                                     .arg(cash ? QStringLiteral("caisse") : QStringLiteral("compte"),
                                                          cash ? QStringLiteral("retiré") : QStringLiteral("viré"),
                                                          withdrawn.withSymbol(symbol)));
             print.toolButton = true;
-            print.onClick = [self = QPointer(this), name = opt(a, "agent_name").value_or(QString()),
+            print.onClick = [self = QPointer(this), name = opt(a, "agent_name"),
                              disbursement = opt(a, "disbursement_id")] {
                 if (self) self->printSlip(name, disbursement, std::nullopt);
             };
@@ -1020,7 +1034,8 @@ QCoro::Task<> TreasuryPayrollConfirmationsTab::notifyRemaining(int rowIndex, std
     v->addWidget(field);
     auto* buttons =
         DialogButtons::rejectAndAccept(dialog, {QStringLiteral("Annuler"), QStringLiteral("notifyRemainingCancel")},
-                                       {QStringLiteral("📣 Notifier"), QStringLiteral("notifyRemainingSend")});
+                                       {QStringLiteral("Notifier"), QStringLiteral("notifyRemainingSend"),
+                                        QStringLiteral("campaign")});
     v->addWidget(buttons);
     QPointer<QPlainTextEdit> fieldGuard(field);
     const int result = co_await Dialogs::open(dialog);
