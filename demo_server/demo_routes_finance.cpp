@@ -1,9 +1,11 @@
 // Fees and payments (with what remains to pay), the treasury and the payroll.
 #include "demo_server/demo_api.h"
+#include "demo_server/demo_ledger.h"
 #include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QLocale>
 #include <QMap>
@@ -95,57 +97,6 @@ DemoResponse paymentList(const DemoApi& api, DemoStore& store, const DemoRequest
     auto shapes = std::make_shared<PaymentShapes>(api, store);
     return api.listAnswer(kPayments, api.filtered(kPayments, req, options), req, options,
                           [shapes](const JsonObject& row) { return shapes->answer(row); });
-}
-
-// An approve / reject style action: sets the record's status.
-// The balances of a section's registers and accounts, per currency, in cents: what each was
-// opened with (its "balance" in its own currency) and then every approved cash-in, cash-out and
-// transfer. Validating a transfer on the finance page moves the money of both ends.
-struct TreasuryBalances {
-    QMap<qint64, QMap<qint64, qint64>> registers;  // register id -> currency id -> cents
-    QMap<qint64, QMap<qint64, qint64>> accounts;
-};
-
-TreasuryBalances treasuryBalances(const DemoStore& store, qint64 degreeSchool) {
-    TreasuryBalances b;
-    const auto inSection = [&](const JsonObject& r) {
-        return degreeSchool == 0 || DemoJson::id(r, "degree_school_id") == degreeSchool;
-    };
-    const auto approved = [&](const JsonObject& r) {
-        return inSection(r) && DemoJson::text(r, "status") == QLatin1String("approved");
-    };
-    for (const JsonObject& r : store.select(QStringLiteral("cash_registers"), inSection))
-        b.registers[DemoJson::id(r)][DemoJson::id(r, "currency_id")] += cents(r, "balance");
-    for (const JsonObject& a : store.select(QStringLiteral("treasury_accounts"), inSection))
-        b.accounts[DemoJson::id(a)][DemoJson::id(a, "currency_id")] += cents(a, "balance");
-    for (const JsonObject& m : store.select(QStringLiteral("cash_ins"), approved))
-        if (const qint64 reg = DemoJson::id(m, "cash_register_id"))
-            b.registers[reg][DemoJson::id(m, "currency_id")] += cents(m, "amount");
-    for (const JsonObject& m : store.select(QStringLiteral("cash_outs"), approved)) {
-        const qint64 currency = DemoJson::id(m, "currency_id");
-        if (const qint64 acc = DemoJson::id(m, "treasury_account_id"))
-            b.accounts[acc][currency] -= cents(m, "amount");
-        else if (const qint64 reg = DemoJson::id(m, "cash_register_id"))
-            b.registers[reg][currency] -= cents(m, "amount");
-    }
-    for (const JsonObject& t : store.select(QStringLiteral("treasury_transfers"), approved)) {
-        const QString type =
-            DemoJson::text(t, "type").isEmpty() ? QStringLiteral("caisse_to_compte") : DemoJson::text(t, "type");
-        const qint64 currency = DemoJson::id(t, "currency_id"), amount = cents(t, "amount");
-        const bool fromRegister = type.startsWith(QLatin1String("caisse_"));
-        const bool toRegister = type.endsWith(QLatin1String("_caisse"));
-        if (fromRegister)
-            b.registers[DemoJson::id(t, "cash_register_id")][currency] -= amount;
-        else
-            b.accounts[DemoJson::id(t, "from_treasury_account_id")][currency] -= amount;
-        if (toRegister)
-            b.registers[DemoJson::id(
-                t, type == QLatin1String("caisse_to_caisse") ? "to_cash_register_id" : "cash_register_id")][currency] +=
-                amount;
-        else
-            b.accounts[DemoJson::id(t, "treasury_account_id")][currency] += amount;
-    }
-    return b;
 }
 
 // One balance per currency as the set-up page reads it: the currency's uuid, code and symbol.
@@ -273,6 +224,11 @@ void registerFinance(DemoApi& api) {
         row["degree_school_id"] = DemoJson::id(*tranche, "degree_school_id");
         row["school_year_id"] = DemoJson::id(*tranche, "school_year_id");
         row["user_id"] = DemoJson::id(*req.user);
+        // Paid in the tranche's currency, into the register that takes the section's student
+        // payments: the dashboards count it there, in that currency only.
+        if (const auto fee = store.findById(QStringLiteral("payment_installments"), DemoJson::id(*tranche, "payment_installment_id")))
+            if (const qint64 currency = DemoJson::id(*fee, "currency_id")) row["currency_id"] = currency;
+        if (const qint64 reg = DemoLedger::studentPaymentsRegister(store, DemoJson::id(*tranche, "degree_school_id"))) row["cash_register_id"] = reg;
         if (!row.contains("reference")) row["reference"] = str(QStringLiteral("REC-%1").arg(store.count(kPayments) + 100001));
         const auto put = store.insert(kPayments, row);
         return DemoApi::created(paymentAnswer(api, store, put.record), QStringLiteral("Paiement enregistré avec succès"));
@@ -300,10 +256,41 @@ void registerFinance(DemoApi& api) {
                               Movement{"/treasury-transfers", "treasury_transfers"}}) {
         const QString path = QString::fromLatin1(m.path), collection = QString::fromLatin1(m.collection);
         api.resource(path, collection, {}, needs({{"amount", "montant"}}));
-        api.list(path + QStringLiteral("/degree-school/*"), collection, byPath({"degree_school_id"}));
-        // A validated credit is open until repaid.
-        statusAction(api, path + QStringLiteral("/*/approve"), collection,
-                     collection == QLatin1String("loans") ? "open" : "approved");
+        // A register's list holds what went through that register, an account's what went
+        // through that account: a movement that does not name the asked one is not theirs.
+        const DemoApi::ListOptions sectionList = byPath({"degree_school_id"});
+        api.on("GET", path + QStringLiteral("/degree-school/*"), [&api, collection, sectionList](const DemoRequest& req) {
+            const qint64 reg = api.idOf(QStringLiteral("cash_registers"), req.query.value(QStringLiteral("cash_register_id")));
+            const qint64 acc = api.idOf(QStringLiteral("treasury_accounts"), req.query.value(QStringLiteral("treasury_account_id")));
+            std::vector<JsonObject> rows;
+            for (JsonObject& r : api.filtered(collection, req, sectionList)) {
+                if (acc > 0 && DemoJson::id(r, "treasury_account_id") != acc) continue;
+                if (reg > 0 && (DemoJson::id(r, "cash_register_id") != reg || DemoJson::id(r, "treasury_account_id") > 0)) continue;
+                rows.push_back(std::move(r));
+            }
+            return api.listAnswer(collection, std::move(rows), req, sectionList);
+        });
+        // A validated credit is open until repaid. Money that leaves a register or an account
+        // (a cash-out, a credit, a transfer) is refused above what it holds.
+        if (collection == QLatin1String("cash_ins"))
+            statusAction(api, path + QStringLiteral("/*/approve"), collection, "approved");
+        else
+            api.on("POST", path + QStringLiteral("/*/approve"), [&api, &store, collection](const DemoRequest& req) {
+                const auto row = store.find(collection, req.param(0));
+                if (!row) return DemoApi::notFound();
+                const QString status = DemoJson::text(*row, "status");
+                if (!status.isEmpty() && status != QLatin1String("pending") && status != QLatin1String("pending_validation"))
+                    return DemoApi::invalid({{QStringLiteral("status"), QStringLiteral("Ce mouvement n'est plus en attente.")}});
+                if (const std::optional<QString> refused = DemoLedger::overdrawn(store, collection, *row)) return DemoApi::invalid({{QStringLiteral("amount"), *refused}});
+                JsonObject change;
+                change["status"] = collection == QLatin1String("loans") ? "open" : "approved";
+                change["validated_at"] = str(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+                if (req.user) change["validated_by"] = DemoJson::id(*req.user);
+                const auto saved = store.update(collection, req.param(0), change);
+                // A payroll withdrawal validated here is the agent's line validated too.
+                if (collection == QLatin1String("cash_outs")) DemoLedger::settleShareOf(store, *saved);
+                return DemoApi::ok(api.present(collection, *saved), QStringLiteral("Opération enregistrée"));
+            });
         statusAction(api, path + QStringLiteral("/*/reject"), collection, "rejected");
     }
     api.on("POST", QStringLiteral("/loans/*/repay"), [&api, &store](const DemoRequest& req) {
@@ -331,7 +318,7 @@ void registerFinance(DemoApi& api) {
         api.on("GET", QString::fromLatin1(path), [&api, &store, collection, registers](const DemoRequest& req) {
             const DemoApi::ListOptions options;
             const std::vector<JsonObject> rows = api.filtered(collection, req, options);
-            const TreasuryBalances balances = treasuryBalances(
+            const DemoLedger::Balances balances = DemoLedger::balances(
                 store, api.idOf(QStringLiteral("degree_schools"), req.query.value("degree_school_id")));
             return api.listAnswer(collection, rows, req, options, [&](const JsonObject& row) {
                 JsonObject out = api.present(collection, row, 1);
@@ -372,7 +359,7 @@ void registerFinance(DemoApi& api) {
             const QString status = DemoJson::text(r, "status");
             return status.isEmpty() || status == QLatin1String("pending") || status == QLatin1String("pending_validation");
         };
-        const TreasuryBalances balances = treasuryBalances(store, ds);
+        const DemoLedger::Balances balances = DemoLedger::balances(store, ds);
         qint64 balance = 0;
         if (acc > 0)
             for (auto it = balances.accounts.value(acc).cbegin(); it != balances.accounts.value(acc).cend(); ++it)
@@ -382,14 +369,26 @@ void registerFinance(DemoApi& api) {
                 if (reg <= 0 || r.key() == reg)
                     for (auto it = r.value().cbegin(); it != r.value().cend(); ++it)
                         balance += currency <= 0 || it.key() == currency ? it.value() : 0;
+        // The movements of the chosen register (student payments without a register go to the one
+        // that takes them) or of the chosen account; of the whole section when neither is named.
+        const qint64 paymentsRegister = DemoLedger::studentPaymentsRegister(store, ds);
+        const auto here = [&](const JsonObject& r, bool payment) {
+            if (acc > 0) return DemoJson::id(r, "treasury_account_id") == acc;
+            if (reg <= 0) return true;
+            const qint64 own = DemoJson::id(r, "cash_register_id");
+            return (own ? own : (payment ? paymentsRegister : 0)) == reg && DemoJson::id(r, "treasury_account_id") <= 0;
+        };
         qint64 students = 0, otherIn = 0, out = 0, owed = 0;
         qint64 pendingIns = 0, pendingOuts = 0, pendingLoans = 0;
-        for (const JsonObject& p : store.select(kPayments, mine)) students += cents(p, "amount");
+        for (const JsonObject& p : store.select(kPayments, mine))
+            if (here(p, true)) students += cents(p, "amount");
         for (const JsonObject& c : store.select(QStringLiteral("cash_ins"), mine)) {
+            if (!here(c, false)) continue;
             if (pending(c)) ++pendingIns;
             if (approved(c)) otherIn += cents(c, "amount");
         }
         for (const JsonObject& c : store.select(QStringLiteral("cash_outs"), mine)) {
+            if (!here(c, false)) continue;
             if (pending(c)) ++pendingOuts;
             if (approved(c)) out += cents(c, "amount");
         }
@@ -583,281 +582,6 @@ void registerFinance(DemoApi& api) {
         store.update(QStringLiteral("payroll_components"), QString::number(DemoJson::id(*component)), {{"formula_versions", versions}});
         return DemoApi::created(version);
     });
-    for (const char* step : {"/payroll/bootstrap/*", "/payroll/profiles/sync", "/payroll/runs/calculate", "/payroll/runs/calculate-all",
-                             "/payroll/periods/*/notify-remaining", "/payroll/periods/*/confirm-destination"})
-        api.on("POST", QString::fromLatin1(step), [](const DemoRequest&) { return DemoApi::ok(JsonObject{{"done", true}}); });
-    api.on("GET", QStringLiteral("/payroll/periods/*/deductions-state"), [](const DemoRequest&) {
-        return DemoApi::ok(JsonObject{{"rows", JsonArray()}, {"totals", JsonObject()}});
-    });
-    api.list(QStringLiteral("/payroll/periods/*/confirmations"), QStringLiteral("payroll_confirmations"), byPath({"payroll_period_id"}, Paging::Never));
-
-    // --- payroll month and cashier ---------------------------------------------------------------
-    // A small engine of its own: calculating a month gives every agent with a payroll profile a
-    // net pay split between the main cash register and the section's first account; validating it
-    // hands it to the cashier, who makes each destination available and validates the withdrawals.
-    const auto sectionOfRequest = [&api](const DemoRequest& req, const QString& given) {
-        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), given);
-        return ds ? ds : DemoApi::degreeSchoolId(req);
-    };
-    const auto firstAccount = [&store](qint64 ds) -> std::optional<JsonObject> {
-        const auto accounts = store.select(QStringLiteral("treasury_accounts"), [ds](const JsonObject& a) {
-            return ds == 0 || DemoJson::id(a, "degree_school_id") == ds;
-        });
-        if (accounts.empty()) return std::nullopt;
-        return accounts.front();
-    };
-    api.on("POST", QStringLiteral("/payroll/bootstrap/*"), [&store, sectionOfRequest](const DemoRequest& req) {
-        const qint64 ds = sectionOfRequest(req, req.param(0));
-        JsonArray channels;
-        for (const JsonObject& a : store.select(QStringLiteral("treasury_accounts"), [ds](const JsonObject& r) {
-                 return ds == 0 || DemoJson::id(r, "degree_school_id") == ds;
-             }))
-            channels.push_back(JsonObject{{"uuid", str(DemoJson::text(a, "uuid"))},
-                                          {"id", DemoJson::id(a)},
-                                          {"name", str(DemoJson::text(a, "name"))}});
-        JsonObject data{{"payment_channels", channels}};
-        const auto settings = store.select(QStringLiteral("payroll_settings"), [ds](const JsonObject& r) {
-            return DemoJson::id(r, "degree_school_id") == ds;
-        });
-        if (!settings.empty()) {
-            data["payroll_currency_id"] = str(DemoJson::text(settings.front(), "payroll_currency_id"));
-            if (const auto it = settings.front().find("payroll_currency"); it != settings.front().end())
-                data["payroll_currency"] = it->value();
-        }
-        return DemoApi::ok(data);
-    });
-    api.on("POST", QStringLiteral("/payroll/runs/calculate-all"), [&api, &store, firstAccount](const DemoRequest& req) {
-        const auto period = store.find(QStringLiteral("payroll_periods"), req.field("payroll_period_id"));
-        if (!period) return DemoApi::notFound();
-        const qint64 periodId = DemoJson::id(*period);
-        const qint64 ds = DemoJson::id(*period, "degree_school_id");
-        const auto account = firstAccount(ds);
-        int done = 0;
-        for (const JsonObject& profile : store.select(QStringLiteral("payroll_profiles"), [ds](const JsonObject& p) {
-                 return DemoJson::id(p, "degree_school_id") == ds;
-             })) {
-            const qint64 user = DemoJson::id(profile, "user_id");
-            const auto person = store.findById(QStringLiteral("users"), user);
-            const double net = 300 + 25 * double((user * 7) % 9);
-            JsonArray split{JsonObject{{"key", "caisse"}, {"label", "Caisse"}, {"amount", account ? net - 100 : net}}};
-            if (account)
-                split.push_back(JsonObject{{"key", str(DemoJson::text(*account, "uuid"))},
-                                           {"label", str(DemoJson::text(*account, "name"))},
-                                           {"amount", 100}});
-            JsonObject fields{
-                {"payroll_period_id", periodId},
-                {"user_id", user},
-                {"status", "calculated"},
-                {"net_pay", net},
-                {"payment_distribution", split},
-                {"agent_name_snapshot", str(person ? DemoJson::text(*person, "name") : QStringLiteral("Agent"))}};
-            const auto held = store.select(QStringLiteral("payroll_runs"), [periodId, user](const JsonObject& r) {
-                return DemoJson::id(r, "payroll_period_id") == periodId && DemoJson::id(r, "user_id") == user;
-            });
-            if (held.empty())
-                store.insert(QStringLiteral("payroll_runs"), fields);
-            else
-                store.update(QStringLiteral("payroll_runs"), QString::number(DemoJson::id(held.front())), fields);
-            ++done;
-        }
-        store.update(QStringLiteral("payroll_periods"), QString::number(periodId),
-                     {{"status", "calculated"}, {"payrolls_count", done}});
-        (void)api;
-        return DemoApi::ok(JsonObject{{"success_count", done}, {"failed_count", 0}});
-    });
-    const auto runsOf = [&store](qint64 periodId) {
-        return store.select(QStringLiteral("payroll_runs"), [periodId](const JsonObject& r) {
-            return DemoJson::id(r, "payroll_period_id") == periodId;
-        });
-    };
-    api.on("POST", QStringLiteral("/payroll/periods/*/validate"), [&store, runsOf](const DemoRequest& req) {
-        const auto period = store.find(QStringLiteral("payroll_periods"), req.param(0));
-        if (!period) return DemoApi::notFound();
-        int validated = 0;
-        for (const JsonObject& run : runsOf(DemoJson::id(*period)))
-            if (DemoJson::text(run, "status") == QLatin1String("calculated")) {
-                store.update(QStringLiteral("payroll_runs"), QString::number(DemoJson::id(run)),
-                             {{"status", "validated"}});
-                ++validated;
-            }
-        store.update(QStringLiteral("payroll_periods"), QString::number(DemoJson::id(*period)),
-                     {{"status", "validated"}});
-        return DemoApi::ok(
-            JsonObject{{"validated", validated}},
-            QStringLiteral("%1 bulletin(s) validé(s) — en attente de confirmation caisse").arg(validated));
-    });
-    // What the cashier sees of one validated month: its destinations and their agents. What was
-    // made available per agent and destination is kept in "payroll_disbursements".
-    const auto confirmationRow = [&store, runsOf](const JsonObject& period) {
-        const qint64 periodId = DemoJson::id(period);
-        struct Dest {
-            JsonObject map;
-            JsonArray agents;
-            double due = 0, remaining = 0, paid = 0, pending = 0;
-        };
-        QMap<QString, Dest> dests;
-        QStringList order;
-        for (const JsonObject& run : runsOf(periodId)) {
-            if (DemoJson::text(run, "status") == QLatin1String("calculated") ||
-                DemoJson::text(run, "status") == QLatin1String("draft"))
-                continue;
-            const auto it = run.find("payment_distribution");
-            if (it == run.end() || !it->value().is_array()) continue;
-            for (const Json& e : it->value().as_array()) {
-                if (!e.is_object()) continue;
-                const JsonObject& entry = e.as_object();
-                const QString key = DemoJson::text(entry, "key");
-                const double amount = DemoJson::number(entry, "amount");
-                if (amount <= 0) continue;
-                const bool cash = key == QLatin1String("caisse");
-                const QString destKey =
-                    cash ? QStringLiteral("caisse:main") : QStringLiteral("treasury_account:") + key;
-                if (!dests.contains(destKey)) {
-                    Dest d;
-                    const auto account = cash ? std::nullopt : store.find(QStringLiteral("treasury_accounts"), key);
-                    d.map = JsonObject{
-                        {"key", str(destKey)},
-                        {"label", str(cash ? QStringLiteral("Caisse principale") : DemoJson::text(entry, "label"))},
-                        {"destination_type", cash ? "caisse" : "treasury_account"},
-                        {"destination_id", cash ? Json(1) : Json(account ? DemoJson::id(*account) : 0)},
-                        {"can_confirm", true},
-                        {"can_settle", true},
-                        {"available_balance", 250000},
-                        {"balance", 250000},
-                        {"reserved_amount", 0}};
-                    dests.insert(destKey, d);
-                    order << destKey;
-                }
-                Dest& d = dests[destKey];
-                const auto held = store.select(QStringLiteral("payroll_disbursements"), [&](const JsonObject& r) {
-                    return DemoJson::id(r, "payroll_run_id") == DemoJson::id(run) &&
-                           DemoJson::text(r, "destination_key") == destKey;
-                });
-                double available = 0, pending = 0;
-                JsonArray pendingIds;
-                for (const JsonObject& h : held) {
-                    available += DemoJson::number(h, "amount");
-                    if (DemoJson::text(h, "status") == QLatin1String("pending")) {
-                        pending += DemoJson::number(h, "amount");
-                        pendingIds.push_back(str(DemoJson::text(h, "uuid")));
-                    }
-                }
-                JsonObject agent{{"agent_name", str(DemoJson::text(run, "agent_name_snapshot"))},
-                                 {"user_id", DemoJson::id(run, "user_id")},
-                                 {"payroll_id", DemoJson::id(run)},
-                                 {"due_amount", amount},
-                                 {"paid_amount", available},
-                                 {"made_available_amount", available},
-                                 {"remaining_amount", amount - available},
-                                 {"pending_withdrawal_amount", pending},
-                                 {"withdrawn_amount", available - pending},
-                                 {"pending_payment_ids", pendingIds}};
-                if (!held.empty()) agent["disbursement_id"] = str(DemoJson::text(held.back(), "uuid"));
-                d.agents.push_back(agent);
-                d.due += amount;
-                d.paid += available;
-                d.pending += pending;
-                d.remaining += amount - available;
-            }
-        }
-        JsonArray destinations;
-        int pendingDestinations = 0;
-        double due = 0, remaining = 0, paid = 0, pending = 0;
-        for (const QString& key : order) {
-            Dest& d = dests[key];
-            d.map["agents"] = d.agents;
-            d.map["due_amount"] = d.due;
-            d.map["paid_amount"] = d.paid;
-            d.map["withdrawn_amount"] = d.paid - d.pending;
-            d.map["pending_withdrawal_amount"] = d.pending;
-            d.map["remaining_amount"] = d.remaining;
-            d.map["history"] = JsonArray();
-            if (d.remaining > 0) ++pendingDestinations;
-            due += d.due;
-            remaining += d.remaining;
-            paid += d.paid;
-            pending += d.pending;
-            destinations.push_back(d.map);
-        }
-        return JsonObject{{"period", JsonObject{{"uuid", str(DemoJson::text(period, "uuid"))},
-                                                {"id", periodId},
-                                                {"name", str(DemoJson::text(period, "name"))}}},
-                          {"currency_symbol", "$"},
-                          {"pending_destinations_count", pendingDestinations},
-                          {"total_due", due},
-                          {"total_remaining", remaining},
-                          {"total_paid", paid},
-                          {"total_withdrawn", paid - pending},
-                          {"total_pending_withdrawal", pending},
-                          {"can_notify_remaining", true},
-                          {"destinations", destinations}};
-    };
-    api.on(
-        "GET", QStringLiteral("/payroll/confirmations"),
-        [&store, sectionOfRequest, confirmationRow](const DemoRequest& req) {
-            const qint64 ds = sectionOfRequest(req, req.query.value(QStringLiteral("degree_school_id")));
-            const bool all = !req.query.value(QStringLiteral("include_completed")).isEmpty();
-            JsonArray rows;
-            for (const JsonObject& period : store.select(QStringLiteral("payroll_periods"), [ds](const JsonObject& p) {
-                     const QString status = DemoJson::text(p, "status");
-                     return (ds == 0 || DemoJson::id(p, "degree_school_id") == ds) &&
-                            (status == QLatin1String("validated") || status == QLatin1String("partially_paid"));
-                 })) {
-                JsonObject row = confirmationRow(period);
-                if (all || DemoJson::id(row, "pending_destinations_count") > 0 ||
-                    !row.at("destinations").as_array().empty())
-                    rows.push_back(row);
-            }
-            return DemoApi::ok(rows);
-        });
-    // Makes a destination's tranche available: every agent gets their share as a payment waiting
-    // for withdrawal.
-    api.on("POST", QStringLiteral("/payroll/periods/*/confirm-destination"),
-           [&store, confirmationRow](const DemoRequest& req) {
-               const auto period = store.find(QStringLiteral("payroll_periods"), req.param(0));
-               if (!period || !req.json) return DemoApi::notFound();
-               const QString type = req.field("destination_type");
-               const QString mode = req.field("mode");
-               const double value = DemoJson::number(*req.json, "value");
-               const JsonObject row = confirmationRow(*period);
-               double total = 0;
-               for (const Json& dv : row.at("destinations").as_array()) {
-                   const JsonObject& d = dv.as_object();
-                   if (DemoJson::text(d, "destination_type") != type ||
-                       DemoJson::text(d, "destination_id") != req.field("destination_id"))
-                       continue;
-                   for (const Json& av : d.at("agents").as_array()) {
-                       const JsonObject& a = av.as_object();
-                       const double remaining = DemoJson::number(a, "remaining_amount");
-                       if (remaining <= 0) continue;
-                       double share = mode == QLatin1String("percent")
-                                          ? std::round(DemoJson::number(a, "due_amount") * value) / 100
-                                      : mode == QLatin1String("fixed") ? value
-                                                                       : remaining;
-                       share = std::min(share, remaining);
-                       if (share <= 0) continue;
-                       store.insert(QStringLiteral("payroll_disbursements"),
-                                    {{"payroll_run_id", DemoJson::id(a, "payroll_id")},
-                                     {"destination_key", str(DemoJson::text(d, "key"))},
-                                     {"amount", share},
-                                     {"status", "pending"},
-                                     {"motif", str(req.field("motif"))}});
-                       total += share;
-                   }
-               }
-               return DemoApi::ok(JsonObject{{"amount", total}},
-                                  QStringLiteral("Tranche mise à disposition : %1 $")
-                                      .arg(QLocale(QLocale::French).toString(total, 'f', 2)));
-           });
-    api.on("POST", QStringLiteral("/payroll/disbursement-payments/*/settle"), [&store](const DemoRequest& req) {
-        if (!store.update(QStringLiteral("payroll_disbursements"), req.param(0), {{"status", "settled"}}))
-            return DemoApi::notFound();
-        return DemoApi::ok(JsonObject{}, QStringLiteral("Retrait validé"));
-    });
-    api.on("POST", QStringLiteral("/payroll/disbursement-payments/*/revert"), [&store](const DemoRequest& req) {
-        if (!store.remove(QStringLiteral("payroll_disbursements"), req.param(0))) return DemoApi::notFound();
-        return DemoApi::ok(JsonObject{}, QStringLiteral("Mise à disposition annulée."));
-    });
 
     // --- payroll personnel -----------------------------------------------------------------------
     // Profiles, runs, advances and loans name their agent by the user's numeric id; the app knows
@@ -982,6 +706,8 @@ void registerFinance(DemoApi& api) {
             return DemoApi::created(store.insert(loans ? QStringLiteral("payroll_loans") : QStringLiteral("payroll_advances"), row).record);
         });
     }
+    // Last: its routes take the place of the generic ones above.
+    registerPayrollMonth(api);
 }
 
 }  // namespace DemoRoutes

@@ -641,7 +641,7 @@ void seed(Writer& w, const QDate& today) {
                                                         {"type", "bank"}, {"provider", "Rawbank"}, {"is_active", true},
                                                         {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd},
                                                         {"balance", 8400.0}, {"account_number", "0012-4587-0001"}});
-        w.add("treasury_accounts", {{"name", "M-Pesa école"}, {"title", "M-Pesa école"}, {"type", "mobile_money"},
+        const qint64 mpesa = w.add("treasury_accounts", {{"name", "M-Pesa école"}, {"title", "M-Pesa école"}, {"type", "mobile_money"},
                                     {"provider", "Vodacom"}, {"is_active", true}, {"degree_school_id", d.degreeSchoolId},
                                     {"currency_id", cdf}, {"balance", 320000.0}, {"account_number", "+243 81 555 0101"}});
         for (int i = 0; i < 6; ++i) {
@@ -671,6 +671,11 @@ void seed(Writer& w, const QDate& today) {
                                      {"from_treasury_account_id", bank}, {"cash_register_id", registerId},
                                      {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd},
                                      {"status", "pending_validation"}});
+        // Francs too: the main register's transfers are listed and counted per currency.
+        w.add("treasury_transfers", {{"type", "compte_to_caisse"}, {"amount", 20000}, {"note", "Monnaie pour la caisse"},
+                                     {"from_treasury_account_id", mpesa}, {"cash_register_id", registerId},
+                                     {"degree_school_id", d.degreeSchoolId}, {"currency_id", cdf}, {"status", "approved"},
+                                     {"transferred_at", str(isoDate(yearStart.addDays(45)) + QStringLiteral("T10:00:00Z"))}});
     }
 
     // --- payroll --------------------------------------------------------------------------------
