@@ -13,6 +13,7 @@
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
 #include "core/widgets/mobile_list_card.h"
+#include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/tailwind_data_table.h"
 #include "support/layout_check.h"
 
@@ -454,6 +455,12 @@ TEST_F(PayrollPersonnelTabTest, Layout_CardsBelow600_TableAbove_EachWidth) {
     EXPECT_EQ(LayoutCheck::problemsAtWidths(tab.get()), QStringList());
     tab->resize(1280, 900);
     ASSERT_TRUE(TestSupport::waitUntil([this] { return tab->table()->isVisible(); }));
+    // The table too is a pull-to-refresh area: pulling it down loads the personnel again.
+    ASSERT_TRUE(tab->tableArea()->isVisible());
+    EXPECT_TRUE(tab->tableArea()->isAncestorOf(tab->table()));
+    server.clearRequests();
+    tab->tableArea()->refresh();
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return server.count("GET", "/payroll/profiles") == 1; }));
 }
 
 }  // namespace

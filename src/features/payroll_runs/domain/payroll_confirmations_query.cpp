@@ -58,6 +58,7 @@ int agentStatusRank(MoneyCents remaining, MoneyCents madeAvailable, MoneyCents p
 Data Data::from(const QList<JsonObject>& rows) {
     Data data;
     data.rows.reserve(rows.size());
+    QSet<QString> agents;
     // Every record is walked in place and copied once where it is kept: a row's own fields without
     // its destinations, each destination without its agents, and each agent line.
     for (const JsonObject& r : rows) {
@@ -92,9 +93,11 @@ Data Data::from(const QList<JsonObject>& rows) {
                 line.pending = money(a, "pending_withdrawal_amount");
                 line.statusRank = agentStatusRank(line.remaining, line.madeAvailable, line.pending);
                 line.map = a;
+                line.identity = row.periodUuid + u'|' +
+                                opt(a, "user_id").value_or(opt(a, "payroll_id").value_or(opt(a, "agent_name").value_or(QString())));
+                agents.insert(line.identity);
                 dest.agents << std::move(line);
             }
-            data.totalAgentLines += int(dest.agents.size());
             for (const JsonObject* tp : JsonRecords::lenientList<const JsonObject*>(d, "history"))
                 dest.history << Tranche{
                     *tp, joinFolded({opt(*tp, "motif"), opt(*tp, "mode_label"), opt(*tp, "confirmed_by_name")})};
@@ -104,6 +107,7 @@ Data Data::from(const QList<JsonObject>& rows) {
         }
         data.rows << std::move(row);
     }
+    data.totalAgents = int(agents.size());
     return data;
 }
 
@@ -265,6 +269,7 @@ TreasuryListToolbarConfig toolbarConfig(const Data& data) {
 
 Counts counts(const Data& data, const QList<VisibleRow>& visible) {
     Counts out;
+    QSet<QString> shown;
     MoneyCents remaining, pending;
     QSet<QString> symbols;
     bool absentSymbol = false;
@@ -277,12 +282,13 @@ Counts counts(const Data& data, const QList<VisibleRow>& visible) {
         for (const VisibleDestination& vd : v.destinations) {
             const Destination& d = row.destinations[vd.destination];
             for (int a : vd.agents) {
-                ++out.shown;
+                shown.insert(d.agents[a].identity);
                 remaining += d.agents[a].remaining;
                 pending += d.agents[a].pending;
             }
         }
     }
+    out.shown = int(shown.size());
     if (symbols.size() + (absentSymbol ? 1 : 0) == 1 && out.shown > 0) {
         const std::optional<QString> symbol = absentSymbol ? std::nullopt : std::optional<QString>(*symbols.begin());
         QString text = QStringLiteral("Reste à mettre à dispo. ") + remaining.withSymbol(symbol);

@@ -18,6 +18,9 @@ namespace PayrollConfirmations {
 
 struct AgentLine {
     JsonObject map;
+    // Who the line pays, within its month: its user, else its payslip, else its name. An agent paid
+    // through a register and an account has two lines and is one agent.
+    QString identity;
     QString haystack;
     QString foldedName;
     MoneyCents due, remaining, madeAvailable, pending;
@@ -51,7 +54,7 @@ struct Row {
 
 struct Data {
     QList<Row> rows;
-    int totalAgentLines = 0;
+    int totalAgents = 0;  // distinct agents, every month and destination together
     static Data from(const QList<JsonObject>& rows);
 };
 
@@ -75,7 +78,7 @@ QList<VisibleRow> visibleRows(const Data& data, const TreasuryListQuery& query);
 TreasuryListToolbarConfig toolbarConfig(const Data& data);
 
 struct Counts {
-    int shown = 0;
+    int shown = 0;  // distinct agents shown
     std::optional<QString> summary;
 };
 Counts counts(const Data& data, const QList<VisibleRow>& visible);

@@ -227,8 +227,16 @@ PayrollPersonnelTab::PayrollPersonnelTab(PayrollReferenceLists* references, QWid
     m_cardsArea = new RefreshScrollArea(m_cards, pull, 2.5, m_content);
     m_cardsArea->setObjectName(QStringLiteral("personnelCards"));
     m_content->addWidget(m_cardsArea);
-    m_table = new TailwindDataTable(m_content);
+    // The table stands in a pull-to-refresh area too: it takes the height of its rows and the
+    // area scrolls them.
+    auto* tableBody = new QWidget;
+    auto* tableColumn = new QVBoxLayout(tableBody);
+    tableColumn->setContentsMargins(0, 0, 0, 0);
+    m_table = new TailwindDataTable(tableBody);
     m_table->setObjectName(QStringLiteral("personnelTable"));
+    m_table->setFitsRows(true);
+    tableColumn->addWidget(m_table);
+    tableColumn->addStretch(1);
     m_table->setOnPage([this](int page) { setPage(page); });
     // The table's boxes and heading box change the selection; the selection of the other pages
     // is kept by id.
@@ -238,7 +246,9 @@ PayrollPersonnelTab::PayrollPersonnelTab(PayrollReferenceLists* references, QWid
         m_selectedSet = QSet<QString>(m_selected.cbegin(), m_selected.cend());
         refreshBulkBar();
     });
-    m_content->addWidget(m_table);
+    m_tableArea = new RefreshScrollArea(tableBody, pull, 2.5, m_content);
+    m_tableArea->setObjectName(QStringLiteral("personnelTableArea"));
+    m_content->addWidget(m_tableArea);
     listColumn->addWidget(m_content, 1);
     m_stack->addWidget(list);
 
@@ -458,7 +468,7 @@ void PayrollPersonnelTab::refreshList() {
         m_content->setCurrentWidget(m_cardsArea);
     } else {
         buildTable(items, meta);
-        m_content->setCurrentWidget(m_table);
+        m_content->setCurrentWidget(m_tableArea);
     }
     m_table->setLoading(m_load.loading);
 }

@@ -48,6 +48,7 @@ public:
     QList<int> pageItems() const;
     PayrollPersonDetail* detail() const { return m_detail; }
     TailwindDataTable* table() const { return m_table; }
+    RefreshScrollArea* tableArea() const { return m_tableArea; }
 
     QCoro::Task<> reload();
     void setSearch(const QString& text);
@@ -105,6 +106,7 @@ private:
     QStackedWidget* m_content = nullptr;
     RefreshScrollArea* m_emptyArea = nullptr;
     RefreshScrollArea* m_cardsArea = nullptr;
+    RefreshScrollArea* m_tableArea = nullptr;
     QWidget* m_cards = nullptr;
     QVBoxLayout* m_cardsColumn = nullptr;
     TailwindDataTable* m_table = nullptr;

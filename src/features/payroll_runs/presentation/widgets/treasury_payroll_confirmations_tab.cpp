@@ -292,7 +292,7 @@ void TreasuryPayrollConfirmationsTab::setIncludeSettled(bool include) {
 void TreasuryPayrollConfirmationsTab::applyQuery() {
     m_visible = PayrollConfirmations::visibleRows(m_data, m_query);
     const PayrollConfirmations::Counts counts = PayrollConfirmations::counts(m_data, m_visible);
-    m_toolbar->setCounts(counts.shown, m_data.totalAgentLines, counts.summary);
+    m_toolbar->setCounts(counts.shown, m_data.totalAgents, counts.summary);
     rebuildList();
 }
 
@@ -371,6 +371,10 @@ void TreasuryPayrollConfirmationsTab::rebuildList() {
     }
     m_stack->setCurrentWidget(m_listPage);
     m_cards->setUpdatesEnabled(false);
+    // A rebuild (after every payout, reload or filter) keeps the list where the user left it: the
+    // new cards are shown at once, so that no layout pass sees the list empty and pulls the scroll
+    // back to the top, and the position is put back once the new cards have their heights.
+    const int keptScroll = m_scroll->verticalScrollBar()->value();
     m_lazy.clear();
     m_details.clear();
     LayoutClearing::hideAndDeleteLater(m_cardsLayout);
@@ -391,19 +395,35 @@ void TreasuryPayrollConfirmationsTab::rebuildList() {
         int y = 0;
         for (const VisibleRow& v : m_visible) {
             const int estimate = estimatedCard(v);
+            QWidget* item = nullptr;
             if (y < eagerBottom && y + estimate > viewTop - 400) {
-                m_cardsLayout->addWidget(periodCard(v, m_cards, eagerBottom - y));
+                item = periodCard(v, m_cards, eagerBottom - y);
             } else {
                 auto* block = new LazyBlock(
                     [this, v](QWidget* parent, int room) { return periodCard(v, parent, room); }, estimate, m_cards);
                 m_lazy << block;
-                m_cardsLayout->addWidget(block);
+                item = block;
             }
+            m_cardsLayout->addWidget(item);
+            item->show();
             y += estimate + m_cardsLayout->spacing();
         }
     }
     m_cards->setUpdatesEnabled(true);
     if (!m_lazy.isEmpty()) scheduleFill();
+    restoreScroll(keptScroll);
+}
+
+void TreasuryPayrollConfirmationsTab::restoreScroll(int value) {
+    if (value <= 0) return;
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    bar->setValue(value);
+    // The layout settles on the next turns (cards built lazily, labels wrapped): the position is
+    // put back as soon as the list is tall enough again.
+    QPointer<QScrollBar> guard(bar);
+    QTimer::singleShot(0, this, [guard, value] {
+        if (guard && guard->value() != value && guard->maximum() >= value) guard->setValue(value);
+    });
 }
 
 int TreasuryPayrollConfirmationsTab::estimatedCard(const VisibleRow& visible) const {

@@ -92,6 +92,8 @@ private:
 
     void applyQuery();
     void rebuildList();
+    // Puts the list back at `value` once its new content is laid out.
+    void restoreScroll(int value);
     // A period's card; the open details that lie past `eagerHeight` (in pixels from the card's top)
     // are built as they scroll near.
     QWidget* periodCard(const PayrollConfirmations::VisibleRow& visible, QWidget* parent, int eagerHeight);

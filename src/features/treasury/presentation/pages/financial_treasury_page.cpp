@@ -25,6 +25,7 @@
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/row_or_column_layout.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -143,9 +144,12 @@ FinancialTreasuryPage::FinancialTreasuryPage(QWidget* parent, std::optional<Agen
     auto* column = new QVBoxLayout(m_ready);
     column->setContentsMargins(12, 8, 12, 0);
     column->setSpacing(6);
+    // The register or account and the currency side by side (one under the other on a phone), the
+    // period on one line under them: the lists keep most of the window's height.
+    auto* places = new RowOrColumnLayout(nullptr, 8);
     m_contextSelector = new TreasuryContextSelector(m_ready);
     m_contextSelector->onChanged = [this](TreasuryContextSelection s) { onTreasuryContextChanged(std::move(s)); };
-    column->addWidget(m_contextSelector);
+    places->addWidget(m_contextSelector);
     m_currencyBox = new QWidget(m_ready);
     auto* currencyRow = new QHBoxLayout(m_currencyBox);
     currencyRow->setContentsMargins(0, 0, 0, 0);
@@ -156,7 +160,8 @@ FinancialTreasuryPage::FinancialTreasuryPage(QWidget* parent, std::optional<Agen
     connect(m_currencyCombo, &QComboBox::activated, this,
             [this](int i) { onCurrencyChosen(m_currencyCombo->itemData(i).toString()); });
     currencyRow->addWidget(m_currencyCombo, 1);
-    column->addWidget(m_currencyBox);
+    places->addWidget(m_currencyBox);
+    column->addLayout(places);
     m_periodBar = new TreasuryPeriodFilterBar(m_ready);
     m_periodBar->onChanged = [this](TreasuryPeriodSelection s) { onPeriodChanged(std::move(s)); };
     column->addWidget(m_periodBar);

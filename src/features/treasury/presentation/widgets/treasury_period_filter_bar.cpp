@@ -10,23 +10,20 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 TreasuryPeriodFilterBar::TreasuryPeriodFilterBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("treasuryPeriodFilterBar"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto* header = new QHBoxLayout;
+    // One line: the caption, the chips (scrolling sideways when the window is narrow), then the
+    // chosen range; the lists under the page's header keep the height.
+    auto* header = new QHBoxLayout(this);
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(6);
     auto* icon = new QLabel(this);
     icon->setPixmap(AppIcons::pixmap(QStringLiteral("calendar_today"), 16, AppTheme::current().primary));
     header->addWidget(icon);
     header->addWidget(PlainLabel::create(QStringLiteral("Période"), this, QStringLiteral("periodCaption"), false));
     m_range = PlainLabel::create(QString(), this, QStringLiteral("periodRange"), false);
-    m_range->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_range->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().primary.name()));
-    header->addWidget(m_range, 1);
-    column->addLayout(header);
 
     auto* chips = new QWidget;
     auto* row = new QHBoxLayout(chips);
@@ -50,7 +47,8 @@ TreasuryPeriodFilterBar::TreasuryPeriodFilterBar(QWidget* parent) : QWidget(pare
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setFixedHeight(chips->sizeHint().height() + 4);
-    column->addWidget(scroll);
+    header->addWidget(scroll, 1);
+    header->addWidget(m_range);
     refresh();
 }
 
