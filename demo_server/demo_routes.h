@@ -17,6 +17,8 @@ void registerPeople(DemoApi& api);     // classes, students, staff
 void registerTeaching(DemoApi& api);   // courses, holders, maxima, evaluations, scores, results
 void registerFinance(DemoApi& api);    // fees, payments, treasury, payroll
 void registerPayrollMonth(DemoApi& api);  // a payroll month: calculation, validation, the cashier's payouts
+// The seed's last month, calculated and validated by HR: the cashier has it to pay out.
+void validateSeedMonth(DemoStore& store, qint64 periodId);
 void registerSchedule(DemoApi& api);   // timetables, attendance, communication
 void registerPlanning(DemoApi& api);   // teacher priority, common core, weekly check
 void registerProposal(DemoApi& api);   // the planner's proposal, analysis, bulk save and generation

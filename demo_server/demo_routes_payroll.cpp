@@ -193,8 +193,7 @@ JsonObject payslip(const DemoStore& store, const JsonObject& period, const JsonO
                       {"items", items},
                       {"payment_distribution", split},
                       {"matricule", str(DemoJson::text(profile, "matricule"))},
-                      {"agent_name_snapshot", str(person ? DemoJson::text(*person, "name") : QStringLiteral("Agent"))},
-                      {"calculated_at", str(now())}};
+                      {"agent_name_snapshot", str(person ? DemoJson::text(*person, "name") : QStringLiteral("Agent"))}};
 }
 
 // --- what was paid ---------------------------------------------------------------------------------
@@ -593,6 +592,37 @@ JsonObject deductionsState(const DemoStore& store, const JsonObject& period, int
                                           {"from", from}, {"to", total ? std::min(total, page * perPage) : 0}}}};
 }
 
+// Every included agent's payslip of the month, made again unless already validated; the month is
+// then "calculated" (a validated one keeps its status). Gives (made, kept).
+std::pair<int, int> calculate(DemoStore& store, const JsonObject& period, const QString& at) {
+    const qint64 periodId = DemoJson::id(period), ds = DemoJson::id(period, "degree_school_id");
+    int done = 0, kept = 0;
+    for (const JsonObject& profile : store.select(QStringLiteral("payroll_profiles"), [ds](const JsonObject& p) {
+             return DemoJson::id(p, "degree_school_id") == ds && isTrue(p, "is_aligned", true) &&
+                    isTrue(p, "is_payroll_eligible", true);
+         })) {
+        const qint64 user = DemoJson::id(profile, "user_id");
+        const auto held = store.select(kRuns, [periodId, user](const JsonObject& r) {
+            return DemoJson::id(r, "payroll_period_id") == periodId && DemoJson::id(r, "user_id") == user;
+        });
+        const std::optional<JsonObject> old = held.empty() ? std::nullopt : std::optional(held.front());
+        // A payslip already validated stays as it was validated.
+        if (old && handedToCashier(statusOf(*old))) {
+            ++kept;
+            continue;
+        }
+        JsonObject fields = payslip(store, period, profile, old);
+        fields["calculated_at"] = str(at);
+        if (old)
+            store.replace(kRuns, DemoJson::id(*old), fields);
+        else
+            store.insert(kRuns, fields);
+        ++done;
+    }
+    if (!handedToCashier(statusOf(period))) store.update(kPeriods, QString::number(periodId), {{"status", "calculated"}});
+    return {done, kept};
+}
+
 QString monthName(int month, int year) {
     return QLocale(QLocale::French).toString(QDate(year, month, 1), QStringLiteral("MMMM yyyy"));
 }
@@ -704,30 +734,7 @@ void registerPayrollMonth(DemoApi& api) {
         const QString status = statusOf(*period);
         if (status == QLatin1String("closed") || status == QLatin1String("cancelled"))
             return DemoApi::invalid({{QStringLiteral("payroll_period_id"), QStringLiteral("Ce mois est clôturé ou annulé : il ne peut plus être calculé.")}});
-        const qint64 periodId = DemoJson::id(*period), ds = DemoJson::id(*period, "degree_school_id");
-        int done = 0, kept = 0;
-        for (const JsonObject& profile : store.select(QStringLiteral("payroll_profiles"), [ds](const JsonObject& p) {
-                 return DemoJson::id(p, "degree_school_id") == ds && isTrue(p, "is_aligned", true) &&
-                        isTrue(p, "is_payroll_eligible", true);
-             })) {
-            const qint64 user = DemoJson::id(profile, "user_id");
-            const auto held = store.select(kRuns, [periodId, user](const JsonObject& r) {
-                return DemoJson::id(r, "payroll_period_id") == periodId && DemoJson::id(r, "user_id") == user;
-            });
-            const std::optional<JsonObject> old = held.empty() ? std::nullopt : std::optional(held.front());
-            // A payslip already validated stays as it was validated.
-            if (old && handedToCashier(statusOf(*old))) {
-                ++kept;
-                continue;
-            }
-            const JsonObject fields = payslip(store, *period, profile, old);
-            if (old)
-                store.replace(kRuns, DemoJson::id(*old), fields);
-            else
-                store.insert(kRuns, fields);
-            ++done;
-        }
-        if (!handedToCashier(status)) store.update(kPeriods, QString::number(periodId), {{"status", "calculated"}});
+        const auto [done, kept] = calculate(store, *period, now());
         return DemoApi::ok(JsonObject{{"success_count", done}, {"failed_count", 0}, {"skipped_count", kept}},
                            QStringLiteral("%1 bulletin(s) calculé(s)").arg(done));
     });
@@ -952,6 +959,17 @@ void registerPayrollMonth(DemoApi& api) {
         if (!period) return DemoApi::notFound();
         return DemoApi::ok(JsonObject{{"notified_at", str(now())}}, QStringLiteral("Agents notifiés."));
     });
+}
+
+void validateSeedMonth(DemoStore& store, qint64 periodId) {
+    const auto period = store.findById(kPeriods, periodId);
+    if (!period) return;
+    const QString at = DemoJson::text(*period, "end_date") + QStringLiteral("T16:00:00Z");
+    calculate(store, *period, at);
+    for (const JsonObject& run : runsOf(store, periodId))
+        if (statusOf(run) == QLatin1String("calculated"))
+            store.update(kRuns, QString::number(DemoJson::id(run)), {{"status", "validated"}, {"validated_at", str(at)}});
+    store.update(kPeriods, QString::number(periodId), {{"status", "validated"}});
 }
 
 }  // namespace DemoRoutes

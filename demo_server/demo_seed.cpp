@@ -2,6 +2,7 @@
 
 #include "demo_server/demo_api.h"
 #include "demo_server/demo_auth.h"
+#include "demo_server/demo_routes.h"
 #include "demo_server/demo_store.h"
 
 #include <QDate>
@@ -738,7 +739,8 @@ void seed(Writer& w, const QDate& today) {
         w.add("payroll_periods", {{"title", str(QStringLiteral("Paie de %1").arg(QLocale(QLocale::French).toString(previous, QStringLiteral("MMMM yyyy"))))},
                                   {"name", str(QLocale(QLocale::French).toString(previous, QStringLiteral("MMMM yyyy")))},
                                   {"month", previous.month()}, {"year", previous.year()}, {"start_date", str(isoDate(previous))},
-                                  {"end_date", str(isoDate(month.addDays(-1)))}, {"status", "closed"},
+                                  {"end_date", str(isoDate(month.addDays(-1)))}, {"status", "draft"},
+                                  {"seed_validate", true},  // calculated and validated once seeded (fill)
                                   {"degree_school_id", d.degreeSchoolId}, {"school_year_id", year}});
         // The payroll currency, and the payroll profiles of the agents: most complete, a few with
         // gaps (the personnel tab lists what is missing), the administrator without any.
@@ -914,6 +916,16 @@ void fill(DemoStore& store) {
         Writer w{batch, dice, stamp};
         seed(w, QDate::currentDate());
     });
+    // Last month's pay, calculated and validated by HR with the demo's own pay engine: the cashier
+    // has it to pay out.
+    for (const JsonObject& period : store.select(QStringLiteral("payroll_periods"), [](const JsonObject& p) {
+             return p.contains("seed_validate");
+         })) {
+        JsonObject clean = period;
+        clean.erase("seed_validate");
+        store.replace(QStringLiteral("payroll_periods"), DemoJson::id(period), clean);
+        DemoRoutes::validateSeedMonth(store, DemoJson::id(period));
+    }
     // Sign-in secrets after the records, outside the batch (each is its own small write).
     for (const Account& a : accounts()) {
         if (!*a.password) continue;
