@@ -105,6 +105,7 @@ QCoro::Task<bool> confirm(QWidget* parent, QString title, QString text, QString 
     auto* cancel = new QPushButton(Mnemonics::escaped(cancelLabel), dialog);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setProperty("flat", true);
+    cancel->setProperty("variant", QStringLiteral("text"));  // "Annuler" then the filled action, as every dialog
     auto* ok = new QPushButton(Mnemonics::escaped(confirmLabel), dialog);
     ok->setObjectName(QStringLiteral("confirmButton"));
     if (destructive) ok->setProperty("destructive", true);

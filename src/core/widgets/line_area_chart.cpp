@@ -115,11 +115,17 @@ void LineAreaChart::paintEvent(QPaintEvent*) {
     }
     font.setPointSize(m_style.bottomFontPoints);
     painter.setFont(font);
-    for (const auto& [x, text] : bottomLabels()) {
+    // Each label keeps to its slot (the distance between two ticks): a longer one is elided, never
+    // drawn over its neighbour nor cut at a fixed count of characters.
+    const QList<std::pair<double, QString>> labels = bottomLabels();
+    const double slot = labels.size() > 1 ? std::abs(toPixel({labels[1].first, 0}).x() - toPixel({labels[0].first, 0}).x())
+                                          : double(plot.width());
+    for (const auto& [x, text] : labels) {
         const double px = toPixel({x, 0}).x();
-        const double w = painter.fontMetrics().horizontalAdvance(text) + 4;
+        const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, std::max(8, int(slot) - 4));
+        const double w = painter.fontMetrics().horizontalAdvance(shown) + 4;
         painter.drawText(QRectF(px - w / 2, plot.bottom() + 4, w, m_style.bottomReserved - 4),
-                         Qt::AlignHCenter | Qt::AlignTop, text);
+                         Qt::AlignHCenter | Qt::AlignTop, shown);
     }
     if (m_points.isEmpty()) return;
 

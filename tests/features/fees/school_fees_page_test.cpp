@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -109,6 +110,29 @@ TEST_F(SchoolFeesPageTest, AddFromTheAppBar_PostsTheNewFeeType_FormClosesAndList
     SchoolFeesPage::showAddForm();  // the button again: open, then closed
     SchoolFeesPage::showAddForm();
     EXPECT_FALSE(child(page, "feeTypeForm")->isVisible());
+}
+
+TEST_F(SchoolFeesPageTest, DoubleClickOnEnregistrer_CreatesOne_TheSecondClickOpensNothingBehind) {
+    // However slow the machine, both clicks fall within one double click.
+    const int interval = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(10'000);
+    const auto restore = qScopeGuard([interval] { QApplication::setDoubleClickInterval(interval); });
+    open(manager());
+    SchoolFeesPage::showAddForm();
+    typeText(child<QLineEdit>(page, "feeTypeTitleField"), QStringLiteral("Frais de bibliothèque"));
+    auto* save = child<QPushButton>(page, "feeTypeFormSave");
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    ASSERT_TRUE(waitForSnack(page, "Type de frais créé avec succès"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !child(page, "feeTypeForm")->isVisible() && !page->isLoading(); }));
+    // The form closed under the pointer: the double click's second press lands on the row that
+    // moved up there, its "Configurer".
+    auto* under = child<QPushButton>(page, "feeTypeOpen_0");
+    ASSERT_TRUE(under);
+    QTest::mouseDClick(under, Qt::LeftButton, {}, under->rect().center());
+    QTest::mouseRelease(under, Qt::LeftButton, {}, under->rect().center());
+    QApplication::processEvents();
+    EXPECT_FALSE(page->findChild<SchoolFeeConfigWorkspace*>());
+    EXPECT_EQ(server.count("POST", "/fee-types"), 1);
 }
 
 TEST_F(SchoolFeesPageTest, Search_OneRequestPerPause_FromPageOne_EmptyResultSaysSo) {

@@ -33,6 +33,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <mutex>
 
@@ -517,4 +518,78 @@ TEST_F(PayrollPageJourney, Opening_EachListReadOnce_ACategoryCreatedInTheConfigu
     page->mainTabs()->setCurrentIndex(0);
     EXPECT_TRUE(TestSupport::waitUntil([&] { return filter->findText("Administratifs") >= 0; }));
     EXPECT_EQ(RequestRepeats::settledReads(server, before).filter("/payroll/staff-categories?").size(), 1);
+}
+
+TEST_F(PayrollPageJourney, MonthDialogsNamesValidationFromTheMenuAndAPayslipsDetail) {
+    {
+        std::lock_guard lock(backend.mutex);
+        backend.periods = {obj(R"({"uuid":"p-a","name":"Janvier 2026","status":"calculated"})"),
+                           obj(R"({"uuid":"p-b","status":"draft"})")};
+        backend.runs["p-a"] = {obj(R"({"uuid":"r-1","status":"calculated","agent_name_snapshot":"Awa Mbuyi",
+            "net_pay":475,"gross_salary":500,"is_aligned_snapshot":true,
+            "items":[{"label_snapshot":"Salaire de base","amount":450,"formula_snapshot":"Barème du grade L2",
+                      "calculation_details":{"source":"grade","grade":"L2","montant":450}},
+                     {"label_snapshot":"Cotisation sociale","amount":25,"formula_snapshot":"BASE * 0.05",
+                      "calculation_details":"{\"base\":450,\"taux\":0.05}"}]})")};
+        backend.runsFailing.insert("p-a");
+    }
+    open();
+    page->mainTabs()->setCurrentIndex(1);
+
+    // "Valider la paie" from a month's menu when its runs failed to load: it asks them again and
+    // says why it cannot, never nothing.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->runsCurrent() && !page->isBooting(); }));
+    QApplication::processEvents();
+    page->runPeriodAction(page->periods()[0], "validate");
+    EXPECT_TRUE(waitSnack("Serveur de paie indisponible"));
+    // While they are on their way: it waits for them and shows the summary.
+    {
+        std::lock_guard lock(backend.mutex);
+        backend.runsFailing.clear();
+        backend.runsDelay["p-a"] = 800;
+    }
+    click("payrollRunsRefresh");
+    page->runPeriodAction(page->periods()[0], "validate");
+    QDialog* summary = waitDialog("payrollValidationDialog");
+    ASSERT_TRUE(summary);
+    summary->reject();
+    backend.runsDelay.clear();
+
+    // "Nouveau mois de paie": "Annuler" first, then the filled "Créer".
+    click("payrollCreatePeriod");
+    QDialog* create = waitDialog("payrollCreatePeriodDialog");
+    ASSERT_TRUE(create);
+    auto* cancel = create->findChild<QPushButton*>("payrollPeriodCancel");
+    auto* confirm = create->findChild<QPushButton*>("payrollPeriodCreate");
+    ASSERT_TRUE(cancel && confirm);
+    EXPECT_LT(cancel->mapTo(create, QPoint()).x(), confirm->mapTo(create, QPoint()).x());
+    EXPECT_EQ(cancel->property("variant").toString(), "text");
+    EXPECT_TRUE(confirm->isDefault());
+    cancel->click();
+
+    // A month without a name is "Période" in its row and in the deletion's question.
+    page->runPeriodAction(page->periods()[1], "delete");
+    QDialog* question = waitDialog("confirmDialog");
+    ASSERT_TRUE(question);
+    bool named = false;
+    for (QLabel* l : question->findChildren<QLabel*>()) named |= l->text().startsWith("« Période » et ses bulletins");
+    EXPECT_TRUE(named);
+    question->reject();
+
+    // The payslip's detail: amounts in the payroll currency, each line's formula under it, how it
+    // was calculated field by field (a JSON text read as the JSON it holds).
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->runsCurrent() && page->runs().size() == 1; }));
+    page->runRunAction(page->runs().first(), "open");
+    QDialog* sheet = waitDialog("payrollRunDetailSheet");
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->findChild<QLabel*>("payrollRunDetailNet")->text(), "Net : 475 FC  ·  Brut : 500 FC");
+    auto* items = sheet->findChild<QTreeWidget*>("payrollRunItems");
+    ASSERT_EQ(items->topLevelItemCount(), 2);
+    EXPECT_EQ(items->topLevelItem(0)->text(0), "Salaire de base : 450 FC\nBarème du grade L2");
+    QStringList details;
+    for (int i = 0; i < items->topLevelItem(0)->childCount(); ++i) details << items->topLevelItem(0)->child(i)->text(0);
+    EXPECT_EQ(details, (QStringList{"source : grade", "grade : L2", "montant : 450"}));
+    EXPECT_EQ(items->topLevelItem(1)->child(0)->text(0), "base : 450");
+    EXPECT_GE(sheet->height(), int(page->window()->height() * 0.85) - 1);
+    sheet->reject();
 }

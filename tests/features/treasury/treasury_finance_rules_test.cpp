@@ -388,8 +388,11 @@ TEST(TreasuryCashFlowPlan, MarkersUpToTwelvePoints_LabelsCut_YRange) {
     const auto negative = TreasuryCashFlowTab::plan(points, &TreasuryCashFlowTab::cashOut);
     EXPECT_FALSE(negative.hasData);
     EXPECT_DOUBLE_EQ(negative.maxY, 1.0);
-    EXPECT_EQ(TreasuryCashFlowTab::bottomLabel(QStringLiteral("Semaine 10")), QStringLiteral("Semaine"));
-    EXPECT_EQ(TreasuryCashFlowTab::bottomLabel(QStringLiteral("Mars")), QStringLiteral("Mars"));
+    // Whole labels (the chart elides to its slot); a year is written on two digits.
+    for (const auto& [label, shown] : {std::pair{"Semaine 10", "Semaine 10"}, std::pair{"Mars", "Mars"},
+                                       std::pair{"juil. 2026", "juil. 26"}, std::pair{"Décembre 2025", "Décembre 25"},
+                                       std::pair{"S12 2026", "S12 26"}})
+        EXPECT_EQ(TreasuryCashFlowTab::bottomLabel(QString::fromUtf8(label)), QString::fromUtf8(shown)) << label;
 }
 
 TEST(TreasuryPayrollHooks, PendingCountSumsWholeNumbers) {

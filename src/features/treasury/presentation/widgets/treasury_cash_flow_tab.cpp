@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -68,7 +69,14 @@ TreasuryCashFlowTab::ChartPlan TreasuryCashFlowTab::plan(const QList<TreasuryCas
     return p;
 }
 
-QString TreasuryCashFlowTab::bottomLabel(const QString& label) { return label.size() > 7 ? label.left(7) : label; }
+QString TreasuryCashFlowTab::bottomLabel(const QString& label) {
+    // "juil. 2026" reads "juil. 26": the year on two digits keeps the month whole (the chart elides
+    // what is still wider than its slot), where seven characters made "juil. 2".
+    static const QRegularExpression year(QStringLiteral("^(.*\\S)\\s+(?:19|20)(\\d\\d)$"));
+    const QString trimmed = label.trimmed();
+    const QRegularExpressionMatch m = year.match(trimmed);
+    return m.hasMatch() ? m.captured(1) + u' ' + m.captured(2) : trimmed;
+}
 
 TreasuryCashFlowTab::TreasuryCashFlowTab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("treasuryCashFlowTab"));
