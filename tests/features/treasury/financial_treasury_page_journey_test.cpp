@@ -480,7 +480,8 @@ TEST_F(FinancePageJourney, CashFlowTab_FromTheServersTotals_MarkersAndLabels) {
     ASSERT_EQ(charts.size(), 5);
     EXPECT_TRUE(charts[0]->style().showMarkers);
     EXPECT_DOUBLE_EQ(charts[0]->style().maxY, 360.0);
-    EXPECT_EQ(charts[0]->bottomLabels().first().second, QStringLiteral("Janvier"));
+    // "Janvier 2026": the month whole, its year on two digits.
+    EXPECT_EQ(charts[0]->bottomLabels().first().second, QStringLiteral("Janvier 26"));
     // A series with no amount shows its text in place of the chart.
     QList<QLabel*> empties = flux->findChildren<QLabel*>(QStringLiteral("seriesEmpty"));
     EXPECT_TRUE(empties[2]->isVisibleTo(flux->findChildren<QWidget*>(QStringLiteral("cashFlowSeries"))[2]));

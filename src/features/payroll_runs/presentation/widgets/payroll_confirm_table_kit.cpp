@@ -679,6 +679,9 @@ void PcResponsiveTable::rebuild() {
         buildTextTable();
     else
         buildTable();
+    // Shown at once: a layout pass between the old body's removal and the new one's delayed show
+    // would see the table empty, and a list around it would lose its scroll position.
+    if (m_body && isVisible()) m_body->show();
     m_built = true;
 }
 

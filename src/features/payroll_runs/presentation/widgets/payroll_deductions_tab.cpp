@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -464,6 +465,13 @@ void PayrollDeductionsTab::applyGeometry() {
     header->resizeSection(0, int(PayrollDeductions::Geometry::kNoWidth));
     header->resizeSection(1, int(m_geometry.nameWidth));
     for (int c = 0; c < n; ++c) header->resizeSection(2 + c, int(m_geometry.amountWidth));
+}
+
+// Each time the tab comes on screen it reads the month again: payslips calculated or validated
+// since its last load (from "Bulletins / Calcul") are counted, never an old "Aucune paie calculée".
+void PayrollDeductionsTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && !m_load.loading && !periodUuid().isEmpty()) QCoro::connect(reload(), this, [] {});
 }
 
 void PayrollDeductionsTab::resizeEvent(QResizeEvent* event) {

@@ -27,6 +27,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -189,6 +190,9 @@ TreasuryPayrollConfirmationsTab::TreasuryPayrollConfirmationsTab(TreasuryPayroll
     list->addWidget(m_toolbar);
     auto* scroll = m_scroll = new QScrollArea(m_listPage);
     connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { scheduleFill(); });
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { holdKeptScroll(); });
+    // The user's own scrolling ends the hold on the kept position.
+    connect(scroll->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_keptScroll.reset(); });
     scroll->viewport()->installEventFilter(this);
     scroll->setObjectName(QStringLiteral("confirmationsScroll"));
     scroll->setWidgetResizable(true);
@@ -416,14 +420,23 @@ void TreasuryPayrollConfirmationsTab::rebuildList() {
 
 void TreasuryPayrollConfirmationsTab::restoreScroll(int value) {
     if (value <= 0) return;
+    // The layout settles over the next turns (cards built lazily, tables laid out for their width,
+    // the finance page reloading around the tab): the position is put back whenever the list is
+    // tall enough again, until the user scrolls (or ten seconds have passed).
+    m_keptScroll = value;
+    m_keptScrollUntil.start();
     QScrollBar* bar = m_scroll->verticalScrollBar();
-    bar->setValue(value);
-    // The layout settles on the next turns (cards built lazily, labels wrapped): the position is
-    // put back as soon as the list is tall enough again.
-    QPointer<QScrollBar> guard(bar);
-    QTimer::singleShot(0, this, [guard, value] {
-        if (guard && guard->value() != value && guard->maximum() >= value) guard->setValue(value);
-    });
+    if (bar->maximum() >= value) bar->setValue(value);
+}
+
+void TreasuryPayrollConfirmationsTab::holdKeptScroll() {
+    if (!m_keptScroll) return;
+    if (!m_keptScrollUntil.isValid() || m_keptScrollUntil.elapsed() > 10000) {
+        m_keptScroll.reset();
+        return;
+    }
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    if (bar->maximum() >= *m_keptScroll && bar->value() != *m_keptScroll) bar->setValue(*m_keptScroll);
 }
 
 int TreasuryPayrollConfirmationsTab::estimatedCard(const VisibleRow& visible) const {

@@ -21,6 +21,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -94,6 +95,7 @@ private:
     void rebuildList();
     // Puts the list back at `value` once its new content is laid out.
     void restoreScroll(int value);
+    void holdKeptScroll();
     // A period's card; the open details that lie past `eagerHeight` (in pixels from the card's top)
     // are built as they scroll near.
     QWidget* periodCard(const PayrollConfirmations::VisibleRow& visible, QWidget* parent, int eagerHeight);
@@ -132,6 +134,8 @@ private:
     QHash<QString, bool> m_expanded;
     QHash<QString, QPointer<QWidget>> m_details;  // the built details of the list, by detailId
     int m_loadCounter = 0;
+    std::optional<int> m_keptScroll;  // where a rebuild keeps the list, for a moment
+    QElapsedTimer m_keptScrollUntil;
 
     QStackedWidget* m_stack = nullptr;
     QWidget* m_listPage = nullptr;
