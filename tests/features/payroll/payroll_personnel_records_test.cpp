@@ -5,6 +5,8 @@
 #include "features/payroll/domain/payroll_mass_entry.h"
 #include "features/payroll/domain/payroll_personnel.h"
 #include "features/payroll/presentation/widgets/payroll_person_detail.h"
+#include "features/payroll/presentation/state/payroll_agent_debts_section_state.h"
+#include "features/payroll/presentation/state/payroll_person_payment_section_state.h"
 #include "features/payroll/presentation/widgets/payroll_person_payment_section.h"
 
 #include "core/utils/json.h"
@@ -192,7 +194,7 @@ TEST(PayrollDebtsRecords, CanDelete_AdminAndOthersByStatus) {
 }
 
 TEST(PayrollPaymentSplitRecords, PercentTexts) {
-    using S = PayrollPersonPaymentSection;
+    using S = PayrollPersonPaymentSectionState;
     EXPECT_EQ(S::formatPercent(25), "25");
     EXPECT_EQ(S::formatPercent(12.5), "12.5");
     EXPECT_EQ(S::formatPercent(33.333), "33.33");
@@ -214,3 +216,54 @@ TEST(PayrollPersonDetailRecords, SeniorityAndHireDate) {
 }
 
 }  // namespace
+
+TEST(PayrollPaymentSplitRecords, State_OneActiveAccountPerChannel_TheSplitAndItsPayload) {
+    PayrollPersonPaymentSectionState state;
+    state.setChannels({obj(R"({"uuid":"ch-b","name":"Banque","type":"bank"})"),
+                       obj(R"({"uuid":"ch-m","name":"M-Pesa","type":"mobile_money"})")},
+                      obj(R"({"code":"USD","symbol":"$"})"));
+    state.hydrateFromProfile(obj(R"({"bank_accounts":[
+        {"uuid":"a1","treasury_account_id":"ch-b","account_number":"001","account_name":"Awa"},
+        {"uuid":"a2","treasury_account_id":"ch-b","account_number":"002","is_active":false}],
+      "payment_splits":[{"destination_type":"agent_bank_account","destination_id":"a1","allocation_type":"percent",
+                         "value":"40"}]})"));
+    EXPECT_EQ(state.activeAccounts(), QList<int>{0});
+    EXPECT_DOUBLE_EQ(state.caissePercent(), 60);
+    // A second active account on the channel of the first is refused; the first stays alone.
+    EXPECT_FALSE(state.toggle(1));
+    EXPECT_EQ(state.activeAccounts(), QList<int>{0});
+    EXPECT_EQ(state.availableChannelsForAdd().size(), 1);  // M-Pesa only
+    // Over 100 % the split cannot be saved; the payload carries the accounts and the active lines.
+    state.setPercent(state.accountKey(state.accounts()[0]), QStringLiteral("120"));
+    EXPECT_EQ(state.validate(),
+              QStringLiteral("Chaque pourcentage doit être entre 0 et 100."));
+    state.setPercent(state.accountKey(state.accounts()[0]), QStringLiteral("25,5"));
+    EXPECT_FALSE(state.validate());
+    const JsonObject payload = state.toPayload();
+    EXPECT_EQ(payload.at("bank_accounts").as_array().size(), 2u);
+    ASSERT_EQ(payload.at("payment_splits").as_array().size(), 1u);
+    EXPECT_EQ(payload.at("payment_splits").as_array()[0].as_object().at("value").as_double(), 25.5);
+    EXPECT_EQ(state.accountLabel(state.accounts()[0].data), QStringLiteral("Banque · 001 · (Awa) · USD ($)"));
+}
+
+TEST(PayrollDebtRecords, State_ACreateSendsWhatReads_InThePayrollCurrency) {
+    PayrollAgentDebtsSectionState loans(PayrollDebtKind::loans, QStringLiteral("u-7"));
+    loans.applySettings(obj(R"({"payroll_currency_id":"cur-usd","payroll_currency":{"code":"USD","symbol":"$","title":"Dollar"}})"));
+    EXPECT_EQ(loans.currencyDescription(), QStringLiteral("USD ($) — Dollar"));
+    EXPECT_EQ(loans.currencySuffix(), QStringLiteral("$"));
+    for (const auto& [amount, installment, refusal] :
+         {std::tuple{"", "10", "Montant et mensualité requis"}, std::tuple{"100", "0", "Montant et mensualité requis"},
+          std::tuple{"100", "150", "La mensualité ne peut pas dépasser le montant"}})
+        EXPECT_EQ(std::get<QString>(loans.createFields(QString::fromUtf8(amount), QString::fromUtf8(installment), {})),
+                  QString::fromUtf8(refusal))
+            << amount << " / " << installment;
+    const auto made = loans.createFields(QStringLiteral(" 1 000,50 "), QStringLiteral("100"), QStringLiteral(" Moto "));
+    ASSERT_TRUE(std::holds_alternative<JsonObject>(made));
+    EXPECT_EQ(JsonText::toString(std::get<JsonObject>(made)),
+              R"({"user_id":"u-7","currency_id":"cur-usd","principal_amount":1000.5,"monthly_installment":100,"reason":"Moto"})");
+    // Settings naming no currency keep the one already known only when asked to.
+    loans.applySettings(obj(R"({})"), true);
+    EXPECT_EQ(loans.currencyId(), QStringLiteral("cur-usd"));
+    loans.applySettings(obj(R"({})"));
+    EXPECT_FALSE(loans.currencyId());
+}

@@ -65,13 +65,6 @@ QColor toneColour(Tone tone) {
 }
 
 // The payroll currency's short label: symbol, else code, else name.
-QString shortLabel(const std::optional<JsonObject>& currency) {
-    if (!currency) return {};
-    for (const char* key : {"symbol", "code", "name"})
-        if (const QString t = textOf(*currency, key).trimmed(); !t.isEmpty()) return t;
-    return {};
-}
-
 }  // namespace
 
 PayrollAgentDebtsSection::PayrollAgentDebtsSection(QString degreeSchoolId, QString userId,
@@ -81,7 +74,8 @@ PayrollAgentDebtsSection::PayrollAgentDebtsSection(QString degreeSchoolId, QStri
       m_degreeSchoolId(std::move(degreeSchoolId)),
       m_userId(std::move(userId)),
       m_dataSource(std::move(dataSource)),
-      m_kind(kind) {
+      m_kind(kind),
+      m_state(kind, m_userId) {
     setObjectName(isLoans() ? QStringLiteral("payrollLoansSection") : QStringLiteral("payrollAdvancesSection"));
     const AppTheme& theme = AppTheme::current();
     auto* root = new QVBoxLayout(this);
@@ -150,7 +144,7 @@ PayrollAgentDebtsSection::PayrollAgentDebtsSection(QString degreeSchoolId, QStri
     scroll->setWidget(m_cards);
     m_stack->addWidget(scroll);
 
-    m_isAdmin = AgentPermissions::load().isSchoolWideAdmin();
+    m_state.isAdmin = AgentPermissions::load().isSchoolWideAdmin();
     refresh();
     QCoro::connect(reload(), this, [] {});
 }
@@ -166,8 +160,8 @@ QCoro::Task<> PayrollAgentDebtsSection::reload() {
     const QString school = m_degreeSchoolId;
     const QString user = m_userId;
     const bool loans = isLoans();
-    m_loading = true;
-    m_error.reset();
+    m_state.loading = true;
+    m_state.error.reset();
     refresh();
     try {
         auto settingsTask = source.getPayrollSettings(school);
@@ -175,29 +169,25 @@ QCoro::Task<> PayrollAgentDebtsSection::reload() {
         const JsonObject settings = co_await std::move(settingsTask);
         QList<JsonObject> records = co_await std::move(listTask);
         if (!self || request != m_loadCounter) co_return;
-        const QString currencyId = textOf(settings, "payroll_currency_id");
-        m_currencyId = currencyId.isEmpty() ? std::nullopt : std::optional(currencyId);
-        if (const JsonObject* c = JsonParse::field(settings, "payroll_currency").if_object())
-            m_currency = *c;
-        else
-            m_currency.reset();
-        m_records = std::move(records);
+        m_state.applySettings(settings);
+        m_state.setRecords(std::move(records));
     } catch (const std::exception& e) {
         if (!self || request != m_loadCounter) co_return;
-        m_error = UserFacingError::message(e);
+        m_state.error = UserFacingError::message(e);
     }
-    m_loading = false;
+    m_state.loading = false;
     refresh();
 }
 
 void PayrollAgentDebtsSection::refresh() {
-    m_refresh->setEnabled(!m_loading);
-    if (m_loading) {
+    m_refresh->setEnabled(!m_state.loading);
+    const QList<JsonObject>& records = m_state.records();
+    if (m_state.loading) {
         m_stack->setCurrentIndex(0);
-    } else if (m_error) {
-        m_errorLabel->setText(*m_error);
+    } else if (m_state.error) {
+        m_errorLabel->setText(*m_state.error);
         m_stack->setCurrentIndex(1);
-    } else if (m_records.isEmpty()) {
+    } else if (records.isEmpty()) {
         m_stack->setCurrentIndex(2);
     } else {
         while (m_cardsColumn->count() > 1) {
@@ -205,10 +195,10 @@ void PayrollAgentDebtsSection::refresh() {
             delete item->widget();
             delete item;
         }
-        for (int i = 0; i < m_records.size(); ++i) m_cardsColumn->insertWidget(i, buildCard(m_records[i], m_cards));
+        for (int i = 0; i < records.size(); ++i) m_cardsColumn->insertWidget(i, buildCard(records[i], m_cards));
         m_stack->setCurrentIndex(3);
     }
-    if (m_dialogSave) m_dialogSave->setEnabled(!m_sending && !m_loading);
+    if (m_dialogSave) m_dialogSave->setEnabled(!m_state.sending && !m_state.loading);
 }
 
 QWidget* PayrollAgentDebtsSection::buildCard(const JsonObject& record, QWidget* parent) {
@@ -228,7 +218,7 @@ QWidget* PayrollAgentDebtsSection::buildCard(const JsonObject& record, QWidget* 
     badge->setObjectName(QStringLiteral("debtStatus"));
     head->addWidget(badge);
     head->addStretch(1);
-    if (canDelete(record, m_kind, m_isAdmin)) {
+    if (m_state.canDelete(record)) {
         auto* remove = new QToolButton(card);
         remove->setObjectName(QStringLiteral("debtDelete"));
         remove->setIcon(AppIcons::icon(QStringLiteral("delete"), theme.error));
@@ -324,35 +314,24 @@ QCoro::Task<> PayrollAgentDebtsSection::openCreateLoan() {
 QCoro::Task<> PayrollAgentDebtsSection::openCreate() {
     QPointer self(this);
     if (m_dialog) co_return;
-    if (!m_currencyId) {
+    if (!m_state.currencyId()) {
         const PayrollRemoteDataSource source = m_dataSource;
         const QString school = m_degreeSchoolId;
         try {
             const JsonObject settings = co_await source.getPayrollSettings(school);
             if (!self) co_return;
-            const QString currencyId = textOf(settings, "payroll_currency_id");
-            if (!currencyId.isEmpty()) m_currencyId = currencyId;
-            if (const JsonObject* c = JsonParse::field(settings, "payroll_currency").if_object()) m_currency = *c;
+            m_state.applySettings(settings, true);
         } catch (const std::exception&) {
             // The message below says why no dialog opens.
         }
         if (!self) co_return;
     }
-    if (!m_currencyId) {
+    if (!m_state.currencyId()) {
         SnackBar::show(this, QStringLiteral("Configure d’abord la devise de paie dans RH → Paie → Configuration."));
         co_return;
     }
-    QStringList pieces;
-    if (m_currency) {
-        if (const QString code = textOf(*m_currency, "code"); !code.trimmed().isEmpty()) pieces << code;
-        if (const QString symbol = textOf(*m_currency, "symbol"); !symbol.trimmed().isEmpty())
-            pieces << QStringLiteral("(%1)").arg(symbol);
-        if (const QString title = textOf(*m_currency, "title"); !title.isEmpty())
-            pieces << QStringLiteral("— ") + title;
-    }
-    QString description = pieces.join(u' ');
-    if (description.isEmpty()) description = *m_currencyId;
-    const QString suffix = shortLabel(m_currency);
+    const QString description = m_state.currencyDescription();
+    const QString suffix = m_state.currencySuffix();
 
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("debtCreateDialog"));
@@ -426,30 +405,18 @@ QCoro::Task<> PayrollAgentDebtsSection::openCreate() {
 QCoro::Task<> PayrollAgentDebtsSection::submitCreate() {
     QPointer self(this);
     QPointer<QDialog> dialog = m_dialog;
-    if (!dialog || m_sending || m_loading) co_return;
-    const std::optional<Json> amount = typedAmount(m_amountEdit->text());
-    const std::optional<Json> installment = typedAmount(m_installmentEdit->text());
-    const double a = amount ? PayrollDebts::amountOf(*amount) : 0;
-    const double m = installment ? PayrollDebts::amountOf(*installment) : 0;
-    if (!amount || !installment || a <= 0 || m <= 0) {
-        SnackBar::show(dialog, QStringLiteral("Montant et mensualité requis"));
+    if (!dialog || m_state.sending || m_state.loading) co_return;
+    const std::variant<QString, JsonObject> made =
+        m_state.createFields(m_amountEdit->text(), m_installmentEdit->text(), m_reasonEdit->toPlainText());
+    if (const QString* refusal = std::get_if<QString>(&made)) {
+        SnackBar::show(dialog, *refusal);
         co_return;
     }
-    if (m > a) {
-        SnackBar::show(dialog, QStringLiteral("La mensualité ne peut pas dépasser le montant"));
-        co_return;
-    }
-    JsonObject fields;
-    fields["user_id"] = JsonValue::fromQString(m_userId);
-    fields["currency_id"] = JsonValue::fromQString(*m_currencyId);
-    fields[isLoans() ? "principal_amount" : "amount"] = *amount;
-    fields["monthly_installment"] = *installment;
-    if (const QString reason = m_reasonEdit->toPlainText().trimmed(); !reason.isEmpty())
-        fields["reason"] = JsonValue::fromQString(reason);
+    const JsonObject fields = std::get<JsonObject>(made);
     const PayrollRemoteDataSource source = m_dataSource;
     const QString school = m_degreeSchoolId;
     const bool loans = isLoans();
-    m_sending = true;
+    m_state.sending = true;
     refresh();
     std::optional<QString> failure;
     bool unanswered = false;
@@ -465,7 +432,7 @@ QCoro::Task<> PayrollAgentDebtsSection::submitCreate() {
         failure = UserFacingError::message(e);
     }
     if (!self) co_return;
-    m_sending = false;
+    m_state.sending = false;
     if (!failure) {
         if (dialog) dialog->accept();
         SnackBar::show(this, loans ? QStringLiteral("Prêt créé — en attente de décaissement caisse")
@@ -488,7 +455,7 @@ QCoro::Task<> PayrollAgentDebtsSection::confirmDelete(JsonObject record) {
     if (!id) co_return;
     const QString noun = isLoans() ? QStringLiteral("ce prêt") : QStringLiteral("cette avance sur salaire");
     const QString text =
-        countsAsDisbursed(record, m_kind)
+        m_state.countsAsDisbursed(record)
             ? QStringLiteral(
                   "Attention admin : %1 est déjà décaissé(e). La suppression est définitive et retirera "
                   "aussi la sortie caisse liée (le solde caisse sera recalculé).")

@@ -2,6 +2,7 @@
 // (HR records them, the cashier pays them out, then the server deducts the installment from each
 // payslip) and deleted under the deletion rules. The panel shows what the server computes.
 //
+// What the panel holds and decides is its state, PayrollAgentDebtsSectionState; the panel draws it.
 // The create dialog stays open with what was typed until the server accepts. When a creation
 // ends without an answer, the record may exist all the same: the list is read again and shown
 // before the dialog can send again, so that a retry never makes a second advance or loan.
@@ -9,6 +10,7 @@
 
 #include "features/payroll/data/datasources/payroll_remote_datasource.h"
 #include "features/payroll/domain/payroll_debts.h"
+#include "features/payroll/presentation/state/payroll_agent_debts_section_state.h"
 
 #include "core/utils/json.h"
 #include "core/utils/qt_fwd.h"
@@ -30,9 +32,10 @@ public:
     ~PayrollAgentDebtsSection() override;
 
     PayrollDebtKind kind() const { return m_kind; }
-    bool isLoading() const { return m_loading; }
-    bool isAdmin() const { return m_isAdmin; }
-    const QList<JsonObject>& records() const { return m_records; }
+    bool isLoading() const { return m_state.loading; }
+    bool isAdmin() const { return m_state.isAdmin; }
+    const QList<JsonObject>& records() const { return m_state.records(); }
+    const PayrollAgentDebtsSectionState& state() const { return m_state; }
     // The open create dialog, if any.
     QDialog* createDialog() const;
 
@@ -53,14 +56,8 @@ private:
     PayrollRemoteDataSource m_dataSource;
     PayrollDebtKind m_kind;
 
-    bool m_loading = true;
-    bool m_isAdmin = false;
-    std::optional<QString> m_error;
-    QList<JsonObject> m_records;
-    std::optional<QString> m_currencyId;
-    std::optional<JsonObject> m_currency;
+    PayrollAgentDebtsSectionState m_state;
     int m_loadCounter = 0;
-    bool m_sending = false;
 
     QToolButton* m_refresh = nullptr;
     QStackedWidget* m_stack = nullptr;

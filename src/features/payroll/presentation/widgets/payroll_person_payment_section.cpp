@@ -33,25 +33,17 @@
 #include <charconv>
 #include <cmath>
 
+using State = PayrollPersonPaymentSectionState;
+
 namespace {
 
 QString textOf(const JsonObject& record, std::string_view key) {
     return JsonParse::asText(record, key).value_or(QString());
 }
 
-bool isActive(const JsonObject& record) {
-    const Json& v = JsonParse::field(record, "is_active");
-    return !(v.is_bool() && !v.get_bool());
-}
-
 bool isTrue(const JsonObject& record, std::string_view key) {
     const Json& v = JsonParse::field(record, key);
     return v.is_bool() && v.get_bool();
-}
-
-std::optional<QString> channelIdOf(const JsonObject& channel) {
-    if (auto uuid = JsonParse::asText(channel, "uuid")) return uuid;
-    return JsonParse::asText(channel, "id");
 }
 
 QString channelItemText(const JsonObject& channel) {
@@ -69,27 +61,6 @@ QLabel* heading(const QString& text, QWidget* parent) {
 }
 
 }  // namespace
-
-QString PayrollPersonPaymentSection::formatPercent(double value) {
-    if (value == std::trunc(value) && std::fabs(value) < 1e15) return QString::number(qint64(value));
-    char buf[400];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
-    if (ec != std::errc()) return QStringLiteral("0");
-    QString text = QString::fromLatin1(buf, qsizetype(end - buf));
-    while (text.endsWith(u'0')) text.chop(1);
-    if (text.endsWith(u'.')) text.chop(1);
-    if (text == u"-0") text = QStringLiteral("0");
-    return text;
-}
-
-double PayrollPersonPaymentSection::parsePercent(const QString& text) {
-    QString s = text.trimmed();
-    if (s.isEmpty()) return 0;
-    s.replace(u',', u'.');
-    return PayrollAmounts::decimal(s).value_or(0);
-}
-
-QString PayrollPersonPaymentSection::sumText(double value) { return JsonText::toString(Json(value)); }
 
 PayrollPersonPaymentSection::PayrollPersonPaymentSection(QString degreeSchoolId, PayrollRemoteDataSource dataSource,
                                                          std::optional<JsonObject> profile, bool editing,
@@ -182,11 +153,9 @@ QCoro::Task<> PayrollPersonPaymentSection::loadChannels() {
         QList<JsonObject> channels = co_await std::move(channelsTask);
         const JsonObject settings = co_await std::move(settingsTask);
         if (!self) co_return;
-        m_channels = std::move(channels);
-        if (const JsonObject* c = JsonParse::field(settings, "payroll_currency").if_object())
-            m_payrollCurrency = *c;
-        else
-            m_payrollCurrency.reset();
+        std::optional<JsonObject> currency;
+        if (const JsonObject* c = JsonParse::field(settings, "payroll_currency").if_object()) currency = *c;
+        m_state.setChannels(std::move(channels), std::move(currency));
     } catch (const std::exception& e) {
         if (!self) co_return;
         m_loadError = UserFacingError::message(e);
@@ -215,265 +184,47 @@ void PayrollPersonPaymentSection::rehydrate() {
     rebuild();
 }
 
-void PayrollPersonPaymentSection::hydrateFromProfile() {
-    const JsonObject empty;
-    const JsonObject& p = m_profile ? *m_profile : empty;
-    m_accounts.clear();
-    m_percents.clear();
-    if (const JsonArray* list = JsonParse::field(p, "bank_accounts").if_array())
-        for (const Json& element : *list)
-            if (const JsonObject* account = element.if_object()) m_accounts.append({*account, m_nextSerial++});
-    QMap<QString, double> byDestination;
-    if (const JsonArray* splits = JsonParse::field(p, "payment_splits").if_array())
-        for (const Json& element : *splits) {
-            const JsonObject* line = element.if_object();
-            if (!line) continue;
-            const Json& active = JsonParse::field(*line, "is_active");
-            if (active.is_bool() && !active.get_bool()) continue;
-            if (textOf(*line, "allocation_type") != u"percent") continue;
-            if (textOf(*line, "destination_type") != u"agent_bank_account") continue;
-            const QString destination = textOf(*line, "destination_id");
-            if (destination.isEmpty()) continue;
-            const Json& value = JsonParse::field(*line, "value");
-            double v = 0;
-            if (value.is_number())
-                v = value.to_number<double>();
-            else
-                v = PayrollAmounts::decimal(textOf(*line, "value").trimmed()).value_or(0);
-            byDestination.insert(destination, v);
-        }
-    syncPercentControllers(byDestination);
-    recomputeSplitError();
-}
-
-std::optional<QString> PayrollPersonPaymentSection::treasuryAccountIdOf(const JsonObject& account) {
-    if (const QString id = textOf(account, "treasury_account_id"); !id.isEmpty()) return id;
-    if (const JsonObject* channel = JsonParse::field(account, "treasury_account").if_object())
-        if (auto id = channelIdOf(*channel)) return id;
-    return std::nullopt;
-}
-
-QString PayrollPersonPaymentSection::accountKey(const Account& account) const {
-    if (const QString uuid = textOf(account.data, "uuid"); !uuid.isEmpty()) return QStringLiteral("id:") + uuid;
-    if (auto channel = treasuryAccountIdOf(account.data)) return QStringLiteral("ta:") + *channel;
-    return QStringLiteral("ta:#%1").arg(account.serial);
-}
-
-QList<int> PayrollPersonPaymentSection::activeAccounts() const {
-    QList<int> out;
-    for (int i = 0; i < m_accounts.size(); ++i)
-        if (isActive(m_accounts[i].data)) out << i;
-    return out;
-}
-
-void PayrollPersonPaymentSection::syncPercentControllers(const std::optional<QMap<QString, double>>& fromProfile) {
-    QSet<QString> kept;
-    for (int i : activeAccounts()) {
-        const Account& account = m_accounts[i];
-        const QString key = accountKey(account);
-        kept.insert(key);
-        std::optional<double> percent;
-        const QString uuid = textOf(account.data, "uuid");
-        if (fromProfile && !uuid.isEmpty() && fromProfile->contains(uuid)) percent = fromProfile->value(uuid);
-        if (!m_percents.contains(key))
-            m_percents.insert(key, percent ? formatPercent(*percent) : QStringLiteral("0"));
-        else if (percent)
-            m_percents[key] = formatPercent(*percent);
-    }
-    for (auto it = m_percents.begin(); it != m_percents.end();) {
-        if (kept.contains(it.key()))
-            ++it;
-        else
-            it = m_percents.erase(it);
-    }
-}
-
-double PayrollPersonPaymentSection::editablePercentSum() const {
-    double sum = 0;
-    for (int i : activeAccounts()) sum += parsePercent(m_percents.value(accountKey(m_accounts[i])));
-    return sum;
-}
-
-double PayrollPersonPaymentSection::caissePercent() const { return std::max(0.0, 100.0 - editablePercentSum()); }
-
-void PayrollPersonPaymentSection::recomputeSplitError() {
-    for (int i : activeAccounts()) {
-        const double p = parsePercent(m_percents.value(accountKey(m_accounts[i])));
-        if (p < 0 || p > 100) {
-            m_splitError = QStringLiteral("Chaque pourcentage doit être entre 0 et 100.");
-            return;
-        }
-    }
-    const double sum = editablePercentSum();
-    if (sum > 100.0001) {
-        m_splitError =
-            QStringLiteral("La somme des pourcentages (%1 %) dépasse 100 %. Réduisez une ligne.").arg(sumText(sum));
-        return;
-    }
-    m_splitError.reset();
-}
-
 std::optional<QString> PayrollPersonPaymentSection::validate() {
-    recomputeSplitError();
+    const std::optional<QString> message = m_state.validate();
     refreshSplitState();
-    return m_splitError;
+    return message;
 }
 
-JsonObject PayrollPersonPaymentSection::toPayload() const {
-    JsonArray accounts;
-    for (const Account& account : m_accounts) {
-        JsonObject a;
-        const Json& uuid = JsonParse::field(account.data, "uuid");
-        if (!uuid.is_null()) a["uuid"] = uuid;
-        const std::optional<QString> channel = treasuryAccountIdOf(account.data);
-        a["treasury_account_id"] = channel ? Json(JsonValue::fromQString(*channel)) : Json(nullptr);
-        a["account_number"] = JsonParse::field(account.data, "account_number");
-        a["account_name"] = JsonParse::field(account.data, "account_name");
-        a["is_active"] = isActive(account.data);
-        a["is_primary"] = isTrue(account.data, "is_primary");
-        accounts.push_back(std::move(a));
-    }
-    JsonArray splits;
-    int order = 0;
-    for (int i : activeAccounts()) {
-        const Account& account = m_accounts[i];
-        const double percent = parsePercent(m_percents.value(accountKey(account)));
-        if (!(percent > 0)) continue;
-        JsonObject line;
-        line["destination_type"] = "agent_bank_account";
-        const QString uuid = textOf(account.data, "uuid");
-        line["destination_id"] = uuid.isEmpty() ? Json(nullptr) : Json(JsonValue::fromQString(uuid));
-        if (auto channel = treasuryAccountIdOf(account.data))
-            line["treasury_account_id"] = JsonValue::fromQString(*channel);
-        line["allocation_type"] = "percent";
-        line["value"] = percent;
-        line["sort_order"] = order++;
-        line["is_active"] = true;
-        splits.push_back(std::move(line));
-    }
-    JsonObject out;
-    out["bank_accounts"] = std::move(accounts);
-    out["payment_splits"] = std::move(splits);
-    return out;
-}
+JsonObject PayrollPersonPaymentSection::toPayload() const { return m_state.toPayload(); }
+double PayrollPersonPaymentSection::caissePercent() const { return m_state.caissePercent(); }
+int PayrollPersonPaymentSection::accountCount() const { return int(m_state.accounts().size()); }
+std::optional<QString> PayrollPersonPaymentSection::splitError() const { return m_state.splitError(); }
 
-QString PayrollPersonPaymentSection::channelName(const std::optional<QString>& id) const {
-    if (id)
-        for (const JsonObject& channel : m_channels)
-            if (channelIdOf(channel) == id) {
-                QString name = textOf(channel, "name");
-                if (name.isEmpty()) name = *id;
-                if (const QString provider = textOf(channel, "provider"); !provider.isEmpty())
-                    name += QStringLiteral(" (%1)").arg(provider);
-                return name;
-            }
-    return id ? *id : QStringLiteral("—");
-}
-
-bool PayrollPersonPaymentSection::channelIsMobile(const std::optional<QString>& id) const {
-    if (!id) return false;
-    for (const JsonObject& channel : m_channels)
-        if (channelIdOf(channel) == id) return textOf(channel, "type") == u"mobile_money";
-    return false;
-}
-
-namespace {
-QString currencyLabelOf(const JsonObject* currency) {
-    if (!currency) return {};
-    const Json& code = JsonParse::field(*currency, "code");
-    const QString c = textOf(*currency, "code");
-    const QString s = textOf(*currency, "symbol");
-    if (!c.isEmpty() && !s.isEmpty()) return QStringLiteral("%1 (%2)").arg(c, s);
-    if (!code.is_null()) return c;
-    return s;
-}
-}  // namespace
-
-std::optional<QString> PayrollPersonPaymentSection::payrollCurrencyLabel() const {
-    if (const QString label = currencyLabelOf(m_payrollCurrency ? &*m_payrollCurrency : nullptr); !label.isEmpty())
-        return label;
-    if (m_profile)
-        if (const QString label = currencyLabelOf(JsonParse::field(*m_profile, "currency").if_object());
-            !label.isEmpty())
-            return label;
-    return std::nullopt;
-}
-
-QString PayrollPersonPaymentSection::accountLabel(const JsonObject& account) const {
-    QStringList parts;
-    QString channel;
-    if (const JsonObject* nestedChannel = JsonParse::field(account, "treasury_account").if_object();
-        nestedChannel && !textOf(*nestedChannel, "name").isEmpty()) {
-        channel = textOf(*nestedChannel, "name");
-        if (const QString provider = textOf(*nestedChannel, "provider"); !provider.isEmpty())
-            channel += QStringLiteral(" (%1)").arg(provider);
-    } else {
-        channel = channelName(treasuryAccountIdOf(account));
-    }
-    if (!channel.isEmpty()) parts << channel;
-    if (const QString number = textOf(account, "account_number"); !number.isEmpty()) parts << number;
-    if (const QString holder = textOf(account, "account_name"); !holder.isEmpty())
-        parts << QStringLiteral("(%1)").arg(holder);
-    if (const auto currency = payrollCurrencyLabel()) parts << *currency;
-    if (!isActive(account)) parts << QStringLiteral("inactif");
-    return parts.join(QStringLiteral(" · "));
-}
-
-QSet<QString> PayrollPersonPaymentSection::usedActiveTreasuryIds(int exceptIndex) const {
-    QSet<QString> out;
-    for (int i = 0; i < m_accounts.size(); ++i) {
-        if (i == exceptIndex || !isActive(m_accounts[i].data)) continue;
-        if (auto id = treasuryAccountIdOf(m_accounts[i].data); id && !id->isEmpty()) out.insert(*id);
-    }
-    return out;
-}
-
-QList<JsonObject> PayrollPersonPaymentSection::availableChannelsForAdd(int exceptIndex) const {
-    const QSet<QString> used = usedActiveTreasuryIds(exceptIndex);
-    QList<JsonObject> out;
-    for (const JsonObject& channel : m_channels) {
-        if (!isActive(channel)) continue;
-        const std::optional<QString> id = channelIdOf(channel);
-        if (!id || used.contains(*id)) continue;
-        out << channel;
-    }
-    return out;
-}
+void PayrollPersonPaymentSection::hydrateFromProfile() { m_state.hydrateFromProfile(m_profile); }
 
 void PayrollPersonPaymentSection::toggleAccount(int index) {
-    if (index < 0 || index >= m_accounts.size()) return;
-    const bool activate = !isActive(m_accounts[index].data);
-    const std::optional<QString> channel = treasuryAccountIdOf(m_accounts[index].data);
-    if (activate && channel && usedActiveTreasuryIds(index).contains(*channel)) {
+    if (!m_state.toggle(index)) {
         SnackBar::show(this, QStringLiteral("Un compte actif existe déjà pour ce canal. Désactivez-le d’abord."));
         return;
     }
-    m_accounts[index].data["is_active"] = activate;
-    syncPercentControllers();
-    recomputeSplitError();
     rebuild();
 }
 
 QCoro::Task<> PayrollPersonPaymentSection::editAccount(int index) {
     QPointer self(this);
-    const bool editing = index >= 0 && index < m_accounts.size();
+    const bool editing = index >= 0 && index < m_state.accounts().size();
     if (!editing) index = -1;
-    QList<JsonObject> options = availableChannelsForAdd(index);
-    const JsonObject existing = editing ? m_accounts[index].data : JsonObject();
-    const std::optional<QString> ownChannel = editing ? treasuryAccountIdOf(existing) : std::nullopt;
+    QList<JsonObject> options = m_state.availableChannelsForAdd(index);
+    const JsonObject existing = editing ? m_state.accounts()[index].data : JsonObject();
+    const std::optional<QString> ownChannel = editing ? State::treasuryAccountIdOf(existing) : std::nullopt;
     if (editing && ownChannel) {
         bool listed = false;
-        for (const JsonObject& o : options) listed = listed || channelIdOf(o) == ownChannel;
+        for (const JsonObject& o : options) listed = listed || State::channelIdOf(o) == ownChannel;
         if (!listed)
-            for (const JsonObject& channel : m_channels)
-                if (isActive(channel) && channelIdOf(channel) == ownChannel) {
+            for (const JsonObject& channel : m_state.channels())
+                if (State::isActive(channel) && State::channelIdOf(channel) == ownChannel) {
                     options << channel;
                     break;
                 }
     }
     if (options.isEmpty()) {
         bool anyActive = false;
-        for (const JsonObject& channel : m_channels) anyActive = anyActive || isActive(channel);
+        for (const JsonObject& channel : m_state.channels()) anyActive = anyActive || State::isActive(channel);
         SnackBar::show(this, anyActive ? QStringLiteral("Tous les comptes trésorerie ont déjà un compte agent actif. "
                                                         "Désactivez un compte existant pour en ajouter un autre sur le "
                                                         "même canal.")
@@ -500,11 +251,11 @@ QCoro::Task<> PayrollPersonPaymentSection::editAccount(int index) {
     fields->addWidget(PlainLabel::create(QStringLiteral("Compte trésorerie *"), content));
     auto* combo = new QComboBox(content);
     combo->setObjectName(QStringLiteral("accountChannel"));
-    for (const JsonObject& o : options) combo->addItem(channelItemText(o), channelIdOf(o).value_or(QString()));
+    for (const JsonObject& o : options) combo->addItem(channelItemText(o), State::channelIdOf(o).value_or(QString()));
     int preselect = ownChannel ? combo->findData(*ownChannel) : -1;
     combo->setCurrentIndex(preselect >= 0 ? preselect : 0);
     fields->addWidget(combo);
-    const std::optional<QString> currency = payrollCurrencyLabel();
+    const std::optional<QString> currency = m_state.payrollCurrencyLabel();
     QLabel* channelHint = PlainLabel::create(
         currency
             ? QStringLiteral("Un seul compte agent actif par compte trésorerie. Devise de paie : %1.").arg(*currency)
@@ -523,7 +274,7 @@ QCoro::Task<> PayrollPersonPaymentSection::editAccount(int index) {
     fields->addWidget(holder);
     auto* active = new QCheckBox(QStringLiteral("Actif"), content);
     active->setObjectName(QStringLiteral("accountActive"));
-    active->setChecked(editing ? isActive(existing) : true);
+    active->setChecked(editing ? State::isActive(existing) : true);
     fields->addWidget(active);
     QLabel* error = PlainLabel::create(QString(), content, QStringLiteral("accountError"));
     PayrollTextStyles::setTone(error, "error");
@@ -543,7 +294,7 @@ QCoro::Task<> PayrollPersonPaymentSection::editAccount(int index) {
         return combo->currentIndex() < 0 || id.isEmpty() ? std::nullopt : std::optional(id);
     };
     const auto followChannel = [this, numberLabel, number, selected] {
-        const bool mobile = channelIsMobile(selected());
+        const bool mobile = m_state.channelIsMobile(selected());
         numberLabel->setText(mobile ? QStringLiteral("Numéro de téléphone *") : QStringLiteral("N° de compte *"));
         number->setInputMethodHints(mobile ? Qt::ImhDialableCharactersOnly : Qt::ImhNone);
     };
@@ -553,7 +304,7 @@ QCoro::Task<> PayrollPersonPaymentSection::editAccount(int index) {
         QStringLiteral("Un compte actif existe déjà pour ce canal trésorerie. Désactivez-le d’abord.");
     connect(active, &QCheckBox::toggled, dialog, [this, error, selected, index, taken](bool on) {
         error->hide();
-        if (const auto id = selected(); on && id && usedActiveTreasuryIds(index).contains(*id)) {
+        if (const auto id = selected(); on && id && m_state.usedActiveTreasuryIds(index).contains(*id)) {
             error->setText(taken);
             error->show();
         }
@@ -561,7 +312,7 @@ QCoro::Task<> PayrollPersonPaymentSection::editAccount(int index) {
     connect(save, &QPushButton::clicked, dialog, [this, dialog, number, holder, active, error, selected, index, taken] {
         const auto id = selected();
         if (!id || number->text().trimmed().isEmpty() || holder->text().trimmed().isEmpty()) return;
-        if (active->isChecked() && usedActiveTreasuryIds(index).contains(*id)) {
+        if (active->isChecked() && m_state.usedActiveTreasuryIds(index).contains(*id)) {
             error->setText(taken);
             error->show();
             return;
@@ -576,13 +327,8 @@ QCoro::Task<> PayrollPersonPaymentSection::editAccount(int index) {
     const QString holderText = holder->text().trimmed();
     const bool isOn = active->isChecked();
     if (result != QDialog::Accepted || !chosen) co_return;
-    if (editing && index >= m_accounts.size()) co_return;
+    if (editing && index >= m_state.accounts().size()) co_return;
 
-    std::optional<QString> oldPercent;
-    if (editing) {
-        const QString oldKey = accountKey(m_accounts[index]);
-        if (m_percents.contains(oldKey)) oldPercent = m_percents.value(oldKey);
-    }
     JsonObject record;
     if (editing && !JsonParse::field(existing, "uuid").is_null()) record["uuid"] = JsonParse::field(existing, "uuid");
     record["treasury_account_id"] = JsonValue::fromQString(*chosen);
@@ -590,40 +336,33 @@ QCoro::Task<> PayrollPersonPaymentSection::editAccount(int index) {
     record["account_name"] = holderText.isEmpty() ? Json(nullptr) : Json(JsonValue::fromQString(holderText));
     record["is_active"] = isOn;
     record["is_primary"] = editing && isTrue(existing, "is_primary");
-    for (const JsonObject& channel : m_channels)
-        if (channelIdOf(channel) == chosen) {
+    for (const JsonObject& channel : m_state.channels())
+        if (State::channelIdOf(channel) == chosen) {
             record["treasury_account"] = channel;
             break;
         }
-    if (editing)
-        m_accounts[index].data = record;
-    else
-        m_accounts.append({record, m_nextSerial++});
-    syncPercentControllers();
-    if (oldPercent) {
-        const QString newKey = accountKey(editing ? m_accounts[index] : m_accounts.last());
-        if (m_percents.contains(newKey)) m_percents[newKey] = *oldPercent;
-    }
-    recomputeSplitError();
+    m_state.putAccount(editing ? index : -1, record);
     rebuild();
 }
 
 void PayrollPersonPaymentSection::refreshSplitState() {
-    const std::optional<QString> currency = payrollCurrencyLabel();
+    const std::optional<QString> currency = m_state.payrollCurrencyLabel();
     m_caisseName->setText(currency ? QStringLiteral("Caisse principale · %1").arg(*currency)
                                    : QStringLiteral("Caisse principale"));
-    m_caisseValue->setText(activeAccounts().isEmpty() ? QStringLiteral("100 %")
-                                                      : formatPercent(caissePercent()) + QStringLiteral(" %"));
+    m_caisseValue->setText(m_state.activeAccounts().isEmpty()
+                               ? QStringLiteral("100 %")
+                               : State::formatPercent(m_state.caissePercent()) + QStringLiteral(" %"));
+    const std::optional<QString>& error = m_state.splitError();
     m_caisseValue->setStyleSheet(
-        m_splitError ? QStringLiteral("color: %1;").arg(WidgetTones::css(AppTheme::current().error)) : QString());
-    m_splitErrorLabel->setVisible(m_splitError.has_value());
-    m_splitErrorLabel->setText(m_splitError.value_or(QString()));
+        error ? QStringLiteral("color: %1;").arg(WidgetTones::css(AppTheme::current().error)) : QString());
+    m_splitErrorLabel->setVisible(error.has_value());
+    m_splitErrorLabel->setText(error.value_or(QString()));
 }
 
 void PayrollPersonPaymentSection::rebuild() {
     if (LoadStatePages::showLoadingOrFailed(m_stack, m_loading, m_loadError, m_loadErrorLabel)) return;
     m_stack->setCurrentIndex(2);
-    const std::optional<QString> currency = payrollCurrencyLabel();
+    const std::optional<QString> currency = m_state.payrollCurrencyLabel();
     m_currencyLabel->setVisible(currency.has_value());
     m_currencyLabel->setText(currency ? QStringLiteral("Devise de paie : %1").arg(*currency) : QString());
     m_add->setVisible(m_editing);
@@ -638,24 +377,25 @@ void PayrollPersonPaymentSection::rebuild() {
     clear(m_splitColumn);
     const auto iconFor = [this](const JsonObject& account, QWidget* parent) {
         auto* icon = new QLabel(parent);
-        icon->setPixmap(AppIcons::icon(channelIsMobile(treasuryAccountIdOf(account))
+        icon->setPixmap(AppIcons::icon(m_state.channelIsMobile(State::treasuryAccountIdOf(account))
                                            ? QStringLiteral("phone_android")
                                            : QStringLiteral("account_balance"))
                             .pixmap(20, 20));
         return icon;
     };
-    if (m_accounts.isEmpty())
+    const QList<State::Account>& accounts = m_state.accounts();
+    if (accounts.isEmpty())
         m_accountsColumn->addWidget(
             PlainLabel::create(QStringLiteral("Aucun compte — tout le net ira à la caisse principale."), m_accountsBox,
                                QStringLiteral("paymentNoAccount")));
-    for (int i = 0; i < m_accounts.size(); ++i) {
+    for (int i = 0; i < accounts.size(); ++i) {
         auto* row = new QWidget(m_accountsBox);
         row->setObjectName(QStringLiteral("paymentAccountRow"));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 2, 0, 2);
-        line->addWidget(iconFor(m_accounts[i].data, row));
+        line->addWidget(iconFor(accounts[i].data, row));
         line->addWidget(
-            PlainLabel::create(accountLabel(m_accounts[i].data), row, QStringLiteral("paymentAccountLabel")), 1);
+            PlainLabel::create(m_state.accountLabel(accounts[i].data), row, QStringLiteral("paymentAccountLabel")), 1);
         if (m_editing) {
             auto* edit = new QToolButton(row);
             edit->setObjectName(QStringLiteral("paymentAccountEdit"));
@@ -670,7 +410,7 @@ void PayrollPersonPaymentSection::rebuild() {
             auto* toggle = new QToolButton(row);
             toggle->setObjectName(QStringLiteral("paymentAccountToggle"));
             toggle->setIcon(AppIcons::icon(QStringLiteral("block")));
-            toggle->setToolTip(isActive(m_accounts[i].data) ? QStringLiteral("Désactiver")
+            toggle->setToolTip(State::isActive(accounts[i].data) ? QStringLiteral("Désactiver")
                                                             : QStringLiteral("Réactiver"));
             toggle->setAutoRaise(true);
             connect(toggle, &QToolButton::clicked, this,
@@ -680,18 +420,19 @@ void PayrollPersonPaymentSection::rebuild() {
         m_accountsColumn->addWidget(row);
         row->show();
     }
-    for (int i : activeAccounts()) {
-        const QString key = accountKey(m_accounts[i]);
+    for (int i : m_state.activeAccounts()) {
+        const QString key = m_state.accountKey(accounts[i]);
         auto* row = new QWidget(m_splitBox);
         row->setObjectName(QStringLiteral("paymentSplitRow"));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 2, 0, 2);
-        line->addWidget(iconFor(m_accounts[i].data, row));
-        QLabel* label = PlainLabel::create(accountLabel(m_accounts[i].data), row, QStringLiteral("paymentSplitLabel"));
+        line->addWidget(iconFor(accounts[i].data, row));
+        QLabel* label =
+            PlainLabel::create(m_state.accountLabel(accounts[i].data), row, QStringLiteral("paymentSplitLabel"));
         label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 4);
         line->addWidget(label, 1);
         if (m_editing) {
-            auto* percent = new QLineEdit(m_percents.value(key), row);
+            auto* percent = new QLineEdit(m_state.percentText(key), row);
             percent->setObjectName(QStringLiteral("paymentPercent"));
             percent->setFixedWidth(96);
             percent->setValidator(
@@ -699,15 +440,14 @@ void PayrollPersonPaymentSection::rebuild() {
             percent->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
             auto* suffix = new QLabel(QStringLiteral("%"), row);
             connect(percent, &QLineEdit::textEdited, this, [this, key](const QString& text) {
-                m_percents[key] = text;
-                recomputeSplitError();
+                m_state.setPercent(key, text);
                 refreshSplitState();
             });
             line->addWidget(percent);
             line->addWidget(suffix);
         } else {
             line->addWidget(
-                PlainLabel::create(formatPercent(parsePercent(m_percents.value(key))) + QStringLiteral(" %"), row,
+                PlainLabel::create(State::formatPercent(State::parsePercent(m_state.percentText(key))) + QStringLiteral(" %"), row,
                                    QStringLiteral("paymentPercentValue"), false));
         }
         m_splitColumn->addWidget(row);

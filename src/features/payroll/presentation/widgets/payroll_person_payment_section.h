@@ -4,10 +4,12 @@
 //
 // The panel never writes to the server: the person detail asks validate() before a save and
 // adds toPayload() (bank_accounts, payment_splits) to the profile it sends. It reads the school's
-// channels and payroll settings once.
+// channels and payroll settings once. What it holds and decides is its state,
+// PayrollPersonPaymentSectionState; the panel draws it.
 #pragma once
 
 #include "features/payroll/data/datasources/payroll_remote_datasource.h"
+#include "features/payroll/presentation/state/payroll_person_payment_section_state.h"
 
 #include "core/utils/json.h"
 #include "core/utils/qt_fwd.h"
@@ -40,42 +42,19 @@ public:
     std::optional<QString> validate();
     // bank_accounts then payment_splits.
     JsonObject toPayload() const;
+    const PayrollPersonPaymentSectionState& state() const { return m_state; }
 
     bool isLoading() const { return m_loading; }
-    std::optional<QString> splitError() const { return m_splitError; }
+    std::optional<QString> splitError() const;
     double caissePercent() const;
-    int accountCount() const { return int(m_accounts.size()); }
+    int accountCount() const;
     // Opens the add dialog (the "Ajouter" button) or the edit dialog of account `index`.
     QCoro::Task<> editAccount(int index = -1);
     void toggleAccount(int index);
 
-    // "25", "12.5", "33.33", "0".
-    static QString formatPercent(double value);
-    // "" → 0; "," read as "."; unreadable → 0.
-    static double parsePercent(const QString& text);
-    // The shortest decimal text reading back as the value, always with a point: "120.0", "100.001".
-    static QString sumText(double value);
-
 private:
-    struct Account {
-        JsonObject data;
-        int serial = 0;  // tells apart accounts with neither a uuid nor a channel
-    };
-
     QCoro::Task<> loadChannels();
     void hydrateFromProfile();
-    void syncPercentControllers(const std::optional<QMap<QString, double>>& fromProfile = std::nullopt);
-    void recomputeSplitError();
-    QList<int> activeAccounts() const;
-    double editablePercentSum() const;
-    QString accountKey(const Account& account) const;
-    static std::optional<QString> treasuryAccountIdOf(const JsonObject& account);
-    QString accountLabel(const JsonObject& account) const;
-    QString channelName(const std::optional<QString>& id) const;
-    bool channelIsMobile(const std::optional<QString>& id) const;
-    std::optional<QString> payrollCurrencyLabel() const;
-    QSet<QString> usedActiveTreasuryIds(int exceptIndex = -1) const;
-    QList<JsonObject> availableChannelsForAdd(int exceptIndex = -1) const;
     void rebuild();
     void refreshSplitState();
 
@@ -87,12 +66,7 @@ private:
 
     bool m_loading = true;
     std::optional<QString> m_loadError;
-    QList<JsonObject> m_channels;
-    std::optional<JsonObject> m_payrollCurrency;
-    QList<Account> m_accounts;
-    int m_nextSerial = 1;
-    QMap<QString, QString> m_percents;  // account key → typed percentage
-    std::optional<QString> m_splitError;
+    PayrollPersonPaymentSectionState m_state;
 
     QStackedWidget* m_stack = nullptr;
     QLabel* m_loadErrorLabel = nullptr;
