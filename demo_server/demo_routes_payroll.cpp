@@ -911,8 +911,14 @@ void registerPayrollMonth(DemoApi& api) {
                 out["source_label"] = str(DemoJson::text(d->place.row, "name"));
             }
             const JsonObject cashOut = store.insert(kCashOuts, out).record;
+            // What the withdrawal slip prints: the agent, the month's currency and section.
             const JsonObject share = store.insert(kShares, {{"payroll_run_id", DemoJson::id(*run)},
                                                             {"payroll_period_id", DemoJson::id(*period)},
+                                                            {"user_id", DemoJson::id(*run, "user_id")},
+                                                            {"agent_name", str(agentName)},
+                                                            {"degree_school_id", ds},
+                                                            {"currency_id", currency},
+                                                            {"label", str(QStringLiteral("Paie %1").arg(DemoJson::text(*period, "name")))},
                                                             {"destination_key", str(d->place.key)},
                                                             {"amount", units(s.amount)},
                                                             {"status", "pending"},
