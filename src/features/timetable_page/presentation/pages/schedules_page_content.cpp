@@ -176,6 +176,7 @@ void SchedulesPage::buildContent() {
     m_teacherHint =
         new QLabel(QStringLiteral("Faites défiler pour voir votre horaire dans chaque classe."), m_teacherRow);
     m_teacherHint->setObjectName(QStringLiteral("schedulesTeacherHint"));
+    m_teacherHint->setWordWrap(true);  // a phone's width holds it on two lines
     teacherRow->addWidget(m_teacherHint, 1);
     scope->addWidget(m_teacherRow);
     column->addWidget(m_scopeBox);
