@@ -70,6 +70,21 @@ protected:
             [&] { return page->filtersLoaded() && server.count("GET", "/schedules/tronc-commun") >= 1; });
     }
 
+    // The page opened on "Sixième" and "Sciences" while the section's holders answer `delayMs`
+    // late; none when it did not open.
+    SchedulesPage* openScopeWithLateTeachers(PageHost& ui, int delayMs) {
+        server.on("GET", "/course-holders", [delayMs](const RecordedRequest&) {
+            FakeResponse answer = FakeApiServer::json(holders());
+            answer.delayMs = delayMs;
+            return answer;
+        });
+        SchedulesPage* page = ui.open();
+        if (!opened(page)) return nullptr;
+        ui.choose("schedulesLevel", QStringLiteral("Sixième"));
+        ui.choose("schedulesOption", QStringLiteral("Sciences"));
+        return page;
+    }
+
     FakeApiServer server;
 };
 
@@ -452,16 +467,9 @@ TEST_F(SchedulesPageJourney, MissingTimetableBanner_OneClassInTheSingular_AtMost
 }
 
 TEST_F(SchedulesPageJourney, TeachersArrivingAfterTheSlots_FillTheSameGrids_NoCardRebuilt) {
-    server.on("GET", "/course-holders", [](const RecordedRequest&) {
-        FakeResponse answer = FakeApiServer::json(holders());
-        answer.delayMs = 600;
-        return answer;
-    });
     PageHost ui;
-    SchedulesPage* page = ui.open();
-    ASSERT_TRUE(opened(page));
-    ui.choose("schedulesLevel", QStringLiteral("Sixième"));
-    ui.choose("schedulesOption", QStringLiteral("Sciences"));
+    SchedulesPage* page = openScopeWithLateTeachers(ui, 600);
+    ASSERT_TRUE(page);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return firstGridCell(page, 0, 1) == "Maths"; }));
     const QList<QWidget*> before = page->findChildren<QWidget*>(QStringLiteral("scheduleClassCard"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return firstGridCell(page, 0, 1) == "Maths (Ana Mbuyi)"; }));
@@ -471,16 +479,9 @@ TEST_F(SchedulesPageJourney, TeachersArrivingAfterTheSlots_FillTheSameGrids_NoCa
 // The teachers arrive (a state change of the page) while the user has the class drop-down open
 // on a row: the drop-down keeps its items, its open list and its row, and the bar its buttons.
 TEST_F(SchedulesPageJourney, StateChangeWhileADropDownIsOpen_TheDropDownAndTheBarStayAsTheyAre) {
-    server.on("GET", "/course-holders", [](const RecordedRequest&) {
-        FakeResponse answer = FakeApiServer::json(holders());
-        answer.delayMs = 800;
-        return answer;
-    });
     PageHost ui;
-    SchedulesPage* page = ui.open();
-    ASSERT_TRUE(opened(page));
-    ui.choose("schedulesLevel", QStringLiteral("Sixième"));
-    ui.choose("schedulesOption", QStringLiteral("Sciences"));
+    SchedulesPage* page = openScopeWithLateTeachers(ui, 800);
+    ASSERT_TRUE(page);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading() && cardTitles(page).size() == 3; }));
     ASSERT_FALSE(page->teacherOccupancy());
     QComboBox* rooms = ui.combo("schedulesClassRoom");
