@@ -18,7 +18,9 @@ namespace {
 
 QList<MaxPeriodModel> periods(const char* list) {
     QList<MaxPeriodModel> out;
-    for (const Json& item : JsonText::parse(QByteArray(list))->as_array())
+    // The parsed document is kept by name: a range-for over a member of a temporary reads freed memory.
+    const std::optional<Json> parsed = JsonText::parse(QByteArray(list));
+    for (const Json& item : parsed->as_array())
         out << MaxPeriodModel::fromJson(item.as_object());
     return out;
 }
@@ -89,10 +91,10 @@ TEST(MaxPointsChoiceTest, AnEvaluationsCatalogueMaximum_StandsInForTheSchoolsOwn
 
 TEST(MaxPointsChoiceTest, Exams_FollowTheSameRule) {
     QList<MaxExamModel> exams;
-    for (const Json& item : JsonText::parse(QByteArrayLiteral(
-                                                R"([{"id":1,"max":40,"course_id":7,"exam_id":3},
-                                    {"id":2,"max":50,"course_id":7,"exam_id":3,"degree_school_id":2}])"))
-                                ->as_array())
+    const std::optional<Json> parsed = JsonText::parse(QByteArrayLiteral(
+        R"([{"id":1,"max":40,"course_id":7,"exam_id":3},
+            {"id":2,"max":50,"course_id":7,"exam_id":3,"degree_school_id":2}])"));
+    for (const Json& item : parsed->as_array())
         exams << MaxExamModel::fromJson(item.as_object());
     const QList<MaxExamModel> kept = MaxPointsChoice::onePerTarget(exams);
     ASSERT_EQ(kept.size(), 1);

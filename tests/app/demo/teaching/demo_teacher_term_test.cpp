@@ -145,7 +145,8 @@ TEST_F(DemoTeacherTermTest, TeacherScoresAnEvaluation_TheDeliberationCountsIt_Pr
 
     clickTab(w->tabs(), QStringLiteral("Évaluations"));
     click(buttonIn(w, QStringLiteral("evaluationsAddButton")));
-    QDialog* form = dialogNamed(QStringLiteral("evaluationFormDialog"));
+    // The dialog deletes itself once saved: watched through a guard.
+    const QPointer<QDialog> form = dialogNamed(QStringLiteral("evaluationFormDialog"));
     ASSERT_TRUE(form);
     auto* period = form->findChild<QComboBox*>(QStringLiteral("evaluationPeriodCombo"));
     ASSERT_TRUE(period);
@@ -158,7 +159,7 @@ TEST_F(DemoTeacherTermTest, TeacherScoresAnEvaluation_TheDeliberationCountsIt_Pr
     max->setFocus();
     QTest::keyClicks(max, QStringLiteral("10"));
     click(buttonIn(form, QStringLiteral("evaluationFormSave")));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !form->isVisible(); }, 30'000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !form || !form->isVisible(); }, 30'000));
     ASSERT_TRUE(TestSupport::waitUntil([&] {
         return w->state()->periodEvaluations().size() >= 2 && !w->state()->isLoadingEvaluations();
     }, 30'000));
