@@ -10,18 +10,11 @@
 #include "support/test_support.h"
 
 #include "app/app_main.h"
-#include "app/injection_container.h"
-#include "core/di/session_hooks.h"
-#include "core/di/startup_hooks.h"
 #include "core/media/app_pdf_preview_page.h"
 #include "core/navigation/snack_bar.h"
-#include "core/network/api_base_url_service.h"
-#include "core/realtime/reverb_service.h"
-#include "core/storage/onboarding_storage.h"
 #include "core/utils/app_file_saver_io.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
-#include "features/features.h"
 #include "features/home/presentation/pages/home_page.h"
 #include "features/home/presentation/widgets/home_content_router.h"
 #include "features/home/presentation/widgets/home_desktop_layout.h"
@@ -65,13 +58,7 @@ class DemoMoneyDayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.output().toStdString();
-        ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
-        InjectionContainer::resetForTests();
-        StartupHooks::instance().reset();
-        SessionHooks::instance().reset();
-        ReverbService::instance().resetForTests();
-        OnboardingStorage::setOnboardingSeen();
-        Features::registerAll();
+        AppRun::begin(server.baseUrl());
         downloads = TestSupport::tempDir() + QStringLiteral("/downloads");
         QDir().mkpath(downloads);
         AppFileSaverIo::setDownloadsFolderForTests(downloads);
@@ -214,6 +201,10 @@ TEST_F(DemoMoneyDayTest, TheCashiersDay_ATrancheThreePayoutsInARowASlipAndTheBal
     QScrollBar* scroll = tab->findChild<QScrollArea*>(QStringLiteral("confirmationsScroll"))->verticalScrollBar();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return scroll->maximum() > 300; }));
     scroll->setValue(300);
+    const auto settled = [&] {
+        static const QRegularExpression settle(QStringLiteral("^POST /payroll/.*settle"));
+        return int(server.writes().filter(settle).size());
+    };
     MoneyCents paid;
     QStringList slips;  // the slip file of each agent paid
     for (int agent = 0; agent < 3; ++agent) {
@@ -225,6 +216,9 @@ TEST_F(DemoMoneyDayTest, TheCashiersDay_ATrancheThreePayoutsInARowASlipAndTheBal
         const int at = scroll->value();
         ASSERT_TRUE(registerAgents()->clickAction(agent, QStringLiteral("confirmationsSettle")));
         pressInDialog(QStringLiteral("Valider retrait"));
+        // This agent's withdrawal reached the server (the bar of the one before, with the same text,
+        // stays until dismissed, so the bar alone does not tell).
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return settled() == agent + 1; }, 30'000)) << settled();
         ASSERT_TRUE(waitForSnack(QRegularExpression(QStringLiteral("^Retrait validé"))));
         // The tab and the finance page around it have reloaded.
         ASSERT_TRUE(TestSupport::waitUntil(
