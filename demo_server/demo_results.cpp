@@ -2,6 +2,7 @@
 
 #include "demo_server/demo_api.h"
 #include "demo_server/demo_store.h"
+#include "demo_server/demo_teaching.h"
 
 #include <QDate>
 #include <QHash>
@@ -30,13 +31,11 @@ std::vector<JsonObject> ordered(std::vector<JsonObject> rows) {
 
 }  // namespace
 
-DemoResults DemoResults::catalogue(const DemoStore& store, qint64 degree, qint64 level, qint64 option, qint64 year) {
+DemoResults DemoResults::catalogue(const DemoStore& store, qint64 degreeSchool, qint64 level, qint64 option, qint64 year) {
     DemoResults r;
     if (const auto y = store.findById(QStringLiteral("school_years"), year)) r.schoolYear = text(*y, "title");
-    const auto sameYear = [year](const JsonObject& row) {
-        const qint64 y = id(row, "school_year_id");
-        return y == 0 || y == year;
-    };
+    const auto section = store.findById(QStringLiteral("degree_schools"), degreeSchool);
+    const qint64 degree = section ? id(*section, "degree_id") : 0;
     // The periods and exams of the degree, term by term.
     const auto terms = ordered(store.select(QStringLiteral("terms"), [&](const JsonObject& t) { return id(t, "degree_id") == degree; }));
     int periodNumber = 0;
@@ -58,7 +57,7 @@ DemoResults DemoResults::catalogue(const DemoStore& store, qint64 degree, qint64
     for (int u = 0; u < int(r.units.size()); ++u) whole.units.push_back(u);
     r.columns.push_back(whole);
 
-    // The courses of the level and option, domain by domain, with their maxima.
+    // The courses of the level and option, domain by domain, with the section's maxima.
     QHash<qint64, JsonObject> domains;
     for (const JsonObject& d : store.select(QStringLiteral("study_domains"))) domains.insert(id(d), d);
     std::vector<JsonObject> courses = store.select(QStringLiteral("courses"), [&](const JsonObject& c) {
@@ -71,21 +70,19 @@ DemoResults DemoResults::catalogue(const DemoStore& store, qint64 degree, qint64
     for (const JsonObject& c : courses) {
         Course course;
         course.id = id(c);
+        course.uuid = text(c, "uuid");
         course.title = text(c, "title");
         course.domain = text(domains.value(id(c, "study_domain_id")), "title");
         course.weeklyHours = int(DemoJson::number(c, "weekly_hours"));
-        course.max.assign(r.units.size(), std::nullopt);
-        course.scored.assign(r.units.size(), false);
+        course.counts.assign(r.units.size(), false);
         course.evaluations.assign(r.units.size(), {});
+        for (const Unit& u : r.units) {
+            const auto m = DemoTeaching::courseMaximum(store, u.exam ? DemoTeaching::Kind::exam : DemoTeaching::Kind::period,
+                                                       course.id, u.id, degreeSchool);
+            course.max.push_back(m ? std::optional<double>(DemoJson::number(*m, "max")) : std::nullopt);
+        }
         r.courses.push_back(std::move(course));
     }
-    for (const auto& [collection, unitKey, exam] : {std::tuple{"max_periods", "period_id", false}, std::tuple{"max_exams", "exam_id", true}})
-        for (const JsonObject& m : store.select(QString::fromLatin1(collection), sameYear)) {
-            const int c = r.courseOf(id(m, "course_id"));
-            const int u = r.unitOf(id(m, unitKey), exam);
-            if (c < 0 || u < 0 || r.courses[size_t(c)].max[size_t(u)]) continue;
-            r.courses[size_t(c)].max[size_t(u)] = DemoJson::number(m, "max");
-        }
     return r;
 }
 
@@ -93,35 +90,12 @@ DemoResults DemoResults::of(const DemoStore& store, qint64 classRoomId, qint64 s
     const auto room = store.findById(QStringLiteral("class_rooms"), classRoomId);
     if (!room) return {};
     const qint64 year = schoolYearId ? schoolYearId : id(*room, "school_year_id");
-    const auto section = store.findById(QStringLiteral("degree_schools"), id(*room, "degree_school_id"));
-    DemoResults r = catalogue(store, section ? id(*section, "degree_id") : 0, id(*room, "level_id"), id(*room, "option_id"), year);
+    DemoResults r = catalogue(store, id(*room, "degree_school_id"), id(*room, "level_id"), id(*room, "option_id"), year);
     r.classRoom = *room;
-    const auto sameYear = [year](const JsonObject& row) {
-        const qint64 y = id(row, "school_year_id");
-        return y == 0 || y == year;
-    };
-    QHash<qint64, size_t> courseIndex;
-    for (size_t c = 0; c < r.courses.size(); ++c) courseIndex.insert(r.courses[c].id, c);
-
-    // The class's evaluations, then their scores.
-    // Period and exam evaluations are numbered apart: an exam's key is its id negated.
-    QHash<qint64, std::pair<size_t, int>> evaluationAt;  // evaluation key -> (course, unit)
-    for (const auto& [collection, unitKey, exam] :
-         {std::tuple{"period_evaluations", "period_id", false}, std::tuple{"exam_evaluations", "exam_id", true}}) {
-        std::vector<JsonObject> evaluations = store.select(QString::fromLatin1(collection), [&](const JsonObject& e) {
-            return id(e, "class_room_id") == classRoomId && sameYear(e);
-        });
-        std::stable_sort(evaluations.begin(), evaluations.end(),
-                         [](const JsonObject& a, const JsonObject& b) { return text(a, "date") < text(b, "date"); });
-        for (const JsonObject& e : evaluations) {
-            const auto c = courseIndex.constFind(id(e, "course_id"));
-            const int u = r.unitOf(id(e, unitKey), exam);
-            if (c == courseIndex.cend() || u < 0) continue;
-            const qint64 key = exam ? -id(e) : id(e);
-            r.courses[*c].evaluations[size_t(u)].push_back({key, text(e, "title"), DemoJson::number(e, "max")});
-            evaluationAt.insert(key, {*c, u});
-        }
-    }
+    // Courses left off the report cards go; those the class does not take stay, without points.
+    const DemoTeaching::CourseFlags flags = DemoTeaching::courseFlags(store, classRoomId);
+    std::erase_if(r.courses, [&](const Course& c) { return DemoTeaching::CourseFlags::names(flags.hidden, c.id, c.uuid); });
+    for (Course& c : r.courses) c.taught = !DemoTeaching::CourseFlags::names(flags.untaught, c.id, c.uuid);
 
     // The enrolled students, by name.
     QSet<qint64> enrolled;
@@ -129,7 +103,6 @@ DemoResults DemoResults::of(const DemoStore& store, qint64 classRoomId, qint64 s
              return id(g, "class_room_id") == classRoomId && text(g, "status") != QLatin1String("inactive");
          }))
         enrolled.insert(id(reg, "student_id"));
-    QHash<qint64, size_t> studentIndex;
     for (const JsonObject& s : store.select(QStringLiteral("students"), [&](const JsonObject& s) { return enrolled.contains(id(s)); })) {
         Student student;
         student.id = id(s);
@@ -146,42 +119,40 @@ DemoResults DemoResults::of(const DemoStore& store, qint64 classRoomId, qint64 s
                 student.birth += (student.birth.isEmpty() ? QString() : QStringLiteral(" à ")) + place;
         }
         student.points.assign(r.courses.size(), std::vector<std::optional<double>>(r.units.size()));
-        studentIndex.insert(student.id, r.students.size());
         r.students.push_back(std::move(student));
     }
     std::stable_sort(r.students.begin(), r.students.end(), [](const Student& a, const Student& b) {
         return a.name.localeAwareCompare(b.name) < 0;
     });
-    studentIndex.clear();
-    for (size_t i = 0; i < r.students.size(); ++i) studentIndex.insert(r.students[i].id, i);
 
-    for (const bool exam : {false, true}) {
-        const char* key = exam ? "exam_evaluation_id" : "period_evaluation_id";
-        const auto keyOf = [&](const JsonObject& sc) { return exam ? -id(sc, key) : id(sc, key); };
-        for (const JsonObject& score : store.select(exam ? QStringLiteral("exam_evaluation_scores") : QStringLiteral("period_evaluation_scores"),
-                                                    [&](const JsonObject& sc) {
-                                                        return evaluationAt.contains(keyOf(sc)) && studentIndex.contains(id(sc, "student_id"));
-                                                    })) {
-            const Json* value = score.if_contains("score");
-            if (!value || value->is_null()) continue;
-            const auto [c, u] = evaluationAt.value(keyOf(score));
-            r.courses[c].scored[size_t(u)] = true;
-            r.students[studentIndex.value(id(score, "student_id"))].scores.insert(keyOf(score), DemoJson::number(score, "score"));
+    // Each period and exam as the teaching routes read it: the courses the class takes, their
+    // evaluations, the scores and each student's total on the section's maximum.
+    QHash<qint64, size_t> courseIndex;
+    for (size_t c = 0; c < r.courses.size(); ++c) courseIndex.insert(r.courses[c].id, c);
+    for (size_t u = 0; u < r.units.size(); ++u) {
+        const Unit& unit = r.units[u];
+        const DemoTeaching::UnitSheet sheet =
+            DemoTeaching::unitSheet(store, unit.exam ? DemoTeaching::Kind::exam : DemoTeaching::Kind::period, *room, unit.id);
+        for (const DemoTeaching::CourseSheet& cs : sheet.courses) {
+            const auto at = courseIndex.constFind(id(cs.course));
+            if (at == courseIndex.cend()) continue;
+            Course& course = r.courses[*at];
+            std::vector<DemoTeaching::Evaluation> evaluations = cs.evaluations;
+            std::stable_sort(evaluations.begin(), evaluations.end(), [](const auto& a, const auto& b) {
+                return text(a.row, "date") < text(b.row, "date");
+            });
+            // Period and exam evaluations are numbered apart: an exam's key is its id negated.
+            for (const DemoTeaching::Evaluation& e : evaluations)
+                course.evaluations[u].push_back({unit.exam ? -e.id : e.id, text(e.row, "title"), e.max});
+            course.counts[u] = !cs.evaluations.empty() && cs.max > 0;
+            for (Student& s : r.students) {
+                for (const DemoTeaching::Evaluation& e : cs.evaluations)
+                    if (const auto score = sheet.scores.constFind({e.id, s.id}); score != sheet.scores.cend())
+                        s.scores.insert(unit.exam ? -e.id : e.id, *score);
+                if (course.counts[u]) s.points[*at][u] = cs.total(sheet.scores, s.id);
+            }
         }
     }
-    // Points: the unit's scores brought to its maximum.
-    for (Student& s : r.students)
-        for (size_t c = 0; c < r.courses.size(); ++c)
-            for (size_t u = 0; u < r.units.size(); ++u) {
-                const Course& course = r.courses[c];
-                if (!course.scored[u] || !course.max[u]) continue;
-                double got = 0, over = 0;
-                for (const Course::Evaluation& e : course.evaluations[u]) {
-                    got += s.scores.value(e.id, 0);
-                    over += e.max;
-                }
-                if (over > 0) s.points[c][u] = got / over * *course.max[u];
-            }
     // The class's totals per column, for the places.
     r.m_totals.assign(r.columns.size(), {});
     for (size_t k = 0; k < r.columns.size(); ++k)
@@ -204,7 +175,7 @@ int DemoResults::unitOf(qint64 unitId, bool exam) const {
 std::optional<double> DemoResults::points(const Student& s, size_t course, const Column& column) const {
     std::optional<double> out;
     for (const int u : column.units)
-        if (courses[course].scored[size_t(u)] && courses[course].max[size_t(u)])
+        if (courses[course].counts[size_t(u)] && courses[course].max[size_t(u)])
             out = out.value_or(0) + s.points[course][size_t(u)].value_or(0);
     return out;
 }
@@ -212,7 +183,7 @@ std::optional<double> DemoResults::points(const Student& s, size_t course, const
 std::optional<double> DemoResults::maximum(size_t course, const Column& column) const {
     std::optional<double> out;
     for (const int u : column.units)
-        if (courses[course].scored[size_t(u)] && courses[course].max[size_t(u)])
+        if (courses[course].counts[size_t(u)] && courses[course].max[size_t(u)])
             out = out.value_or(0) + *courses[course].max[size_t(u)];
     return out;
 }

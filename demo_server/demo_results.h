@@ -2,11 +2,14 @@
 // courses of the class with their maxima per period and exam, and each student's points, summed
 // per term and over the year, with the percentages and the places in the class.
 //
-// A student's points in a course for one period (or exam) are the scores of the class's
-// evaluations of that course and period, summed and brought to the period's maximum:
-// Σ scores / Σ evaluation maxima × maximum (an evaluation the student missed counts 0). A period
-// counts for a course once the class holds a score in it; until then its cells stay empty and
-// its maximum is left out of the totals.
+// The rules are the teaching routes' own (DemoTeaching), so a report card adds up to what the
+// grades and the deliberation show: a student's points in a course for one period (or exam) are
+// the scores of the class's evaluations of that course and period brought to the section's
+// maximum, Σ scores / Σ evaluation maxima × maximum (an evaluation the student missed counts 0).
+// A period counts for a course once the class has an evaluation of it and the course a maximum
+// there; until then its cells stay empty and its maximum is left out of the totals. A course the
+// class does not take is listed without points and out of the totals; one hidden from the report
+// cards is not listed at all.
 #pragma once
 
 #include "core/utils/json.h"
@@ -36,11 +39,13 @@ public:
     };
     struct Course {
         qint64 id = 0;
+        QString uuid;
         QString title;
         QString domain;
         int weeklyHours = 0;
-        std::vector<std::optional<double>> max;  // per unit
-        std::vector<bool> scored;                // per unit: the class holds a score in it
+        bool taught = true;                      // false: the class does not take it
+        std::vector<std::optional<double>> max;  // per unit: the section's maximum
+        std::vector<bool> counts;                // per unit: it counts in the class's totals
         // per unit: the class's evaluations (id, title, maximum), in date order
         struct Evaluation {
             qint64 id = 0;  // an exam's negated, so the two kinds never meet
@@ -62,8 +67,10 @@ public:
 
     // The results of `classRoomId` in `schoolYearId` (0: the class's own year).
     static DemoResults of(const DemoStore& store, qint64 classRoomId, qint64 schoolYearId = 0);
-    // The courses of a level and option with their maxima, without a class (nothing is scored).
-    static DemoResults catalogue(const DemoStore& store, qint64 degreeId, qint64 levelId, qint64 optionId, qint64 schoolYearId);
+    // The courses of a level and option with the maxima a section uses, without a class (nothing
+    // counts).
+    static DemoResults catalogue(const DemoStore& store, qint64 degreeSchoolId, qint64 levelId, qint64 optionId,
+                                 qint64 schoolYearId);
 
     JsonObject classRoom;
     QString schoolYear;  // "2025-2026"

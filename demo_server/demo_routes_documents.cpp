@@ -90,9 +90,10 @@ DemoPdf::Part reportCard(const DemoStore& store, const DemoResults& r, const Dem
         columns << DemoPdf::column(0, Qt::AlignHCenter);
         header << PdfTableCell(c.label);
     }
-    // Courses of equal maxima are grouped under their "Maxima" row, the smaller maxima first.
-    std::vector<size_t> order(r.courses.size());
-    for (size_t c = 0; c < order.size(); ++c) order[c] = c;
+    // Courses of equal maxima are grouped under their "Maxima" row, the smaller maxima first; the
+    // courses the class does not take come last, with a dash in every column.
+    std::vector<size_t> order, untaught;
+    for (size_t c = 0; c < r.courses.size(); ++c) (r.courses[c].taught ? order : untaught).push_back(c);
     const auto maxima = [&](size_t c) {
         QStringList out;
         for (const DemoResults::Column& col : r.columns) out << optional(r.maximum(c, col));
@@ -120,6 +121,16 @@ DemoPdf::Part reportCard(const DemoStore& store, const DemoResults& r, const Dem
             row << cell;
         }
         rows << row;
+    }
+    if (!untaught.empty()) {
+        PdfTableRow heading{DemoPdf::shaded(QStringLiteral("Cours non enseignés"), true)};
+        for (size_t k = 0; k < r.columns.size(); ++k) heading << DemoPdf::shaded(QString());
+        rows << heading;
+        for (const size_t c : untaught) {
+            PdfTableRow row{r.courses[c].title};
+            for (size_t k = 0; k < r.columns.size(); ++k) row << PdfTableCell(QStringLiteral("—"));
+            rows << row;
+        }
     }
     const auto summary = [&](const QString& label, const std::function<QString(size_t)>& value) {
         PdfTableRow row{DemoPdf::shaded(label, true)};
@@ -348,7 +359,7 @@ void registerDocuments(DemoApi& api) {
         if (!year)
             for (const JsonObject& y : store.select(QStringLiteral("school_years")))
                 if (y.contains("is_current") && y.at("is_current") == true) year = id(y);
-        const DemoResults r = DemoResults::catalogue(store, id(*level, "degree_id"), id(*level), id(*option), year);
+        const DemoResults r = DemoResults::catalogue(store, section, id(*level), id(*option), year);
         QList<PdfTableColumn> columns{DemoPdf::column(0, Qt::AlignLeft, 3), DemoPdf::column(40, Qt::AlignHCenter)};
         PdfTableRow header{QStringLiteral("Cours"), QStringLiteral("H/sem.")};
         for (const DemoResults::Unit& u : r.units) {
@@ -404,7 +415,7 @@ void registerDocuments(DemoApi& api) {
             if (const QString asked = req.query.value(QString::fromLatin1(key)); !asked.isEmpty())
                 if (const auto max = store.find(QString::fromLatin1(collection), asked)) unit = r.unitOf(id(*max, unitKey), exam);
         for (size_t u = 0; unit < 0 && u < r.units.size(); ++u)
-            if (r.courses[size_t(c)].scored[u]) unit = int(u);
+            if (r.courses[size_t(c)].counts[u]) unit = int(u);
         if (unit < 0 && !r.units.empty()) unit = 0;
         if (unit < 0) return DemoApi::notFound(QStringLiteral("Aucune période pour ce cours"));
         const DemoResults::Course& cc = r.courses[size_t(c)];

@@ -30,34 +30,38 @@ bool holderIsActive(const JsonObject& holder) {
     return !flag || !flag->is_bool() || flag->get_bool();
 }
 
-namespace {
+bool CourseFlags::names(const QSet<QString>& references, qint64 courseId, const QString& courseUuid) {
+    return references.contains(QString::number(courseId)) || (!courseUuid.isEmpty() && references.contains(courseUuid));
+}
 
-QSet<QString> flaggedCourses(const DemoStore& store, qint64 room) {
-    QSet<QString> out;
+bool CourseFlags::names(const QSet<QString>& references, const JsonObject& course) {
+    return names(references, DemoJson::id(course), DemoJson::text(course, "uuid"));
+}
+
+CourseFlags courseFlags(const DemoStore& store, qint64 room) {
+    CourseFlags out;
     for (const JsonObject& f :
          store.select(kCourseFlags, [room](const JsonObject& r) { return DemoJson::id(r, "class_room_id") == room; })) {
-        for (const char* key : {"course_ids", "hidden_course_ids"}) {
+        for (const auto& [key, into] : {std::pair{"course_ids", &out.untaught}, std::pair{"hidden_course_ids", &out.hidden}}) {
             const Json* list = f.if_contains(key);
             if (!list || !list->is_array()) continue;
             for (const Json& id : list->get_array()) {
                 if (id.is_string())
-                    out.insert(JsonValue::toQString(id.get_string()).trimmed());
+                    into->insert(JsonValue::toQString(id.get_string()).trimmed());
                 else if (id.is_int64())
-                    out.insert(QString::number(id.get_int64()));
+                    into->insert(QString::number(id.get_int64()));
             }
         }
     }
     return out;
 }
 
-}  // namespace
-
 std::vector<JsonObject> classCourses(const DemoStore& store, const JsonObject& room) {
     const qint64 level = DemoJson::id(room, "level_id"), option = DemoJson::id(room, "option_id");
-    const QSet<QString> untaught = flaggedCourses(store, DemoJson::id(room));
+    const CourseFlags flags = courseFlags(store, DemoJson::id(room));
     return store.select(QStringLiteral("courses"), [&](const JsonObject& c) {
         return DemoJson::id(c, "level_id") == level && DemoJson::id(c, "option_id") == option &&
-               !untaught.contains(QString::number(DemoJson::id(c))) && !untaught.contains(DemoJson::text(c, "uuid"));
+               !CourseFlags::names(flags.untaught, c) && !CourseFlags::names(flags.hidden, c);
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -34,6 +35,15 @@ const KindKeys& keys(Kind kind);
 
 // The class's untaught and hidden course ids, as the last PUT sent them (texts, ids or uuids).
 inline const QString kCourseFlags = QStringLiteral("class_course_flags");
+
+// A class's course flags as the last PUT sent them, each a set of course references (ids or uuids).
+struct CourseFlags {
+    QSet<QString> untaught;  // "course_ids": the courses the class does not take
+    QSet<QString> hidden;    // "hidden_course_ids": the courses left off its report cards
+    static bool names(const QSet<QString>& references, qint64 courseId, const QString& courseUuid);
+    static bool names(const QSet<QString>& references, const JsonObject& course);
+};
+CourseFlags courseFlags(const DemoStore& store, qint64 room);
 
 // The courses of the class's level and option that the class takes, in store order.
 std::vector<JsonObject> classCourses(const DemoStore& store, const JsonObject& room);

@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QImage>
 #include <QLocale>
 #include <QPdfDocument>
@@ -223,6 +224,89 @@ TEST_F(DemoDocumentsTest, ReportCard_HoldsTheCoursesMaximaScoresTotals_AndThePer
     EXPECT_TRUE(pdf.text.contains(printed(total / maxima * 100) + u'%')) << printed(total / maxima * 100).toStdString();
     EXPECT_TRUE(pdf.text.contains(QStringLiteral("Place")));
     EXPECT_TRUE(pdf.text.contains(place)) << place.toStdString() << "\n" << pdf.text.toStdString();
+}
+
+TEST_F(DemoDocumentsTest, ReportCard_AddsUpAsTheStudentsGrades_WithoutTheHiddenCourse_AndTheUntaughtOneDashedOutOfTheTotals) {
+    // given a class that leaves one course off its report cards and does not take another, and a
+    // section that marks a third out of twice the catalogue's maximum in the first period
+    const JsonObject room = firstClass();
+    const JsonObject student = studentsOf(id(room)).front();
+    const auto courses = rows("courses", [&](const JsonObject& c) {
+        return id(c, "level_id") == id(room, "level_id") && id(c, "option_id") == id(room, "option_id");
+    });
+    ASSERT_GE(courses.size(), 4u);
+    const JsonObject &hidden = courses[0], &untaught = courses[1], &remarked = courses[2];
+    store().insert(QStringLiteral("class_course_flags"),
+                   JsonObject{{"class_room_id", id(room)},
+                              {"course_ids", JsonArray{text(hidden, "uuid").toStdString(), text(untaught, "uuid").toStdString()}},
+                              {"hidden_course_ids", JsonArray{text(hidden, "uuid").toStdString()}}});
+    const auto degree = id(*store().findById(QStringLiteral("degree_schools"), id(room, "degree_school_id")), "degree_id");
+    const JsonObject firstPeriod = rows("periods", [&](const JsonObject& p) { return id(p, "degree_id") == degree; }).front();
+    store().insert(QStringLiteral("max_periods"), JsonObject{{"course_id", id(remarked)}, {"period_id", id(firstPeriod)},
+                                                             {"degree_school_id", id(room, "degree_school_id")},
+                                                             {"max", 2 * number(remarked, "max")}});
+
+    // the first term of every course as the student's grades give it: each period and the exam,
+    // the scores over the evaluations' maxima brought to the course's maximum there
+    const Answer grades = call("GET", "/students/" + text(student, "uuid").toStdString() + "/evaluations");
+    ASSERT_EQ(grades.status, 200);
+    const Json terms = grades.body.at("data").at("terms");
+    const JsonObject& term = terms.as_array().front().as_object();
+    struct Line {
+        double points = 0, max = 0;
+        QStringList cells;
+    };
+    QHash<QString, Line> lines;  // by course title
+    QStringList order;
+    double total = 0, maxima = 0;
+    std::array<double, 3> sums{};
+    int unit = 0;
+    for (const char* kind : {"periods", "exams"})
+        for (const Json& u : term.at(kind).as_array()) {
+            for (const Json& c : u.as_object().at("courses").as_array()) {
+                const JsonObject& course = c.as_object();
+                double got = 0, over = 0;
+                for (const Json& e : course.at("evaluations").as_array()) {
+                    over += number(e.as_object(), "max");
+                    if (const JsonObject* score = e.as_object().at("score").if_object()) got += number(*score, "score_obtained");
+                }
+                const double max = number(course, std::string_view(kind) == "periods" ? "max_period" : "max_exam");
+                const double points = over > 0 ? got / over * max : 0;
+                Line& line = lines[text(course, "title")];
+                if (line.cells.isEmpty()) order << text(course, "title");
+                line.cells << printed(points);
+                line.points += points;
+                line.max += max;
+                sums[size_t(unit)] += points;
+                total += points;
+                maxima += max;
+            }
+            ++unit;
+        }
+    ASSERT_EQ(unit, 3);
+    EXPECT_FALSE(lines.contains(text(hidden, "title")));
+    EXPECT_FALSE(lines.contains(text(untaught, "title")));
+
+    // when the report card is asked for
+    const ReadPdf pdf = document("GET", "/students/" + text(student, "uuid").toStdString() + "/bulletin/pdf");
+
+    // then each course reads its three marks and its term total as the grades add them, the
+    // remarked one on its section's maximum; the hidden course is not there, the untaught one is
+    // dashed; the totals and the percentage are those of the grades
+    for (const QString& title : order) {
+        const Line& line = lines[title];
+        const QString row = squeezed(title) + line.cells.join(QString()) + printed(line.points);
+        EXPECT_TRUE(pdf.text.contains(row)) << row.toStdString() << "\n" << pdf.text.toStdString();
+    }
+    // the first period on the section's maximum (twice the catalogue's), the second and the exam on the catalogue's
+    EXPECT_EQ(lines[text(remarked, "title")].max, 5 * number(remarked, "max"));
+    EXPECT_FALSE(pdf.text.contains(squeezed(text(hidden, "title")))) << pdf.text.toStdString();
+    EXPECT_TRUE(pdf.text.contains(QStringLiteral("Coursnonenseignés") + squeezed(text(untaught, "title")) + QStringLiteral("—").repeated(13)))
+        << pdf.text.toStdString();
+    EXPECT_TRUE(pdf.text.contains(QStringLiteral("Totaux") + printed(sums[0]) + printed(sums[1]) + printed(sums[2]) + printed(total) +
+                                  printed(total)))
+        << pdf.text.toStdString();
+    EXPECT_TRUE(pdf.text.contains(printed(total / maxima * 100) + u'%')) << printed(total / maxima * 100).toStdString();
 }
 
 TEST_F(DemoDocumentsTest, ClassReportCards_OnePagePerStudentAsked_InTheOrderAsked) {
