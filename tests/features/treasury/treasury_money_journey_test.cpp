@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QUuid>
@@ -281,4 +282,39 @@ TEST_F(TreasuryMoneyJourney, CashOut_AboveTheRegistersBalance_RefusedByTheFormAn
     EXPECT_EQ(server.count("POST", QStringLiteral("/cash-outs/") + U(QStringLiteral("big")) + QStringLiteral("/approve")),
               0);
     EXPECT_EQ(card(QStringLiteral("Solde caisse")), QStringLiteral("1 000 FC"));
+}
+
+TEST_F(TreasuryMoneyJourney, Reload_AfterAValidation_KeepsTheListsFilterAndScrollPosition) {
+    auto& s = backend.state();
+    for (int i = 0; i < 40; ++i)
+        s.cashOuts << movement(QStringLiteral("out-%1").arg(i), QStringLiteral("Achat %1").arg(i, 2, 10, QChar(u'0')), 10,
+                               QStringLiteral("pending"));
+    s.cashOuts << movement(QStringLiteral("other"), QStringLiteral("Réparation"), 10, QStringLiteral("pending"));
+    open();
+    page->tabs()->setCurrentIndex(FinancialTreasuryPage::cashOutsTab);
+    TreasuryMovementListFrame* frame = page->cashOutFrame(0);
+    TreasuryListQuery query;
+    query.search = QStringLiteral("Achat");
+    frame->setQuery(query);
+    ASSERT_EQ(int(frame->shownRows().size()), 40);
+    QScrollBar* bar = frame->listView()->verticalScrollBar();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return bar->maximum() > 400; }));
+    bar->setValue(400);
+
+    const int row = rowOf(frame, QStringLiteral("Achat 20"));
+    ASSERT_GE(row, 0);
+    const auto validated = [&] {
+        const int at = rowOf(frame, QStringLiteral("Achat 20"));
+        return at >= 0 && frame->shownRows()[at].status == QStringLiteral("approved");
+    };
+    choose(frame, row, QStringLiteral("approve"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return ready() && validated(); }));
+    QApplication::processEvents();
+
+    // The same list, still filtered, where the user left it.
+    EXPECT_EQ(page->tabs()->currentIndex(), FinancialTreasuryPage::cashOutsTab);
+    EXPECT_EQ(page->cashOutFrame(0), frame);
+    EXPECT_EQ(frame->toolbar()->query().search, QStringLiteral("Achat"));
+    EXPECT_EQ(int(frame->shownRows().size()), 40);
+    EXPECT_EQ(bar->value(), 400);
 }
