@@ -275,7 +275,15 @@ TEST_F(PaymentsPageTest, NewPayment_RetryAfterATimeOut_SendsTheSameUuidAndTheSer
     backend.postDelaysMs = {4000};
     typeInto(child(form, "paymentFormAmount"), "25,5");
     click(child(form, "paymentFormSave"));
+    // While it is sent, the button turns a ring in place of its label and cannot be pressed.
+    auto* save = child<QPushButton>(form, "paymentFormSave");
+    ASSERT_TRUE(form->isSaving());
+    EXPECT_EQ(save->text(), QString());
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(save->findChild<QWidget*>(QStringLiteral("paymentFormSaveRing"))->isVisible());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !form->isSaving(); }, 10000));
+    EXPECT_EQ(save->text(), QStringLiteral("Créer"));
+    EXPECT_TRUE(save->isEnabled());
     EXPECT_TRUE(form->error().has_value());
     EXPECT_TRUE(page->isFormShown());
     EXPECT_EQ(child<QLineEdit>(form, "paymentFormAmount")->text(), "25,5");

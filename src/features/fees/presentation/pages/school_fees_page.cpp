@@ -19,6 +19,7 @@
 #include "core/utils/responsive_helper.h"
 #include "core/utils/search_pause.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/home_icon_button.h"
@@ -129,6 +130,7 @@ void SchoolFeesPage::buildForm(QVBoxLayout* column) {
         layout, m_form, {QStringLiteral("feeTypeFormCancel"), QStringLiteral("feeTypeFormSave"), QString()});
     m_formCancel = row.cancel;
     m_formSave = row.save;
+    m_formSaveRing = new BusyButtonRing(m_formSave, 18, 2.0);
     column->addWidget(m_form);
     connect(close, &QToolButton::clicked, this, &SchoolFeesPage::toggleAddForm);
     connect(m_formCancel, &QPushButton::clicked, this, &SchoolFeesPage::toggleAddForm);
@@ -232,8 +234,9 @@ void SchoolFeesPage::refreshForm() {
     m_formErrorLabel->setVisible(m_formError.has_value());
     m_formErrorLabel->setText(m_formError.value_or(QString()));
     m_formCancel->setEnabled(!m_saving);
+    m_formSaveRing->setBusy(m_saving);
+    if (!m_saving) m_formSave->setText(m_editing ? QStringLiteral("Modifier") : QStringLiteral("Enregistrer"));
     m_formSave->setEnabled(!m_saving);
-    m_formSave->setText(m_saving ? QStringLiteral("…") : (m_editing ? QStringLiteral("Modifier") : QStringLiteral("Enregistrer")));
 }
 
 QWidget* SchoolFeesPage::actionsCell(const FeeTypeModel& feeType, int row) {

@@ -28,6 +28,8 @@
 
 #include <optional>
 
+class BusyButtonRing;
+
 class CustomSearchBar;
 class MobilePagingBar;
 class NestedBackScope;
@@ -107,6 +109,7 @@ private:
     QLineEdit* m_titleField = nullptr;
     QPushButton* m_formCancel = nullptr;
     QPushButton* m_formSave = nullptr;
+    BusyButtonRing* m_formSaveRing = nullptr;  // while the fee type is saved
     CustomSearchBar* m_searchBar = nullptr;
     QTimer* m_searchPause = nullptr;
     QComboBox* m_pageSize = nullptr;

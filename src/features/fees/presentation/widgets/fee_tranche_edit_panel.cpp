@@ -4,6 +4,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/utils/json_parse.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/save_cancel_row.h"
 
@@ -78,6 +79,7 @@ FeeTrancheEditPanel::FeeTrancheEditPanel(std::function<void()> onClose, std::fun
         addSaveCancelRow(layout, this, {QStringLiteral("editTrancheCancel"), QStringLiteral("editTrancheSave")});
     m_cancel = row.cancel;
     m_save = row.save;
+    m_saveRing = new BusyButtonRing(m_save, 18, 2.0);
 
     connect(close, &QToolButton::clicked, this, onClose);
     connect(m_cancel, &QPushButton::clicked, this, onClose);
@@ -152,8 +154,8 @@ void FeeTrancheEditPanel::refresh() {
     m_startButton->setEnabled(!m_busy);
     m_endButton->setEnabled(!m_busy);
     m_currency->setEnabled(!m_busy);
+    m_saveRing->setBusy(m_busy);
     m_save->setEnabled(!m_busy);
-    m_save->setText(m_busy ? QStringLiteral("…") : QStringLiteral("Enregistrer"));
 }
 
 void FeeTrancheEditPanel::setCompact(bool compact) {

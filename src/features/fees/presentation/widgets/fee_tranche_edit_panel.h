@@ -18,6 +18,8 @@
 #include <functional>
 #include <optional>
 
+class BusyButtonRing;
+
 class FeeTrancheEditPanel : public QFrame {
     Q_OBJECT
 public:
@@ -53,6 +55,7 @@ private:
     QPushButton* m_endButton;
     QComboBox* m_currency;
     QPushButton* m_save;
+    BusyButtonRing* m_saveRing;
     QPushButton* m_cancel;
     bool m_compact = false;
     bool m_busy = false;

@@ -15,6 +15,7 @@
 #include "core/utils/log.h"
 #include "core/utils/money_format.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/form_error_reveal.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
@@ -198,6 +199,7 @@ NewPaymentForm::NewPaymentForm(const PaymentsPageScope& scope, QWidget* parent) 
         {QStringLiteral("paymentFormCancel"), QStringLiteral("paymentFormSave"), QStringLiteral("Créer")});
     m_cancel = row.cancel;
     m_saveButton = row.save;
+    m_saveRing = new BusyButtonRing(m_saveButton, 18, 2.0);
 
     m_searchPause = new QTimer(this);
     m_searchPause->setSingleShot(true);
@@ -500,8 +502,8 @@ void NewPaymentForm::refresh() {
     }
     m_close->setEnabled(!m_saving);
     m_cancel->setEnabled(!m_saving);
+    m_saveRing->setBusy(m_saving);
     m_saveButton->setEnabled(!m_saving);
-    m_saveButton->setText(m_saving ? QStringLiteral("…") : QStringLiteral("Créer"));
     refreshTranches();
 }
 

@@ -30,6 +30,8 @@
 #include <functional>
 #include <optional>
 
+class BusyButtonRing;
+
 class StudentsPagination;
 
 class NewPaymentForm : public QFrame {
@@ -112,5 +114,6 @@ private:
     QLabel* m_remaining;
     QLineEdit* m_amount;
     QPushButton* m_saveButton;
+    BusyButtonRing* m_saveRing;
     QPushButton* m_cancel;
 };

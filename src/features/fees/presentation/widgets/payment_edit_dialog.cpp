@@ -4,6 +4,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/utils/money_format.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/save_cancel_row.h"
 
 #include <QHBoxLayout>
@@ -48,6 +49,7 @@ PaymentEditDialog::PaymentEditDialog(QString label, double currentAmount, std::o
         addSaveCancelRow(column, this, {QStringLiteral("paymentEditCancel"), QStringLiteral("paymentEditSave")});
     m_cancel = row.cancel;
     m_saveButton = row.save;
+    m_saveRing = new BusyButtonRing(m_saveButton, 18, 2.0);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { submit(); });
 }
@@ -75,8 +77,7 @@ QCoro::Task<> PaymentEditDialog::submit() {
     if (problem) co_return;
     m_saving = true;
     m_cancel->setEnabled(false);
-    m_saveButton->setEnabled(false);
-    m_saveButton->setText(QStringLiteral("…"));
+    m_saveRing->setBusy(true);
     const double amount = PaymentAmounts::fromCents(PaymentAmounts::toCents(*MoneyFormat::parse(m_amount->text())));
     const std::optional<QString> failure = co_await m_save(amount);
     if (!self) co_return;
@@ -88,6 +89,5 @@ QCoro::Task<> PaymentEditDialog::submit() {
     m_error->setText(*failure);
     m_error->show();
     m_cancel->setEnabled(true);
-    m_saveButton->setEnabled(true);
-    m_saveButton->setText(QStringLiteral("Enregistrer"));
+    m_saveRing->setBusy(false);
 }

@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+class BusyButtonRing;
+
 class PaymentEditDialog : public QDialog {
 public:
     // `save` sends the new amount and gives the error text to show, none on success.
@@ -39,4 +41,5 @@ private:
     QLabel* m_error;
     QPushButton* m_cancel;
     QPushButton* m_saveButton;
+    BusyButtonRing* m_saveRing;
 };

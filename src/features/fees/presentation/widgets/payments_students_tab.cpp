@@ -18,6 +18,7 @@
 #include "core/utils/log.h"
 #include "core/utils/money_format.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/initial_badge.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
@@ -475,6 +476,7 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
     auto* pay = new QPushButton(QStringLiteral("Payer"), dialog);
     pay->setObjectName(QStringLiteral("collectPay"));
     pay->setDefault(true);
+    auto* payRing = new BusyButtonRing(pay, 18, 2.0);
     buttons->addWidget(cancel);
     buttons->addWidget(pay);
     column->addLayout(buttons);
@@ -482,7 +484,7 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
 
     // One client UUID per submission of this dialog, kept for a retry of the same amount.
     auto uuid = std::make_shared<std::pair<QString, qint64>>();
-    connect(pay, &QPushButton::clicked, dialog, [this, dialog, amount, error, pay, cancel, student, entry, uuid] {
+    connect(pay, &QPushButton::clicked, dialog, [this, dialog, amount, error, payRing, cancel, student, entry, uuid] {
         const std::optional<QString> problem = validateCollect(amount->text(), entry.remainingCents);
         error->setVisible(problem.has_value());
         error->setText(problem.value_or(QString()));
@@ -490,11 +492,10 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
         const double value = *MoneyFormat::parse(amount->text());
         const qint64 cents = PaymentAmounts::toCents(value);
         if (uuid->first.isEmpty() || uuid->second != cents) *uuid = {UuidHelper::v4(), cents};
-        pay->setEnabled(false);
+        payRing->setBusy(true);
         cancel->setEnabled(false);
-        pay->setText(QStringLiteral("…"));
         QCoro::connect(savePayment(student, entry.classInstallment, PaymentAmounts::fromCents(cents), uuid->first),
-                       this, [this, dialog, error, pay, cancel, student](std::optional<QString> failure) {
+                       this, [this, dialog, error, payRing, cancel, student](std::optional<QString> failure) {
                            // Recorded even when the dialog was closed meanwhile: the tab still refreshes.
                            if (!failure) {
                                if (dialog) dialog->accept();
@@ -505,9 +506,8 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
                            if (!dialog) return;
                            error->setText(QStringLiteral("Erreur: ") + *failure);
                            error->show();
-                           pay->setEnabled(true);
+                           payRing->setBusy(false);
                            cancel->setEnabled(true);
-                           pay->setText(QStringLiteral("Payer"));
                        });
     });
     co_await Dialogs::open(dialog);

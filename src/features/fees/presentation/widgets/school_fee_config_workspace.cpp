@@ -15,6 +15,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/mnemonics.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 
@@ -332,6 +333,7 @@ void SchoolFeeConfigWorkspace::buildBody() {
     m_save = new QPushButton(QStringLiteral("Enregistrer"), m_cardActions);
     m_save->setObjectName(QStringLiteral("saveAmountsButton"));
     m_save->setDefault(true);
+    m_saveRing = new BusyButtonRing(m_save, 18, 2.0);
     actions->addWidget(m_fillAll);
     actions->addWidget(m_copy);
     actions->addWidget(m_save);
@@ -470,8 +472,8 @@ void SchoolFeeConfigWorkspace::refreshAmountsCard() {
     m_copy->setEnabled(m_installments.size() >= 2 && !m_amountsPending);
     m_fillAll->setEnabled(!m_amountsPending);
     // Saving waits for the selected tranche's amounts: what is saved is always what was loaded for it.
+    m_saveRing->setBusy(m_savingAmounts);
     m_save->setEnabled(!m_savingAmounts && !m_amountsPending && !m_loadingStructure);
-    m_save->setText(m_savingAmounts ? QStringLiteral("…") : QStringLiteral("Enregistrer"));
 }
 
 // ---- loads --------------------------------------------------------------------------------

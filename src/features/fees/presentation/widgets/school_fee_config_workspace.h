@@ -37,6 +37,8 @@
 #include <functional>
 #include <optional>
 
+class BusyButtonRing;
+
 class FeeAmountsModel;
 class FeeTrancheAddPanel;
 class FeeTrancheEditPanel;
@@ -174,6 +176,7 @@ private:
     QPushButton* m_fillAll = nullptr;
     QPushButton* m_copy = nullptr;
     QPushButton* m_save = nullptr;
+    BusyButtonRing* m_saveRing = nullptr;  // while the amounts are saved
     QWidget* m_amountsLoading = nullptr;
     QLabel* m_noCombination = nullptr;
     QTableView* m_amountsView = nullptr;
