@@ -28,6 +28,9 @@ PdfPageFormat named(const QString& name) {
 
 std::vector<PdfBlock> letterhead(const Letterhead& from, const QString& title, const QStringList& details) {
     std::vector<PdfBlock> out;
+    for (qsizetype i = 0; i < from.authority.size(); ++i)
+        out.push_back(PdfParagraph::text(from.authority[i], PdfTextStyle{.size = i == 0 ? 9.0 : 7.0, .bold = i < 2}, Qt::AlignHCenter));
+    if (!from.authority.isEmpty()) out.push_back(PdfSpacer{6});
     PdfTextStyle school{.size = 13, .bold = true};
     out.push_back(PdfParagraph::text(from.school.toUpper(), school, Qt::AlignHCenter));
     if (!from.section.isEmpty()) out.push_back(PdfParagraph::text(from.section, PdfTextStyle{.size = 10}, Qt::AlignHCenter));
@@ -64,6 +67,11 @@ PdfDocument document(const PdfPageFormat& format, const Letterhead& from, const 
 }
 
 }  // namespace
+
+QStringList nationalAuthority() {
+    return {QStringLiteral("RÉPUBLIQUE DÉMOCRATIQUE DU CONGO"), QStringLiteral("MINISTÈRE DE L'ÉDUCATION NATIONALE ET NOUVELLE CITOYENNETÉ"),
+            QStringLiteral("« EDU-NC »")};
+}
 
 QByteArray build(const PdfPageFormat& format, const Letterhead& from, const QString& title, const QStringList& details,
                  std::vector<PdfBlock> body) {

@@ -19,11 +19,15 @@ namespace DemoPdf {
 
 // Who a document is from, as its letterhead names it.
 struct Letterhead {
+    QStringList authority;  // lines above the school's name (the ministry it answers to), the first one bold
     QString school;   // "Complexe scolaire La Colline"
     QString section;  // "École primaire La Colline"
     QString motto;
     QString place = QStringLiteral("Kinshasa");
 };
+
+// The ministry the schools answer to, as official documents head their letterhead.
+QStringList nationalAuthority();
 
 // One document: the letterhead, the title, its details (a line each), then the body, with
 // "Page n/N" and the day it was made at the foot of every page.

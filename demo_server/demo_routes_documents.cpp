@@ -5,6 +5,7 @@
 #include "demo_server/demo_pdf.h"
 #include "demo_server/demo_results.h"
 #include "demo_server/demo_routes.h"
+#include "demo_server/demo_teaching.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <boost/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -544,46 +546,140 @@ void registerDocuments(DemoApi& api) {
                                            {DemoPdf::table(columns, header, rows, format.toLower() == QLatin1String("a4") ? 6 : 8)}),
                             QStringLiteral("horaire-institution.pdf"));
     });
-    // The courses each teacher holds in the section, with their weekly hours.
-    const DemoApi::Handler attributions = [&api, &store, courseTitle](const DemoRequest& req) {
+    // Teacher by teacher, the courses held in the section with their classes and weekly hours,
+    // the days or hours the teacher is not available ("HEBDO") and the classes they are titular
+    // of ("TIT").
+    const DemoApi::Handler attributions = [&api, &store](const DemoRequest& req) {
         const qint64 section = sectionOf(api, req);
-        QStringList asked = idsIn(req, "teacher_ids");
-        QList<PdfTableRow> rows;
-        std::map<QString, std::vector<JsonObject>> byTeacher;  // by name
+        const Week w = weekOf(store, section);
         QSet<qint64> wanted;
-        for (const QString& tid : asked)
+        for (const QString& tid : idsIn(req, "teacher_ids"))
             if (const auto t = store.find(QStringLiteral("users"), tid)) wanted.insert(id(*t));
+        std::map<qint64, std::vector<JsonObject>> holdersOf;  // by teacher
         for (const JsonObject& h : store.select(QStringLiteral("course_holders"), [&](const JsonObject& h) {
-                 const bool active = !h.contains("is_active") || h.at("is_active") != false;
-                 return active && id(h, "degree_school_id") == section && (wanted.isEmpty() || wanted.contains(id(h, "user_id")));
+                 return DemoTeaching::holderIsActive(h) && id(h, "degree_school_id") == section &&
+                        (wanted.isEmpty() || wanted.contains(id(h, "user_id")));
              }))
-            byTeacher[userName(store, id(h, "user_id"))].push_back(h);
-        double all = 0;
-        for (const auto& [teacher, holders] : byTeacher) {
-            double hours = 0;
-            bool first = true;
-            for (const JsonObject& h : holders) {
+            holdersOf[id(h, "user_id")].push_back(h);
+        std::vector<std::pair<QString, qint64>> teachers;  // name, id
+        for (const auto& [teacher, holders] : holdersOf) teachers.emplace_back(userName(store, teacher), teacher);
+        std::stable_sort(teachers.begin(), teachers.end(), [](const auto& a, const auto& b) { return a.first.toLower() < b.first.toLower(); });
+        const auto dash = [](const QStringList& entries) {
+            QStringList out;
+            for (const QString& e : entries) out << QStringLiteral("- ") + e;
+            return out.join(u'\n');
+        };
+        QList<PdfTableRow> rows;
+        for (const auto& [name, teacher] : teachers) {
+            // Course lines; the classes of one common-core group share the line of its course.
+            QStringList courses, classes;
+            std::vector<double> hours;
+            QHash<qint64, qsizetype> lineOfGroup;
+            const auto groups = store.select(QStringLiteral("tronc_commun_groups"), [&](const JsonObject& g) {
+                return id(g, "user_id") == teacher && id(g, "degree_school_id") == section;
+            });
+            const auto groupOf = [&](const JsonObject& holder) -> qint64 {
+                for (const JsonObject& g : groups)
+                    if (const Json* items = g.if_contains("items"); items && items->is_array())
+                        for (const Json& item : items->get_array())
+                            if (const JsonObject* o = item.if_object();
+                                o && api.idOf(QStringLiteral("class_rooms"), text(*o, "class_room_id")) == id(holder, "class_room_id") &&
+                                api.idOf(QStringLiteral("courses"), text(*o, "course_id")) == id(holder, "course_id"))
+                                return id(g);
+                return 0;
+            };
+            for (const JsonObject& h : holdersOf[teacher]) {
                 const auto course = store.findById(QStringLiteral("courses"), id(h, "course_id"));
                 const auto room = store.findById(QStringLiteral("class_rooms"), id(h, "class_room_id"));
+                const QString title = course && !text(*course, "title").trimmed().isEmpty() ? text(*course, "title").trimmed() : QStringLiteral("—");
+                const QString label = room && !text(*room, "title").trimmed().isEmpty() ? text(*room, "title").trimmed() : QStringLiteral("—");
                 const double weekly = course ? DemoJson::number(*course, "weekly_hours") : 0;
-                hours += weekly;
-                rows << PdfTableRow{first ? DemoPdf::bold(teacher) : PdfTableCell(QString()), courseTitle(id(h, "course_id")),
-                                    room ? text(*room, "title") : QString(), DemoPdf::number(weekly)};
-                first = false;
+                const qint64 group = groupOf(h);
+                if (group && lineOfGroup.contains(group)) {
+                    const qsizetype line = lineOfGroup.value(group);
+                    classes[line] += QStringLiteral(", ") + label;
+                    hours[size_t(line)] = std::max(hours[size_t(line)], weekly);
+                    continue;
+                }
+                if (group) lineOfGroup.insert(group, courses.size());
+                courses << (group ? title + QStringLiteral(" (tronc commun)") : title);
+                classes << label;
+                hours.push_back(weekly);
             }
-            rows << PdfTableRow{DemoPdf::shaded(QString()), DemoPdf::shaded(QStringLiteral("Total de %1").arg(teacher), true),
-                                DemoPdf::shaded(QStringLiteral("%1 cours").arg(holders.size())), DemoPdf::shaded(DemoPdf::number(hours), true)};
-            all += hours;
+            QStringList hourTexts;
+            for (const double h : hours)
+                hourTexts << (std::fmod(h, 1.0) == 0 ? QString::number(qint64(h)) : QString::number(h, 'f', 1)) + u'h';
+            // HEBDO: from the teacher's week of availability, else the days without a lesson.
+            QStringList off;
+            const auto week = store.select(QStringLiteral("teacher_availabilities"), [&](const JsonObject& a) {
+                return id(a, "user_id") == teacher && id(a, "degree_school_id") == section;
+            });
+            const Json* openSlots = week.empty() ? nullptr : week.front().if_contains("slots");
+            if (openSlots && openSlots->is_array() && !openSlots->get_array().empty()) {
+                QHash<qint64, QSet<qint64>> open;  // day -> hours
+                for (const Json& slot : openSlots->get_array())
+                    if (const JsonObject* o = slot.if_object())
+                        open[api.idOf(QStringLiteral("study_days"), text(*o, "study_day_id"))].insert(
+                            api.idOf(QStringLiteral("study_hours"), text(*o, "study_hour_id")));
+                for (const JsonObject& day : w.days) {
+                    const QString label = text(day, "title").trimmed().toUpper();
+                    if (label.isEmpty()) continue;
+                    if (!open.contains(id(day))) {
+                        off << label;
+                        continue;
+                    }
+                    int n = 0;
+                    for (const JsonObject& hour : w.hours) {
+                        ++n;
+                        if (open.value(id(day)).contains(id(hour))) continue;
+                        QString h = text(hour, "abbreviation").trimmed().toUpper();
+                        if (h.isEmpty()) h = text(hour, "title").trimmed().toUpper();
+                        if (h.isEmpty()) h = QStringLiteral("%1H").arg(n);
+                        off << label + QStringLiteral(" : ") + h;
+                    }
+                }
+            } else {
+                QSet<qint64> busy;
+                for (const JsonObject& slot : w.lessons)
+                    if (id(slot, "user_id") == teacher) busy.insert(id(slot, "study_day_id"));
+                if (!busy.isEmpty())
+                    for (const JsonObject& day : w.days)
+                        if (!busy.contains(id(day)) && !text(day, "title").trimmed().isEmpty()) off << text(day, "title").trimmed().toUpper();
+            }
+            QStringList titular;
+            for (const JsonObject& room : store.select(QStringLiteral("class_rooms"), [&](const JsonObject& r) {
+                     return id(r, "degree_school_id") == section && id(r, "user_id") == teacher;
+                 }))
+                titular << (text(room, "title").trimmed().isEmpty() ? QStringLiteral("-") : text(room, "title").trimmed());
+            PdfTableCell number = DemoPdf::bold(QString::number(rows.size() + 1));
+            number.alignment = Qt::AlignHCenter;
+            PdfTableCell who = DemoPdf::bold((name.trimmed().isEmpty() ? QStringLiteral("Enseignant") : name.trimmed()).toUpper());
+            PdfTableCell hebdo = DemoPdf::bold(off.isEmpty() ? QStringLiteral("—") : dash(off));
+            hebdo.alignment = Qt::AlignHCenter;
+            for (PdfTableCell* c : {&number, &who, &hebdo}) c->style->size = 7.5;
+            rows << PdfTableRow{number, who, dash(courses), dash(classes), dash(hourTexts), hebdo, dash(titular)};
         }
-        if (rows.isEmpty()) return missingSelection("teacher_ids", QStringLiteral("Aucune attribution pour les enseignants choisis."));
-        return DemoApi::pdf(
-            DemoPdf::build(DemoPdf::portrait(QStringLiteral("a4")), letterheadOf(store, section), QStringLiteral("ATTRIBUTIONS DES COURS"),
-                           {QStringLiteral("%1 enseignant(s), %2 heure(s) par semaine").arg(byTeacher.size()).arg(DemoPdf::number(all))},
-                           {DemoPdf::table({DemoPdf::column(0, Qt::AlignLeft, 2), DemoPdf::column(0, Qt::AlignLeft, 2),
-                                            DemoPdf::column(0, Qt::AlignLeft, 1.5), DemoPdf::column(55, Qt::AlignHCenter)},
-                                           {QStringLiteral("Enseignant"), QStringLiteral("Cours"), QStringLiteral("Classe"), QStringLiteral("H/sem.")},
-                                           rows)}),
-            QStringLiteral("attributions.pdf"));
+        if (rows.isEmpty()) return missingSelection("teacher_ids", QStringLiteral("Aucune attribution pour la sélection choisie."));
+        QString year;
+        for (const JsonObject& y : store.select(QStringLiteral("school_years")))
+            if (y.contains("is_current") && y.at("is_current") == true) year = text(y, "title").trimmed();
+        const QString title = year.isEmpty() ? QStringLiteral("ATTRIBUTIONS DES COURS")
+                                             : QStringLiteral("ATTRIBUTIONS DES COURS : ANNÉE SCOLAIRE %1").arg(year);
+        PdfTable t = DemoPdf::table({DemoPdf::column(28, Qt::AlignHCenter), DemoPdf::column(0, Qt::AlignLeft, 2.2),
+                                     DemoPdf::column(0, Qt::AlignLeft, 2.6), DemoPdf::column(0, Qt::AlignLeft, 2.4),
+                                     DemoPdf::column(42, Qt::AlignHCenter), DemoPdf::column(0, Qt::AlignHCenter, 1.6),
+                                     DemoPdf::column(0, Qt::AlignHCenter, 1.5)},
+                                    {QStringLiteral("N°"), QStringLiteral("NOMS & POSTNOMS"), QStringLiteral("COURS"), QStringLiteral("CLASSE"),
+                                     QStringLiteral("HEURES"), QStringLiteral("HEBDO"), QStringLiteral("TIT")},
+                                    rows, 7.5);
+        t.headerStyle.size = 8;
+        t.headerBackground = QColor(224, 224, 224);
+        t.borderColor = QColor(97, 97, 97);
+        t.repeatHeader = false;
+        DemoPdf::Letterhead from = letterheadOf(store, section);
+        from.authority = DemoPdf::nationalAuthority();
+        return DemoApi::pdf(DemoPdf::build(DemoPdf::landscape(QStringLiteral("a4")), from, title, {}, {t}),
+                            QStringLiteral("Attributions des cours.pdf"));
     };
     api.on("POST", QStringLiteral("/academic-structure/teachers-weekly-hours/pdf"), attributions);
     api.on("POST", QStringLiteral("/schedules/attributions-pdf"), attributions);

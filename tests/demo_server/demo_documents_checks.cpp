@@ -398,22 +398,92 @@ TEST_F(DemoDocumentsTest, Timetables_OneSheetPerClassOrTeacher_AndTheInstitution
     EXPECT_TRUE(sheet.text.contains(QStringLiteral("%1heure(s)decoursparsemaine").arg(lessons))) << sheet.text.toStdString();
 }
 
-TEST_F(DemoDocumentsTest, CourseAttributions_ListEachCourseHeldWithItsClassAndTheTeachersWeeklyHours) {
-    const auto teacher = rows("users", [](const JsonObject& u) { return text(u, "email") == QLatin1String("enseignant@ecole-demo.test"); }).front();
+TEST_F(DemoDocumentsTest, CourseAttributions_TeacherByTeacher_CoursesClassesHours_TheDaysOff_AndTheClassesHeldAsTitular) {
+    // given the demo teacher, who gives her first course in a second class as one common core and
+    // is available every hour of the first day but the last, and a colleague with no week of
+    // availability, whose days off are the days without a lesson
     const qint64 section = id(*store().find(QStringLiteral("degree_schools"), QString::fromStdString(m_section)));
-    double hours = 0;
-    int held = 0;
-    for (const JsonObject& h : rows("course_holders", [&](const JsonObject& h) {
-             return id(h, "user_id") == id(teacher) && id(h, "degree_school_id") == section;
-         })) {
-        hours += number(*store().findById(QStringLiteral("courses"), id(h, "course_id")), "weekly_hours");
-        ++held;
-    }
-    ASSERT_GT(held, 0);
+    const auto inSection = [section](const JsonObject& r) { return id(r, "degree_school_id") == section; };
+    const JsonObject teacher =
+        rows("users", [](const JsonObject& u) { return text(u, "email") == QLatin1String("enseignant@ecole-demo.test"); }).front();
+    const auto heldBy = [&](qint64 who) {
+        return rows("course_holders", [&](const JsonObject& h) { return id(h, "user_id") == who && inSection(h); });
+    };
+    const auto first = heldBy(id(teacher)).front();
+    const JsonObject other = rows("class_rooms", [&](const JsonObject& r) {
+                                 return inSection(r) && id(r) != id(first, "class_room_id");
+                             }).back();
+    store().insert(QStringLiteral("course_holders"), JsonObject{{"user_id", id(teacher)}, {"course_id", id(first, "course_id")},
+                                                                {"class_room_id", id(other)}, {"degree_school_id", section},
+                                                                {"is_active", true}, {"status", "active"}});
+    store().insert(QStringLiteral("tronc_commun_groups"),
+                   JsonObject{{"user_id", id(teacher)}, {"degree_school_id", section},
+                              {"items", JsonArray{JsonObject{{"class_room_id", id(first, "class_room_id")}, {"course_id", id(first, "course_id")}},
+                                                  JsonObject{{"class_room_id", id(other)}, {"course_id", id(first, "course_id")}}}}});
+    std::vector<JsonObject> days = rows("study_days", inSection), hours = rows("study_hours", inSection);
+    for (auto* list : {&days, &hours})
+        std::sort(list->begin(), list->end(), [](const JsonObject& a, const JsonObject& b) { return number(a, "order") < number(b, "order"); });
+    JsonArray open;
+    for (size_t h = 0; h + 1 < hours.size(); ++h)
+        open.push_back(JsonObject{{"study_day_id", text(days[0], "uuid").toStdString()}, {"study_hour_id", text(hours[h], "uuid").toStdString()}});
+    store().insert(QStringLiteral("teacher_availabilities"), JsonObject{{"user_id", id(teacher)}, {"degree_school_id", section}, {"slots", open}});
+    const JsonObject colleague = *store().findById(QStringLiteral("users"), id(rows("schedules", [&](const JsonObject& s) {
+                                                                                   return inSection(s) && id(s, "user_id") != id(teacher);
+                                                                               }).front(),
+                                                                               "user_id"));
+
+    // what each row must read: N°, the name in capitals, a line per course with its classes and
+    // hours, the days (or hours) off, the classes held as titular
+    const auto lines = [](const QStringList& entries) {
+        QString out;
+        for (const QString& e : entries) out += u'-' + squeezed(e);
+        return out;
+    };
+    const auto expected = [&](qint64 who, const QStringList& off) {
+        QStringList courses, classes, weekly, titular;
+        for (const JsonObject& h : heldBy(who)) {
+            const JsonObject course = *store().findById(QStringLiteral("courses"), id(h, "course_id"));
+            const QString room = text(*store().findById(QStringLiteral("class_rooms"), id(h, "class_room_id")), "title");
+            if (id(h, "course_id") == id(first, "course_id") && who == id(teacher)) {
+                if (id(h, "class_room_id") == id(other)) continue;
+                courses << text(course, "title") + QStringLiteral(" (tronc commun)");
+                classes << room + QStringLiteral(", ") + text(other, "title");
+            } else {
+                courses << text(course, "title");
+                classes << room;
+            }
+            weekly << text(course, "weekly_hours") + u'h';
+        }
+        for (const JsonObject& r : rows("class_rooms", [&](const JsonObject& r) { return inSection(r) && id(r, "user_id") == who; }))
+            titular << text(r, "title");
+        return squeezed(text(*store().findById(QStringLiteral("users"), who), "name").toUpper()) + lines(courses) + lines(classes) +
+               lines(weekly) + (off.isEmpty() ? QStringLiteral("—") : lines(off)) + lines(titular);
+    };
+    QStringList teacherOff{text(days[0], "title").toUpper() + QStringLiteral(" : ") + text(hours.back(), "title").toUpper()};
+    for (size_t d = 1; d < days.size(); ++d) teacherOff << text(days[d], "title").toUpper();
+    QSet<qint64> busy;
+    for (const JsonObject& s : rows("schedules", [&](const JsonObject& s) { return inSection(s) && id(s, "user_id") == id(colleague); }))
+        busy.insert(id(s, "study_day_id"));
+    QStringList colleagueOff;
+    for (const JsonObject& d : days)
+        if (!busy.contains(id(d))) colleagueOff << text(d, "title").toUpper();
+
+    // when the two are printed
     const ReadPdf pdf = document("POST", "/academic-structure/teachers-weekly-hours/pdf",
-                                 R"({"degree_school_id":")" + m_section + R"(","teacher_ids":[")" + text(teacher, "uuid").toStdString() + R"("]})");
-    EXPECT_TRUE(pdf.text.contains(QStringLiteral("MarieKabila")));
-    EXPECT_TRUE(pdf.text.contains(QStringLiteral("TotaldeMarieKabila%1cours%2").arg(held).arg(printed(hours)))) << pdf.text.toStdString();
+                                 R"({"degree_school_id":")" + m_section + R"(","teacher_ids":[")" + text(teacher, "uuid").toStdString() +
+                                     R"(",")" + text(colleague, "uuid").toStdString() + R"("]})");
+
+    // then the title names the year, the columns are those of the attributions, and each teacher's
+    // row is numbered in the order of the names
+    EXPECT_EQ(pdf.pageSize.width() > pdf.pageSize.height(), true);
+    EXPECT_TRUE(pdf.text.contains(QStringLiteral("ATTRIBUTIONSDESCOURS:ANNÉESCOLAIRE")));
+    EXPECT_TRUE(pdf.text.contains(QStringLiteral("N°NOMS&POSTNOMSCOURSCLASSEHEURESHEBDOTIT")));
+    const bool teacherFirst = text(teacher, "name").toLower() < text(colleague, "name").toLower();
+    for (const auto& [who, off, place] : {std::tuple{id(teacher), teacherOff, teacherFirst ? 1 : 2},
+                                          std::tuple{id(colleague), colleagueOff, teacherFirst ? 2 : 1}}) {
+        const QString row = QString::number(place) + expected(who, off);
+        EXPECT_TRUE(pdf.text.contains(row)) << row.toStdString() << "\n" << pdf.text.toStdString();
+    }
 }
 
 TEST_F(DemoDocumentsTest, PayrollDocuments_ThePayslipWithItsLines_TheStates_AndTheSignedList) {
