@@ -28,6 +28,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 const QString kSchool = QStringLiteral("ds-1");
@@ -526,3 +529,46 @@ TEST_F(PayrollComponentFormTest, FormulaMode_InvalidRefused_ChangedFormulaAddsAV
 }
 
 }  // namespace
+
+// Catalogue records and components carry no client uuid: when the answer to their creation is
+// lost, the list is read again and the code looked for; found, the save is done and nothing is
+// sent a second time (a second grade or component would be a duplicate).
+TEST_F(PayrollCatalogTabTest, CreateAnswerLost_FoundByItsCode_OneRecordShownOnce) {
+    FakeCollectionOptions lost;
+    lost.bareList = true;
+    auto lose = std::make_shared<bool>(true);
+    lost.loseAnswer = [lose](const RecordedRequest& r) { return r.method == "POST" && std::exchange(*lose, false); };
+    server.addCollection("/payroll/grades", {}, lost);
+    openLoaded();
+    click(tab.get(), "gradesAdd");
+    ASSERT_TRUE(dialog());
+    QTest::keyClicks(dialog()->findChild<QLineEdit*>("field_code"), "A1");
+    QTest::keyClicks(dialog()->findChild<QLineEdit*>("field_name"), "Grade A1");
+    click(dialog(), "payrollSimpleFormSave");
+    ASSERT_TRUE(waitSnack("Grade créé"));
+    EXPECT_FALSE(dialog() && dialog()->isVisible());
+    EXPECT_EQ(server.count("POST", "/payroll/grades"), 1);
+    EXPECT_EQ(titles("gradesList"), QStringList({"A1 — Grade A1"}));
+}
+
+TEST_F(PayrollComponentFormTest, NewComponent_AnswerLost_FoundByItsCode_OnlyTheRuleFollows) {
+    FakeCollectionOptions lost;
+    lost.bareList = true;
+    auto lose = std::make_shared<bool>(true);
+    lost.loseAnswer = [lose](const RecordedRequest& r) { return r.method == "POST" && std::exchange(*lose, false); };
+    openLoaded();
+    server.addCollection("/payroll/components", {}, lost);
+    click(tab.get(), "componentsAdd");
+    ASSERT_TRUE(form());
+    QTest::keyClicks(form()->findChild<QLineEdit*>("componentCode"), "PRIME");
+    QTest::keyClicks(form()->findChild<QLineEdit*>("componentName"), "Prime de fonction");
+    QTest::keyClicks(form()->findChild<QLineEdit*>("componentAmount"), "100");
+    click(form(), "componentFormSave");
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return !form(); }));
+    EXPECT_EQ(server.count("POST", "/payroll/components"), 1);
+    EXPECT_EQ(server.collectionRows("/payroll/components").size(), 1);
+    int rulePosts = 0;
+    for (const auto& r : server.requests())
+        if (r.method == "POST" && r.relativePath.endsWith("/rules")) ++rulePosts;
+    EXPECT_EQ(rulePosts, 1);  // the amount's rule, on the component found
+}

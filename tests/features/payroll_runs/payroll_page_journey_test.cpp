@@ -35,6 +35,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <utility>
+
 #include <mutex>
 
 namespace {
@@ -67,6 +69,7 @@ struct PayrollBackend {
     QSet<QString> runsFailing;              // periods whose runs answer fails
     QSet<QString> payslipFailing;           // runs whose payslip answers HTML
     int created = 0;
+    bool loseNextCreateAnswer = false;  // the next month is recorded but its answer never comes
 
     static JsonObject calculatedRuns(int index, const QString& period) {
         // net 100 split 60 cash / 40 Banque; net 50 without split; net 70 with a zero entry.
@@ -102,7 +105,14 @@ struct PayrollBackend {
             p["name"] = JsonValue::fromQString(QLocale(QLocale::French).monthName(int(b.at("month").as_int64())) +
                                                u' ' + QString::number(b.at("year").as_int64()));
             p["status"] = "draft";
+            p["month"] = b.at("month");
+            p["year"] = b.at("year");
             periods.prepend(p);
+            if (std::exchange(loseNextCreateAnswer, false)) {
+                FakeResponse lost;
+                lost.dropConnection = true;
+                return lost;
+            }
             return envelope(p);
         });
         server.on("DELETE", "/payroll/periods/*", [this](const RecordedRequest& r) {
@@ -592,4 +602,27 @@ TEST_F(PayrollPageJourney, MonthDialogsNamesValidationFromTheMenuAndAPayslipsDet
     EXPECT_EQ(items->topLevelItem(1)->child(0)->text(0), "base : 450");
     EXPECT_GE(sheet->height(), int(page->window()->height() * 0.85) - 1);
     sheet->reject();
+}
+
+// A month carries no client uuid: when the answer to its creation is lost, the months are read
+// again and the new one is taken as created; pressing "Nouveau mois de paie" again is not needed
+// and no second month is sent.
+TEST_F(PayrollPageJourney, CreateMonth_AnswerLost_FoundInTheReadList_NotSentTwice) {
+    open();
+    page->mainTabs()->setCurrentIndex(1);
+    {
+        std::lock_guard lock(backend.mutex);
+        backend.loseNextCreateAnswer = true;
+    }
+    click("payrollCreatePeriod");
+    QDialog* dialog = waitDialog("payrollCreatePeriodDialog");
+    ASSERT_TRUE(dialog);
+    auto* month = dialog->findChild<QComboBox*>("payrollPeriodMonth");
+    month->setCurrentIndex(month->findText("Mars"));
+    dialog->findChild<QPushButton*>("payrollPeriodCreate")->click();
+    ASSERT_TRUE(waitSnack("Mois de paie créé — vous pouvez calculer"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->selectedPeriodUuid() == "p-new-1"; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->periods().size() == 1; }));
+    EXPECT_EQ(server.count("POST", "/payroll/periods"), 1);
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return page->periods().size() == 1; }));
 }

@@ -17,6 +17,7 @@
 
 #include "shell/treasury_payroll_hooks.h"
 
+#include "core/navigation/app_back_dispatcher.h"
 #include "core/navigation/snack_bar.h"
 #include "core/state/scope.h"
 #include "core/utils/json_parse.h"
@@ -732,4 +733,79 @@ TEST_F(FinancePageJourney, Layout_EveryTabAndTheFormAtThreeWidths) {
     // The back action closes the form on the tab it was opened from.
     page->closeForm();
     EXPECT_EQ(page->tabs()->currentIndex(), int(FinancialTreasuryPage::cashOutsTab));
+}
+
+// Writes whose dialog or form the user tries to close while the server works: Esc, the close
+// icon, "Annuler" and the shell's back action do nothing until the answer, and the page applies
+// it: one repayment, shown once, the credit closed and no longer offered for repayment; the
+// rejection shown on its row; one movement from the form.
+TEST_F(FinancePageJourney, WritesInFlight_DialogsAndForm_HeldUntilTheAnswer_AppliedOnce) {
+    JsonObject owed = movement(QStringLiteral("loan-1"), QStringLiteral("Crédit Awa"), 100, QStringLiteral("open"), {});
+    owed["remaining_amount"] = 12.5;
+    backend.state().loans = {owed};
+    backend.state().cashOuts = {
+        movement(QStringLiteral("out-1"), QStringLiteral("Achat craies"), 30, QStringLiteral("pending_validation"))};
+    open(admin());
+    backend.setDelay([](const RecordedRequest& r) { return r.method == QLatin1String("GET") ? 0 : 400; });
+    const auto tryToClose = [](QDialog* dialog, const QString& cancel) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        dialog->close();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(cancel), Qt::LeftButton);
+    };
+    const auto offered = [&](TreasuryMovementListFrame* frame, const QString& action) {
+        if (!frame->openActions(0)) return false;
+        QMenu* menu = shownMenu();
+        const bool found = menu && menu->findChild<QAction*>(QStringLiteral("movementMenu_") + action);
+        if (menu) menu->close();
+        return found;
+    };
+
+    page->tabs()->setCurrentIndex(FinancialTreasuryPage::loansTab);
+    choose(page->loanFrame(), 0, QStringLiteral("repay"));
+    QPointer<QDialog> repay = openDialog(QStringLiteral("repayDialog"));
+    ASSERT_TRUE(repay);
+    repay->findChild<QLineEdit*>(QStringLiteral("repayAmount"))->setText(QStringLiteral("12,5"));
+    QTest::mouseClick(repay->findChild<QPushButton*>(QStringLiteral("repayConfirm")), Qt::LeftButton);
+    tryToClose(repay, QStringLiteral("repayCancel"));
+    EXPECT_TRUE(repay && repay->isVisible());
+    ASSERT_TRUE(snackShows(QStringLiteral("Remboursement enregistré")));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return ready() && page->loans().first().status == QLatin1String("closed"); }));
+    EXPECT_EQ(server.count("POST", QStringLiteral("/loans/") + U("loan-1") + QStringLiteral("/repay")), 1);
+    EXPECT_FALSE(offered(page->loanFrame(), QStringLiteral("repay")));
+    int repayments = 0;
+    for (const CashInModel& in : page->cashIns()) repayments += in.isLoanRepayment() ? 1 : 0;
+    EXPECT_EQ(repayments, 1);
+
+    page->tabs()->setCurrentIndex(FinancialTreasuryPage::cashOutsTab);
+    choose(page->cashOutFrame(0), 0, QStringLiteral("reject"));
+    QPointer<QDialog> reject = openDialog(QStringLiteral("rejectDialog"));
+    ASSERT_TRUE(reject);
+    reject->findChild<QPlainTextEdit*>(QStringLiteral("rejectReason"))->setPlainText(QStringLiteral("Doublon"));
+    QTest::mouseClick(reject->findChild<QPushButton*>(QStringLiteral("rejectConfirm")), Qt::LeftButton);
+    tryToClose(reject, QStringLiteral("rejectCancel"));
+    EXPECT_TRUE(reject && reject->isVisible());
+    ASSERT_TRUE(snackShows(QStringLiteral("Mouvement rejeté")));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return ready() && page->cashOuts().first().status == QLatin1String("rejected"); }));
+    EXPECT_EQ(server.count("POST", QStringLiteral("/cash-outs/") + U("out-1") + QStringLiteral("/reject")), 1);
+
+    // The form: the back press while "Créer" runs keeps it; the movement is recorded once.
+    FinancialTreasuryPage::openCreateDialog();
+    TreasuryMovementFormPage* form = page->form();
+    ASSERT_TRUE(form);
+    QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("typeTile_cash_in")), Qt::LeftButton);
+    typeInto(form->findChild<QLineEdit*>(QStringLiteral("formTitleField")), QStringLiteral("Vente uniformes"));
+    typeInto(form->findChild<QLineEdit*>(QStringLiteral("formAmount")), QStringLiteral("250"));
+    const int before = int(backend.cashIns().size());
+    form->submit();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("POST", "/cash-ins") == 1; }));
+    EXPECT_TRUE(AppBackDispatcher::instance().handle());  // taken, and nothing happens
+    EXPECT_EQ(page->form(), form);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->form() && ready(); }));
+    EXPECT_EQ(server.count("POST", "/cash-ins"), 1);
+    EXPECT_EQ(backend.cashIns().size(), before + 1);
+    int shown = 0;
+    for (const CashInModel& in : page->cashIns()) shown += in.title == QLatin1String("Vente uniformes") ? 1 : 0;
+    EXPECT_EQ(shown, 1);
 }

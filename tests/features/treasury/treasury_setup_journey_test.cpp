@@ -658,3 +658,28 @@ TEST_F(TreasurySetupJourney, Failures_ErrorViewWithRetry_RefusalInPlainText) {
 }
 
 }  // namespace
+
+// A transfer carries no uuid: while it is on the wire, "Annuler", Esc and the close icon leave the
+// dialog as it is; the answer closes it and the transfer is listed once.
+TEST_F(TreasurySetupJourney, Transfer_WhileSent_TheDialogCannotBeClosed_ListedOnce) {
+    open(cashier());
+    child<QTabWidget>(hub, "hubTabs")->setCurrentIndex(2);
+    backend.setDelay([](const RecordedRequest& r) { return r.method == QLatin1String("POST") ? 400 : 0; });
+    QTest::mouseClick(child(hub, "transfersAdd"), Qt::LeftButton);
+    QPointer<TreasuryTransferDialog> dialog = qobject_cast<TreasuryTransferDialog*>(openDialog("transferDialog"));
+    ASSERT_TRUE(dialog);
+    typeInto(child<QLineEdit>(dialog, "transferAmount"), "40");
+    child<QPlainTextEdit>(dialog, "transferReason")->setPlainText("Dépôt du jour");
+    QTest::mouseClick(child(dialog, "transferConfirm"), Qt::LeftButton);
+    ASSERT_TRUE(dialog->isSubmitting());
+    QTest::mouseClick(child(dialog, "transferCancel"), Qt::LeftButton);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    dialog->close();
+    EXPECT_TRUE(dialog && dialog->isVisible() && dialog->isSubmitting());
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return snackText(hub) == "Transfert enregistré — en attente de validation"; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !dialog && !hub->isTransferring(); }));
+    EXPECT_EQ(server.count("POST", "/treasury-transfers"), 1);
+    EXPECT_EQ(backend.transfers().size(), 1);
+    EXPECT_EQ(rows("transferRow").size(), 1);
+}

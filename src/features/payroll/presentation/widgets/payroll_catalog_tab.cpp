@@ -11,6 +11,8 @@
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
+#include "core/navigation/write_in_flight.h"
+#include "core/network/unanswered_create.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/settle.h"
 #include "core/theme/app_icons.h"
@@ -473,22 +475,52 @@ QCoro::Task<> PayrollCatalogTab::saveSimple(QPointer<PayrollSimpleFormDialog> di
     const PayrollRemoteDataSource remote = dataSource();
     const QString school = degreeSchoolId();
     if (dialog) dialog->setBusy(true);
+    std::optional<WriteInFlight> busy;
+    if (dialog) busy.emplace(dialog.data());  // not closed while the server works
     try {
         if (!id) {
-            switch (kind) {
-                case SimpleKind::grade:
-                    co_await remote.createGrade(payload, school);
-                    break;
-                case SimpleKind::function:
-                    co_await remote.createFunction(payload, school);
-                    break;
-                case SimpleKind::category:
-                    co_await remote.createStaffCategory(payload, school);
-                    break;
-                case SimpleKind::group:
-                    co_await remote.createComponentCategory(payload, school);
-                    break;
-            }
+            // No client uuid on these: after a lost answer the list is read again and the code
+            // looked for, so that "Enregistrer" pressed again never makes a second record.
+            const std::function<QCoro::Task<bool>()> create = [remote, kind, payload, school]() -> QCoro::Task<bool> {
+                switch (kind) {
+                    case SimpleKind::grade:
+                        co_await remote.createGrade(payload, school);
+                        break;
+                    case SimpleKind::function:
+                        co_await remote.createFunction(payload, school);
+                        break;
+                    case SimpleKind::category:
+                        co_await remote.createStaffCategory(payload, school);
+                        break;
+                    case SimpleKind::group:
+                        co_await remote.createComponentCategory(payload, school);
+                        break;
+                }
+                co_return true;
+            };
+            const QString code = values.value("code").trimmed();
+            const std::function<QCoro::Task<std::optional<bool>>()> lookUp =
+                [remote, kind, school, code]() -> QCoro::Task<std::optional<bool>> {
+                QList<JsonObject> rows;
+                switch (kind) {
+                    case SimpleKind::grade:
+                        rows = co_await remote.getGrades(school);
+                        break;
+                    case SimpleKind::function:
+                        rows = co_await remote.getFunctions(school);
+                        break;
+                    case SimpleKind::category:
+                        rows = co_await remote.getStaffCategories(school);
+                        break;
+                    case SimpleKind::group:
+                        rows = co_await remote.getComponentCategories(school);
+                        break;
+                }
+                for (const JsonObject& row : rows)
+                    if (text(row, "code").trimmed() == code) co_return true;
+                co_return std::nullopt;
+            };
+            co_await UnansweredCreate::send(create, lookUp);
         } else {
             const QString recordId = *id;
             switch (kind) {
@@ -508,10 +540,12 @@ QCoro::Task<> PayrollCatalogTab::saveSimple(QPointer<PayrollSimpleFormDialog> di
         }
     } catch (const std::exception& e) {
         // The dialog stays open with what was typed.
+        busy.reset();
         if (dialog) dialog->setBusy(false);
         if (self) snackError(UserFacingError::message(e));
         co_return;
     }
+    busy.reset();
     if (dialog) dialog->accept();
     if (!self) co_return;
     co_await reload(true);

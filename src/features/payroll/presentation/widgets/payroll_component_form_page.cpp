@@ -11,6 +11,7 @@
 
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
+#include "core/network/unanswered_create.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -433,7 +434,20 @@ QCoro::Task<> PayrollComponentFormPage::save() {
             if (createdId) {
                 id = *createdId;  // created by an earlier save whose rule failed: only the rule is missing
             } else {
-                const JsonObject created = co_await remote.createComponent(fields, school);
+                // No client uuid on a component: after a lost answer the list is read again and
+                // the code looked for, so that a second save adds the rule instead of a duplicate.
+                const std::function<QCoro::Task<JsonObject>()> create = [remote, fields,
+                                                                         school]() -> QCoro::Task<JsonObject> {
+                    co_return co_await remote.createComponent(fields, school);
+                };
+                const std::function<QCoro::Task<std::optional<JsonObject>>()> lookUp =
+                    [remote, school, code]() -> QCoro::Task<std::optional<JsonObject>> {
+                    const QList<JsonObject> rows = co_await remote.getComponents(school);
+                    for (const JsonObject& row : rows)
+                        if (text(row, "code").trimmed() == code) co_return row;
+                    co_return std::nullopt;
+                };
+                const JsonObject created = co_await UnansweredCreate::send(create, lookUp);
                 const std::optional<QString> newId = idOf(created);
                 if (!newId) throw ApiException(QStringLiteral("Composant créé sans identifiant"));
                 id = *newId;

@@ -14,6 +14,7 @@
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
+#include "core/network/unanswered_create.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
@@ -602,7 +603,23 @@ QCoro::Task<> PayrollPage::createPeriod() {
     const int y = yearGuard->currentData().toInt();
     const QString ds = *m_degreeSchoolId;
     const PayrollRemoteDataSource remote = m_ds;
-    auto request = remote.createPeriod(ds, m, y);
+    // A month carries no client uuid: after a lost answer the months are read again and a new one
+    // of that month and year is the one just created, so that pressing again makes no duplicate.
+    QSet<QString> known;
+    for (const JsonObject& p : std::as_const(m_periods)) known.insert(text(p, "uuid"));
+    const std::function<QCoro::Task<JsonObject>()> create = [remote, ds, m, y]() -> QCoro::Task<JsonObject> {
+        co_return co_await remote.createPeriod(ds, m, y);
+    };
+    const std::function<QCoro::Task<std::optional<JsonObject>>()> lookUp =
+        [remote, ds, m, y, known]() -> QCoro::Task<std::optional<JsonObject>> {
+        const QList<JsonObject> periods = co_await remote.getPeriods(ds);
+        for (const JsonObject& p : periods)
+            if (!known.contains(text(p, "uuid")) && JsonParse::asInt(JsonParse::field(p, "month")) == m &&
+                JsonParse::asInt(JsonParse::field(p, "year")) == y)
+                co_return p;
+        co_return std::nullopt;
+    };
+    auto request = UnansweredCreate::send(create, lookUp);
     const std::optional<JsonObject> created = co_await answerOf(std::move(request));
     if (!created) co_return;
     SnackBar::success(this, QStringLiteral("Mois de paie créé — vous pouvez calculer"), 4000);

@@ -17,6 +17,7 @@
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
+#include "core/navigation/write_in_flight.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
@@ -212,7 +213,8 @@ FinancialTreasuryPage::FinancialTreasuryPage(QWidget* parent, std::optional<Agen
         this,
         [this] {
             if (!m_form) return false;
-            closeForm();
+            // A save on the wire keeps its form: the back press is taken and nothing happens.
+            if (!WriteInFlight::holds(m_form)) closeForm();
             return true;
         },
         false);

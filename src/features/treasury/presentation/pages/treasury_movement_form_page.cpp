@@ -6,6 +6,7 @@
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 
 #include "core/navigation/snack_bar.h"
+#include "core/navigation/write_in_flight.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
@@ -741,7 +742,13 @@ QCoro::Task<> TreasuryMovementFormPage::submit() {
     try {
         const QString sectionId = *section;
         const MoneyCents value = *amount;
-        const bool sent = co_await send(sectionId, value);
+        bool sent = false;
+        {
+            // Not closed while the server works (the page's back action asks): the next form
+            // would draw another uuid and record the movement twice.
+            const WriteInFlight busy(this);
+            sent = co_await send(sectionId, value);
+        }
         if (!self) co_return;
         if (sent) {
             m_submissionUuid.reset();

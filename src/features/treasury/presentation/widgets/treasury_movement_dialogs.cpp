@@ -1,5 +1,6 @@
 #include "features/treasury/presentation/widgets/treasury_movement_dialogs.h"
 
+#include "core/navigation/write_in_flight.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/plain_label.h"
 
@@ -54,7 +55,12 @@ QCoro::Task<> TreasuryActionDialog::confirm(Send send) {
     m_running = true;
     m_confirm->setEnabled(false);
     setMessage(QString());
-    const std::optional<QString> failure = co_await send();
+    std::optional<QString> failure;
+    {
+        // Not closed while the server works: the page applies what it answers.
+        const WriteInFlight busy(this);
+        failure = co_await send();
+    }
     if (!self) co_return;
     m_running = false;
     m_confirm->setEnabled(true);

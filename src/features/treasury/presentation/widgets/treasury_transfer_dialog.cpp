@@ -2,6 +2,7 @@
 
 #include "features/treasury/presentation/widgets/treasury_setup_dialogs.h"
 
+#include "core/navigation/write_in_flight.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/money_format.h"
@@ -434,7 +435,13 @@ QCoro::Task<> TreasuryTransferDialog::confirm() {
     refresh();
     const TreasuryTransferRequest request = m_draft.request();
     const Submit submit = m_submit;
-    const std::optional<QString> failure = co_await submit(request);
+    std::optional<QString> failure;
+    {
+        // Not cancelled while the server works: a transfer carries no uuid that would make a
+        // second send the same one.
+        const WriteInFlight busy(this);
+        failure = co_await submit(request);
+    }
     if (!self) co_return;
     m_submitting = false;
     if (!failure) {
