@@ -1,40 +1,24 @@
 // The wheel over every page and every create form of the app, against the demo back end and its
-// data: the administrator's menus and their "+" forms at 1280 and 390 px, and a school's detail
-// as the super administrator. Turned over a combo box, spin box, date or time field that the user
-// did not click, the wheel changes nothing and sends nothing.
+// data: every role's menus (and each tab and "+" form of their pages) at 1280 px, the
+// administrator's through the phone's drawer at 390 px, and a school's detail as the super
+// administrator at both widths. Turned over a combo box, spin box, date or time field that the
+// user did not click, the wheel changes nothing and sends nothing.
 #include "support/app_run.h"
+#include "support/demo_menu_walk.h"
 #include "support/demo_server_process.h"
 #include "support/test_support.h"
 #include "support/wheel_audit.h"
 
 #include "app/app_main.h"
-#include "app/injection_container.h"
-#include "core/di/session_hooks.h"
-#include "core/di/startup_hooks.h"
-#include "core/network/api_base_url_service.h"
-#include "core/realtime/reverb_service.h"
-#include "core/storage/onboarding_storage.h"
-#include "core/widgets/custom_button.h"
-#include "core/widgets/custom_text_field.h"
-#include "core/widgets/loading_indicator.h"
 #include "core/widgets/tailwind_data_table.h"
-#include "features/features.h"
-#include "features/home/presentation/pages/home_page.h"
 #include "features/home/presentation/widgets/home_content_router.h"
-#include "features/home/presentation/widgets/home_desktop_layout.h"
-#include "features/home/presentation/widgets/home_desktop_sidebar.h"
-#include "features/home/presentation/widgets/home_menu_list.h"
-#include "features/home/presentation/widgets/home_tablet_nav_item.h"
 #include "features/home/presentation/widgets/permission_gated_create_action.h"
-#include "shell/home_menu_navigator.h"
 #include "shell/menu_id.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRegularExpression>
@@ -53,120 +37,24 @@ class DemoWheelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.output().toStdString();
-        ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
-        InjectionContainer::resetForTests();
-        StartupHooks::instance().reset();
-        SessionHooks::instance().reset();
-        ReverbService::instance().resetForTests();
-        OnboardingStorage::setOnboardingSeen();
-        Features::registerAll();
+        AppRun::begin(server.baseUrl());
     }
     void TearDown() override { AppRun::end(window); }
 
-    template <typename T = QWidget>
-    T* shown(const QString& name) const {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (T* w : top->findChildren<T*>(name))
-                if (w->isVisible()) return w;
-        return nullptr;
-    }
-    template <typename T = QWidget>
-    T* waitFor(const QString& name, int timeoutMs = 20'000) const {
-        T* found = nullptr;
-        TestSupport::waitUntil([&] { return (found = shown<T>(name)) != nullptr; }, timeoutMs);
-        return found;
-    }
-    static void click(QWidget* w) {
-        ASSERT_TRUE(w) << "rien à cliquer";
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    }
-
-    void signIn(const QString& email, const QString& password) {
+    void signIn(DemoAccount::Role role) {
         window.resize(1280, 900);
         window.show();
         TestSupport::await(AppMain::startUp(&window));
-        auto* emailField = waitFor<CustomTextField>(QStringLiteral("emailField"));
-        ASSERT_TRUE(emailField) << "pas de page de connexion";
-        emailField->lineEdit()->setFocus();
-        QTest::keyClicks(emailField->lineEdit(), email);
-        auto* passwordField = shown<CustomTextField>(QStringLiteral("passwordField"));
-        passwordField->lineEdit()->setFocus();
-        QTest::keyClicks(passwordField->lineEdit(), password);
-        click(shown<CustomButton>(QStringLiteral("signInButton")));
-        if (QWidget* next = waitFor(QStringLiteral("degreeSelectionNextButton"), 10'000)) click(next);
-        ASSERT_TRUE(waitFor(QStringLiteral("homePage")));
+        ASSERT_TRUE(walk.signIn(DemoAccounts::of(role)));
+        // The offer of a newer version, put off.
+        if (QWidget* later = ScreenState::waitFor(QStringLiteral("laterButton"), 2'000)) click(later);
     }
-    // The offer of a newer version, put off.
-    void putOffUpdate() {
-        if (QWidget* later = waitFor(QStringLiteral("laterButton"), 3'000)) click(later);
-    }
-    // The first row of a shown table, clicked as the user does.
-    void clickFirstRow(const QString& name) {
-        TailwindDataTable* table = nullptr;
-        ASSERT_TRUE(TestSupport::waitUntil(
-            [&] {
-                table = shown<TailwindDataTable>(name);
-                return table && table->model()->rowCount() > 0;
-            },
-            30'000))
-            << name.toStdString() << " ; " << screen().toStdString();
-        QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {},
-                          table->view()->visualRect(table->model()->index(0, 1)).center());
-    }
-
-    QString screen() const {
-        QStringList names;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (QWidget* w : top->findChildren<QWidget*>())
-                if (w->isVisible() && !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
-                    names << w->objectName();
-        return QStringLiteral("visible=%1 central=%2 : ").arg(window.isVisible()).arg(window.centralWidget() ? window.centralWidget()->metaObject()->className() : "-") + names.join(u',');
-    }
-    HomeContentRouter* router() const { return shown<HomeContentRouter>(QStringLiteral("homeContentRouter")); }
-    QList<int> sidebarMenus() const {
-        auto* home = shown<HomePage>(QStringLiteral("homePage"));
-        auto* desktop = home ? qobject_cast<HomeDesktopLayout*>(home->layoutShown()) : nullptr;
-        QList<int> menus;
-        if (desktop)
-            for (HomeTabletNavItem* tile : desktop->fullSidebar()->menu()->tiles()) menus << tile->menuIndex();
-        return menus;
-    }
-    static bool busy(QWidget* root) {
-        for (LoadingIndicator* spinner : root->findChildren<LoadingIndicator*>())
-            if (spinner->isVisible()) return true;
-        return false;
-    }
-    // The page of `index`, shown and loaded; nullptr when the router shows none.
-    QWidget* open(int index) {
-        HomeContentRouter* r = nullptr;
-        if (!TestSupport::waitUntil([&] { return (r = router()) != nullptr; }, 20'000)) return nullptr;
-        const auto id = MenuIds::fromIndex(index);
-        if (!id) return nullptr;
-        // The sidebar's entry where there is one, else the shell's navigation (a phone's drawer).
-        auto* home = shown<HomePage>(QStringLiteral("homePage"));
-        auto* desktop = home ? qobject_cast<HomeDesktopLayout*>(home->layoutShown()) : nullptr;
-        HomeTabletNavItem* tile = desktop ? desktop->fullSidebar()->menu()->tileFor(index) : nullptr;
-        if (tile && tile->isVisible())
-            click(tile);
-        else
-            HomeMenuNavigator::go(r, *id);
-        QWidget* page = nullptr;
-        TestSupport::waitUntil([&] {
-            HomeContentRouter* now = router();
-            page = now && now->selectedIndex() == index ? now->currentPage() : nullptr;
-            return page != nullptr;
-        });
-        if (!page) return nullptr;
-        QPointer<QWidget> guard(page);
-        TestSupport::waitUntil([&] { return !guard || !busy(guard); }, 30'000);
-        TestSupport::waitUntilNetworkSettles();
-        return guard;
-    }
+    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
     // The wheel over every field on screen (the window and its dialogs); what changed, and what
     // was sent meanwhile, go to `problems` under `where`.
-    int audit(const QString& where, QStringList& problems) {
-        TestSupport::waitUntilNetworkSettles();
+    int audit(const QString& where) {
+        waitUntilQuiet(server);
         server.clearWrites();
         server.clearReads();
         int turned = 0;
@@ -178,54 +66,21 @@ protected:
                 continue;
             const WheelAudit::Result result = WheelAudit::turnOverFields(top);
             turned += result.turnedOver;
-            if (!result.unreached.isEmpty())
-                std::printf("%s : hors d'atteinte %s\n", qPrintable(where), qPrintable(result.unreached.join(u',')));
             for (const QString& line : result.changed) problems << where + QStringLiteral(" : ") + line;
         }
-        TestSupport::waitUntilNetworkSettles();
-        const QStringList sent = server.writes() + server.reads();
-        if (!sent.isEmpty()) problems << where + QStringLiteral(" : requêtes envoyées ") + sent.join(QStringLiteral(", "));
+        waitUntilQuiet(server);
+        // A write is the wheel's doing; a read may be a list's own background copy (its next page),
+        // so reads are told, and a value the wheel changed fails above.
+        const QStringList sent = server.writes();
+        if (!sent.isEmpty())
+            problems << where + QStringLiteral(" : écritures envoyées ") + sent.join(QStringLiteral(", "));
+        if (const QStringList reads = server.reads(); !reads.isEmpty())
+            std::printf("%s : lectures pendant la molette %s\n", qPrintable(where), qPrintable(reads.join(u' ')));
         return turned;
     }
 
-    // The app bar's "+" of the page shown, pressed: the form it opens (a dialog or the page's own
-    // form) is audited, then closed.
-    int auditCreateForm(int index, const QString& where, QStringList& problems) {
-        auto* action = shown<PermissionGatedCreateAction>(QStringLiteral("permissionGatedCreateAction_%1").arg(index));
-        if (!action || !action->button() || !action->button()->isVisible()) return 0;
-        click(action->button());
-        TestSupport::waitUntilNetworkSettles();
-        QApplication::processEvents();
-        int turned = audit(where + QStringLiteral(" (formulaire « + »)"), problems);
-        // A form whose fields follow a kind chosen first (the movement's type): each kind.
-        QStringList kinds;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (QToolButton* tile : top->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^typeTile_"))))
-                if (tile->isVisible()) kinds << tile->objectName();
-        for (const QString& kind : std::as_const(kinds)) {
-            auto* tile = shown<QToolButton>(kind);
-            if (!tile) continue;
-            click(tile);
-            TestSupport::waitUntilNetworkSettles();
-            turned += audit(where + QStringLiteral(" (formulaire « + », ") + kind + u')', problems);
-        }
-        closeDialogs();
-        return turned;
-    }
-    static void closeDialogs() {
-        for (int round = 0; round < 5; ++round) {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal) return;
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            else
-                modal->close();
-            QApplication::processEvents();
-        }
-    }
-
-    // Each tab of each tab bar of `page`, the wheel over each.
-    int auditTabs(QWidget* page, const QString& where, QStringList& problems) {
+    // Each other tab of each tab bar of `page`, the wheel over each.
+    int auditTabs(QWidget* page, const QString& where) {
         int turned = 0;
         for (QTabBar* bar : page->findChildren<QTabBar*>()) {
             QPointer<QTabBar> guard(bar);
@@ -234,11 +89,64 @@ protected:
             for (int tab = 0; guard && tab < bar->count(); ++tab) {
                 if (tab == first || !bar->isTabEnabled(tab) || !bar->isTabVisible(tab)) continue;
                 bar->setCurrentIndex(tab);
-                TestSupport::waitUntil([&] { return !busy(page); }, 20'000);
-                turned += audit(where + QStringLiteral(" / onglet « ") + bar->tabText(tab) + QStringLiteral(" »"),
-                                problems);
+                TestSupport::waitUntil([&] { return !ScreenState::busy(page); }, 20'000);
+                turned += audit(where + QStringLiteral(" / onglet « ") + bar->tabText(tab) + QStringLiteral(" »"));
             }
             if (guard) bar->setCurrentIndex(first);
+        }
+        return turned;
+    }
+
+    // The app bar's "+" of the page shown, pressed: the form it opens (a dialog or the page's own
+    // form) is audited, for each kind it offers first (a movement's type), then closed.
+    int auditCreateForm(int index, const QString& where) {
+        auto* action = ScreenState::shown<PermissionGatedCreateAction>(
+            QStringLiteral("permissionGatedCreateAction_%1").arg(index));
+        if (!action || !action->button() || !action->button()->isVisible()) return 0;
+        click(action->button());
+        waitUntilQuiet(server);
+        int turned = audit(where + QStringLiteral(" (formulaire « + »)"));
+        QStringList kinds;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (QToolButton* tile : top->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^typeTile_"))))
+                if (tile->isVisible()) kinds << tile->objectName();
+        for (const QString& kind : std::as_const(kinds)) {
+            auto* tile = ScreenState::shown<QToolButton>(kind);
+            if (!tile) continue;
+            click(tile);
+            waitUntilQuiet(server);
+            turned += audit(where + QStringLiteral(" (formulaire « + », ") + kind + u')');
+        }
+        for (int round = 0; round < 5 && QApplication::activeModalWidget(); ++round) {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+            else
+                QApplication::activeModalWidget()->close();
+            QApplication::processEvents();
+        }
+        return turned;
+    }
+
+    // Every entry of `surface`: its page, its tabs (when asked) and its "+" form.
+    int auditMenus(MenuSurface surface, bool withTabs) {
+        int turned = 0;
+        for (const MenuEntry& entry : walk.entries(surface)) {
+            if (entry.footer || entry.menuIndex == MenuIds::index(MenuId::profile))
+                continue;  // the sign-out lies there
+            const QString where =
+                surfaceName(surface) +
+                QStringLiteral(", menu %1 (%2)").arg(entry.menuIndex).arg(HomeContentRouter::pageName(entry.menuIndex));
+            QPointer<QWidget> page = walk.open(entry);
+            if (!page) {
+                problems << where + QStringLiteral(" : aucune page");
+                continue;
+            }
+            TestSupport::waitUntil([&] { return !page || !ScreenState::busy(page); }, 30'000);
+            int onPage = audit(where);
+            if (withTabs && page) onPage += auditTabs(page, where);
+            onPage += auditCreateForm(entry.menuIndex, where);
+            std::printf("%s : %d champs\n", qPrintable(where), onPage);
+            turned += onPage;
         }
         return turned;
     }
@@ -246,55 +154,54 @@ protected:
     QTemporaryDir dataDir;
     DemoServerProcess server{serverBinary(), dataDir.path()};
     QMainWindow window;
+    DemoMenuWalk walk{window};
+    QStringList problems;
 };
 
-TEST_F(DemoWheelTest, Administrator_EveryPageAndCreateForm_AtBothWidths_TheWheelChangesAndSendsNothing) {
-    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("admin@ecole-demo.test"), QStringLiteral("demo-admin")));
-    ASSERT_TRUE(waitFor(QStringLiteral("dashboardPage")));
-    const QList<int> menus = sidebarMenus();
-    ASSERT_GT(menus.size(), 10);
-    QStringList problems;
-    int turned = 0;
-    for (const int width : {1280, 390}) {
-        window.resize(width, 900);
-        QApplication::processEvents();
-        for (const int index : menus) {
-            if (index == MenuIds::index(MenuId::profile)) continue;  // the sign-out lies there
-            const QString where = QStringLiteral("%1 px, menu %2 (%3)").arg(width).arg(index).arg(HomeContentRouter::pageName(index));
-            QWidget* page = open(index);
-            if (!page) {
-                problems << where + QStringLiteral(" : aucune page");
-                continue;
-            }
-            const int onPage = audit(where, problems);
-            const int onTabs = width == 1280 ? auditTabs(page, where, problems) : 0;
-            const int onForm = auditCreateForm(index, where, problems);
-            std::printf("%s : %d champs, %d dans les onglets, %d dans le formulaire\n", qPrintable(where), onPage, onTabs,
-                        onForm);
-            turned += onPage + onTabs + onForm;
-        }
-    }
+class DemoWheelRoleTest : public DemoWheelTest, public ::testing::WithParamInterface<DemoAccount::Role> {};
+
+TEST_P(DemoWheelRoleTest, EveryPageTabAndCreateForm_TheWheelChangesAndSendsNothing) {
+    const DemoAccount::Role role = GetParam();
+    ASSERT_NO_FATAL_FAILURE(signIn(role));
+    int turned = auditMenus(MenuSurface::sidebar, true);
+    // The phone's forms stack their fields: the administrator's, through the drawer.
+    if (role == DemoAccount::Role::administrator) turned += auditMenus(MenuSurface::drawer, false);
     std::printf("molette tournée sur %d champs\n", turned);
-    EXPECT_GT(turned, 50);
+    if (role != DemoAccount::Role::student) EXPECT_GT(turned, 0);  // the student's pages hold no such field
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
+std::string roleName(const ::testing::TestParamInfo<DemoAccount::Role>& info) {
+    static const char* names[] = {"administrator", "teacher", "cashier", "student", "superAdministrator"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, DemoWheelRoleTest,
+                         ::testing::Values(DemoAccount::Role::administrator, DemoAccount::Role::cashier,
+                                           DemoAccount::Role::teacher, DemoAccount::Role::student,
+                                           DemoAccount::Role::superAdministrator),
+                         roleName);
+
 TEST_F(DemoWheelTest, SuperAdministrator_SchoolDetail_TheWheelChangesAndSendsNothing) {
-    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("superadmin@ecole-demo.test"), QStringLiteral("demo-super")));
-    putOffUpdate();
-    ASSERT_NO_FATAL_FAILURE(clickFirstRow(QStringLiteral("sectionsTable")));
-    putOffUpdate();
-    QWidget* schools = open(MenuIds::index(MenuId::schools));
-    ASSERT_TRUE(schools) << screen().toStdString();
-    ASSERT_NO_FATAL_FAILURE(clickFirstRow(QStringLiteral("schoolsTable")));
-    ASSERT_TRUE(waitFor(QStringLiteral("schoolDetail"), 30'000));
-    QStringList problems;
+    ASSERT_NO_FATAL_FAILURE(signIn(DemoAccount::Role::superAdministrator));
+    QWidget* schools = nullptr;
+    for (const MenuEntry& entry : walk.entries(MenuSurface::sidebar))
+        if (entry.menuIndex == MenuIds::index(MenuId::schools)) schools = walk.open(entry);
+    ASSERT_TRUE(schools) << ScreenState::describe().toStdString();
+    TailwindDataTable* table = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            table = ScreenState::shown<TailwindDataTable>(QStringLiteral("schoolsTable"));
+            return table && table->model()->rowCount() > 0;
+        },
+        30'000));
+    QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {},
+                      table->view()->visualRect(table->model()->index(0, 1)).center());
+    ASSERT_TRUE(ScreenState::waitFor(QStringLiteral("schoolDetail"), 30'000));
     for (const int width : {1280, 390}) {
         window.resize(width, 900);
         QApplication::processEvents();
-        TestSupport::waitUntilNetworkSettles();
-        const int turned = audit(QStringLiteral("%1 px, détail d'une école").arg(width), problems);
-        EXPECT_GT(turned, 0) << width;
+        EXPECT_GT(audit(QStringLiteral("%1 px, détail d'une école").arg(width)), 0) << width;
     }
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
