@@ -21,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QRandomGenerator>
+#include <QTabBar>
 
 namespace {
 
@@ -414,4 +416,26 @@ TEST(TreasuryRoleFlags, FromPermissions) {
     const TreasuryRoleFlags visitor =
         TreasuryRoleFlags::from(AgentPermissions::fromRoleNames({QStringLiteral("visiteur")}));
     EXPECT_FALSE(visitor.canManage || visitor.canValidate);
+}
+
+TEST(TreasuryTabStrip, ABadgeThatGrowsWidensItsTab_TheLabelStaysUncovered) {
+    TreasuryTabStrip strip(true);
+    for (const char* label : {"Tableau de bord", "Entrées", "Sorties", "Crédits"})
+        strip.addTab(QString::fromUtf8(label), new QWidget);
+    strip.resize(900, 300);
+    strip.show();
+    strip.setBadge(2, 1);
+    QApplication::processEvents();
+    QTabBar* bar = strip.bar();
+    const int narrow = bar->tabRect(2).width();
+    strip.setBadge(2, 23);
+    QApplication::processEvents();
+    auto* badge = bar->tabButton(2, QTabBar::RightSide);
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(strip.badgeText(2), QStringLiteral("23"));
+    EXPECT_GT(bar->tabRect(2).width(), narrow);
+    // The badge stands after the label's text, inside its own tab.
+    const int textEnd = bar->tabRect(2).left() + bar->fontMetrics().horizontalAdvance(bar->tabText(2));
+    EXPECT_GE(badge->geometry().left(), textEnd);
+    EXPECT_LE(badge->geometry().right(), bar->tabRect(2).right());
 }

@@ -525,9 +525,12 @@ void TreasuryTabStrip::setBadge(int index, int count) {
         badge->clear();
         return;
     }
+    if (had && badge->text() == text) return;
     badge->setText(text);
     badge->adjustSize();
-    if (!had) m_bar->setTabButton(index, QTabBar::RightSide, badge);
+    // Given again even when it is already there: the bar measures its tabs when it is given a
+    // button, and a count grown from "1" to "23" would otherwise cover the end of the tab's label.
+    m_bar->setTabButton(index, QTabBar::RightSide, badge);
     badge->show();
 }
 
