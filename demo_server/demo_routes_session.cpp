@@ -363,6 +363,8 @@ void registerSession(DemoApi& api) {
             if (const QString uuid = req.field("school_uuid"); !uuid.isEmpty()) school["uuid"] = DemoJson::str(uuid);
             store.insert(QStringLiteral("schools"), school);
             setPassword(store, email, userId, rawText(req, "password"));
+            // The address is to be verified: its code goes out with the registration.
+            mailedCodes().issue(QStringLiteral("email"), email);
             DemoResponse answer = signedIn(api, store, user.record);
             answer.status = 201;
             return answer;

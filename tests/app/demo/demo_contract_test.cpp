@@ -1111,8 +1111,8 @@ TEST_F(DemoWritesTest, SignUpWithoutASession_CitiesAndRegimesRead_RegistrationTa
     ASSERT_TRUE(status.school);
     EXPECT_EQ(text(Json(*status.school), "name"), data.schoolName);
     EXPECT_EQ(text(Json(*status.school), "regime_uuid"), data.regimeUuid.value_or(QString()));
-    // and the code printed by the demo verifies the address
-    TestSupport::await(AuthRemoteDataSource().sendRegistrationEmailCode());
+    // and the code the registration mailed (printed by the demo) verifies the address
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !lastCodeIn(m_server->output(), data.email).isEmpty(); }));
     const QString code = lastCodeIn(m_server->output(), data.email);
     ASSERT_EQ(code.size(), 6) << m_server->output().toStdString();
     const std::optional<UserModel> verified = TestSupport::await(AuthRemoteDataSource().confirmRegistrationEmail(code));
