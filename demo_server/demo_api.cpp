@@ -32,6 +32,11 @@ QString text(const JsonObject& row, const char* key) {
     return {};
 }
 
+const JsonObject* object(const JsonObject& row, const char* key) {
+    const Json* v = row.if_contains(key);
+    return v ? v->if_object() : nullptr;
+}
+
 double number(const JsonObject& row, const char* key) {
     const Json* v = row.if_contains(key);
     if (!v) return 0;

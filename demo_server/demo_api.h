@@ -162,6 +162,8 @@ private:
 namespace DemoJson {
 qint64 id(const JsonObject& row, const char* key = "id");
 QString text(const JsonObject& row, const char* key);
+// The object a key holds, null when it holds none.
+const JsonObject* object(const JsonObject& row, const char* key);
 double number(const JsonObject& row, const char* key);
 // A key's value compared as text ("12" matches 12).
 bool sameText(const Json* value, const QString& text);

@@ -13,12 +13,8 @@
 namespace {
 
 using DemoJson::id;
+using DemoJson::object;
 using DemoJson::text;
-
-const JsonObject* object(const JsonObject& row, const char* key) {
-    const Json* v = row.if_contains(key);
-    return v ? v->if_object() : nullptr;
-}
 
 int order(const JsonObject& row) { return int(DemoJson::number(row, "order")); }
 

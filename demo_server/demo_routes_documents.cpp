@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -24,12 +25,8 @@ namespace DemoRoutes {
 namespace {
 
 using DemoJson::id;
+using DemoJson::object;
 using DemoJson::text;
-
-const JsonObject* object(const JsonObject& row, const char* key) {
-    const Json* v = row.if_contains(key);
-    return v ? v->if_object() : nullptr;
-}
 
 QString optional(const std::optional<double>& value, const QString& suffix = {}) {
     return value ? DemoPdf::number(*value) + suffix : QString();
@@ -465,37 +462,36 @@ void registerDocuments(DemoApi& api) {
         const auto c = store.findById(QStringLiteral("courses"), course);
         return c ? text(*c, "title") : QString();
     };
-    api.on("POST", QStringLiteral("/schedules/class-pdf"), [&api, &store, courseTitle](const DemoRequest& req) {
+    // One sheet per class or teacher asked.
+    const auto sheets = [&store](const DemoRequest& req, const char* key, const QString& collection,
+                                 const std::function<DemoPdf::Part(const JsonObject&)>& sheet) {
+        std::vector<DemoPdf::Part> parts;
+        for (const QString& asked : idsIn(req, key))
+            if (const auto row = store.find(collection, asked)) parts.push_back(sheet(*row));
+        return parts;
+    };
+    api.on("POST", QStringLiteral("/schedules/class-pdf"), [&api, &store, courseTitle, sheets](const DemoRequest& req) {
         const qint64 section = sectionOf(api, req);
         const Week w = weekOf(store, section);
-        std::vector<DemoPdf::Part> parts;
-        for (const QString& rid : idsIn(req, "class_room_ids")) {
-            const auto room = store.find(QStringLiteral("class_rooms"), rid);
-            if (!room) continue;
-            const qint64 roomId = id(*room);
+        const auto parts = sheets(req, "class_room_ids", QStringLiteral("class_rooms"), [&](const JsonObject& room) {
+            const qint64 roomId = id(room);
             DemoPdf::Part part;
-            part.title = QStringLiteral("HORAIRE DE LA CLASSE %1").arg(text(*room, "title").toUpper());
-            part.details << QStringLiteral("Titulaire : %1").arg(userName(store, id(*room, "user_id")));
+            part.title = QStringLiteral("HORAIRE DE LA CLASSE %1").arg(text(room, "title").toUpper());
+            part.details << QStringLiteral("Titulaire : %1").arg(userName(store, id(room, "user_id")));
             part.body.push_back(weekGrid(
                 w, [roomId](const JsonObject& slot) { return id(slot, "class_room_id") == roomId; },
-                [&](const JsonObject& slot) {
-                    return courseTitle(id(slot, "course_id")) + u'\n' + userName(store, id(slot, "user_id"));
-                },
-                8));
-            parts.push_back(std::move(part));
-        }
+                [&](const JsonObject& slot) { return courseTitle(id(slot, "course_id")) + u'\n' + userName(store, id(slot, "user_id")); }, 8));
+            return part;
+        });
         if (parts.empty()) return missingSelection("class_room_ids", QStringLiteral("Sélectionnez au moins une classe."));
         return DemoApi::pdf(DemoPdf::build(DemoPdf::landscape(QStringLiteral("a4")), letterheadOf(store, section), parts),
                             QStringLiteral("horaire-classes.pdf"));
     });
-    api.on("POST", QStringLiteral("/schedules/teacher-pdf"), [&api, &store, courseTitle](const DemoRequest& req) {
+    api.on("POST", QStringLiteral("/schedules/teacher-pdf"), [&api, &store, courseTitle, sheets](const DemoRequest& req) {
         const qint64 section = sectionOf(api, req);
         const Week w = weekOf(store, section);
-        std::vector<DemoPdf::Part> parts;
-        for (const QString& tid : idsIn(req, "teacher_ids")) {
-            const auto teacher = store.find(QStringLiteral("users"), tid);
-            if (!teacher) continue;
-            const qint64 teacherId = id(*teacher);
+        const auto parts = sheets(req, "teacher_ids", QStringLiteral("users"), [&](const JsonObject& teacher) {
+            const qint64 teacherId = id(teacher);
             int taught = 0;
             for (const JsonObject& slot : w.lessons) taught += id(slot, "user_id") == teacherId;
             DemoPdf::Part part;
@@ -508,8 +504,8 @@ void registerDocuments(DemoApi& api) {
                     return courseTitle(id(slot, "course_id")) + u'\n' + (room ? text(*room, "title") : QString());
                 },
                 8));
-            parts.push_back(std::move(part));
-        }
+            return part;
+        });
         if (parts.empty()) return missingSelection("teacher_ids", QStringLiteral("Sélectionnez au moins un enseignant."));
         return DemoApi::pdf(DemoPdf::build(DemoPdf::portrait(QStringLiteral("a4")), letterheadOf(store, section), parts),
                             QStringLiteral("horaire-enseignants.pdf"));

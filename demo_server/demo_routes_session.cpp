@@ -165,6 +165,24 @@ void setPassword(DemoStore& store, const QString& email, qint64 userId, const QS
 // Exactly as sent: passwords are never trimmed.
 QString rawText(const DemoRequest& req, const char* key) { return req.json ? DemoJson::text(*req.json, key) : QString(); }
 
+// A new password of `email` given under `key` (and its confirmation) with the code mailed for
+// `purpose`; `userId` 0 when the address has no account.
+DemoResponse newPasswordWithCode(DemoStore& store, const DemoRequest& req, const QString& purpose, const QString& email,
+                                 qint64 userId, const char* key, const QString& done) {
+    if (auto refused = DemoApi::missing(req, {{QStringLiteral("otp_code"), QStringLiteral("code de vérification")},
+                                              {QString::fromLatin1(key), QStringLiteral("nouveau mot de passe")}}))
+        return *refused;
+    const QString password = rawText(req, key);
+    const QString confirmationKey = QString::fromLatin1(key) + QStringLiteral("_confirmation");
+    const auto errors = passwordErrors(password, rawText(req, confirmationKey.toLatin1().constData()), QString::fromLatin1(key),
+                                       confirmationKey);
+    if (!errors.isEmpty()) return DemoApi::invalid(errors);
+    if (!userId || !mailedCodes().take(purpose, email, req.field("otp_code")))
+        return DemoApi::invalid({{QStringLiteral("otp_code"), kWrongCode}});
+    setPassword(store, email, userId, password);
+    return DemoApi::ok(Json(nullptr), done);
+}
+
 bool looksLikeEmail(const QString& email) {
     static const QRegularExpression shape(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
     return shape.match(email).hasMatch();
@@ -228,25 +246,18 @@ void registerSession(DemoApi& api) {
         return DemoApi::ok(userAnswer(api, store, *req.user), QStringLiteral("Utilisateur récupéré avec succès"));
     });
 
+    // The codes of the signed-in user: for a password change, for the address of a registration.
+    for (const auto& [path, purpose] : {std::pair{"/auth/change-password/send-code", "password"},
+                                        std::pair{"/auth/email/send-verification-code", "email"}})
+        api.on("POST", QString::fromLatin1(path), [purpose = QString::fromLatin1(purpose)](const DemoRequest& req) {
+            const QString email = DemoJson::text(*req.user, "email");
+            mailedCodes().issue(purpose, email);
+            return DemoApi::ok(JsonObject{{"email", DemoJson::str(email)}}, QStringLiteral("Code envoyé à %1").arg(email));
+        });
     // A password changed with the code mailed to the signed-in user; the session stays open.
-    api.on("POST", QStringLiteral("/auth/change-password/send-code"), [](const DemoRequest& req) {
-        const QString email = DemoJson::text(*req.user, "email");
-        mailedCodes().issue(QStringLiteral("password"), email);
-        return DemoApi::ok(JsonObject{{"email", DemoJson::str(email)}}, QStringLiteral("Code envoyé à %1").arg(email));
-    });
     api.on("POST", QStringLiteral("/auth/change-password"), [&store](const DemoRequest& req) {
-        if (auto refused = DemoApi::missing(req, {{QStringLiteral("otp_code"), QStringLiteral("code de vérification")},
-                                                  {QStringLiteral("new_password"), QStringLiteral("nouveau mot de passe")}}))
-            return *refused;
-        const QString password = rawText(req, "new_password");
-        const auto errors = passwordErrors(password, rawText(req, "new_password_confirmation"), QStringLiteral("new_password"),
-                                           QStringLiteral("new_password_confirmation"));
-        if (!errors.isEmpty()) return DemoApi::invalid(errors);
-        const QString email = DemoJson::text(*req.user, "email");
-        if (!mailedCodes().take(QStringLiteral("password"), email, req.field("otp_code")))
-            return DemoApi::invalid({{QStringLiteral("otp_code"), kWrongCode}});
-        setPassword(store, email, DemoJson::id(*req.user), password);
-        return DemoApi::ok(Json(nullptr), QStringLiteral("Mot de passe modifié avec succès"));
+        return newPasswordWithCode(store, req, QStringLiteral("password"), DemoJson::text(*req.user, "email"), DemoJson::id(*req.user),
+                                   "new_password", QStringLiteral("Mot de passe modifié avec succès"));
     });
     // The forgotten password: a code for an address the demo knows (the answer is the same for
     // one it does not, so the form cannot probe accounts), then the new password with that code.
@@ -262,28 +273,14 @@ void registerSession(DemoApi& api) {
     api.on(
         "POST", QStringLiteral("/reset-password"),
         [&store](const DemoRequest& req) {
-            if (auto refused = DemoApi::missing(req, {{QStringLiteral("email"), QStringLiteral("e-mail")},
-                                                      {QStringLiteral("otp_code"), QStringLiteral("code de vérification")},
-                                                      {QStringLiteral("password"), QStringLiteral("mot de passe")}}))
-                return *refused;
-            const QString password = rawText(req, "password");
-            const auto errors = passwordErrors(password, rawText(req, "password_confirmation"), QStringLiteral("password"),
-                                               QStringLiteral("password_confirmation"));
-            if (!errors.isEmpty()) return DemoApi::invalid(errors);
+            if (auto refused = DemoApi::missing(req, {{QStringLiteral("email"), QStringLiteral("e-mail")}})) return *refused;
             const QString email = req.field("email");
             const auto credential = store.credential(email);
-            if (!credential || !mailedCodes().take(QStringLiteral("reset"), email, req.field("otp_code")))
-                return DemoApi::invalid({{QStringLiteral("otp_code"), kWrongCode}});
-            setPassword(store, email, credential->userId, password);
-            return DemoApi::ok(Json(nullptr), QStringLiteral("Mot de passe réinitialisé avec succès"));
+            return newPasswordWithCode(store, req, QStringLiteral("reset"), email, credential ? credential->userId : 0, "password",
+                                       QStringLiteral("Mot de passe réinitialisé avec succès"));
         },
         true);
     // The e-mail of a new registration, confirmed by the code mailed to it.
-    api.on("POST", QStringLiteral("/auth/email/send-verification-code"), [](const DemoRequest& req) {
-        const QString email = DemoJson::text(*req.user, "email");
-        mailedCodes().issue(QStringLiteral("email"), email);
-        return DemoApi::ok(JsonObject{{"email", DemoJson::str(email)}}, QStringLiteral("Code envoyé à %1").arg(email));
-    });
     api.on("POST", QStringLiteral("/auth/email/confirm-verification"), [&api, &store](const DemoRequest& req) {
         if (auto refused = DemoApi::missing(req, {{QStringLiteral("otp_code"), QStringLiteral("code de vérification")}})) return *refused;
         const QString email = DemoJson::text(*req.user, "email");

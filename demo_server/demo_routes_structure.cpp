@@ -134,18 +134,22 @@ void registerStructure(DemoApi& api) {
         if (!row.contains("registration_status")) row["registration_status"] = "approved";
         return DemoApi::created(api.present(QStringLiteral("schools"), store.insert(QStringLiteral("schools"), row).record));
     });
-    const DemoApi::Handler updateSchool = [&api, &store](const DemoRequest& req) {
-        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
-        const auto held = store.find(QStringLiteral("schools"), req.param(0));
-        if (!held) return DemoApi::notFound();
-        JsonObject changes = api.normalizeKeys(QStringLiteral("schools"), *req.json);
-        JsonObject addressed = *held;
-        foldAddress(api, *req.json, addressed);
-        if (addressed.contains("addresses")) changes["addresses"] = addressed.at("addresses");
-        for (const char* key : {"commune", "avenue", "number", "city_id", "lat", "long", "altitude", "address_uuid"}) changes.erase(key);
-        return DemoApi::ok(api.present(QStringLiteral("schools"), *store.update(QStringLiteral("schools"), req.param(0), changes)),
-                           QStringLiteral("Enregistrement mis à jour avec succès"));
+    // An update of a school or a section: the address it sends becomes the record's.
+    const auto addressedUpdate = [&api, &store](const QString& collection) -> DemoApi::Handler {
+        return [&api, &store, collection](const DemoRequest& req) {
+            if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+            const auto held = store.find(collection, req.param(0));
+            if (!held) return DemoApi::notFound();
+            JsonObject changes = api.normalizeKeys(collection, *req.json);
+            JsonObject addressed = *held;
+            foldAddress(api, *req.json, addressed);
+            if (addressed.contains("addresses")) changes["addresses"] = addressed.at("addresses");
+            for (const char* key : {"commune", "avenue", "number", "city_id", "lat", "long", "altitude", "address_uuid"}) changes.erase(key);
+            return DemoApi::ok(api.present(collection, *store.update(collection, req.param(0), changes)),
+                               QStringLiteral("Enregistrement mis à jour avec succès"));
+        };
     };
+    const DemoApi::Handler updateSchool = addressedUpdate(QStringLiteral("schools"));
     api.on("PUT", QStringLiteral("/schools/*"), updateSchool);
     api.on("PATCH", QStringLiteral("/schools/*"), updateSchool);
     // The platform administrator removes a school with its sections and their assignments.
@@ -219,18 +223,7 @@ void registerStructure(DemoApi& api) {
         return DemoApi::created(out, QStringLiteral("Sections organisées créées"));
     });
     api.show(QStringLiteral("/degree-schools/*"), QStringLiteral("degree_schools"));
-    const DemoApi::Handler updateDegreeSchool = [&api, &store](const DemoRequest& req) {
-        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
-        const auto held = store.find(QStringLiteral("degree_schools"), req.param(0));
-        if (!held) return DemoApi::notFound();
-        JsonObject changes = api.normalizeKeys(QStringLiteral("degree_schools"), *req.json);
-        JsonObject addressed = *held;
-        foldAddress(api, *req.json, addressed);
-        if (addressed.contains("addresses")) changes["addresses"] = addressed.at("addresses");
-        for (const char* key : {"commune", "avenue", "number", "city_id", "lat", "long", "altitude", "address_uuid"}) changes.erase(key);
-        return DemoApi::ok(api.present(QStringLiteral("degree_schools"), *store.update(QStringLiteral("degree_schools"), req.param(0), changes)),
-                           QStringLiteral("Enregistrement mis à jour avec succès"));
-    };
+    const DemoApi::Handler updateDegreeSchool = addressedUpdate(QStringLiteral("degree_schools"));
     api.on("PUT", QStringLiteral("/degree-schools/*"), updateDegreeSchool);
     api.on("PATCH", QStringLiteral("/degree-schools/*"), updateDegreeSchool);
     api.remove(QStringLiteral("/degree-schools/*"), QStringLiteral("degree_schools"));

@@ -2,15 +2,9 @@
 // made from: the report card (courses, maxima, scores, totals, percentage, place), a class's
 // report cards, the maxima of a level and option, the grading sheet, the timetables in the paper
 // size asked, the course attributions, the payroll states, the payslip and the withdrawal slip.
-#include "core/utils/json.h"
-#include "demo_server/demo_server.h"
+#include "demo_server_fixture.h"
+
 #include "demo_server/demo_store.h"
-
-#include <httplib.h>
-
-#include <boost/json.hpp>
-
-#include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -28,13 +22,6 @@
 #include <memory>
 
 namespace {
-
-struct Answer {
-    int status = 0;
-    QByteArray raw;
-    std::string contentType;
-    Json body;
-};
 
 struct ReadPdf {
     int pages = 0;
@@ -85,42 +72,23 @@ QString printed(double v) {
     return french.toString(r, 'f', std::fmod(std::abs(r), 1.0) < 1e-9 ? 0 : 1);
 }
 
-class DemoDocumentsTest : public ::testing::Test {
+class DemoDocumentsTest : public DemoServerTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        DemoServer::Options options;
-        options.port = 0;
-        options.dataDir = m_dir.path();
-        m_server = std::make_unique<DemoServer>(options);
-        ASSERT_TRUE(m_server->bind());
-        m_server->start();
+        DemoServerTest::SetUp();
         const Answer login = call("POST", "/login", R"({"email":"admin@ecole-demo.test","password":"demo-admin"})");
         ASSERT_EQ(login.status, 200);
         m_token = JsonValue::toQString(login.body.at("data").at("access_token").as_string()).toStdString();
         m_section = JsonValue::toQString(login.body.at("data").at("user").at("primary_degree_school").at("uuid").as_string()).toStdString();
     }
-    void TearDown() override { m_server.reset(); }
 
-    Answer call(const std::string& method, const std::string& path, const std::string& body = {}) const {
-        httplib::Client client("127.0.0.1", m_server->port());
-        client.set_read_timeout(60);
-        httplib::Headers headers;
-        if (!m_token.empty()) headers.emplace("Authorization", "Bearer " + m_token);
-        if (!m_section.empty()) headers.emplace("X-Degree-School-Id", m_section);
-        httplib::Result res = method == "GET" ? client.Get("/api/v1" + path, headers)
-                                              : client.Post("/api/v1" + path, headers, body, "application/json");
-        Answer out;
-        if (!res) return out;
-        out.status = res->status;
-        out.raw = QByteArray::fromStdString(res->body);
-        out.contentType = res->get_header_value("Content-Type");
-        out.body = JsonText::parse(out.raw).value_or(Json());
-        return out;
+    // A request as the administrator, in the primary section.
+    Answer ask(const std::string& method, const std::string& path, const std::string& body = {}) const {
+        return call(method, path, body, m_token, m_section);
     }
     // The document a route answers, read back; fails the test when it is not a PDF.
     ReadPdf document(const std::string& method, const std::string& path, const std::string& body = {}) const {
-        const Answer a = call(method, path, body);
+        const Answer a = ask(method, path, body);
         EXPECT_EQ(a.status, 200) << path << " : " << a.raw.left(300).toStdString();
         EXPECT_EQ(a.contentType, "application/pdf") << path;
         const ReadPdf pdf = read(a.raw);
@@ -157,8 +125,6 @@ protected:
         return -1;
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<DemoServer> m_server;
     std::string m_token, m_section;
 };
 
@@ -248,7 +214,7 @@ TEST_F(DemoDocumentsTest, ReportCard_AddsUpAsTheStudentsGrades_WithoutTheHiddenC
 
     // the first term of every course as the student's grades give it: each period and the exam,
     // the scores over the evaluations' maxima brought to the course's maximum there
-    const Answer grades = call("GET", "/students/" + text(student, "uuid").toStdString() + "/evaluations");
+    const Answer grades = ask("GET", "/students/" + text(student, "uuid").toStdString() + "/evaluations");
     ASSERT_EQ(grades.status, 200);
     const Json terms = grades.body.at("data").at("terms");
     const JsonObject& term = terms.as_array().front().as_object();
@@ -320,7 +286,7 @@ TEST_F(DemoDocumentsTest, ClassReportCards_OnePagePerStudentAsked_InTheOrderAske
     EXPECT_TRUE(pdf.perPage[1].contains(nameOf(students[0])));
     EXPECT_TRUE(pdf.perPage[2].contains(nameOf(students[1])));
     // none asked: refused in French
-    EXPECT_EQ(call("POST", "/class-rooms/" + text(room, "uuid").toStdString() + "/bulletins/pdf", R"({"student_ids":[]})").status, 422);
+    EXPECT_EQ(ask("POST", "/class-rooms/" + text(room, "uuid").toStdString() + "/bulletins/pdf", R"({"student_ids":[]})").status, 422);
 }
 
 TEST_F(DemoDocumentsTest, MaximaOfALevelAndOption_ListEveryCourseWithItsMaximaPerPeriodAndExam) {
@@ -526,11 +492,11 @@ TEST_F(DemoDocumentsTest, WithdrawalSlip_OfACashOut_NamesTheBeneficiaryAndTheAmo
     EXPECT_TRUE(slip.text.contains(QStringLiteral("BORDEREAUDERETRAIT")));
     EXPECT_TRUE(slip.text.contains(squeezed(text(out, "beneficiary"))));
     EXPECT_TRUE(slip.text.contains(printed(number(out, "amount")) + QStringLiteral(",00$"))) << slip.text.toStdString();
-    EXPECT_EQ(call("GET", "/payroll/withdrawal-slip.pdf").status, 422);
+    EXPECT_EQ(ask("GET", "/payroll/withdrawal-slip.pdf").status, 422);
 }
 
 TEST_F(DemoDocumentsTest, SeededSections_HaveALogo_AndAnUploadedOneReplacesIt) {
-    const Answer logo = call("GET", "/degree-schools/" + m_section + "/logo");
+    const Answer logo = ask("GET", "/degree-schools/" + m_section + "/logo");
     ASSERT_EQ(logo.status, 200);
     EXPECT_EQ(logo.contentType, "image/png");
     QImage image;
@@ -548,7 +514,7 @@ TEST_F(DemoDocumentsTest, SeededSections_HaveALogo_AndAnUploadedOneReplacesIt) {
     const auto sent = client.Post("/api/v1/degree-schools/" + m_section + "/logo", {{"Authorization", "Bearer " + m_token}}, form);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->status, 200);
-    const Answer again = call("GET", "/degree-schools/" + m_section + "/logo");
+    const Answer again = ask("GET", "/degree-schools/" + m_section + "/logo");
     EXPECT_EQ(again.raw, png);
 }
 
