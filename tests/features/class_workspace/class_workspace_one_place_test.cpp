@@ -87,9 +87,7 @@ TEST_F(ClassWorkspaceOnePlace, Back_FromAStudentOrACourse_ShowsTheTabs_ThenTheOp
 }
 
 TEST_F(ClassWorkspaceOnePlace, TwoTabsAskTheYearAtOnce_OneRequestServesBoth) {
-    int yearRequests = 0;
     server.on("GET", "/school-years/current", [&](const RecordedRequest&) {
-        ++yearRequests;
         FakeResponse answer = FakeApiServer::json(
             R"({"success":true,"data":{"id":3,"uuid":"5e000000-0000-4000-8000-000000000003","title":"2025-2026"}})");
         answer.delayMs = 300;
@@ -114,7 +112,7 @@ TEST_F(ClassWorkspaceOnePlace, TwoTabsAskTheYearAtOnce_OneRequestServesBoth) {
     ASSERT_TRUE(TestSupport::waitUntil([&] { return first.done && second.done; }));
     EXPECT_TRUE(first.sawYear);
     EXPECT_TRUE(second.sawYear);
-    EXPECT_EQ(yearRequests, 1);
+    EXPECT_EQ(server.count("GET", "/school-years/current"), 1);
     EXPECT_EQ(state->currentSchoolYear()->title, "2025-2026");
 }
 
@@ -169,6 +167,27 @@ TEST_F(ClassWorkspaceOnePlace, WholeClassCounted_PrintedListHoldsEveryMatchingSt
     EXPECT_FALSE(text.contains("Nom39Prénom"));
     EXPECT_FALSE(text.contains("21Nom"));
     EXPECT_LT(text.indexOf("Nom40"), text.indexOf("Nom02"));
+    preview->close();
+}
+
+// The print asked while the whole class is being read waits for that read (none of its own) and
+// holds every student of the class.
+TEST_F(ClassWorkspaceOnePlace, PrintedWhileTheWholeClassIsRead_ThatReadServes_EveryStudentPrinted) {
+    backEnd.detailDelayMs = 300;
+    open();
+    ClassStudentsTab* tab = studentsTab();
+    ASSERT_TRUE(workspace->state()->isLoadingAllRegistrations());
+    tab->printStudentsList();
+    ASSERT_TRUE(TestSupport::waitUntil([] { return openPreview() != nullptr; }, 10000));
+    AppPdfPreviewDialog* preview = openPreview();
+    QPdfDocument* document = preview->document();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return document->status() == QPdfDocument::Status::Ready; }));
+    QString text;
+    for (int page = 0; page < document->pageCount(); ++page) text += document->getAllText(page).text();
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const char* name : {"Nom01Prénom", "Nom16Prénom", "Nom40Prénom"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name;
+    EXPECT_EQ(wholeClassReads(), 1);
     preview->close();
 }
 

@@ -74,7 +74,11 @@ void ClassFinanceState::setAvailableInstallments(const QList<ClassInstallmentMod
 }
 
 QCoro::Task<> ClassFinanceState::loadRecoveryInstallments() {
-    if (m_loadingInstallments) co_return;
+    const SharedLoad::Load load = [this] { return readRecoveryInstallments(); };
+    co_await m_installmentsLoad.run(load);
+}
+
+QCoro::Task<> ClassFinanceState::readRecoveryInstallments() {
     QPointer self(this);
     ClassWorkspaceState* ws = m_workspace;
     m_loadingInstallments = true;
@@ -127,13 +131,16 @@ void ClassFinanceState::selectInstallment(std::optional<ClassInstallmentModel> i
 // Fees -----------------------------------------------------------------------------------------
 
 QCoro::Task<> ClassFinanceState::refreshClassFees() {
-    if (m_loadingFees) co_return;
-    m_feesLoaded = false;
+    if (!m_feesLoad.isRunning()) m_feesLoaded = false;
     co_await loadClassFees();
 }
 
 QCoro::Task<> ClassFinanceState::loadClassFees() {
-    if (m_loadingFees) co_return;
+    const SharedLoad::Load load = [this] { return readClassFees(); };
+    co_await m_feesLoad.run(load);
+}
+
+QCoro::Task<> ClassFinanceState::readClassFees() {
     QPointer self(this);
     ClassWorkspaceState* ws = m_workspace;
     m_loadingFees = true;

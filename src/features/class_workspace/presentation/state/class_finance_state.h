@@ -11,6 +11,8 @@
 #include "features/class_workspace/domain/recovery_rows.h"
 #include "features/fees/data/models/class_installment_model.h"
 
+#include "core/state/shared_load.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QHash>
@@ -36,6 +38,7 @@ public:
     const std::optional<ClassInstallmentModel>& selectedInstallment() const { return m_selected; }
     bool isLoadingInstallments() const { return m_loadingInstallments; }
     const std::optional<QString>& installmentsError() const { return m_installmentsError; }
+    // A call made while a load runs returns when that load ends, so its caller finds the answer.
     QCoro::Task<> loadRecoveryInstallments();
     void setAvailableInstallments(const QList<ClassInstallmentModel>& list);
     // Chooses (none clears): the rows go at once and the new installment's rows load.
@@ -51,8 +54,10 @@ public:
     int feesStudentCount() const { return m_studentCount; }
     const std::optional<QString>& feesPaymentsError() const { return m_feesPaymentsError; }
     const std::optional<QString>& feesPaymentsCapNote() const { return m_feesCapNote; }
+    // As the installments' load: one at a time, shared by every caller (the tab, its print).
     QCoro::Task<> loadClassFees();
-    // Pull to refresh: the figures count as not loaded until the new load ends.
+    // Pull to refresh: the figures count as not loaded until the new load ends (a load already
+    // running serves as the refresh).
     QCoro::Task<> refreshClassFees();
 
     // Recovery rows.
@@ -97,6 +102,8 @@ private:
     std::optional<ClassInstallmentModel> m_selected;
     bool m_loadingInstallments = false;
     std::optional<QString> m_installmentsError;
+    SharedLoad m_installmentsLoad;
+    QCoro::Task<> readRecoveryInstallments();
 
     QList<ClassInstallmentModel> m_feeInstallments;
     QHash<QString, ClassFeeInstallmentProgress> m_progress;
@@ -107,6 +114,8 @@ private:
     int m_studentCount = 0;
     std::optional<QString> m_feesPaymentsError;
     std::optional<QString> m_feesCapNote;
+    SharedLoad m_feesLoad;
+    QCoro::Task<> readClassFees();
 
     QList<RecoveryRow> m_rows;
     QList<RecoveryRow> m_filtered;

@@ -10,11 +10,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/utils/log.h"
 
-#include <qcoro/qcorosignal.h>
-
 #include <QPointer>
-
-#include <chrono>
 
 namespace {
 const QString kDetailRelations = QStringLiteral("degree_school,level,option,teacher,registrations");
@@ -56,6 +52,7 @@ void ClassWorkspaceState::resetClassRoom(ClassRoomModel classRoom) {
     m_page = 1;
     ++m_detailRequest;  // an answer for the old class is dropped
     ++m_allRequest;
+    m_allLoad.detach();
     m_allRegistrations.reset();
     m_loadingAll = false;
     emit classRoomDetailChanged();
@@ -103,17 +100,18 @@ QCoro::Task<> ClassWorkspaceState::loadClassRoomDetail(std::optional<int> page, 
         m_loadingDetail = false;
         m_detailLoaded = true;
         // The whole class: the page when it holds every row, else read apart (see the header).
-        bool readAll = false;
         bool allKnown = false;
         if (!meta || meta->lastPage <= 1) {
             ++m_allRequest;  // a read of every page still running is stale now
+            m_allLoad.detach();
             m_loadingAll = false;
             m_allRegistrations = m_registrations;
             allKnown = true;
         } else if (!pageChangeOnly || !m_allRegistrations || m_allRegistrations->size() != meta->total) {
+            // Started before the tabs hear of the page, so that one of them asking for the whole
+            // class meanwhile waits for this read instead of starting its own.
             m_allRegistrations.reset();
-            m_loadingAll = true;  // the read starts below, once the tabs have the page
-            readAll = true;
+            startAllRegistrationsRead();
         }
         emit classRoomDetailChanged();
         if (!self) co_return;
@@ -122,7 +120,6 @@ QCoro::Task<> ClassWorkspaceState::loadClassRoomDetail(std::optional<int> page, 
         if (allKnown) emit allRegistrationsLoadEnded();
         if (!self) co_return;
         emit classRoomDetailArrived();
-        if (self && readAll) QCoro::connect(loadAllRegistrations(), this, [] {});
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("[ClassWorkspace] Erreur lors du chargement de la classe: ") +
                    QString::fromUtf8(e.what()));
@@ -131,6 +128,12 @@ QCoro::Task<> ClassWorkspaceState::loadClassRoomDetail(std::optional<int> page, 
         m_loadingDetail = false;
         emit classRoomDetailChanged();
     }
+}
+
+void ClassWorkspaceState::startAllRegistrationsRead() {
+    m_allLoad.detach();  // a read still running is for rows that changed since
+    const SharedLoad::Load load = [this] { return loadAllRegistrations(); };
+    QCoro::connect(m_allLoad.run(load), this, [] {});
 }
 
 QCoro::Task<> ClassWorkspaceState::loadAllRegistrations() {
@@ -173,17 +176,13 @@ QCoro::Task<> ClassWorkspaceState::loadAllRegistrations() {
 
 QCoro::Task<QList<JsonObject>> ClassWorkspaceState::ensureAllRegistrations() {
     QPointer self(this);
-    if (!m_allRegistrations && !m_loadingAll) {
+    if (!m_allRegistrations && !m_allLoad.isRunning()) {
         const std::optional<PaginationMeta> meta = registrationsMeta();
         if (m_detailLoaded && (!meta || meta->lastPage <= 1)) co_return m_registrations;
-        QCoro::connect(loadAllRegistrations(), this, [] {});
+        startAllRegistrationsRead();
     }
     // A newer read may replace the running one: wait until one of them ends with the rows.
-    while (self && !m_allRegistrations && m_loadingAll) {
-        const auto ended =
-            co_await qCoro(this, &ClassWorkspaceState::allRegistrationsLoadEnded, std::chrono::seconds(120));
-        if (!ended) break;
-    }
+    while (self && !m_allRegistrations && m_allLoad.isRunning()) co_await m_allLoad.join();
     if (!self) throw ApiException(QStringLiteral("La classe a été fermée"));
     if (!m_allRegistrations)
         throw ApiException(m_allError.value_or(QStringLiteral("Impossible de charger les élèves de la classe")));
@@ -196,14 +195,12 @@ void ClassWorkspaceState::setCurrentSchoolYear(SchoolYearModel year) {
 }
 
 QCoro::Task<> ClassWorkspaceState::loadCurrentSchoolYear() {
+    const SharedLoad::Load load = [this] { return readCurrentSchoolYear(); };
+    co_await m_yearLoad.run(load);
+}
+
+QCoro::Task<> ClassWorkspaceState::readCurrentSchoolYear() {
     QPointer self(this);
-    if (m_loadingYear) {
-        // Several tabs ask at once: the running load answers them all. The limit only guards
-        // against a lost signal (the request itself times out well before).
-        co_await qCoro(this, &ClassWorkspaceState::schoolYearLoadEnded, std::chrono::seconds(120));
-        co_return;
-    }
-    m_loadingYear = true;
     std::optional<SchoolYearModel> year;
     try {
         AuthRemoteDataSource source;
@@ -211,10 +208,7 @@ QCoro::Task<> ClassWorkspaceState::loadCurrentSchoolYear() {
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("Erreur lors du chargement de l'année scolaire: ") + QString::fromUtf8(e.what()));
     }
-    if (!self) co_return;
-    m_loadingYear = false;
-    if (year) setCurrentSchoolYear(std::move(*year));
-    emit schoolYearLoadEnded();
+    if (self && year) setCurrentSchoolYear(std::move(*year));
 }
 
 QCoro::Task<> ClassWorkspaceState::ensureSchoolYearLoaded() {

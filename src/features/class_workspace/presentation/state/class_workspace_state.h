@@ -11,6 +11,7 @@
 
 #include "shell/agent_permissions.h"
 
+#include "core/state/shared_load.h"
 #include "core/utils/json.h"
 #include "core/utils/pagination_meta.h"
 
@@ -69,7 +70,7 @@ public:
     // GET /school-years/current. While one runs, a second call starts none: it ends with the
     // first, so every tab that asked finds the year (or its absence) when its call returns.
     QCoro::Task<> loadCurrentSchoolYear();
-    bool isLoadingSchoolYear() const { return m_loadingYear; }
+    bool isLoadingSchoolYear() const { return m_yearLoad.isRunning(); }
     // Only when no year is held yet.
     QCoro::Task<> ensureSchoolYearLoaded();
 
@@ -112,8 +113,6 @@ signals:
     // allRegistrations() became known or was dropped.
     void allRegistrationsChanged();
     void allRegistrationsLoadEnded();
-    // A school-year load ended, with or without a year.
-    void schoolYearLoadEnded();
     void permissionsChanged();
     void studentRequested(const JsonObject& student);
     void studentFilterChanged();
@@ -134,9 +133,12 @@ private:
     bool m_loadingAll = false;
     int m_allRequest = 0;
     std::optional<QString> m_allError;
+    SharedLoad m_allLoad;
+    void startAllRegistrationsRead();
     QCoro::Task<> loadAllRegistrations();
     std::optional<SchoolYearModel> m_schoolYear;
-    bool m_loadingYear = false;
+    SharedLoad m_yearLoad;
+    QCoro::Task<> readCurrentSchoolYear();
     std::optional<AgentPermissions> m_permissions;
     TeacherCourseScope m_scope;
     bool m_canAssignTeachers = false;

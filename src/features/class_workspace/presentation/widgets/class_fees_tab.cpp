@@ -369,7 +369,8 @@ void ClassFeesTab::rebuildList() {
 
 QCoro::Task<> ClassFeesTab::printClassFeesList() {
     QPointer self(this);
-    if (m_finance->feeInstallments().isEmpty() && !m_finance->feesLoaded() && !m_finance->isLoadingFees()) {
+    // A load still running is waited for: its tranches are the ones to print.
+    if (m_finance->feeInstallments().isEmpty() && !m_finance->feesLoaded()) {
         co_await m_finance->loadClassFees();
         if (!self) co_return;
     }
