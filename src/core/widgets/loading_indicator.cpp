@@ -26,16 +26,23 @@ void CircularSpinner::setColourFunction(std::function<QColor()> colour) {
 
 QColor CircularSpinner::colour() const { return m_colour ? m_colour() : AppTheme::current().primary; }
 
-void CircularSpinner::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+void CircularSpinner::paintArc(QPainter& p, const QRectF& box, int angle, double stroke, const QColor& colour) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(colour(), m_stroke);
+    QPen pen(colour, stroke);
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
-    const double inset = m_stroke / 2 + 0.5;
-    const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    p.setBrush(Qt::NoBrush);
+    const double inset = stroke / 2 + 0.5;
+    const QRectF r = box.adjusted(inset, inset, -inset, -inset);
     // A quarter-to-three-quarter arc that turns; Qt angles are in 1/16 degree, counter-clockwise.
-    p.drawArc(r, -m_angle * 16, 270 * 16);
+    p.drawArc(r, -angle * 16, 270 * 16);
+    p.restore();
+}
+
+void CircularSpinner::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintArc(p, QRectF(rect()), m_angle, m_stroke, colour());
 }
 
 void CircularSpinner::showEvent(QShowEvent* event) {

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QPainter;
+
 class CircularSpinner : public QWidget {
     Q_OBJECT
 public:
@@ -19,6 +21,9 @@ public:
     QColor colour() const;
     int diameter() const { return m_diameter; }
     double stroke() const { return m_stroke; }
+
+    // The arc as a spinner draws it, turned by `angle` degrees, inside `box`.
+    static void paintArc(QPainter& painter, const QRectF& box, int angle, double stroke, const QColor& colour);
 
     QSize sizeHint() const override { return {m_diameter, m_diameter}; }
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -12,6 +12,7 @@
 #include "core/navigation/app_back_dispatcher.h"
 #include "core/navigation/nested_back_scope.h"
 #include "core/utils/app_file_saver_io.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
 
@@ -149,9 +150,26 @@ TEST_F(ClassBulletinsTabTest, TwentyOneAcrossPages_ServerAssembly_TwoPartsAndFin
     EXPECT_EQ(child<QLabel>("bulletinsSelectionCount")->text(), "21 sélectionnés");
 
     QStringList progress;
+    auto* download = child<QPushButton>("bulletinsDownload");
+    const QImage downloadIcon = download->icon().pixmap(download->iconSize()).toImage();
+    bool ringWhileExporting = true;
     const auto sample = [&] {
-        const QString text = child<QPushButton>("bulletinsDownload")->text();
+        const QString text = download->text();
         if (progress.isEmpty() || progress.last() != text) progress << text;
+        // While a chunk is worked on, the icon's place holds the 14 px ring, drawn in its colour.
+        if (text.contains('/')) {
+            auto* ring = download->findChild<BusyButtonRing*>();
+            const QImage drawn = download->icon().pixmap(QSize(14, 14)).toImage();
+            bool coloured = false;
+            for (int y = 0; y < drawn.height() && !coloured; ++y)
+                for (int x = 0; x < drawn.width() && !coloured; ++x)
+                    coloured = qAlpha(drawn.pixel(x, y)) > 200 &&
+                               std::abs(qRed(drawn.pixel(x, y)) - ring->colour().red()) < 8 &&
+                               std::abs(qGreen(drawn.pixel(x, y)) - ring->colour().green()) < 8 &&
+                               std::abs(qBlue(drawn.pixel(x, y)) - ring->colour().blue()) < 8;
+            ringWhileExporting = ringWhileExporting && ring->isBusy() && download->iconSize() == QSize(14, 14) &&
+                                 coloured && !download->isEnabled();
+        }
     };
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, sample);
@@ -177,6 +195,8 @@ TEST_F(ClassBulletinsTabTest, TwentyOneAcrossPages_ServerAssembly_TwoPartsAndFin
     EXPECT_EQ(server.count("POST", "/class-rooms/" + kClass + "/bulletins/pdf"), 0);
     EXPECT_TRUE(progress.contains("1/2") && progress.contains("2/2")) << progress.join(",").toStdString();
     EXPECT_EQ(progress.last(), "Télécharger");
+    EXPECT_TRUE(ringWhileExporting);
+    EXPECT_EQ(download->icon().pixmap(download->iconSize()).toImage(), downloadIcon);  // the icon is back
 
     const QString file = savedFile();
     EXPECT_TRUE(file.endsWith("Bulletins 6e A.pdf")) << file.toStdString();  // "6e/A" loses its slash

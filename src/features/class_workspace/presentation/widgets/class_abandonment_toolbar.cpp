@@ -2,7 +2,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/loading_indicator.h"
+#include "core/widgets/busy_button_ring.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -36,10 +36,8 @@ ClassAbandonmentToolbar::ClassAbandonmentToolbar(std::function<void()> onSelectP
     m_declare->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; "
                                             "padding: 6px 12px; } QPushButton:disabled { background: %2; }")
                                  .arg(theme.error.name(), theme.divider.name()));
-    m_ring = new CircularSpinner(14, 2, m_declare);
+    m_ring = new BusyButtonRing(m_declare, 14, 2, BusyButtonRing::Place::icon);
     m_ring->setColourFunction([] { return QColor(Qt::white); });
-    m_ring->move(10, 8);
-    m_ring->hide();
     row->addWidget(m_count);
     row->addStretch(1);
     row->addWidget(m_page);
@@ -65,8 +63,7 @@ void ClassAbandonmentToolbar::update(int selectedCount, bool rowsShown, bool bus
     m_count->setText(countText(selectedCount));
     m_page->setEnabled(rowsShown && !busy);
     m_clear->setEnabled(selectedCount > 0 && !busy);
-    m_declare->setEnabled(selectedCount > 0 && !busy);
+    m_ring->setBusy(declaring);
+    if (!declaring) m_declare->setEnabled(selectedCount > 0 && !busy);
     m_declare->setText(declareText(selectedCount));
-    m_declare->setIcon(declaring ? QIcon() : AppIcons::icon(QStringLiteral("person_off"), Qt::white));
-    m_ring->setVisible(declaring);
 }

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-class CircularSpinner;
+class BusyButtonRing;
 
 class ClassAbandonmentToolbar : public QWidget {
     Q_OBJECT
@@ -30,5 +30,5 @@ private:
     QPushButton* m_page;
     QPushButton* m_clear;
     QPushButton* m_declare;
-    CircularSpinner* m_ring;
+    BusyButtonRing* m_ring;
 };

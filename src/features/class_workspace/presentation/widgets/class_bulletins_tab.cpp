@@ -18,6 +18,7 @@
 #include "core/utils/app_file_saver.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
@@ -127,6 +128,8 @@ QWidget* ClassBulletinsTab::buildList(QWidget* parent) {
     m_download = new QPushButton(AppIcons::icon(QStringLiteral("download")), QStringLiteral("Télécharger"), toolbar);
     m_download->setObjectName(QStringLiteral("bulletinsDownload"));
     m_download->setProperty("variant", "outlined");
+    // While an export runs, a 14 px ring turns in the icon's place and the label tells the chunk.
+    m_downloadRing = new BusyButtonRing(m_download, 14, 2, BusyButtonRing::Place::icon);
     connect(m_selectPage, &QPushButton::clicked, this, &ClassBulletinsTab::selectVisible);
     connect(m_clear, &QPushButton::clicked, this, &ClassBulletinsTab::clearSelection);
     connect(m_visualize, &QPushButton::clicked, this, [this] { visualizeSelected(); });
@@ -441,16 +444,12 @@ void ClassBulletinsTab::refresh() {
     m_selectPage->setEnabled(!m_visible.isEmpty());
     m_clear->setEnabled(!m_selection.isEmpty());
     m_visualize->setEnabled(!m_selection.isEmpty() && !busy);
-    m_download->setEnabled(!m_selection.isEmpty() && !busy);
-    if (m_exporting) {
-        m_download->setIcon(QIcon());
-        m_download->setText(m_progressTotal < 2 ? QStringLiteral("…")
-                                                : QString::number(m_progressIndex + 1) + QLatin1Char('/') +
-                                                      QString::number(m_progressTotal));
-    } else {
-        m_download->setIcon(AppIcons::icon(QStringLiteral("download")));
-        m_download->setText(QStringLiteral("Télécharger"));
-    }
+    m_downloadRing->setBusy(m_exporting);
+    if (!m_exporting) m_download->setEnabled(!m_selection.isEmpty() && !busy);
+    m_download->setText(!m_exporting          ? QStringLiteral("Télécharger")
+                        : m_progressTotal < 2 ? QStringLiteral("…")
+                                              : QString::number(m_progressIndex + 1) + QLatin1Char('/') +
+                                                    QString::number(m_progressTotal));
     const bool waiting = loading && m_state->registrations().isEmpty();
     const bool narrow = ResponsiveHelper::isMobile(this);
     m_loading->setVisible(waiting);

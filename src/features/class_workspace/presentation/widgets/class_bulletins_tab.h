@@ -24,6 +24,7 @@
 
 #include <optional>
 
+class BusyButtonRing;
 class ClassRoomDetailContent;
 class ClassWorkspaceState;
 class CustomSearchBar;
@@ -100,6 +101,7 @@ private:
     QPushButton* m_clear;
     QPushButton* m_visualize;
     QPushButton* m_download;
+    BusyButtonRing* m_downloadRing;
     CustomSearchBar* m_search;
     QWidget* m_loading;
     QLabel* m_noStudent;
