@@ -6,6 +6,7 @@
 #include "features/class_workspace/presentation/widgets/class_inactive_registrations_tab.h"
 #include "features/class_workspace/presentation/widgets/class_titular_tab.h"
 
+#include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/tailwind_data_table.h"
 
 #include <QComboBox>
@@ -97,6 +98,30 @@ TEST_F(ClassPeopleTabs, Titular_TeachersOncePerUser_SaveSendsTheChoice) {
     EXPECT_EQ(JsonParse::asText(body, "user_id"), "42");
     EXPECT_TRUE(TestSupport::waitUntil([&] { return child<QLabel>("titularName")->text() == "Awa"; }))
         << child<QLabel>("titularName")->text().toStdString();
+}
+
+// A pull to refresh while the teachers are read waits for that read: the ring turns until the
+// list is there, and no second read is sent.
+TEST_F(ClassPeopleTabs, Titular_PullToRefreshWhileTheTeachersLoad_WaitsForThatRead) {
+    server.on("GET", "/user-degree-assignments/degree-school/*", [](const RecordedRequest&) {
+        FakeResponse response = FakeApiServer::json(R"({"success":true,"data":[{"user":{"id":42,"name":"Awa"}}]})");
+        response.delayMs = 300;
+        return response;
+    });
+    const QString path = "/user-degree-assignments/degree-school/" + kDegreeSchool;
+    open();
+    workspace->showTab("titulaire");
+    auto* tab = qobject_cast<ClassTitularTab*>(workspace->pane("titulaire"));
+    ASSERT_TRUE(tab);
+    auto* area = tab->findChild<RefreshScrollArea*>();
+    ASSERT_TRUE(area);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", path) == 2; }));  // both roles
+    ASSERT_TRUE(tab->teachers().isEmpty());
+    area->refresh();
+    EXPECT_TRUE(area->isRefreshing());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !area->isRefreshing(); }));
+    EXPECT_EQ(tab->teachers().size(), 1);
+    EXPECT_EQ(server.count("GET", path), 2);
 }
 
 // The opener lists each class with its titular: a save asks it to read its list again. The tabs

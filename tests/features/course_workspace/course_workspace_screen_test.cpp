@@ -59,6 +59,23 @@ TEST_F(CourseWorkspaceScreen, CourseDetailFails_OnlyErrorAndRetry_RetryDoesNotRe
     EXPECT_EQ(server.count("GET", "/class-rooms"), 2);
 }
 
+TEST_F(CourseWorkspaceScreen, YearFailsAtOpening_TheNextLoadReadsItAgain_EveryTabFills) {
+    signIn(R"(["proviseur"])");
+    std::atomic<int> asked{0};
+    server.on("GET", "/school-years/current", [&asked](const RecordedRequest&) {
+        if (asked++ == 0) return FakeApiServer::json(R"({"success":false,"message":"Indisponible"})", 500);
+        return FakeApiServer::json(
+            QStringLiteral(R"({"success":true,"data":{"id":3,"uuid":"%1","title":"2025-2026"}})").arg(QLatin1String(kYear)).toUtf8());
+    });
+    CourseDetailContent* w = open();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return gridReady(w, 2) && !w->state()->isLoadingMaxPeriods(); }));
+    // The failed read at the opening, then one read that every later load found.
+    EXPECT_EQ(server.count("GET", "/school-years/current"), 2);
+    EXPECT_EQ(server.requests("GET", "/students").value(0).query.value("school_year_id"), kYear);
+    EXPECT_EQ(server.requests("GET", "/max-periods").value(0).query.value("school_year_id"), kYear);
+    EXPECT_EQ(server.count("GET", "/course-holders"), 1);
+}
+
 TEST_F(CourseWorkspaceScreen, ScheduleTab_LoadsOncePerClass_ClassChangeOnItReloads) {
     signIn(R"(["proviseur"])");
     server.onJson("GET", "/courses/*/schedules-context",

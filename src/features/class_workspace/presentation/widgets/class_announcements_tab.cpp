@@ -122,7 +122,16 @@ ClassAnnouncementsTab::ClassAnnouncementsTab(ClassWorkspaceState& state, QWidget
 }
 
 QCoro::Task<> ClassAnnouncementsTab::load(bool refreshing) {
-    if (m_loading) co_return;
+    QPointer self(this);
+    while (m_pageLoad.isRunning()) {
+        co_await m_pageLoad.join();
+        if (!self || !refreshing) co_return;
+    }
+    const SharedLoad::Load read = [this, refreshing] { return readPage(refreshing); };
+    co_await m_pageLoad.run(read);
+}
+
+QCoro::Task<> ClassAnnouncementsTab::readPage(bool refreshing) {
     if (refreshing) {
         m_nextPage = 1;
         m_hasMore = true;

@@ -7,6 +7,7 @@
 // "announcementsErrorText" and "announcementsRetry".
 #pragma once
 
+#include "core/state/shared_load.h"
 #include "core/utils/qt_fwd.h"
 #include "features/class_workspace/presentation/pages/class_workspace_tab.h"
 #include "features/communication/data/models/announcement_model.h"
@@ -28,6 +29,8 @@ public:
 
     // With `refresh`, from page 1 (the list is emptied at once); else the next page. Ignored while
     // a load runs, and without `refresh` once the last page is in.
+    // The next page, or the first again when refreshing. Asked while a page is read, it waits for
+    // that read: a refresh then starts over, a next page asks nothing more.
     QCoro::Task<> load(bool refresh = false);
 
     const QList<AnnouncementModel>& announcements() const { return m_announcements; }
@@ -45,7 +48,9 @@ private:
 
     ClassWorkspaceState& m_state;
     QList<AnnouncementModel> m_announcements;
+    QCoro::Task<> readPage(bool refreshing);
     bool m_loading = false;
+    SharedLoad m_pageLoad;
     std::optional<QString> m_error;
     int m_nextPage = 1;
     bool m_hasMore = true;

@@ -169,7 +169,11 @@ QList<TitularChoice> ClassTitularTab::choicesFrom(const QList<JsonObject>& assig
 }
 
 QCoro::Task<> ClassTitularTab::loadTeachers() {
-    if (m_loading) co_return;
+    const SharedLoad::Load load = [this] { return readTeachers(); };
+    co_await m_teachersLoad.run(load);
+}
+
+QCoro::Task<> ClassTitularTab::readTeachers() {
     QPointer self(this);
     const int request = ++m_loadRequest;
     m_loading = true;

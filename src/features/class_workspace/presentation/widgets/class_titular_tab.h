@@ -7,6 +7,7 @@
 
 #include "features/class_workspace/presentation/pages/class_workspace_tab.h"
 
+#include "core/state/shared_load.h"
 #include "core/utils/json.h"
 #include "core/utils/qt_fwd.h"
 
@@ -39,7 +40,9 @@ public:
     // One choice per user in the rows' order; rows without uuid or id are left out.
     static QList<TitularChoice> choicesFrom(const QList<JsonObject>& assignments);
 
+    // The section's teachers; a call while a read runs (a pull to refresh) waits for that read.
     QCoro::Task<> loadTeachers();
+    QCoro::Task<> readTeachers();
     QCoro::Task<> saveClassTeacher();
     const QList<TitularChoice>& teachers() const { return m_teachers; }
     const std::optional<QString>& selectedTitularRouteId() const { return m_selected; }
@@ -55,6 +58,7 @@ private:
     QVBoxLayout* m_contentLayout;
     QList<TitularChoice> m_teachers;
     bool m_loading = false;
+    SharedLoad m_teachersLoad;
     std::optional<QString> m_error;
     std::optional<QString> m_selected;
     bool m_saving = false;

@@ -406,6 +406,16 @@ QCoro::Task<> CourseWorkspaceState::loadCourseDetail(bool updateLoadingFlag) {
 }
 
 QCoro::Task<> CourseWorkspaceState::loadCurrentSchoolYear() {
+    const SharedLoad::Load load = [this] { return readCurrentSchoolYear(); };
+    co_await m_yearLoad.run(load);
+}
+
+QCoro::Task<> CourseWorkspaceState::ensureSchoolYear() {
+    if (m_currentSchoolYear) co_return;
+    co_await loadCurrentSchoolYear();
+}
+
+QCoro::Task<> CourseWorkspaceState::readCurrentSchoolYear() {
     QPointer self(this);
     try {
         const CurrentSchoolYearRemoteDataSource remote;
@@ -533,6 +543,12 @@ QCoro::Task<> CourseWorkspaceState::loadStudents() {
     QPointer self(this);
     const int request = ++m_studentLoads;
     const int generation = m_classGeneration;
+    if (m_selectedClassRoom && !m_currentSchoolYear) {
+        m_isLoadingStudents = true;
+        emitChanged();
+        co_await ensureSchoolYear();
+        if (!self || request != m_studentLoads) co_return;
+    }
     const std::optional<DegreeSchoolModel> ds = degreeSchool();
     if (!ds || !m_currentSchoolYear || !m_selectedClassRoom) {
         m_students.clear();
@@ -705,6 +721,10 @@ QCoro::Task<> CourseWorkspaceState::loadEvaluations() {
     m_isLoadingEvaluations = true;
     m_evaluationsError.reset();
     emitChanged();
+    if (m_selectedClassRoom && !m_currentSchoolYear) {
+        co_await ensureSchoolYear();
+        if (!self || request != m_evaluationLoads) co_return;
+    }
     const std::optional<DegreeSchoolModel> ds = degreeSchool();
     if (!ds || !m_currentSchoolYear || !m_selectedClassRoom) {
         m_isLoadingEvaluations = false;
@@ -784,6 +804,10 @@ QCoro::Task<> CourseWorkspaceState::loadMaxima(int& loads, bool& loading, std::o
     loading = true;
     error.reset();
     emitChanged();
+    if (!m_currentSchoolYear) {
+        co_await ensureSchoolYear();
+        if (!self || request != loads) co_return;
+    }
     if (!m_currentSchoolYear) {
         loading = false;
         target.clear();
@@ -894,6 +918,10 @@ QCoro::Task<> CourseWorkspaceState::loadCourseHolders() {
     m_isLoadingCourseHolders = true;
     m_courseHoldersError.reset();
     emitChanged();
+    if (!m_currentSchoolYear) {
+        co_await ensureSchoolYear();
+        if (!self || request != m_holderLoads) co_return;
+    }
     const std::optional<DegreeSchoolModel> ds = degreeSchool();
     if (!ds || !m_currentSchoolYear) {
         m_isLoadingCourseHolders = false;

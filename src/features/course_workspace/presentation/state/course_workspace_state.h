@@ -24,6 +24,7 @@
 #include "features/timetable_rules/data/models/study_day_model.h"
 #include "features/timetable_rules/data/models/study_hour_model.h"
 
+#include "core/state/shared_load.h"
 #include "core/utils/course_api_id.h"
 
 #include <qcoro/qcorotask.h>
@@ -168,6 +169,7 @@ public:
     // The course's API UUID; throws when it cannot be resolved.
     QCoro::Task<QString> courseApiIdForApi();
     QCoro::Task<> loadCourseDetail(bool updateLoadingFlag = true);
+    // GET /school-years/current. Loads asking while it runs wait for that one read.
     QCoro::Task<> loadCurrentSchoolYear();
     QCoro::Task<> loadAvailableClassRooms();
     QCoro::Task<> loadStudents();
@@ -225,6 +227,10 @@ private:
     void retargetEvaluations();
     template <typename Model, typename Fetch>
     QCoro::Task<> loadDegreeTerms(QList<Model>& target, Fetch fetch, QString failureLog);
+    QCoro::Task<> readCurrentSchoolYear();
+    // A load that needs the year and finds none reads it again (a failed read at the opening is
+    // not final), sharing the read with every other load asking meanwhile.
+    QCoro::Task<> ensureSchoolYear();
     void setSelectedClass(std::optional<ClassRoomModel> classRoom);
     CourseRef courseRef() const;
     void emitChanged() { emit changed(); }
@@ -262,6 +268,7 @@ private:
     std::optional<qint64> m_filterPeriodId;
     std::optional<qint64> m_filterExamId;
     std::optional<SchoolYearModel> m_currentSchoolYear;
+    SharedLoad m_yearLoad;
     QList<WorkspaceStudentRow> m_students;
     bool m_isLoadingStudents = false;
     QMap<qint64, QList<WorkspaceEvaluationRow>> m_periodBuckets;

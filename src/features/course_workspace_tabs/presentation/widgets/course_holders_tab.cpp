@@ -386,15 +386,17 @@ QList<HolderTeacherRow> CourseHoldersTab::teacherRows(const QList<JsonObject>& a
 }
 
 QCoro::Task<> CourseHoldersTab::loadUsers() {
-    if (m_isLoadingTeachers) co_return;
+    const SharedLoad::Load load = [this] { return readUsers(); };
+    co_await m_teachersLoad.run(load);
+}
+
+QCoro::Task<> CourseHoldersTab::readUsers() {
     QPointer self(this);
-    m_isLoadingTeachers = true;
     m_teachersError.reset();
     const QString degreeSchoolId =
         m_context.degreeSchool ? m_context.degreeSchool->apiUuid().value_or(QString()) : QString();
     if (degreeSchoolId.isEmpty()) {
         m_teachers.clear();
-        m_isLoadingTeachers = false;
         co_return;
     }
     const ApiClient api = m_api;
@@ -409,7 +411,6 @@ QCoro::Task<> CourseHoldersTab::loadUsers() {
         m_teachers.clear();
         m_teachersError = UserFacingError::message(e);
     }
-    m_isLoadingTeachers = false;
 }
 
 QCoro::Task<> CourseHoldersTab::showAddCourseHolderDialog() {
@@ -418,7 +419,8 @@ QCoro::Task<> CourseHoldersTab::showAddCourseHolderDialog() {
         co_return;
     }
     QPointer self(this);
-    if (m_teachers.isEmpty() && !m_isLoadingTeachers) co_await loadUsers();
+    // A read already running (a retry, a second press) is waited for, not skipped.
+    if (m_teachers.isEmpty()) co_await loadUsers();
     if (!self) co_return;
     QPointer<AddCourseHolderDialog> dialog = new AddCourseHolderDialog(m_context, this);
     dialog->setTeachers(m_teachers, m_teachersError);

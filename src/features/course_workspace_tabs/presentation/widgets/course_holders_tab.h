@@ -24,6 +24,7 @@
 #include "features/courses/data/models/course_holder_model.h"
 
 #include "core/network/api_client.h"
+#include "core/state/shared_load.h"
 #include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
@@ -67,7 +68,9 @@ signals:
 private:
     void refresh();
     QWidget* buildCard(const CourseHolderModel& holder, bool showDeactivate);
+    // The section's teachers; a call while a read runs waits for that read.
     QCoro::Task<> loadUsers();
+    QCoro::Task<> readUsers();
     QCoro::Task<> createCourseHolder(QString classRoomId, QString userId);
     QCoro::Task<> deactivateCourseHolder(CourseHolderModel holder);
 
@@ -78,7 +81,7 @@ private:
     std::optional<QString> m_error;
     bool m_canManage = false;
     QList<HolderTeacherRow> m_teachers;
-    bool m_isLoadingTeachers = false;
+    SharedLoad m_teachersLoad;
     std::optional<QString> m_teachersError;
 
     QLabel* m_countLine;
