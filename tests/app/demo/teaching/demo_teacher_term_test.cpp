@@ -165,7 +165,8 @@ TEST_F(DemoTeacherTermTest, TeacherScoresAnEvaluation_TheDeliberationCountsIt_Pr
     }, 30'000));
 
     clickTab(w->tabs(), QStringLiteral("Cotation Période"));
-    CotationSheet* sheet = nullptr;
+    // Watched through a guard: the tab makes its sheets anew when its number of sub-tabs changes.
+    QPointer<CotationSheet> sheet;
     int column = -1;
     ASSERT_TRUE(TestSupport::waitUntil([&] {
         QWidget* periodTab = w->findChild<QWidget*>(QStringLiteral("periodCotationTab"));
@@ -203,7 +204,7 @@ TEST_F(DemoTeacherTermTest, TeacherScoresAnEvaluation_TheDeliberationCountsIt_Pr
         << ScreenState::describe().toStdString();
     // The saved marks come back locked once the workspace has read them again.
     ASSERT_TRUE(TestSupport::waitUntil([&] {
-        return !w->state()->isLoadingEvaluations() &&
+        return sheet && !w->state()->isLoadingEvaluations() &&
                sheet->model()->index(ScoreGridModel::kHeaderRows, column).data(ScoreGridModel::LockedRole).toBool();
     }, 30'000));
     waitUntilQuiet(server);
@@ -306,7 +307,7 @@ TEST_F(DemoTeacherTermTest, TeacherScoresAnEvaluation_TheDeliberationCountsIt_Pr
         sheetGrid = detail->findChild<StudentGradingGridView*>(QStringLiteral("studentGradingGrid"));
         return sheetGrid && sheetGrid->isVisible() && sheetGrid->grid().hasCourses;
     }, 30'000)) << ScreenState::describe().toStdString();
-    const StudentGradingGrid& g = sheetGrid->grid();
+    const StudentGradingGrid g = sheetGrid->grid();  // a copy: the view may be given a newer grid
     int p1 = -1, obtained = -1, mathsRow = -1;
     for (int c = 0; c < g.rows.first().cells.size(); ++c)
         if (p1 < 0 && g.rows.first().cells[c].text == QStringLiteral("P1")) p1 = c;
