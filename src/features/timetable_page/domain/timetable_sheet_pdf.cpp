@@ -3,16 +3,13 @@
 #include "features/classes/presentation/utils/class_room_display.h"
 #include "features/timetable/domain/schedule_entity_match.h"
 
+#include "core/media/pdf_timetable_sheet.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/pdf_fonts.h"
 
 #include <algorithm>
 
 namespace {
-
-const QColor kBlue(0x15, 0x65, 0xC0);
-const QColor kHourBackground(0xB3, 0xE5, 0xFC);
-constexpr double kHourColumnWidth = 20;
 
 qint64 numericForm(const QString& text) { return JsonParse::modelId(Json(JsonValue::fromQString(text))); }
 
@@ -28,13 +25,6 @@ bool sameHour(const StudyHourModel& a, const StudyHourModel& b) {
     if (a.id == b.id) return true;
     if (a.uuid && b.uuid && *a.uuid == *b.uuid) return true;
     return hourKey(a).compare(hourKey(b), Qt::CaseInsensitive) == 0;
-}
-
-PdfParagraph centred(const QString& text, double size, bool bold, double before) {
-    PdfParagraph p = PdfParagraph::text(text, PdfTextStyle{.size = size, .bold = bold}, Qt::AlignHCenter);
-    p.spaceBefore = before;
-    p.keepWithNext = true;
-    return p;
 }
 
 }  // namespace
@@ -67,28 +57,13 @@ QString TimetableSheetPdf::printClassLabel(const ScheduleModel& slot, const QLis
 }
 
 QString TimetableSheetPdf::formatClockForPrint(const std::optional<QString>& text) {
-    if (!text || text->trimmed().isEmpty()) return QString();
-    const QStringList parts = text->split(u':');
-    if (parts.size() < 2) return *text;
-    bool ok = false;
-    int hours = parts[0].trimmed().toInt(&ok);
-    if (!ok) hours = 0;
-    int minutes = parts[1].trimmed().toInt(&ok);
-    if (!ok) minutes = 0;
-    return QString::number(hours) + u'h' + QStringLiteral("%1").arg(minutes, 2, 10, QLatin1Char('0'));
+    return text ? PdfTimetableSheet::clock(*text) : QString();
 }
 
 std::pair<QString, QString> TimetableSheetPdf::hourColumnPartsForPrint(const StudyHourModel& hour) {
-    QString label = (hour.abbreviation ? *hour.abbreviation : hour.title).trimmed();
-    if (label.isEmpty()) {
-        label = QStringLiteral("H");
-    } else if (std::all_of(label.begin(), label.end(), [](QChar c) { return c.isDigit(); })) {
-        label += u'H';
-    }
-    const QString start = formatClockForPrint(hour.startTime);
-    const QString end = formatClockForPrint(hour.endTime);
-    const QString range = !start.isEmpty() && !end.isEmpty() ? start + u'-' + end : QString();
-    return {label, range};
+    const PdfTimetableSheet::Hour h = PdfTimetableSheet::hour(hour.abbreviation ? *hour.abbreviation : hour.title,
+                                                              hour.startTime.value_or(QString()), hour.endTime.value_or(QString()));
+    return {h.label, h.range};
 }
 
 QString TimetableSheetPdf::formatClassRoomPrintLabel(const ClassRoomModel& classRoom, const Context& context) {
@@ -177,9 +152,7 @@ QString TimetableSheetPdf::fileName(const QString& title) {
     return QStringLiteral("Horaire ") + name + QStringLiteral(".pdf");
 }
 
-PdfPageFormat TimetableSheetPdf::pageFormat() {
-    return PdfPageFormat(QSizeF(841.89, 595.28), QMarginsF(42, 40, 42, 20));
-}
+PdfPageFormat TimetableSheetPdf::pageFormat() { return PdfTimetableSheet::pageFormat(); }
 
 PdfDocument TimetableSheetPdf::document(const Context& context, const QList<TimetablePrintSection>& sections,
                                         const QString& degreeSchoolTitle, const QString& schoolYearTitle,
@@ -188,90 +161,36 @@ PdfDocument TimetableSheetPdf::document(const Context& context, const QList<Time
     PdfDocument doc(pageFormat());
     doc.setTitle(title);
     const auto [days, hours] = mergedAxes(context, sections);
-    const QString school = degreeSchoolTitle.trimmed().toUpper();
-    const QString year = schoolYearTitle.trimmed();
-    const PdfTextStyle white{.size = 8, .bold = true, .color = Qt::white};
-    for (qsizetype s = 0; s < sections.size(); ++s) {
-        const TimetablePrintSection& section = sections[s];
-        if (s > 0) doc.add(PdfPageBreak{});
-        bool first = true;
-        if (!school.isEmpty()) {
-            doc.add(centred(school, 13, true, 0));
-            first = false;
-        }
-        if (!section.subject.isEmpty()) {
-            doc.add(centred(section.subject, 10, true, first ? 0 : 3));
-            first = false;
-        }
-        if (!year.isEmpty()) doc.add(centred(year, 8, false, first ? 0 : 2));
-
-        // Cells: day-major lists of the slotList taught at each hour.
-        QList<QList<ScheduleModel>> cells(days.size() * hours.size());
+    PdfTimetableSheet sheet;
+    sheet.sectionTitle = degreeSchoolTitle;
+    sheet.schoolYear = schoolYearTitle;
+    for (const StudyDayModel& day : days) sheet.days << day.title;
+    for (const StudyHourModel& hour : hours) {
+        const auto [label, range] = hourColumnPartsForPrint(hour);
+        sheet.hours << PdfTimetableSheet::Hour{label, range};
+    }
+    for (const TimetablePrintSection& section : sections) {
+        // Cells: the slots taught at each day and hour.
+        QList<QList<QList<ScheduleModel>>> slotsAt(days.size(), QList<QList<ScheduleModel>>(hours.size()));
         for (const ScheduleModel& slot : section.items) {
             const std::optional<int> d = ScheduleEntityMatch::dayIndexIn(slot, days);
             const std::optional<int> h = ScheduleEntityMatch::hourIndexIn(slot, hours);
             if (!d || !h) continue;
-            cells[*d * hours.size() + *h] << slot;
+            slotsAt[*d][*h] << slot;
         }
-
-        PdfTable table;
-        table.columns << PdfTableColumn{.width = kHourColumnWidth, .alignment = Qt::AlignHCenter | Qt::AlignVCenter};
+        PdfTimetableSheet::Page page{section.subject, QList<QList<QList<PdfTimetableSheet::Entry>>>(
+                                                           days.size(), QList<QList<PdfTimetableSheet::Entry>>(hours.size()))};
         for (qsizetype d = 0; d < days.size(); ++d)
-            table.columns << PdfTableColumn{.width = 0, .flex = 1, .alignment = Qt::AlignHCenter | Qt::AlignVCenter};
-        table.borderColor = kBlue;
-        table.borderWidth = 0.5;
-        table.headerBackground = kBlue;
-        table.headerStyle = white;
-        table.style = PdfTextStyle{.size = 9};
-        table.padding = 6;
-        table.spaceBefore = 8;
-        table.spaceAfter = 0;
-        // One class (or teacher) per sheet: the week stays on its page, shrunk when it is too tall.
-        table.keepOnOnePage = true;
-        table.fillPage = true;
-        PdfTableCell corner = PdfTableCell::styled(QStringLiteral("H"), white);
-        corner.padding = 5;
-        table.header << corner;
-        for (const StudyDayModel& day : days) {
-            PdfTableCell head = PdfTableCell::styled(day.title.toUpper(), white);
-            head.padding = 5;
-            table.header << head;
-        }
-        for (qsizetype h = 0; h < hours.size(); ++h) {
-            PdfTableRow row;
-            const auto [label, range] = hourColumnPartsForPrint(hours[h]);
-            PdfTableCell hourCell;
-            hourCell.paragraphs << PdfCellParagraph{{PdfRun{label, PdfTextStyle{.size = 6, .bold = true}}}, 1};
-            // The narrow column breaks the range after its dash ("7h30-" over "8h20"), never
-            // inside a time.
-            if (!range.isEmpty())
-                hourCell.paragraphs << PdfCellParagraph{
-                    {PdfRun{QString(range).replace(u'-', QStringLiteral("-\u200B")), PdfTextStyle{.size = 5}}}, 2};
-            hourCell.background = kHourBackground;
-            hourCell.padding = 1;
-            row << hourCell;
-            for (qsizetype d = 0; d < days.size(); ++d) {
-                const QList<ScheduleModel>& slotList = cells[d * hours.size() + h];
-                if (slotList.isEmpty()) {
-                    row << PdfTableCell::styled(QString(), PdfTextStyle{.size = 9});
-                    continue;
-                }
-                PdfTableCell cell;
-                cell.padding = 4;
-                // Each text on its own lines, cut beyond its count: a long title never pushes the
-                // week off its page.
-                auto addLine = [&cell](const QString& text, double size, bool bold, int maxLines) {
-                    cell.paragraphs << PdfCellParagraph{{PdfRun{text, PdfTextStyle{.size = size, .bold = bold}}},
-                                                        maxLines};
-                };
+            for (qsizetype h = 0; h < hours.size(); ++h) {
+                const QList<ScheduleModel>& slotList = slotsAt[d][h];
+                QList<PdfTimetableSheet::Entry>& entries = page.cells[d][h];
                 if (!section.teacherMode) {
                     for (const ScheduleModel& slot : slotList) {
-                        addLine(printCourseTitle(slot, context.courses), 8, true, 2);
+                        QString teacher;
                         if (context.occupancy)
-                            if (const std::optional<QString> name =
-                                    context.occupancy->teacherNameForSchedule(slot, context.classRooms);
-                                name && !name->trimmed().isEmpty())
-                                addLine(u'(' + name->trimmed() + u')', 7, false, 1);
+                            if (const std::optional<QString> name = context.occupancy->teacherNameForSchedule(slot, context.classRooms))
+                                teacher = name->trimmed();
+                        entries << PdfTimetableSheet::Entry{printCourseTitle(slot, context.courses), teacher, 1};
                     }
                 } else {
                     // One title per course, with the classes that have it then.
@@ -283,17 +202,11 @@ PdfDocument TimetableSheetPdf::document(const Context& context, const QList<Time
                         const QString c = printClassLabel(slot, context.classRooms);
                         if (!classes[t].contains(c)) classes[t] << c;
                     }
-                    for (const QString& t : titles) {
-                        addLine(t, 8, true, 2);
-                        if (!classes[t].isEmpty())
-                            addLine(u'(' + classes[t].join(QStringLiteral(" / ")) + u')', 7, false, 2);
-                    }
+                    for (const QString& t : titles) entries << PdfTimetableSheet::Entry{t, classes[t].join(QStringLiteral(" / ")), 2};
                 }
-                row << cell;
             }
-            table.rows << row;
-        }
-        doc.add(std::move(table));
+        sheet.pages << page;
     }
+    sheet.addTo(doc);
     return doc;
 }
