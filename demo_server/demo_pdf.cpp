@@ -66,7 +66,21 @@ PdfDocument document(const PdfPageFormat& format, const Letterhead& from, const 
     return doc;
 }
 
+// Fonts need a GUI application; a program that links the server without one gets a refusal.
+void needGuiApplication() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw std::runtime_error("les documents demandent une application graphique (plateforme offscreen)");
+}
+
 }  // namespace
+
+QByteArray timetables(const PdfTimetableSheet& sheet, const QString& title) {
+    needGuiApplication();
+    PdfDocument doc(PdfTimetableSheet::pageFormat());
+    doc.setTitle(title);
+    sheet.addTo(doc);
+    return doc.build();
+}
 
 QStringList nationalAuthority() {
     return {QStringLiteral("RÉPUBLIQUE DÉMOCRATIQUE DU CONGO"), QStringLiteral("MINISTÈRE DE L'ÉDUCATION NATIONALE ET NOUVELLE CITOYENNETÉ"),
@@ -79,9 +93,7 @@ QByteArray build(const PdfPageFormat& format, const Letterhead& from, const QStr
 }
 
 QByteArray build(const PdfPageFormat& format, const Letterhead& from, const std::vector<Part>& parts) {
-    // Fonts need a GUI application; a program that links the server without one gets a refusal.
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        throw std::runtime_error("les documents demandent une application graphique (plateforme offscreen)");
+    needGuiApplication();
     PdfDocument doc = document(format, from, parts.empty() ? QString() : parts.front().title);
     bool first = true;
     for (const Part& part : parts) {

@@ -7,6 +7,7 @@
 
 #include "core/media/pdf_block.h"
 #include "core/media/pdf_page_format.h"
+#include "core/media/pdf_timetable_sheet.h"
 
 #include <QByteArray>
 #include <QString>
@@ -42,6 +43,9 @@ struct Part {
     std::vector<PdfBlock> body;
 };
 QByteArray build(const PdfPageFormat& format, const Letterhead& from, const std::vector<Part>& parts);
+
+// Timetable sheets laid out as the app lays them out, under `title`.
+QByteArray timetables(const PdfTimetableSheet& sheet, const QString& title);
 
 // A table of text whose header row starts every page.
 PdfTable table(QList<PdfTableColumn> columns, PdfTableRow header, QList<PdfTableRow> rows, double fontSize = 9);

@@ -7,6 +7,8 @@
 #include "demo_server/demo_routes.h"
 #include "demo_server/demo_teaching.h"
 
+#include "core/media/pdf_timetable_sheet.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
@@ -204,30 +206,6 @@ Week weekOf(const DemoStore& store, qint64 section) {
 QString hourLabel(const JsonObject& hour) {
     const QString from = text(hour, "start_time").left(5), to = text(hour, "end_time").left(5);
     return from.isEmpty() ? text(hour, "title") : QStringLiteral("%1 – %2").arg(from, to);
-}
-
-// One grid: the hours down, the days across, each cell what `cellOf` says of the slot there.
-PdfTable weekGrid(const Week& w, const std::function<bool(const JsonObject&)>& keep,
-                  const std::function<QString(const JsonObject&)>& cellOf, double fontSize) {
-    QList<PdfTableColumn> columns{DemoPdf::column(70, Qt::AlignHCenter)};
-    PdfTableRow header{QStringLiteral("Heures")};
-    for (const JsonObject& day : w.days) {
-        columns << DemoPdf::column(0, Qt::AlignHCenter);
-        header << PdfTableCell(text(day, "title"));
-    }
-    QHash<QString, QStringList> cells;
-    for (const JsonObject& slot : w.lessons)
-        if (keep(slot)) cells[QString::number(id(slot, "study_day_id")) + u'|' + QString::number(id(slot, "study_hour_id"))] << cellOf(slot);
-    QList<PdfTableRow> rows;
-    for (const JsonObject& hour : w.hours) {
-        PdfTableRow row{DemoPdf::shaded(hourLabel(hour))};
-        for (const JsonObject& day : w.days)
-            row << PdfTableCell(cells.value(QString::number(id(day)) + u'|' + QString::number(id(hour))).join(QStringLiteral("\n")));
-        rows << row;
-    }
-    PdfTable t = DemoPdf::table(columns, header, rows, fontSize);
-    t.minRowHeight = 30;
-    return t;
 }
 
 // --- payroll ------------------------------------------------------------------------------------
@@ -462,53 +440,65 @@ void registerDocuments(DemoApi& api) {
         const auto c = store.findById(QStringLiteral("courses"), course);
         return c ? text(*c, "title") : QString();
     };
-    // One sheet per class or teacher asked.
-    const auto sheets = [&store](const DemoRequest& req, const char* key, const QString& collection,
-                                 const std::function<DemoPdf::Part(const JsonObject&)>& sheet) {
-        std::vector<DemoPdf::Part> parts;
-        for (const QString& asked : idsIn(req, key))
-            if (const auto row = store.find(collection, asked)) parts.push_back(sheet(*row));
-        return parts;
+    // The class and teacher timetables are the app's own sheet: one A4 landscape page per class or
+    // teacher asked, in the order asked.
+    const auto sheets = [&api, &store, courseTitle](const DemoRequest& req, const char* key, const QString& collection, bool teachers) {
+        const qint64 section = sectionOf(api, req);
+        const Week w = weekOf(store, section);
+        PdfTimetableSheet sheet;
+        if (const auto ds = store.findById(QStringLiteral("degree_schools"), section)) sheet.sectionTitle = text(*ds, "title");
+        for (const JsonObject& y : store.select(QStringLiteral("school_years")))
+            if (y.contains("is_current") && y.at("is_current") == true) sheet.schoolYear = text(y, "title");
+        for (const JsonObject& day : w.days) sheet.days << text(day, "title");
+        for (const JsonObject& hour : w.hours)
+            sheet.hours << PdfTimetableSheet::hour(hour.contains("abbreviation") ? text(hour, "abbreviation") : text(hour, "title"),
+                                                   text(hour, "start_time"), text(hour, "end_time"));
+        for (const QString& asked : idsIn(req, key)) {
+            const auto row = store.find(collection, asked);
+            if (!row) continue;
+            PdfTimetableSheet::Page page{teachers ? userName(store, id(*row)) : text(*row, "title"),
+                                         QList<QList<QList<PdfTimetableSheet::Entry>>>(
+                                             qsizetype(w.days.size()), QList<QList<PdfTimetableSheet::Entry>>(qsizetype(w.hours.size())))};
+            for (size_t d = 0; d < w.days.size(); ++d)
+                for (size_t h = 0; h < w.hours.size(); ++h) {
+                    QList<PdfTimetableSheet::Entry>& entries = page.cells[qsizetype(d)][qsizetype(h)];
+                    for (const JsonObject& slot : w.lessons) {
+                        if (id(slot, "study_day_id") != id(w.days[d]) || id(slot, "study_hour_id") != id(w.hours[h])) continue;
+                        if (id(slot, teachers ? "user_id" : "class_room_id") != id(*row)) continue;
+                        const QString title = courseTitle(id(slot, "course_id"));
+                        if (!teachers) {
+                            entries << PdfTimetableSheet::Entry{title, userName(store, id(slot, "user_id")), 1};
+                            continue;
+                        }
+                        // A teacher's lessons of one course at one hour share its title, with their classes.
+                        const auto room = store.findById(QStringLiteral("class_rooms"), id(slot, "class_room_id"));
+                        const QString label = room && !text(*room, "title").isEmpty() ? text(*room, "title") : QStringLiteral("—");
+                        const auto same = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.title == title; });
+                        if (same == entries.end())
+                            entries << PdfTimetableSheet::Entry{title, label, 2};
+                        else if (!same->note.split(QStringLiteral(" / ")).contains(label))
+                            same->note += QStringLiteral(" / ") + label;
+                    }
+                }
+            sheet.pages << page;
+        }
+        return sheet;
     };
-    api.on("POST", QStringLiteral("/schedules/class-pdf"), [&api, &store, courseTitle, sheets](const DemoRequest& req) {
-        const qint64 section = sectionOf(api, req);
-        const Week w = weekOf(store, section);
-        const auto parts = sheets(req, "class_room_ids", QStringLiteral("class_rooms"), [&](const JsonObject& room) {
-            const qint64 roomId = id(room);
-            DemoPdf::Part part;
-            part.title = QStringLiteral("HORAIRE DE LA CLASSE %1").arg(text(room, "title").toUpper());
-            part.details << QStringLiteral("Titulaire : %1").arg(userName(store, id(room, "user_id")));
-            part.body.push_back(weekGrid(
-                w, [roomId](const JsonObject& slot) { return id(slot, "class_room_id") == roomId; },
-                [&](const JsonObject& slot) { return courseTitle(id(slot, "course_id")) + u'\n' + userName(store, id(slot, "user_id")); }, 8));
-            return part;
-        });
-        if (parts.empty()) return missingSelection("class_room_ids", QStringLiteral("Sélectionnez au moins une classe."));
-        return DemoApi::pdf(DemoPdf::build(DemoPdf::landscape(QStringLiteral("a4")), letterheadOf(store, section), parts),
-                            QStringLiteral("horaire-classes.pdf"));
+    const auto sheetsAnswer = [](const PdfTimetableSheet& sheet, bool teachers) {
+        const QString title = sheet.pages.size() == 1 ? sheet.pages.front().subject
+                              : teachers              ? QStringLiteral("Horaires des enseignants")
+                                                      : QStringLiteral("Horaires des classes");
+        return DemoApi::pdf(DemoPdf::timetables(sheet, title), QStringLiteral("Horaire %1.pdf").arg(QString(title).replace(u'/', u'-')));
+    };
+    api.on("POST", QStringLiteral("/schedules/class-pdf"), [sheets, sheetsAnswer](const DemoRequest& req) {
+        const PdfTimetableSheet sheet = sheets(req, "class_room_ids", QStringLiteral("class_rooms"), false);
+        if (sheet.pages.isEmpty()) return missingSelection("class_room_ids", QStringLiteral("Sélectionnez au moins une classe."));
+        return sheetsAnswer(sheet, false);
     });
-    api.on("POST", QStringLiteral("/schedules/teacher-pdf"), [&api, &store, courseTitle, sheets](const DemoRequest& req) {
-        const qint64 section = sectionOf(api, req);
-        const Week w = weekOf(store, section);
-        const auto parts = sheets(req, "teacher_ids", QStringLiteral("users"), [&](const JsonObject& teacher) {
-            const qint64 teacherId = id(teacher);
-            int taught = 0;
-            for (const JsonObject& slot : w.lessons) taught += id(slot, "user_id") == teacherId;
-            DemoPdf::Part part;
-            part.title = QStringLiteral("HORAIRE DE %1").arg(userName(store, teacherId).toUpper());
-            part.details << QStringLiteral("%1 heure(s) de cours par semaine").arg(taught);
-            part.body.push_back(weekGrid(
-                w, [teacherId](const JsonObject& slot) { return id(slot, "user_id") == teacherId; },
-                [&](const JsonObject& slot) {
-                    const auto room = store.findById(QStringLiteral("class_rooms"), id(slot, "class_room_id"));
-                    return courseTitle(id(slot, "course_id")) + u'\n' + (room ? text(*room, "title") : QString());
-                },
-                8));
-            return part;
-        });
-        if (parts.empty()) return missingSelection("teacher_ids", QStringLiteral("Sélectionnez au moins un enseignant."));
-        return DemoApi::pdf(DemoPdf::build(DemoPdf::portrait(QStringLiteral("a4")), letterheadOf(store, section), parts),
-                            QStringLiteral("horaire-enseignants.pdf"));
+    api.on("POST", QStringLiteral("/schedules/teacher-pdf"), [sheets, sheetsAnswer](const DemoRequest& req) {
+        const PdfTimetableSheet sheet = sheets(req, "teacher_ids", QStringLiteral("users"), true);
+        if (sheet.pages.isEmpty()) return missingSelection("teacher_ids", QStringLiteral("Sélectionnez au moins un enseignant."));
+        return sheetsAnswer(sheet, true);
     });
     // Every class asked on one sheet of the size asked: the week's hours down, the classes across.
     api.on("POST", QStringLiteral("/schedules/institution-pdf"), [&api, &store, courseTitle](const DemoRequest& req) {

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -333,18 +334,60 @@ TEST_F(DemoDocumentsTest, Timetables_OneSheetPerClassOrTeacher_AndTheInstitution
     const auto rooms = rows("class_rooms");
     const JsonObject& first = rooms[0];
     const JsonObject& second = rooms[1];
-    const std::string body = R"({"degree_school_id":")" + m_section + R"(","class_room_ids":[")" + text(first, "uuid").toStdString() +
-                             R"(",")" + text(second, "uuid").toStdString() + R"("]})";
-    const ReadPdf classes = document("POST", "/schedules/class-pdf", body);
-    ASSERT_EQ(classes.pages, 2);
-    EXPECT_NEAR(classes.pageSize.width(), 841.9, 1);  // A4 landscape
-    // every lesson of the first class is on its sheet, with its teacher
-    for (const JsonObject& slot : rows("schedules", [&](const JsonObject& s) { return id(s, "class_room_id") == id(first); })) {
-        const auto course = *store().findById(QStringLiteral("courses"), id(slot, "course_id"));
-        EXPECT_TRUE(classes.perPage[0].contains(squeezed(text(course, "title"))));
-    }
-    EXPECT_TRUE(classes.perPage[1].contains(squeezed(text(second, "title")).toUpper()));
+    const qint64 section = id(first, "degree_school_id");
+    const auto inSection = [section](const JsonObject& r) { return id(r, "degree_school_id") == section; };
+    std::vector<JsonObject> days = rows("study_days", inSection), hours = rows("study_hours", inSection);
+    for (auto* list : {&days, &hours})
+        std::sort(list->begin(), list->end(), [](const JsonObject& a, const JsonObject& b) { return number(a, "order") < number(b, "order"); });
+    const auto named = [&](const char* collection, qint64 key, const char* field) {
+        return text(*store().findById(QString::fromLatin1(collection), key), field);
+    };
+    // A sheet's row of one hour as it reads: the hour and its times, then each day's lessons,
+    // their course and in brackets what `note` gives of them.
+    const auto hourRow = [&](const JsonObject& hour, const std::function<bool(const JsonObject&)>& mine,
+                             const std::function<QString(const JsonObject&)>& note) {
+        const auto clock = [](const QString& t) { return QString::number(t.section(u':', 0, 0).toInt()) + u'h' + t.section(u':', 1, 1); };
+        QString row = text(hour, "title") + clock(text(hour, "start_time")) + u'-' + clock(text(hour, "end_time"));
+        for (const JsonObject& day : days)
+            for (const JsonObject& slot : rows("schedules", [&](const JsonObject& s) {
+                     return inSection(s) && mine(s) && id(s, "study_day_id") == id(day) && id(s, "study_hour_id") == id(hour);
+                 }))
+                row += named("courses", id(slot, "course_id"), "title") + u'(' + note(slot) + u')';
+        return squeezed(row);
+    };
 
+    // the class sheets: one A4 landscape page per class asked, in the order asked, each under the
+    // section, the class and the year, every hour of the week with its lessons and their teachers
+    const ReadPdf classes = document("POST", "/schedules/class-pdf",
+                                     R"({"degree_school_id":")" + m_section + R"(","class_room_ids":[")" + text(second, "uuid").toStdString() +
+                                         R"(",")" + text(first, "uuid").toStdString() + R"("]})");
+    ASSERT_EQ(classes.pages, 2);
+    EXPECT_NEAR(classes.pageSize.width(), 841.9, 1);
+    EXPECT_NEAR(classes.pageSize.height(), 595.3, 1);
+    for (const auto& [page, room] : {std::pair{0, second}, std::pair{1, first}}) {
+        const QString heading = squeezed(named("degree_schools", section, "title").toUpper() + text(room, "title"));
+        EXPECT_TRUE(classes.perPage[page].startsWith(heading)) << classes.perPage[page].toStdString();
+        EXPECT_TRUE(classes.perPage[page].contains(QStringLiteral("HLUNDIMARDIMERCREDIJEUDIVENDREDI")));
+        for (const JsonObject& hour : hours) {
+            const QString row = hourRow(hour, [&](const JsonObject& s) { return id(s, "class_room_id") == id(room); },
+                                        [&](const JsonObject& s) { return named("users", id(s, "user_id"), "name"); });
+            EXPECT_TRUE(classes.perPage[page].contains(row)) << row.toStdString() << "\n" << classes.perPage[page].toStdString();
+        }
+    }
+
+    // a teacher's sheet: A4 landscape too, each lesson with its class
+    const JsonObject teacher = *store().findById(QStringLiteral("users"), id(rows("schedules").front(), "user_id"));
+    const ReadPdf sheet = document("POST", "/schedules/teacher-pdf",
+                                   R"({"degree_school_id":")" + m_section + R"(","teacher_ids":[")" + text(teacher, "uuid").toStdString() + R"("]})");
+    EXPECT_EQ(sheet.pages, 1);
+    EXPECT_NEAR(sheet.pageSize.width(), 841.9, 1);
+    for (const JsonObject& hour : hours) {
+        const QString row = hourRow(hour, [&](const JsonObject& s) { return id(s, "user_id") == id(teacher); },
+                                    [&](const JsonObject& s) { return named("class_rooms", id(s, "class_room_id"), "title"); });
+        EXPECT_TRUE(sheet.text.contains(row)) << row.toStdString() << "\n" << sheet.text.toStdString();
+    }
+
+    // the institution on one sheet of the size asked
     for (const auto& [format, width, height] : {std::tuple{"a3", 1190.55, 841.89}, std::tuple{"a4", 841.89, 595.28}}) {
         const std::string asked = R"({"degree_school_id":")" + m_section + R"(","class_room_ids":[")" + text(first, "uuid").toStdString() +
                                   R"(",")" + text(second, "uuid").toStdString() + R"("],"page_format":")" + format + R"("})";
@@ -354,14 +397,6 @@ TEST_F(DemoDocumentsTest, Timetables_OneSheetPerClassOrTeacher_AndTheInstitution
         EXPECT_TRUE(institution.text.contains(squeezed(text(first, "title"))));
         EXPECT_TRUE(institution.text.contains(squeezed(text(second, "title"))));
     }
-
-    const JsonObject teacher = *store().findById(QStringLiteral("users"), id(rows("schedules").front(), "user_id"));
-    const ReadPdf sheet = document("POST", "/schedules/teacher-pdf",
-                                   R"({"degree_school_id":")" + m_section + R"(","teacher_ids":[")" + text(teacher, "uuid").toStdString() + R"("]})");
-    const int lessons = int(rows("schedules", [&](const JsonObject& s) {
-                                return id(s, "user_id") == id(teacher) && text(s, "degree_school_id") == QString::number(id(first, "degree_school_id"));
-                            }).size());
-    EXPECT_TRUE(sheet.text.contains(QStringLiteral("%1heure(s)decoursparsemaine").arg(lessons))) << sheet.text.toStdString();
 }
 
 TEST_F(DemoDocumentsTest, CourseAttributions_TeacherByTeacher_CoursesClassesHours_TheDaysOff_AndTheClassesHeldAsTitular) {
