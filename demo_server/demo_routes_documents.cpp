@@ -824,18 +824,36 @@ void registerDocuments(DemoApi& api) {
         QString beneficiary = text(*what, "beneficiary");
         if (beneficiary.isEmpty()) beneficiary = userName(store, id(*what, "user_id"));
         if (beneficiary.isEmpty()) beneficiary = text(*what, "agent_name");
-        QString reason = text(*what, "motif");
-        if (reason.isEmpty()) reason = text(*what, "label");
+        // A payroll payout is a withdrawal of salary whatever list it is printed from.
+        if (text(*what, "exit_type") == QLatin1String("payroll") || text(*what, "payroll_period_id").size() > 0)
+            kind = QStringLiteral("Retrait de salaire");
+        QString reason;
+        for (const char* key : {"motif", "reason", "label", "title"})
+            if (reason.isEmpty()) reason = text(*what, key).trimmed();
         if (reason.isEmpty()) reason = kind;
+        // The month paid, and where the money leaves from.
+        QString month = text(*what, "payroll_period_name");
+        if (month.isEmpty())
+            if (const auto period = store.find(QStringLiteral("payroll_periods"), text(*what, "payroll_period_id"))) month = text(*period, "name");
+        QString from;
+        if (const auto reg = store.findById(QStringLiteral("cash_registers"), id(*what, "cash_register_id")))
+            from = text(*reg, "name");
+        else if (const auto account = store.findById(QStringLiteral("treasury_accounts"), id(*what, "treasury_account_id")))
+            from = text(*account, "name");
+        else
+            from = text(*what, "source_label");
         const int offset = req.query.value(QStringLiteral("tz_offset")).toInt();
         const QDateTime at = QDateTime::currentDateTimeUtc().addSecs(qint64(offset) * 60);
-        QList<PdfTableRow> rows{
-            {DemoPdf::bold(QStringLiteral("Nature")), kind},
-            {DemoPdf::bold(QStringLiteral("Bénéficiaire")), beneficiary.isEmpty() ? QStringLiteral("—") : beneficiary},
-            {DemoPdf::bold(QStringLiteral("Motif")), reason},
-            {DemoPdf::bold(QStringLiteral("Montant")), DemoPdf::amount(DemoJson::number(*what, "amount"), symbol)},
-            {DemoPdf::bold(QStringLiteral("Référence")), text(*what, "uuid").left(8).toUpper()},
-            {DemoPdf::bold(QStringLiteral("Date")), at.toString(QStringLiteral("dd/MM/yyyy HH:mm"))}};
+        QList<PdfTableRow> rows{{DemoPdf::bold(QStringLiteral("Nature")), kind},
+                                {DemoPdf::bold(QStringLiteral("Bénéficiaire")), beneficiary.isEmpty() ? QStringLiteral("—") : beneficiary}};
+        if (const QString matricule = text(*what, "agent_matricule"); !matricule.isEmpty())
+            rows << PdfTableRow{DemoPdf::bold(QStringLiteral("Matricule")), matricule};
+        if (!month.isEmpty()) rows << PdfTableRow{DemoPdf::bold(QStringLiteral("Mois de paie")), month};
+        rows << PdfTableRow{DemoPdf::bold(QStringLiteral("Motif")), reason};
+        if (!from.trimmed().isEmpty()) rows << PdfTableRow{DemoPdf::bold(QStringLiteral("Payé depuis")), from.trimmed()};
+        rows << PdfTableRow{DemoPdf::bold(QStringLiteral("Montant")), DemoPdf::amount(DemoJson::number(*what, "amount"), symbol)}
+             << PdfTableRow{DemoPdf::bold(QStringLiteral("Référence")), text(*what, "uuid").left(8).toUpper()}
+             << PdfTableRow{DemoPdf::bold(QStringLiteral("Date")), at.toString(QStringLiteral("dd/MM/yyyy HH:mm"))};
         PdfTable t = DemoPdf::table({DemoPdf::column(120), DemoPdf::column(0)}, {}, rows, 10);
         PdfColumns signatures;
         signatures.spaceBefore = 24;

@@ -521,12 +521,33 @@ TEST_F(DemoDocumentsTest, PayrollDocuments_ThePayslipWithItsLines_TheStates_AndT
     EXPECT_TRUE(signedList.text.contains(QStringLiteral("Émargement")));
 }
 
-TEST_F(DemoDocumentsTest, WithdrawalSlip_OfACashOut_NamesTheBeneficiaryAndTheAmount) {
-    const JsonObject out = rows("cash_outs").front();
-    const ReadPdf slip = document("GET", "/payroll/withdrawal-slip.pdf?cash_out_id=" + text(out, "uuid").toStdString() + "&tz_offset=60");
-    EXPECT_TRUE(slip.text.contains(QStringLiteral("BORDEREAUDERETRAIT")));
-    EXPECT_TRUE(slip.text.contains(squeezed(text(out, "beneficiary"))));
-    EXPECT_TRUE(slip.text.contains(printed(number(out, "amount")) + QStringLiteral(",00$"))) << slip.text.toStdString();
+TEST_F(DemoDocumentsTest, WithdrawalSlip_NamesWhatLeavesWhichRegisterForWhomAndHowMuch) {
+    // a cash-out of the register, and an agent's pay made available at that register
+    const JsonObject supplies = rows("cash_outs").front();
+    const JsonObject till = *store().findById(QStringLiteral("cash_registers"), id(supplies, "cash_register_id"));
+    const JsonObject pay = store().insert(QStringLiteral("cash_outs"),
+                                          JsonObject{{"title", "Paie Novembre 2026 — Marie Kabila"}, {"amount", 162.5}, {"beneficiary", "Marie Kabila"},
+                                                     {"exit_type", "payroll"}, {"payroll_period_name", "Novembre 2026"},
+                                                     {"agent_matricule", "AG-0007"}, {"cash_register_id", id(till)},
+                                                     {"degree_school_id", id(supplies, "degree_school_id")}, {"currency_id", id(supplies, "currency_id")},
+                                                     {"status", "pending"}})
+                                .record;
+    const struct {
+        JsonObject out;
+        QStringList reads;
+    } cases[] = {
+        {supplies, {QStringLiteral("NatureSortiedecaisse"), QStringLiteral("Bénéficiaire") + squeezed(text(supplies, "beneficiary")),
+                    QStringLiteral("Motif") + squeezed(text(supplies, "motif")), QStringLiteral("Payédepuis") + squeezed(text(till, "name")),
+                    QStringLiteral("Montant") + printed(number(supplies, "amount")) + QStringLiteral(",00$")}},
+        {pay, {QStringLiteral("NatureRetraitdesalaire"), QStringLiteral("BénéficiaireMarieKabilaMatriculeAG-0007MoisdepaieNovembre2026"),
+               QStringLiteral("MotifPaieNovembre2026—MarieKabila"), QStringLiteral("Payédepuis") + squeezed(text(till, "name")),
+               QStringLiteral("Montant162,50$")}},
+    };
+    for (const auto& c : cases) {
+        const ReadPdf slip = document("GET", "/payroll/withdrawal-slip.pdf?cash_out_id=" + text(c.out, "uuid").toStdString() + "&tz_offset=60");
+        EXPECT_TRUE(slip.text.contains(QStringLiteral("BORDEREAUDERETRAIT")));
+        for (const QString& line : c.reads) EXPECT_TRUE(slip.text.contains(line)) << line.toStdString() << "\n" << slip.text.toStdString();
+    }
     EXPECT_EQ(ask("GET", "/payroll/withdrawal-slip.pdf").status, 422);
 }
 
