@@ -370,7 +370,7 @@ void registerDocuments(DemoApi& api) {
         for (const double v : sums) totals << DemoPdf::shaded(DemoPdf::number(v), true);
         rows << totals;
         const QString title = QStringLiteral("MAXIMA DES COURS — %1 %2").arg(text(*level, "title"), text(*option, "title"));
-        return DemoApi::pdf(DemoPdf::build(DemoPdf::landscape(QStringLiteral("a4")), letterheadOf(store, section), title,
+        return DemoApi::pdf(DemoPdf::build(DemoPdf::portrait(QStringLiteral("a4")), letterheadOf(store, section), title,
                                            {QStringLiteral("Année scolaire : %1        %2 cours").arg(r.schoolYear).arg(r.courses.size())},
                                            {DemoPdf::table(columns, header, rows, 8)}),
                             QStringLiteral("maxima.pdf"));
@@ -425,7 +425,7 @@ void registerDocuments(DemoApi& api) {
         const DemoResults::Unit& u = r.units[size_t(unit)];
         const QString what = u.exam ? QStringLiteral("Examen du trimestre %1").arg(u.term + 1) : QStringLiteral("Période %1").arg(u.label.mid(1));
         return DemoApi::pdf(
-            DemoPdf::build(DemoPdf::portrait(QStringLiteral("a4")), letterheadOf(store, id(*room, "degree_school_id")),
+            DemoPdf::build(DemoPdf::landscape(QStringLiteral("a4")), letterheadOf(store, id(*room, "degree_school_id")),
                            QStringLiteral("FICHE DE COTATION"),
                            {QStringLiteral("Cours : %1        Classe : %2").arg(cc.title, text(*room, "title")),
                             QStringLiteral("%1 (maximum %2)        Année scolaire : %3")

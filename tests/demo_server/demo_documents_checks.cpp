@@ -297,6 +297,7 @@ TEST_F(DemoDocumentsTest, MaximaOfALevelAndOption_ListEveryCourseWithItsMaximaPe
     const ReadPdf pdf = document("GET", "/academic-structure/max-courses/pdf?level_id=" + text(level, "uuid").toStdString() +
                                             "&option_id=" + text(option, "uuid").toStdString() + "&degree_school_id=" + m_section);
     EXPECT_TRUE(pdf.text.contains(squeezed(text(level, "title"))));
+    EXPECT_NEAR(pdf.pageSize.width(), 595.3, 1);  // A4 portrait, as the app prints it
     for (const JsonObject& course : rows("courses", [&](const JsonObject& c) {
              return id(c, "level_id") == id(level) && id(c, "option_id") == id(option);
          })) {
@@ -320,6 +321,7 @@ TEST_F(DemoDocumentsTest, GradingSheet_OfAPeriod_ListsTheClassWithEachScoreAndTh
                                             text(room, "uuid").toStdString() + "&school_year_id=" + text(year, "uuid").toStdString() +
                                             "&max_period_id=" + text(max, "uuid").toStdString());
     EXPECT_TRUE(pdf.text.contains(squeezed(QStringLiteral("FICHE DE COTATION"))));
+    EXPECT_NEAR(pdf.pageSize.width(), 841.9, 1);  // A4 landscape, as the app prints it
     EXPECT_TRUE(pdf.text.contains(squeezed(text(course, "title"))));
     for (const JsonObject& s : students) {
         const double score = scoreOf(id(s), id(room), id(course), "period_evaluations", "period_id", id(evaluation, "period_id"),
