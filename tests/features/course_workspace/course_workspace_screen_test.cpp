@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 
+#include <algorithm>
+
 using namespace CourseWorkspaceTests;
 
 namespace {
@@ -74,6 +76,21 @@ TEST_F(CourseWorkspaceScreen, YearFailsAtOpening_TheNextLoadReadsItAgain_EveryTa
     EXPECT_EQ(server.requests("GET", "/students").value(0).query.value("school_year_id"), kYear);
     EXPECT_EQ(server.requests("GET", "/max-periods").value(0).query.value("school_year_id"), kYear);
     EXPECT_EQ(server.count("GET", "/course-holders"), 1);
+}
+
+TEST_F(CourseWorkspaceScreen, StudentsServedOutOfOrder_TheGridListsThemByName) {
+    signIn(R"(["proviseur"])");
+    Json answer = FakeApiServer::fixtureJson("course_workspace/students_a.json");
+    JsonArray& rows = answer.as_object().at("data").as_array();
+    std::reverse(rows.begin(), rows.end());
+    server.onJson("GET", "/students", JsonText::toBytes(answer));
+    CourseDetailContent* w = open();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return gridReady(w, 2); }));
+    QStringList names;
+    for (const WorkspaceStudentRow& s : w->state()->students()) names << s.name;
+    EXPECT_EQ(names, (QStringList{"Kabila Amani", "Mwamba Bora"}));
+    const QAbstractItemModel* grid = sheet(w)->model();
+    EXPECT_EQ(grid->index(ScoreGridModel::kHeaderRows, 1).data().toString().toUpper(), "KABILA AMANI");
 }
 
 TEST_F(CourseWorkspaceScreen, ScheduleTab_LoadsOncePerClass_ClassChangeOnItReloads) {

@@ -592,6 +592,9 @@ QCoro::Task<> CourseWorkspaceState::loadStudents() {
             row.registrationNumber = nonEmptyOr(s.registrationNumber(), QStringLiteral("N/A"));
             rows.append(row);
         }
+        // Every grid, list and sheet of the workspace reads the class by name, whatever the server's order.
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const WorkspaceStudentRow& a, const WorkspaceStudentRow& b) { return a.name < b.name; });
         m_students = std::move(rows);
         // Scores are keyed by student: read them again for these students.
         if (m_selectedClassRoom && (!m_periodEvaluations.isEmpty() || !m_examEvaluations.isEmpty())) {
