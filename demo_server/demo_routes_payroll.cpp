@@ -94,8 +94,11 @@ QString symbolOf(const DemoStore& store, qint64 currency) {
     return symbol.isEmpty() ? QStringLiteral("$") : symbol;
 }
 
+// As the app writes amounts: the shortest form, thousands apart by a plain space ("297,5 $", "7 567 $").
 QString amountText(qint64 c, const QString& symbol) {
-    return QLocale(QLocale::French).toString(units(c), 'f', c % 100 ? 2 : 0) + u' ' + symbol;
+    QString text = QLocale(QLocale::French).toString(units(c), 'f', QLocale::FloatingPointShortest);
+    text.replace(QChar(0x202F), u' ').replace(QChar(0x00A0), u' ');
+    return text + u' ' + symbol;
 }
 
 // --- the pay engine ------------------------------------------------------------------------------
