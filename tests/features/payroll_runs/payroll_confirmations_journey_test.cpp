@@ -399,9 +399,10 @@ TEST_F(PayrollConfirmationsJourney, OpeningADetailBuildsThatDetailOnlyAndItsHead
     EXPECT_EQ(visibleNamed("confirmationsDestinationTable"), tables);
     QAbstractButton* heading = nullptr;
     for (auto* b : tab->findChildren<QToolButton*>("confirmationsDetailHeader"))
-        if (b->isVisible() && b->text().startsWith(QStringLiteral("▾"))) heading = b;
+        if (b->isVisible() && b->property("expanded").toBool()) heading = b;
     ASSERT_TRUE(heading);
-    EXPECT_EQ(heading->text(), QStringLiteral("▾ Détail — Banque"));
+    EXPECT_EQ(heading->text(), QStringLiteral("Détail — Banque"));
+    EXPECT_FALSE(heading->icon().isNull());
     heading->click();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return visibleNamed("confirmationsAgentTable").isEmpty(); }, 10000));
     EXPECT_EQ(visibleNamed("confirmationsDestinationTable"), tables);

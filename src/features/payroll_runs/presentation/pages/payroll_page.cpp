@@ -16,6 +16,7 @@
 #include "core/network/api_exception.h"
 #include "core/network/unanswered_create.h"
 #include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "core/widgets/dialog_buttons.h"
@@ -542,7 +543,7 @@ void PayrollPage::refreshPeriods() {
         h->addLayout(texts, 1);
         auto* menu = new QToolButton(row);
         menu->setObjectName(QStringLiteral("payrollPeriodMenu"));
-        menu->setText(QStringLiteral("⋮"));
+        menu->setIcon(AppIcons::icon(QStringLiteral("more_vert")));
         menu->setToolTip(QStringLiteral("Actions"));
         menu->setAutoRaise(true);
         h->addWidget(menu);

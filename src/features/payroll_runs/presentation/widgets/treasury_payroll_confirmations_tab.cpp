@@ -710,10 +710,11 @@ QWidget* TreasuryPayrollConfirmationsTab::destinationDetail(int rowIndex, const 
     v->setContentsMargins(0, 0, 0, 0);
     auto* header = new QToolButton(box);
     header->setObjectName(QStringLiteral("confirmationsDetailHeader"));
-    header->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     header->setAutoRaise(true);
-    header->setText((expanded ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + QStringLiteral("Détail — ") +
-                    dest.label);
+    header->setIcon(AppIcons::icon(expanded ? QStringLiteral("expand_more") : QStringLiteral("chevron_right")));
+    header->setProperty("expanded", expanded);
+    header->setText(QStringLiteral("Détail — ") + dest.label);
     header->setStyleSheet(QStringLiteral("font-weight: 600; text-align: left;"));
     v->addWidget(header);
     QString subtitle =
