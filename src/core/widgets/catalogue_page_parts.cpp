@@ -140,7 +140,9 @@ QWidget* deletingSpinner(const QString& name) {
     return spinner;
 }
 
-void clearCards(QVBoxLayout* layout) { LayoutClearing::deleteNow(layout); }
+// The tap of one of the cards may be what rebuilds the list: they leave the tree at once and are
+// deleted once that tap is over.
+void clearCards(QVBoxLayout* layout) { LayoutClearing::detachAndDeleteLater(layout); }
 
 QLabel* formHeader(QVBoxLayout* column, const QString& name, const QString& title, std::function<void()> onClose,
                    QWidget* card) {

@@ -241,16 +241,23 @@ void MobileListCard::mouseReleaseEvent(QMouseEvent* event) {
     m_pressed = false;
     if (m_onTap && wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         event->accept();
-        m_onTap();
+        tap();
         return;
     }
     QWidget::mouseReleaseEvent(event);
 }
 
+void MobileListCard::tap() {
+    // A tap often rebuilds the list this card sits in: the action runs from a copy, so what it
+    // captured outlives the card, and nothing of the card is touched after it.
+    const std::function<void()> action = m_onTap;
+    action();
+}
+
 void MobileListCard::keyPressEvent(QKeyEvent* event) {
     if (m_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
         event->accept();
-        m_onTap();
+        tap();
         return;
     }
     QWidget::keyPressEvent(event);

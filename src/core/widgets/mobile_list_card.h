@@ -54,6 +54,8 @@ protected:
 
 private:
     void applyTheme();
+    // Runs the tap action.
+    void tap();
     QFrame* m_frame;
     QLabel* m_title;
     QLabel* m_index = nullptr;

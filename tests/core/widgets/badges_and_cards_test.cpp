@@ -1,5 +1,6 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/cache_refresh_banner.h"
+#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/colored_badge.h"
 #include "core/widgets/conditional_horizontal_scroll.h"
 #include "core/widgets/copyright_text.h"
@@ -15,6 +16,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -176,6 +178,39 @@ TEST(MobileListCardTest, Tap_ByClickOrKeyboardOnlyWhenGiven) {
     EXPECT_FALSE(still->isTappable());
     EXPECT_EQ(still->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(card->layout()->contentsMargins().bottom(), 6);
+}
+
+// A list whose card tap rebuilds it (the detail it opens refreshes the page): the tap still reads
+// the record it was given, and the old cards leave the tree at once.
+TEST(MobileListCardTest, TapThatRebuildsItsList_ReadsItsOwnRecord_OldCardsGoneAtOnce) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QStringList opened;
+    std::function<void()> build;
+    build = [&] {
+        CataloguePageParts::clearCards(layout);
+        for (const QString& name : {QStringLiteral("Scientifique"), QStringLiteral("Commerciale")}) {
+            auto* card = new MobileListCard(name, {}, {.onTap = [&, name] {
+                build();
+                opened << name;
+            }});
+            card->setObjectName(QStringLiteral("card_") + name);
+            layout->addWidget(card);
+        }
+    };
+    build();
+    window.show();
+    QPointer<QWidget> first = window.findChild<QWidget*>(QStringLiteral("card_Scientifique"));
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Scientifique")});
+    EXPECT_EQ(window.findChildren<MobileListCard*>().size(), 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+
+    auto* second = window.findChild<QWidget*>(QStringLiteral("card_Commerciale"));
+    second->setFocus();
+    QTest::keyClick(second, Qt::Key_Return);
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("Scientifique"), QStringLiteral("Commerciale")}));
 }
 
 TEST(ConditionalHorizontalScrollTest, ScrollsOnlyWhenWiderByMoreThanHalfAPixel) {

@@ -10,11 +10,13 @@
 #include "shell/shell_registry.h"
 #include "features/academic_pages/presentation/widgets/option_detail_content.h"
 
+#include "core/widgets/mobile_list_card.h"
 #include "core/widgets/search_bar.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMutex>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -226,6 +228,23 @@ TEST_F(OptionsPageTest, WithoutTheRight_DetailColumnOnly_NoPanel) {
     auto* menu = child<QToolButton>(page, "organisedMenu_1");
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->menu()->actions().size(), 1);
+}
+
+TEST_F(OptionsPageTest, NarrowWindow_TappingACard_OpensThatOptionsDetail) {
+    open(AgentPermissions::schoolOwnerAdmin({QStringLiteral("admin")}));
+    host.resize(390, 900);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return child(page, "optionsCards") && child(page, "optionsCards")->isVisible(); }));
+    for (int n : {2, 1}) {
+        QList<MobileListCard*> cards = child(page, "optionsCards")->findChildren<MobileListCard*>();
+        ASSERT_GE(cards.size(), 2);
+        QTest::mouseClick(cards[n - 1], Qt::LeftButton, {}, QPoint(20, 12));
+        ASSERT_TRUE(page->hasDetail());
+        EXPECT_EQ(child<QLabel>(page, "optionDetailTitle")->text(), QStringLiteral("Option 0%1").arg(n));
+        click(child(page, "optionDetailBack"));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->hasDetail(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed detail
+    }
 }
 
 TEST(OptionDisplayName, TitleAndAbbreviation) {
