@@ -16,18 +16,23 @@
 
 namespace {
 
-// Three pages of 15; a search for "slow" answers after 300 ms, one for "fail" is refused.
-QByteArray pageBody(int page, int perPage, const QString& search) {
-    const int total = search.isEmpty() ? 40 : 1;
+// Three pages of 15 of 40 students, every third a girl (27 boys, 13 girls), the gender filter
+// applied; a search for "slow" answers after 300 ms, one for "fail" is refused.
+QByteArray pageBody(int page, int perPage, const QString& search, const QString& gender = {}) {
+    const auto genderOf = [](int id) { return id % 3 ? QStringLiteral("male") : QStringLiteral("female"); };
+    QList<int> ids;
+    for (int id = 1; id <= (search.isEmpty() ? 40 : 1); ++id)
+        if (gender.isEmpty() || genderOf(id) == gender) ids << id;
+    const int total = int(ids.size());
     const int last = std::max(1, (total + perPage - 1) / perPage);
     const int from = (page - 1) * perPage + 1;
     const int to = std::min(total, page * perPage);
     QStringList rows;
     for (int i = from; i <= to; ++i)
         rows << QStringLiteral(R"({"id":%1,"person":{"last_name":"%2","first_name":"P","gender":"%3"}})")
-                    .arg(i)
-                    .arg(search.isEmpty() ? QStringLiteral("N%1").arg(i) : search)
-                    .arg(i % 2 ? QStringLiteral("male") : QStringLiteral("female"));
+                    .arg(ids[i - 1])
+                    .arg(search.isEmpty() ? QStringLiteral("N%1").arg(ids[i - 1]) : search)
+                    .arg(genderOf(ids[i - 1]));
     return QStringLiteral(R"({"success":true,"data":{"data":[%1],"current_page":%2,"last_page":%3,"per_page":%4,)"
                           R"("from":%5,"to":%6,"total":%7}})")
         .arg(rows.join(u','))
@@ -52,16 +57,23 @@ protected:
         server.on("GET", "/students", [](const RecordedRequest& r) {
             const QString search = r.query.value("search");
             if (search == "fail") return FakeApiServer::json(R"({"success":false,"message":"Refusé."})", 500);
-            FakeResponse response = FakeApiServer::json(
-                pageBody(r.query.value("page", "1").toInt(), r.query.value("per_page", "15").toInt(), search));
+            FakeResponse response = FakeApiServer::json(pageBody(
+                r.query.value("page", "1").toInt(), r.query.value("per_page", "15").toInt(), search, r.query.value("gender")));
             if (search == "slow") response.delayMs = 300;
             return response;
         });
     }
+    // The list's own loads: neither the copy to the local store (100 a page) nor the gender counts (1).
     QMap<QString, QString> lastQuery() {
         QMap<QString, QString> out;
         for (const RecordedRequest& r : server.requests("GET", "/students"))
-            if (r.query.value("per_page") != "100") out = r.query;
+            if (r.query.value("per_page") != "100" && r.query.value("per_page") != "1") out = r.query;
+        return out;
+    }
+    QList<QMap<QString, QString>> countQueries() {
+        QList<QMap<QString, QString>> out;
+        for (const RecordedRequest& r : server.requests("GET", "/students"))
+            if (r.query.value("per_page") == "1") out << r.query;
         return out;
     }
 
@@ -221,19 +233,37 @@ TEST(StudentsPagination, RangeAndButtons) {
     }
 }
 
-TEST(StudentsStatsSection, Counts_TotalFromPagingGendersFromPage) {
-    StudentsState state;
-    for (const char* g : {"male", "male", "M", "female"}) {
-        StudentModel s;
-        s.person = PersonModel{};
-        s.person->gender = QString::fromLatin1(g);
-        state.students << s;
-    }
-    StudentsStatsSection::Counts c = StudentsStatsSection::countsOf(state);
-    EXPECT_EQ(c.total, 4);
-    EXPECT_EQ(c.male, 2);
-    EXPECT_EQ(c.female, 1);
-    state.pagination = PaginationMeta{};
-    state.pagination->total = 40;
-    EXPECT_EQ(StudentsStatsSection::countsOf(state).total, 40);
+TEST_F(StudentsCubitTest, GenderCounts_CoverTheWholeFilteredList_NotThePage) {
+    StudentsStatsSection section(&cubit);
+    const auto shown = [&](const char* name) { return section.findChild<QLabel*>(QLatin1String(name))->text(); };
+    TestSupport::await(cubit.loadStudents());
+    EXPECT_EQ(shown("statMale"), QStringLiteral("—"));  // asked, not known yet
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return cubit.state().maleCount && cubit.state().femaleCount; }));
+    EXPECT_EQ(shown("statTotal"), "40");
+    EXPECT_EQ(shown("statMale"), "27");
+    EXPECT_EQ(shown("statFemale"), "13");
+    QStringList asked;
+    for (const auto& q : countQueries()) asked << q.value("gender");
+    asked.sort();
+    EXPECT_EQ(asked, (QStringList{"female", "male"}));
+
+    // another page of the same list: the counts stay, nothing more is asked
+    TestSupport::await(cubit.loadNextPage());
+    EXPECT_EQ(cubit.state().maleCount, 27);
+    EXPECT_EQ(countQueries().size(), 2);
+
+    // the gender filter decides them; a list on one page is counted as it stands
+    TestSupport::await(cubit.applyFilters(std::nullopt, QStringLiteral("female"), std::nullopt, std::nullopt));
+    EXPECT_EQ(cubit.state().maleCount, 0);
+    EXPECT_EQ(cubit.state().femaleCount, 13);
+    TestSupport::await(cubit.applyFilters(std::nullopt, std::nullopt, std::nullopt, std::nullopt));
+    TestSupport::await(cubit.searchStudents(QStringLiteral("Kabila")));
+    EXPECT_EQ(cubit.state().maleCount, 1);
+    EXPECT_EQ(cubit.state().femaleCount, 0);
+    EXPECT_EQ(shown("statFemale"), "0");
+
+    // back to the whole list: asked again (the answers to the list before the search are dropped)
+    TestSupport::await(cubit.searchStudents(QString()));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return cubit.state().femaleCount == 13 && countQueries().size() == 6; }));
+    EXPECT_EQ(cubit.state().maleCount, 27);
 }

@@ -133,11 +133,12 @@ protected:
 
     static void cacheUser(const char* json) { TokenStorage::saveUserData(boost::json::parse(json).as_object()); }
 
-    // The list requests (the background copy of the whole school asks 100 a page, apart).
+    // The list requests (the background copy of the whole school asks 100 a page, the gender
+    // counters 1, apart).
     QList<QMap<QString, QString>> listQueries() {
         QList<QMap<QString, QString>> out;
         for (const RecordedRequest& r : server.requests("GET", "/students"))
-            if (r.query.value("per_page") != "100") out << r.query;
+            if (r.query.value("per_page") != "100" && r.query.value("per_page") != "1") out << r.query;
         return out;
     }
 
@@ -194,7 +195,8 @@ TEST_F(StudentsPageJourney, ListPagingSearchFiltersAndChips) {
     auto* male = page->findChild<QLabel*>("statMale");
     ASSERT_TRUE(total && male);
     EXPECT_EQ(total->text(), "40");
-    EXPECT_EQ(male->text(), "8");  // of the 15 loaded
+    // of the whole list, not of the 15 loaded
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return male->text() == "20"; })) << male->text().toStdString();
 
     // Page 2 is numbered from 16.
     auto* next = page->findChild<QWidget*>("nextPageButton");

@@ -242,6 +242,21 @@ QCoro::Task<StudentsResponseModel> StudentsLocalFirstDataSource::getStudents(Loc
     co_return std::move(*local);
 }
 
+QCoro::Task<int> StudentsLocalFirstDataSource::countStudents(LocalFirstStudentsQuery query) const {
+    const StudentsRemoteDataSource remote = m_remote;
+    query.page = 1;
+    query.perPage = 1;
+    if (co_await ConnectivityPolicy::shouldUseRemote()) {
+        const StudentsListQuery filters = remoteQuery(query);
+        const QString relations = QStringLiteral("person");
+        const StudentsResponseModel answer = co_await remote.getStudents(query.degreeSchoolId, relations, filters);
+        co_return answer.meta ? answer.meta->total : int(answer.data.size());
+    }
+    const std::optional<StudentsResponseModel> local = co_await studentsFromLocalStore(query);
+    if (!local) throw ApiException(kNoLocalData);
+    co_return local->meta ? local->meta->total : int(local->data.size());
+}
+
 QCoro::Task<StudentsResponseModel> StudentsLocalFirstDataSource::withPendingStudents(StudentsResponseModel answer,
                                                                                      LocalFirstStudentsQuery query) {
     // A kept answer predates the students created since without the server: they head its

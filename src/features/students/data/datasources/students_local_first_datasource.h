@@ -35,6 +35,10 @@ public:
     // Offline, the kept answer of the same query; else the kept students of the degree school,
     // filtered (class, level, option, school year, gender, search) and paged as the server would.
     QCoro::Task<StudentsResponseModel> getStudents(LocalFirstStudentsQuery query) const;
+    // How many students the query matches over all its pages (its page and page size do not
+    // count): the server's total for a page of one student, or, when the server is not used, the
+    // students kept here. Nothing is kept from the answer. Throws when neither can tell.
+    QCoro::Task<int> countStudents(LocalFirstStudentsQuery query) const;
     // Checks the matricule first (locally, then on the server when it may be used).
     QCoro::Task<StudentModel> createStudent(StudentCreateFields fields) const;
     // Needs the server.

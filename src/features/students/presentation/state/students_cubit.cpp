@@ -2,8 +2,13 @@
 
 #include "core/network/api_client.h"
 #include "core/network/user_facing_error.h"
+#include "core/utils/log.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +37,8 @@ StudentsState StudentsState::copyWith(const Changes& c) const {
     take(next.filterOptionId, c.filterOptionId);
     take(next.filterClassRoomId, c.filterClassRoomId);
     take(next.filterGender, c.filterGender);
+    take(next.maleCount, c.maleCount);
+    take(next.femaleCount, c.femaleCount);
     return next;
 }
 
@@ -99,6 +106,7 @@ QCoro::Task<> StudentsCubit::loadStudents(StudentsLoadRequest r) {
         done.filterOptionId = optionId;
         done.filterGender = gender;
         safeEmit(state().copyWith(done));
+        updateGenderCounts(query, answer.meta);
     } catch (const std::exception& e) {
         if (!self || isClosed() || request != m_requestCounter) co_return;
         StudentsState::Changes failed;
@@ -171,6 +179,76 @@ QCoro::Task<> StudentsCubit::resetFilters() {
     cleared.filterOptionId = std::optional<qint64>();
     safeEmit(state().copyWith(cleared));
     co_await loadStudents();
+}
+
+namespace {
+
+// The list a query describes, whatever its page.
+QString listKey(const LocalFirstStudentsQuery& q) {
+    const auto id = [](const std::optional<qint64>& v) { return v ? QString::number(*v) : QString(); };
+    return QStringList{q.degreeSchoolId.value_or(QString()), q.schoolYearId.value_or(QString()),
+                       q.classRoomId.value_or(QString()), id(q.levelId), id(q.optionId), q.gender.value_or(QString()),
+                       q.search.value_or(QString())}
+        .join(QChar(0x1f));
+}
+
+}  // namespace
+
+void StudentsCubit::updateGenderCounts(const LocalFirstStudentsQuery& query, const std::optional<PaginationMeta>& meta) {
+    const QList<StudentModel>& shown = state().students;
+    const QString list = listKey(query);
+    const bool everyStudentShown = !meta || (meta->lastPage <= 1 && query.page <= 1);
+    if (list == m_countedList && !everyStudentShown) return;  // another page of the same list
+    m_countedList = list;
+    const int counter = ++m_countCounter;
+    StudentsState::Changes counts;
+    if (query.gender) {
+        // The filter itself tells: the list holds that gender only.
+        const int total = meta ? meta->total : int(shown.size());
+        counts.maleCount = std::optional<int>(*query.gender == QLatin1String("male") ? total : 0);
+        counts.femaleCount = std::optional<int>(*query.gender == QLatin1String("female") ? total : 0);
+    } else if (everyStudentShown) {
+        const auto count = [&shown](QLatin1String gender) {
+            return int(std::count_if(shown.begin(), shown.end(), [gender](const StudentModel& s) {
+                return s.person && s.person->gender.value_or(QString()) == gender;
+            }));
+        };
+        counts.maleCount = std::optional<int>(count(QLatin1String("male")));
+        counts.femaleCount = std::optional<int>(count(QLatin1String("female")));
+    } else {
+        counts.maleCount = std::optional<int>();
+        counts.femaleCount = std::optional<int>();
+        safeEmit(state().copyWith(counts));
+        QCoro::connect(countGenders(query, counter), this, [] {});
+        return;
+    }
+    safeEmit(state().copyWith(counts));
+}
+
+QCoro::Task<> StudentsCubit::countGenders(LocalFirstStudentsQuery query, int counter) {
+    QPointer self(this);
+    const StudentsLocalFirstDataSource source = m_source;
+    LocalFirstStudentsQuery males = query;
+    males.gender = QStringLiteral("male");
+    LocalFirstStudentsQuery females = query;
+    females.gender = QStringLiteral("female");
+    try {
+        auto maleTask = source.countStudents(males);
+        auto femaleTask = source.countStudents(females);
+        const int male = co_await maleTask;
+        const int female = co_await femaleTask;
+        if (!self || isClosed() || counter != m_countCounter) co_return;
+        StudentsState::Changes counts;
+        counts.maleCount = std::optional<int>(male);
+        counts.femaleCount = std::optional<int>(female);
+        safeEmit(state().copyWith(counts));
+    } catch (const std::exception& e) {
+        // The counters stay unknown; the list itself is not affected.
+        if (!self || counter != m_countCounter) co_return;
+        m_countedList.clear();  // asked again with the next load
+        Log::warning(QStringLiteral("[StudentsCubit] répartition par sexe indisponible : ") +
+                     QString::fromUtf8(e.what()));
+    }
 }
 
 void StudentsCubit::setError(const QString& message) {

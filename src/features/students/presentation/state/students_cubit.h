@@ -29,6 +29,10 @@ struct StudentsState {
     std::optional<qint64> filterOptionId;
     std::optional<qint64> filterClassRoomId;
     std::optional<QString> filterGender;
+    // Students of the whole filtered list (every page) whose gender is "male" and "female"; none
+    // until they are known.
+    std::optional<int> maleCount;
+    std::optional<int> femaleCount;
 
     // `Keep` fields: not given keeps the value, given as none clears it. The others keep their
     // value when not given and can never be emptied here.
@@ -46,6 +50,8 @@ struct StudentsState {
         Keep<qint64> filterOptionId;
         Keep<qint64> filterClassRoomId;
         Keep<QString> filterGender;
+        Keep<int> maleCount;
+        Keep<int> femaleCount;
     };
     StudentsState copyWith(const Changes& changes) const;
 
@@ -99,7 +105,14 @@ public:
 
 private:
     void safeEmit(StudentsState state);
+    // The gender counts of the list `query` (any page) describes: taken from the answer when it
+    // holds every student or when the gender filter decides them, else asked of the source; kept
+    // while only the page changes.
+    void updateGenderCounts(const LocalFirstStudentsQuery& query, const std::optional<PaginationMeta>& meta);
+    QCoro::Task<> countGenders(LocalFirstStudentsQuery query, int counter);
 
     StudentsLocalFirstDataSource m_source;
     int m_requestCounter = 0;
+    int m_countCounter = 0;
+    QString m_countedList;  // the list the counts describe
 };

@@ -61,20 +61,17 @@ StudentsStatsSection::StudentsStatsSection(StudentsCubit* cubit, QWidget* parent
 }
 
 StudentsStatsSection::Counts StudentsStatsSection::countsOf(const StudentsState& state) {
-    Counts c;
-    c.total = state.pagination ? state.pagination->total : int(state.students.size());
-    for (const StudentModel& s : state.students) {
-        const QString g = s.person ? s.person->gender.value_or(QString()) : QString();
-        if (g == QLatin1String("male")) ++c.male;
-        if (g == QLatin1String("female")) ++c.female;
-    }
-    return c;
+    return {.total = state.pagination ? state.pagination->total : int(state.students.size()),
+            .male = state.maleCount,
+            .female = state.femaleCount};
 }
 
 void StudentsStatsSection::refresh() {
     if (!m_cubit) return;
     const Counts c = countsOf(m_cubit->state());
+    // A count not known yet (being asked, or the request failed) shows no figure rather than a wrong one.
+    const auto figure = [](const std::optional<int>& n) { return n ? QString::number(*n) : QStringLiteral("—"); };
     m_total->setText(QString::number(c.total));
-    m_male->setText(QString::number(c.male));
-    m_female->setText(QString::number(c.female));
+    m_male->setText(figure(c.male));
+    m_female->setText(figure(c.female));
 }

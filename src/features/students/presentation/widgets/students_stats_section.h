@@ -1,6 +1,7 @@
-// The three counters above the students list: "Total" (the whole filtered list when the server
-// gave its paging block, else the loaded students), "Masculin" and "Féminin" (the students of the
-// loaded page whose gender is exactly "male" or "female"). Follows every state the list publishes.
+// The three counters above the students list, each over the whole filtered list: "Total" (the
+// paging block's total, else the loaded students), "Masculin" and "Féminin" (the students whose
+// gender is exactly "male" or "female", as the list state counts them; "—" until known). Follows
+// every state the list publishes.
 //
 // Children: "statTotal", "statMale", "statFemale" (the value labels).
 #pragma once
@@ -8,6 +9,8 @@
 #include "core/utils/qt_fwd.h"
 
 #include <QWidget>
+
+#include <optional>
 
 class StudentsCubit;
 struct StudentsState;
@@ -20,8 +23,8 @@ public:
 
     struct Counts {
         int total = 0;
-        int male = 0;
-        int female = 0;
+        std::optional<int> male;
+        std::optional<int> female;
     };
     static Counts countsOf(const StudentsState& state);
 
