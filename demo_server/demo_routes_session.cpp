@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace DemoRoutes {
 
@@ -385,7 +386,8 @@ void registerSession(DemoApi& api) {
     api.on("GET", QStringLiteral("/register/status"), [&api, &store](const DemoRequest& req) {
         return DemoApi::ok(registrationStatus(api, store, *req.user));
     });
-    // The latest published release for the platform asked ("all" releases count for every one).
+    // The latest published release for the platform asked ("all" releases count for every one; at
+    // the same version code the platform's own release is the one answered).
     api.on(
         "GET", QStringLiteral("/app-version"),
         [&store](const DemoRequest& req) {
@@ -397,8 +399,11 @@ void registerSession(DemoApi& api) {
             });
             JsonObject data;
             const auto latest =
-                std::max_element(published.begin(), published.end(), [](const JsonObject& a, const JsonObject& b) {
-                    return DemoJson::id(a, "version_code") < DemoJson::id(b, "version_code");
+                std::max_element(published.begin(), published.end(), [&](const JsonObject& a, const JsonObject& b) {
+                    const auto rank = [&](const JsonObject& r) {
+                        return std::pair(DemoJson::id(r, "version_code"), DemoJson::text(r, "platform") == platform);
+                    };
+                    return rank(a) < rank(b);
                 });
             data["release"] = latest == published.end() ? Json(nullptr) : Json(*latest);
             return DemoApi::ok(data);

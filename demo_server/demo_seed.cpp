@@ -895,12 +895,20 @@ void seed(Writer& w, const QDate& today) {
                 {"windows_download_url", "https://downloads.veltraschool.example/windows/VeltraSchoolSetup.exe"}};
         w.add("notifications", std::move(row));
     }
-    // The release this program is: published, so the update check finds it and offers nothing.
+    // The release this program is, for every platform and the Linux build of its own: published,
+    // so the update check finds it and offers nothing.
     w.add("app_releases", {{"version_name", "1.0.1"},
                            {"version_code", 20},
                            {"title", "Version de la rentrée"},
                            {"changelog", "Première version de l'année scolaire."},
                            {"platform", "all"},
+                           {"force_update", false},
+                           {"published_at", str(w.stamp)}});
+    w.add("app_releases", {{"version_name", "1.0.1"},
+                           {"version_code", 20},
+                           {"title", "Version de la rentrée pour Linux"},
+                           {"changelog", "Paquet Debian de la version de la rentrée."},
+                           {"platform", "linux"},
                            {"force_update", false},
                            {"published_at", str(w.stamp)}});
 }

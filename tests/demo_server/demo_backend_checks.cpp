@@ -509,6 +509,10 @@ TEST_F(DemoServerTest, AppVersion_IsThePublishedRelease_AndPublishingADraftNotif
     const Answer current = call("GET", "/app-version?platform=windows");
     ASSERT_EQ(current.status, 200);
     EXPECT_EQ(data(current).at("release").at("version_code").to_number<int>(), 20);
+    EXPECT_EQ(data(current).at("release").at("platform").as_string(), "all");
+    const Answer linux = call("GET", "/app-version?platform=linux");
+    EXPECT_EQ(data(linux).at("release").at("version_code").to_number<int>(), 20);
+    EXPECT_EQ(data(linux).at("release").at("platform").as_string(), "linux");
 
     const std::string token = adminToken();
     const Answer draft = call(
@@ -530,7 +534,7 @@ TEST_F(DemoServerTest, AppVersion_IsThePublishedRelease_AndPublishingADraftNotif
     EXPECT_EQ(data(inbox).at("items").as_array().at(0).at("data").at("version_code").to_number<int>(), 21);
 
     ASSERT_EQ(call("DELETE", "/app-releases/" + uuid, {}, token).status, 200);
-    EXPECT_EQ(data(call("GET", "/app-releases", {}, token)).at("items").as_array().size(), 1u);
+    EXPECT_EQ(data(call("GET", "/app-releases", {}, token)).at("items").as_array().size(), 2u);
 }
 
 
