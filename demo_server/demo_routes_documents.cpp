@@ -527,9 +527,11 @@ void registerDocuments(DemoApi& api) {
                     row << PdfTableCell(cells.value(QStringLiteral("%1|%2|%3").arg(id(room)).arg(id(day)).arg(id(hour))));
                 rows << row;
             }
+        // The whole week of every class on the one sheet, shrunk when it is taller than the page.
+        PdfTable t = DemoPdf::table(columns, header, rows, format.toLower() == QLatin1String("a4") ? 6 : 8);
+        t.keepOnOnePage = true;
         return DemoApi::pdf(DemoPdf::build(DemoPdf::landscape(format), letterheadOf(store, section), QStringLiteral("HORAIRE DE L'INSTITUTION"),
-                                           {QStringLiteral("%1 classe(s), format %2").arg(rooms.size()).arg(format.toUpper())},
-                                           {DemoPdf::table(columns, header, rows, format.toLower() == QLatin1String("a4") ? 6 : 8)}),
+                                           {QStringLiteral("%1 classe(s), format %2").arg(rooms.size()).arg(format.toUpper())}, {t}),
                             QStringLiteral("horaire-institution.pdf"));
     });
     // Teacher by teacher, the courses held in the section with their classes and weekly hours,

@@ -389,11 +389,14 @@ TEST_F(DemoDocumentsTest, Timetables_OneSheetPerClassOrTeacher_AndTheInstitution
         EXPECT_TRUE(sheet.text.contains(row)) << row.toStdString() << "\n" << sheet.text.toStdString();
     }
 
-    // the institution on one sheet of the size asked
+    // the institution, every class of the section, on one sheet of the size asked
+    std::string all;
+    for (const JsonObject& r : rooms)
+        if (inSection(r)) all += (all.empty() ? "\"" : ",\"") + text(r, "uuid").toStdString() + '"';
     for (const auto& [format, width, height] : {std::tuple{"a3", 1190.55, 841.89}, std::tuple{"a4", 841.89, 595.28}}) {
-        const std::string asked = R"({"degree_school_id":")" + m_section + R"(","class_room_ids":[")" + text(first, "uuid").toStdString() +
-                                  R"(",")" + text(second, "uuid").toStdString() + R"("],"page_format":")" + format + R"("})";
+        const std::string asked = R"({"degree_school_id":")" + m_section + R"(","class_room_ids":[)" + all + R"(],"page_format":")" + format + R"("})";
         const ReadPdf institution = document("POST", "/schedules/institution-pdf", asked);
+        EXPECT_EQ(institution.pages, 1) << format;
         EXPECT_NEAR(institution.pageSize.width(), width, 1) << format;
         EXPECT_NEAR(institution.pageSize.height(), height, 1) << format;
         EXPECT_TRUE(institution.text.contains(squeezed(text(first, "title"))));
