@@ -518,6 +518,9 @@ TEST_F(DemoDocumentsTest, PayrollDocuments_ThePayslipWithItsLines_TheStates_AndT
     const ReadPdf state = document("GET", "/payroll/periods/" + periodId + "/general-state.pdf");
     EXPECT_TRUE(state.text.contains(QStringLiteral("MarieKabila")));
     EXPECT_TRUE(state.text.contains(QStringLiteral("480,00$22,50$457,50$"))) << state.text.toStdString();
+    const QString status = text(period, "status");
+    EXPECT_FALSE(status.isEmpty());
+    EXPECT_FALSE(state.text.contains(QStringLiteral("Statut:") + status)) << "the status in words, not its code";
     const ReadPdf deductions = document("GET", "/payroll/periods/" + periodId + "/deductions-state.pdf");
     EXPECT_TRUE(deductions.text.contains(QStringLiteral("Cotisationsociale22,50$")));
     const ReadPdf signedList = document("GET", "/payroll/periods/" + periodId + "/payment-justification.pdf");
