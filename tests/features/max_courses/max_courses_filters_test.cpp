@@ -18,6 +18,7 @@
 #include <QBoxLayout>
 #include <QTest>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QWheelEvent>
@@ -135,6 +136,28 @@ TEST_F(MaxCoursesFilters, PrintWithNothingSelected_OrangeMessage_NoRequest) {
     ASSERT_TRUE(TestSupport::waitUntil([&] { return snack() == "Sélectionnez un niveau et une option à imprimer"; }));
     EXPECT_EQ(SnackBar::current(page)->property("kind").toString(), "validation");
     EXPECT_EQ(m_server.count("GET", "/academic-structure/max-courses/pdf"), 0);
+}
+
+// "Ajouter cours (école)" and "Imprimer" keep their whole labels: side by side on the right of a
+// desktop, one under the other at a phone's width (the row cut both labels there).
+TEST_F(MaxCoursesFilters, FilterActions_WholeLabels_SideBySideOnADesktop_StackedOnAPhone) {
+    signIn(R"({"id":1,"uuid":"u-admin","role":"admin"})");
+    openSchool();
+    choose("Sciences");
+    auto* add = m_page->findChild<QPushButton*>("maxCoursesAddCourseButton");
+    auto* print = m_page->findChild<QPushButton*>("maxCoursesPrintButton");
+    ASSERT_TRUE(add && print);
+    ASSERT_TRUE(add->isVisible() && print->isVisible());
+    const auto whole = [](QPushButton* b) { return b->width() >= b->sizeHint().width(); };
+    EXPECT_TRUE(whole(add) && whole(print));
+    EXPECT_EQ(add->y(), print->y());
+    // A phone's width: the two side by side no longer fit beside the page's margins.
+    const int margins = m_page->width() - add->parentWidget()->parentWidget()->width();
+    const int narrow = margins + add->sizeHint().width() + print->sizeHint().width() / 2;
+    m_page->resize(narrow, 800);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return print->y() > add->y(); })) << narrow;
+    EXPECT_TRUE(whole(add) && whole(print));
+    EXPECT_LE(add->mapTo(m_page.get(), QPoint(add->width(), 0)).x(), narrow);
 }
 
 TEST_F(MaxCoursesFilters, ContentColumn_AsksForTheMaxCoursesShortcutStripUnderTheFilters) {

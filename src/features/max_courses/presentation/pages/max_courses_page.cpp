@@ -24,6 +24,7 @@
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/row_or_column_layout.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -142,15 +143,20 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     auto* actions = new QHBoxLayout(m_actions);
     actions->setContentsMargins(0, 4, 0, 0);
     actions->addStretch(1);
+    // On the right, side by side; one under the other where the row would cut their labels (a phone).
+    auto* buttons = new QWidget(m_actions);
+    auto* buttonsLayout = new RowOrColumnLayout(buttons, 8);
+    buttonsLayout->setContentsMargins(0, 0, 0, 0);
     m_addCourseButton =
-        new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter cours (école)"), m_actions);
+        new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter cours (école)"), buttons);
     m_addCourseButton->setObjectName(QStringLiteral("maxCoursesAddCourseButton"));
     m_addCourseButton->setFlat(true);
-    actions->addWidget(m_addCourseButton);
-    m_printButton = new QPushButton(AppIcons::icon(QStringLiteral("print")), QStringLiteral("Imprimer"), m_actions);
+    buttonsLayout->addWidget(m_addCourseButton);
+    m_printButton = new QPushButton(AppIcons::icon(QStringLiteral("print")), QStringLiteral("Imprimer"), buttons);
     m_printButton->setObjectName(QStringLiteral("maxCoursesPrintButton"));
     m_printButton->setFlat(true);
-    actions->addWidget(m_printButton);
+    buttonsLayout->addWidget(m_printButton);
+    actions->addWidget(buttons);
     filters->addWidget(m_actions);
     connect(m_addCourseButton, &QPushButton::clicked, this, [this] { m_state->toggleAddCourseForm(); });
     root->addWidget(m_filters);
