@@ -1,4 +1,5 @@
 #include "support/demo_menu_walk.h"
+#include "support/layout_check.h"
 
 #include "support/demo_server_process.h"
 #include "support/request_repeats.h"
@@ -312,6 +313,8 @@ OpenedPageReport checkOpenedPage(const QString& name, QWidget* page, DemoServerP
         problems << name + QStringLiteral(" : message d'erreur « ") + bar->text() + QStringLiteral(" »");
     if (const QStringList empty = emptyStates(); !empty.isEmpty())
         problems << name + QStringLiteral(" : sans données ") + empty.join(u',');
+    // Whatever the window's width, the page fits it: nothing is cut off at its right edge.
+    for (const QString& line : LayoutCheck::widerThanTheirView(guard)) problems << name + QStringLiteral(" : ") + line;
     QStringList failed = server.failures();
     if (check.expectedFailure) failed.removeIf(check.expectedFailure);
     if (!failed.isEmpty()) problems << name + QStringLiteral(" : réponses en échec ") + failed.join(QStringLiteral(", "));

@@ -266,6 +266,34 @@ void checkChildren(QWidget* parent, QStringList& out) {
     }
 }
 
+// A strip that only scrolls sideways (a wide timetable grid) is wider than its view by design.
+// The shown widgets of `content` that need the most room to their right edge (their place plus
+// their minimum width): what makes the column wider than its view.
+QString widestOf(QWidget* content) {
+    QList<std::pair<int, QWidget*>> needs;
+    for (QWidget* w : content->findChildren<QWidget*>()) {
+        if (!shown(w) || isScrollMachinery(w)) continue;
+        const int minimum = qMax(w->minimumWidth(), w->minimumSizeHint().width());
+        needs.append({w->mapTo(content, QPoint(0, 0)).x() + minimum, w});
+    }
+    std::stable_sort(needs.begin(), needs.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList names;
+    for (const auto& [need, w] : needs.mid(0, 3)) names << describe(w) + QStringLiteral(" jusqu'à %1 px").arg(need);
+    return names.join(QStringLiteral(", "));
+}
+
+void checkScrolledWidth(QWidget* w, QStringList& out) {
+    auto* scroll = qobject_cast<QScrollArea*>(w);
+    if (!scroll || !scroll->widget() || scrollsOnlySideways(scroll)) return;
+    if (scroll->widget()->width() > scroll->viewport()->width() + kTolerance)
+        out << QStringLiteral("plus large que sa zone de défilement: %1 dans %2 (vue de %3 px%4)")
+                   .arg(describe(scroll->widget()), describe(scroll) + QStringLiteral(" de ") + describe(scroll->parentWidget()))
+                   .arg(scroll->viewport()->width())
+                   .arg(scroll->horizontalScrollBar()->isVisible() ? QStringLiteral(", défile de côté")
+                                                                   : QStringLiteral(", coupé à droite"))
+            + QStringLiteral(" ; trop larges : ") + widestOf(scroll->widget());
+}
+
 }  // namespace
 
 QStringList LayoutCheck::problems(QWidget* root) {
@@ -279,11 +307,27 @@ QStringList LayoutCheck::problems(QWidget* root) {
         if (auto* table = qobject_cast<QTableView*>(w)) checkCells(table, out);
         if (auto* combo = qobject_cast<QComboBox*>(w)) checkCombo(combo, out);
         if (auto* bar = qobject_cast<QTabBar*>(w)) checkTabBar(bar, out);
-        // A strip that only scrolls sideways (a wide timetable grid) is wider than its view by design.
-        if (auto* scroll = qobject_cast<QScrollArea*>(w); scroll && scroll->widget() && !scrollsOnlySideways(scroll)) {
-            if (scroll->widget()->width() > scroll->viewport()->width() + kTolerance)
-                out << QStringLiteral("plus large que sa zone de défilement: ") + describe(scroll->widget());
-        }
+        checkScrolledWidth(w, out);
+    }
+    return out;
+}
+
+QStringList LayoutCheck::widerThanTheirView(QWidget* root) {
+    QStringList out;
+    QList<QWidget*> all = root->findChildren<QWidget*>();
+    all.prepend(root);
+    for (QWidget* w : all) {
+        auto* scroll = qobject_cast<QScrollArea*>(w);
+        if (!scroll || !shown(w) || isScrollMachinery(w) || !scroll->widget() || scrollsOnlySideways(scroll)) continue;
+        // What the column needs at the least, not the width it was last given.
+        const int needed = qMax(scroll->widget()->minimumWidth(), scroll->widget()->minimumSizeHint().width());
+        if (scroll->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && needed > scroll->viewport()->width() + kTolerance)
+            out << QStringLiteral("plus large que sa zone de défilement: %1 demande %2 px dans %3 de %4 px ; trop larges : %5")
+                       .arg(describe(scroll->widget()))
+                       .arg(needed)
+                       .arg(describe(scroll))
+                       .arg(scroll->viewport()->width())
+                       .arg(widestOf(scroll->widget()));
     }
     return out;
 }

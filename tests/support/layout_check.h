@@ -27,6 +27,10 @@ QStringList problems(QWidget* root);
 // gives problems(window).
 QStringList problemsAtWidth(QWidget* window, int width, int height = 900);
 
+// Only the scrolled columns wider than their viewport under `root` (a page wider than the window
+// it is shown in: its right edge cut off with no way to scroll to it).
+QStringList widerThanTheirView(QWidget* root);
+
 // problemsAtWidth at each width, every line prefixed with its width ("390px: ...").
 QStringList problemsAtWidths(QWidget* window, const QList<int>& widths = {390, 800, 1280}, int height = 900);
 

@@ -145,6 +145,8 @@ EventCalendar::EventCalendar(QWidget* parent)
     m_title->setObjectName(QStringLiteral("eventCalendarTitle"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
+    // "septembre 2026" beside the format button and the arrows: on a phone the month goes on two lines.
+    m_title->setWordWrap(true);
     QFont titleFont = AppTheme::current().font(AppTheme::TextRole::titleMedium);
     m_title->setFont(titleFont);
     m_formatButton = new QPushButton(this);

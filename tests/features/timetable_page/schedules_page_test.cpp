@@ -279,6 +279,8 @@ TEST_F(SchedulesPageJourney, TeacherOnlyUser_PutInTeacherViewOnTheirOwnTimetable
     EXPECT_TRUE(TestSupport::waitUntil([&] { return firstGridCell(page, 0, 1) == "Maths (Ana Mbuyi)"; }))
         << firstGridCell(page, 0, 1).toStdString();
     EXPECT_EQ(firstGridCell(page, 1, 2), "");  // Ben's lesson is not hers
+    // Her own timetable fits a phone's width as well as a desktop's (the grid alone scrolls sideways).
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(&ui.host), QStringList());
     // Class view stays refused.
     page->onViewModeChanged(true);
     EXPECT_FALSE(page->isClassView());

@@ -72,6 +72,9 @@ TermDatedCataloguePage<Traits>::TermDatedCataloguePage(QWidget* parent)
     auto* tools = new QHBoxLayout;
     m_termFilter = new QComboBox(m_column);
     m_termFilter->setObjectName(texts.listName + QStringLiteral("TermFilter"));
+    // The row's width gives the list its room: a long term's title does not widen the page past a phone's.
+    m_termFilter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_termFilter->setMinimumContentsLength(12);
     tools->addWidget(m_termFilter, 1);
     QObject::connect(m_termFilter, &QComboBox::activated, this, [this](int index) {
         const QString value = m_termFilter->itemData(index).toString();

@@ -209,6 +209,8 @@ void SchedulesPage::buildContent() {
     auto* noDays = new QLabel(QStringLiteral("Configurez d'abord les jours et les heures d'étude."), m_body);
     noDays->setObjectName(QStringLiteral("schedulesNoDays"));
     noDays->setAlignment(Qt::AlignCenter);
+    // Every page of the body counts in its width, shown or not: the long lines wrap on a phone.
+    noDays->setWordWrap(true);
     m_body->addWidget(noDays);
 
     auto* placeholder = new QWidget(m_body);
@@ -217,6 +219,7 @@ void SchedulesPage::buildContent() {
     m_placeholderTitle = new QLabel(placeholder);
     m_placeholderTitle->setObjectName(QStringLiteral("schedulesPlaceholderTitle"));
     m_placeholderTitle->setAlignment(Qt::AlignCenter);
+    m_placeholderTitle->setWordWrap(true);
     QFont bold = m_placeholderTitle->font();
     bold.setBold(true);
     m_placeholderTitle->setFont(bold);
@@ -250,10 +253,13 @@ void SchedulesPage::buildContent() {
     m_bannerTitle = new QLabel(banner);
     m_bannerTitle->setObjectName(QStringLiteral("schedulesMissingTitle"));
     m_bannerTitle->setFont(bold);
+    m_bannerTitle->setWordWrap(true);
     m_bannerLabels = PlainLabel::create(QString(), banner, QStringLiteral("schedulesMissingLabels"));
     bannerText->addWidget(m_bannerTitle);
     bannerText->addWidget(m_bannerLabels);
-    bannerText->addWidget(new QLabel(QStringLiteral("Appuyer pour voir la liste complète"), banner));
+    auto* bannerHint = new QLabel(QStringLiteral("Appuyer pour voir la liste complète"), banner);
+    bannerHint->setWordWrap(true);
+    bannerText->addWidget(bannerHint);
     bannerRow->addLayout(bannerText, 1);
     auto* chevron = new QLabel(banner);
     chevron->setPixmap(AppIcons::pixmap(QStringLiteral("chevron_right"), 20));
@@ -270,7 +276,9 @@ void SchedulesPage::buildContent() {
     auto* check = new QLabel(allClear);
     check->setPixmap(AppIcons::pixmap(QStringLiteral("check_circle"), 20, AppTheme::current().primary));
     clearRow->addWidget(check);
-    clearRow->addWidget(new QLabel(QStringLiteral("Toutes les classes de ce filtre ont un horaire."), allClear), 1);
+    auto* clearText = new QLabel(QStringLiteral("Toutes les classes de ce filtre ont un horaire."), allClear);
+    clearText->setWordWrap(true);
+    clearRow->addWidget(clearText, 1);
     m_allClear = allClear;
     m_gridsColumn->addWidget(m_allClear);
     m_classTables = new ScheduleClassTablesList(m_grids);
