@@ -1,6 +1,7 @@
 // The route table of the demo back end, by area. Each function adds its routes to the API.
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 class DemoApi;
@@ -24,6 +25,9 @@ void registerPlanning(DemoApi& api);   // teacher priority, common core, weekly 
 void registerProposal(DemoApi& api);   // the planner's proposal, analysis, bulk save and generation
 void registerCourseSpace(DemoApi& api);  // a course's timetable, materials and AI tutor conversations
 void registerDocuments(DemoApi& api);  // report cards, maxima, grading sheets, timetables, payroll documents
+
+// A pay month's or payslip's status in the app's words ("Validée RH" for "validated").
+QString runStatusLabel(const QString& status);
 
 // The students a class holds: its registrations that are not inactive (those who left are not
 // counted).

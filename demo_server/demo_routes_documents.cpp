@@ -224,19 +224,6 @@ struct Payslip {
     QString currency;
 };
 
-// A pay month's status in the words the app shows it.
-QString payrollStatus(const QString& status) {
-    static const QHash<QString, QString> words{{QStringLiteral("draft"), QStringLiteral("Brouillon")},
-                                               {QStringLiteral("calculating"), QStringLiteral("Calcul en cours")},
-                                               {QStringLiteral("calculated"), QStringLiteral("Calculée")},
-                                               {QStringLiteral("validated"), QStringLiteral("Validée RH")},
-                                               {QStringLiteral("partially_paid"), QStringLiteral("Partielle")},
-                                               {QStringLiteral("paid"), QStringLiteral("Payée")},
-                                               {QStringLiteral("closed"), QStringLiteral("Clôturée")},
-                                               {QStringLiteral("cancelled"), QStringLiteral("Annulée")}};
-    return words.value(status, status.isEmpty() ? QStringLiteral("—") : status);
-}
-
 QString currencyOf(const DemoStore& store, qint64 section) {
     for (const JsonObject& s : store.select(QStringLiteral("payroll_settings"), [section](const JsonObject& r) {
              return id(r, "degree_school_id") == section;
@@ -721,7 +708,7 @@ void registerDocuments(DemoApi& api) {
         return DemoApi::pdf(
             DemoPdf::build(DemoPdf::landscape(QStringLiteral("a4")), letterheadOf(store, id(*period, "degree_school_id")),
                            QStringLiteral("ÉTAT DE PAIE — %1").arg(text(*period, "name").toUpper()),
-                           {QStringLiteral("Période : %1        Statut : %2").arg(text(*period, "title"), payrollStatus(text(*period, "status")))},
+                           {QStringLiteral("Période : %1        Statut : %2").arg(text(*period, "title"), runStatusLabel(text(*period, "status")))},
                            {DemoPdf::table({DemoPdf::column(26, Qt::AlignHCenter), DemoPdf::column(0, Qt::AlignLeft, 3), DemoPdf::column(60),
                                             DemoPdf::column(0, Qt::AlignLeft, 1.5), DemoPdf::column(80, Qt::AlignRight),
                                             DemoPdf::column(80, Qt::AlignRight), DemoPdf::column(80, Qt::AlignRight)},

@@ -271,6 +271,8 @@ QString runStatus(const JsonObject& run, const Shares& shares) {
     return settled >= due ? QStringLiteral("paid") : QStringLiteral("partially_paid");
 }
 
+}  // namespace
+
 QString runStatusLabel(const QString& status) {
     static const QMap<QString, QString> labels{{QStringLiteral("draft"), QStringLiteral("Brouillon")},
                                                {QStringLiteral("calculated"), QStringLiteral("Calculée")},
@@ -281,6 +283,8 @@ QString runStatusLabel(const QString& status) {
                                                {QStringLiteral("cancelled"), QStringLiteral("Annulée")}};
     return labels.value(status, status);
 }
+
+namespace {
 
 std::vector<JsonObject> runsOf(const DemoStore& store, qint64 periodId) {
     return store.select(kRuns, [periodId](const JsonObject& r) { return DemoJson::id(r, "payroll_period_id") == periodId; });
