@@ -22,6 +22,7 @@ struct AnnouncementsBackEnd {
     QList<JsonObject> rows;
     bool withMeta = true;
     int failPage = 0;  // that page answers 500
+    int slowPage = 0;  // that page answers after 300 ms
 
     void fill(int count) {
         rows.clear();
@@ -50,7 +51,9 @@ struct AnnouncementsBackEnd {
                                           {"last_page", std::max(1, (total + perPage - 1) / perPage)},
                                           {"per_page", perPage},
                                           {"total", total}};
-            return FakeApiServer::json(jsonText(body));
+            FakeResponse response = FakeApiServer::json(jsonText(body));
+            if (page == slowPage) response.delayMs = 300;
+            return response;
         });
     }
 };
@@ -118,6 +121,22 @@ TEST_F(ClassAnnouncementsTabTest, FortyFive_PagesOfTwenty_ThenNoMoreButton) {
     EXPECT_EQ(cards().size(), 20);
     EXPECT_EQ(server.requests("GET", "/announcements/class-room/" + kClass).last().query.value("page"), "1");
     EXPECT_TRUE(more()->isVisible());
+}
+
+// A pull to refresh while "Charger plus" reads the next page waits for that read, then starts
+// again from the first page (it returned at once and nothing was refreshed).
+TEST_F(ClassAnnouncementsTabTest, RefreshDuringTheNextPage_StartsOverOnceThatPageIsIn) {
+    announcements.fill(45);
+    announcements.slowPage = 2;
+    ClassAnnouncementsTab* tab = openTab();
+    QTest::mouseClick(more(), Qt::LeftButton);
+    ASSERT_TRUE(tab->isLoading());
+    TestSupport::await(tab->load(true));
+    EXPECT_EQ(tab->announcements().size(), 20);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return cards().size() == 20; })) << cards().size();
+    QStringList pages;
+    for (const auto& r : server.requests("GET", "/announcements/class-room/" + kClass)) pages << r.query.value("page");
+    EXPECT_EQ(pages, (QStringList{"1", "2", "1"}));
 }
 
 TEST_F(ClassAnnouncementsTabTest, AnswerWithoutPagingBlock_CardsWithoutMoreButton_TitleAsWritten) {
