@@ -162,8 +162,9 @@ QWidget* PayrollPage::buildPeriodsTab() {
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(10);
-    auto* create = new QPushButton(QStringLiteral("+ Créer un mois de paie"), body);
+    auto* create = new QPushButton(QStringLiteral("Créer un mois de paie"), body);
     create->setObjectName(QStringLiteral("payrollCreatePeriod"));
+    create->setIcon(AppIcons::onFilled(QStringLiteral("add")));
     connect(create, &QPushButton::clicked, this, [this] { QCoro::connect(createPeriod(), this, [] {}); });
     layout->addWidget(create, 0, Qt::AlignLeft);
     auto* hint = PlainLabel::create(
