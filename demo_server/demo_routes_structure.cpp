@@ -300,7 +300,7 @@ void registerStructure(DemoApi& api) {
     api.resource(QStringLiteral("/periods"), QStringLiteral("periods"), {}, needs({{"title", "titre"}}));
     api.list(QStringLiteral("/periods/degree/*"), QStringLiteral("periods"), byPath({"degree_id"}));
     api.list(QStringLiteral("/periods/term/*"), QStringLiteral("periods"), byPath({"term_id"}));
-    api.resource(QStringLiteral("/exams"), QStringLiteral("exams"), {}, needs({{"name", "nom"}}));
+    api.resource(QStringLiteral("/exams"), QStringLiteral("exams"), {}, needs({{"title", "titre"}}));
     api.list(QStringLiteral("/exams/degree/*"), QStringLiteral("exams"), byPath({"degree_id"}));
     api.list(QStringLiteral("/exams/term/*"), QStringLiteral("exams"), byPath({"term_id"}));
     api.resource(QStringLiteral("/regimes"), QStringLiteral("regimes"), {}, needs({{"title", "titre"}}));

@@ -404,9 +404,8 @@ void registerTeaching(DemoApi& api) {
         const DemoTeaching::KindKeys& k = DemoTeaching::keys(t.kind);
         t.unit = api.idOf(k.units, req.field(k.unitKey));
         if (const auto unit = store.findById(k.units, t.unit)) {
-            const QString abbreviation =
-                DemoJson::text(*unit, t.kind == DemoTeaching::Kind::period ? "abbreviation" : "code");
-            t.unitTitle = abbreviation.isEmpty() ? DemoJson::text(*unit, "title") : abbreviation;
+            const QString abbreviation = DemoTeaching::unitAbbreviation(*unit);
+            t.unitTitle = abbreviation.isEmpty() ? DemoTeaching::unitTitle(*unit) : abbreviation;
         }
         return t;
     };

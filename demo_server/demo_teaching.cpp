@@ -6,6 +6,16 @@
 
 namespace DemoTeaching {
 
+QString unitTitle(const JsonObject& unit) {
+    const QString title = DemoJson::text(unit, "title");
+    return title.isEmpty() ? DemoJson::text(unit, "name") : title;
+}
+
+QString unitAbbreviation(const JsonObject& unit) {
+    const QString abbreviation = DemoJson::text(unit, "abbreviation");
+    return abbreviation.isEmpty() ? DemoJson::text(unit, "code") : abbreviation;
+}
+
 const KindKeys& keys(Kind kind) {
     static const KindKeys period{QStringLiteral("periods"),
                                  QStringLiteral("max_periods"),
@@ -172,8 +182,8 @@ JsonArray studentTerms(const DemoStore& store, const JsonObject& student) {
         }) > 0;
         JsonObject out{{"id", DemoJson::id(unit)},
                        {"uuid", unit.at("uuid")},
-                       {"title", unit.at(kind == Kind::exam ? "name" : "title")},
-                       {"abbreviation", unit.at(kind == Kind::exam ? "code" : "abbreviation")},
+                       {"title", JsonValue::fromQString(unitTitle(unit))},
+                       {"abbreviation", JsonValue::fromQString(unitAbbreviation(unit))},
                        {"start_date", unit.if_contains("start_date") ? unit.at("start_date") : Json(nullptr)},
                        {"end_date", unit.if_contains("end_date") ? unit.at("end_date") : Json(nullptr)},
                        {"is_proclaimed", proclaimed},

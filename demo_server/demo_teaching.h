@@ -33,6 +33,11 @@ struct KindKeys {
 };
 const KindKeys& keys(Kind kind);
 
+// A period's or an exam's title and abbreviation: "title" and "abbreviation" as the app writes
+// them, else "name" and "code", which an exam may carry instead.
+QString unitTitle(const JsonObject& unit);
+QString unitAbbreviation(const JsonObject& unit);
+
 // The class's untaught and hidden course ids, as the last PUT sent them (texts, ids or uuids).
 inline const QString kCourseFlags = QStringLiteral("class_course_flags");
 

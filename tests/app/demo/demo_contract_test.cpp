@@ -75,6 +75,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -94,6 +96,7 @@ struct CatalogueRoute {
     QString name;
     QString path;
     QStringList verbs;
+    QStringList callers;  // the folders whose code calls it: a feature's whole folder, else the file's own
 };
 
 QString sourceRoot() { return QDir(QStringLiteral(VELTRA_TEST_SOURCE_DIR "/..")).absolutePath(); }
@@ -135,8 +138,9 @@ Catalogue readCatalogue() {
         out.unreadable << QStringLiteral("src/core/network/api_endpoints.{h,cpp} introuvables");
         return out;
     }
-    // Who calls what: every use of an entry outside the catalogue itself.
-    QSet<QString> called;
+    // Who calls what: every use of an entry outside the catalogue itself, by the folder that calls it.
+    QMap<QString, QSet<QString>> called;
+    static const QRegularExpression feature(QStringLiteral("^(.*/src/features/[^/]+)/"));
     static const QRegularExpression use(QStringLiteral(R"(ApiEndpoints::(\w+))"));
     QDirIterator files(sourceRoot() + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                        QDir::Files, QDirIterator::Subdirectories);
@@ -146,7 +150,9 @@ Catalogue readCatalogue() {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) continue;
         const QString text = QString::fromUtf8(file.readAll());
-        for (auto it = use.globalMatch(text); it.hasNext();) called.insert(it.next().captured(1));
+        const QRegularExpressionMatch inFeature = feature.match(path);
+        const QString folder = inFeature.hasMatch() ? inFeature.captured(1) : QFileInfo(path).absolutePath();
+        for (auto it = use.globalMatch(text); it.hasNext();) called[it.next().captured(1)].insert(folder);
     }
     QMap<QString, QString> paths;
     static const QRegularExpression definition(QStringLiteral(R"(QString ApiEndpoints::(\w+)\([^)]*\)\s*\{)"));
@@ -183,7 +189,9 @@ Catalogue readCatalogue() {
             if (!out.unreadable.contains(name)) out.unreadable << name;
             continue;
         }
-        out.routes << CatalogueRoute{name, paths.value(name), verbs};
+        QStringList callers = called.value(name).values();
+        callers.sort();
+        out.routes << CatalogueRoute{name, paths.value(name), verbs, callers};
     }
     return out;
 }
@@ -914,6 +922,44 @@ TEST_F(DemoReadsTest, EveryReadOfTheScreens_Answers2xx_AndTheAppsReadersTakeReco
 
 // --- 1. the catalogue walk ----------------------------------------------------------------------
 
+// The keys a refusal names ("errors": {"person.first_name": [...]}) that the code calling the route
+// never writes: the demo then wants a body the app cannot send (it asked for `current_password`
+// where the app sends `otp_code`). A key counts as written when its name is a string literal in a
+// file of a folder that calls the route (the body may be built by the page or by a model).
+QStringList keysTheAppNeverWrites(const Reply& r, const QStringList& callers) {
+    static QHash<QString, QString> sources;  // folder -> its code, read once
+    const JsonObject* o = r.json ? r.json->if_object() : nullptr;
+    const Json* errors = o ? o->if_contains("errors") : nullptr;
+    if (!errors || !errors->is_object()) return {};
+    QStringList out;
+    for (const auto& entry : errors->as_object()) {
+        QString key;
+        for (const QString& part : QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size())).split(u'.')) {
+            bool number = false;
+            part.toInt(&number);
+            if (!number && part != QLatin1String("*")) key = part;
+        }
+        if (key.isEmpty()) continue;
+        const QString literal = u'"' + key + u'"';
+        const bool written = std::any_of(callers.cbegin(), callers.cend(), [&](const QString& folder) {
+            auto it = sources.find(folder);
+            if (it == sources.end()) {
+                QString code;
+                QDirIterator files(folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                                   QDirIterator::Subdirectories);
+                while (files.hasNext()) {
+                    QFile file(files.next());
+                    if (file.open(QIODevice::ReadOnly)) code += QString::fromUtf8(file.readAll());
+                }
+                it = sources.insert(folder, code);
+            }
+            return it->contains(literal);
+        });
+        if (!written) out << key;
+    }
+    return out;
+}
+
 // The collection of the demo store a path argument names: "{id}" the resource before it
 // ("/payroll/periods/{id}/validate": payroll_periods, else periods), a named one its own
 // ("{classRoomId}": class_rooms).
@@ -1028,6 +1074,8 @@ TEST(DemoContractWalk, EveryCatalogueRouteTheAppCalls_IsAnsweredForOneOfTheDemoA
             else if (r.status == 403) fault = QStringLiteral("refusée à chaque compte de démonstration");
             else if (r.status == 404 && method == QLatin1String("GET") && real)
                 fault = QStringLiteral("enregistrement introuvable alors qu'il existe : %1").arg(r.message());
+            else if (const QStringList keys = keysTheAppNeverWrites(r, step.route->callers); !keys.isEmpty())
+                fault = QStringLiteral("le serveur exige %1, que l'app n'envoie jamais").arg(keys.join(QStringLiteral(", ")));
             else if (r.status != 404) ++refusedBody;  // a body or a query of the walk's own, refused
             if (r.status >= 200 && r.status < 300) ++answered;
         }
@@ -1189,6 +1237,35 @@ TEST_F(DemoWritesTest, AnEventLimitedToOneSection_KeepsThatLimit_WhenReadBackAnd
         events.updateEvent(id, QStringLiteral("Sortie pédagogique au musée"), QString(), day, day, {}));
     EXPECT_TRUE(everyone.degreeSchools.isEmpty());
     EXPECT_TRUE(everyone.appliesToAllSections);
+}
+
+TEST_F(DemoWritesTest, AnExamCreatedAsTheFormSendsIt_IsAccepted_AndTheStudentsGradesStillRead) {
+    // given the administrator, a term of the section's degree and a student of the section
+    const UserModel admin = signIn(QStringLiteral("admin@ecole-demo.test"), QStringLiteral("demo-admin"));
+    ASSERT_TRUE(admin.primaryDegreeSchool);
+    const Json section(*admin.primaryDegreeSchool);
+    const QString degree = text(section.at("degree"), "uuid");
+    const QList<TermModel> terms = TestSupport::await(TermsRemoteDataSource().getTermsByDegree(degree));
+    ASSERT_FALSE(terms.isEmpty());
+    const StudentsResponseModel students =
+        TestSupport::await(StudentsRemoteDataSource().getStudents(text(section, "uuid"), QStringLiteral("registrations")));
+    ASSERT_FALSE(students.data.isEmpty());
+
+    // when an exam is created with the body the exam form sends (a title and an abbreviation)
+    ExamDraft draft;
+    draft.title = QStringLiteral("Examen de rattrapage");
+    draft.abbreviation = QStringLiteral("RAT");
+    draft.startDate = terms.front().endDate;
+    draft.endDate = terms.front().endDate;
+    draft.degreeId = degree;
+    draft.termId = terms.front().uuid;
+    const ExamModel exam = TestSupport::await(ExamsRemoteDataSource().createExam(draft));
+
+    // then it is kept as sent, and the student's grades, which list every exam of the term, still read
+    EXPECT_EQ(exam.title.value_or(QString()), *draft.title);
+    const JsonObject grades =
+        TestSupport::await(StudentsRemoteDataSource().getStudentEvaluations(students.data.front().uuid.value_or(QString())));
+    EXPECT_TRUE(JsonText::toString(Json(grades)).contains(*draft.title));
 }
 
 TEST_F(DemoWritesTest, AnAgentCreatedWithThePersonTheFormSends_IsAccepted) {
