@@ -344,7 +344,7 @@ void seed(Writer& w, const QDate& today) {
         {"Langues", "LANG", {{"Français", 20}, {"Anglais", 10}}},
         {"Sciences", "SC", {{"Mathématiques", 20}, {"Sciences naturelles", 10}, {"Physique", 10}}},
         {"Sciences humaines", "SH", {{"Histoire", 10}, {"Géographie", 10}}},
-        {"Éducation", "EDU", {{"Éducation civique et morale", 10}}},
+        {"Éducation", "EDU", {{"Éducation civique & morale", 10}}},
     };
     struct Course {
         qint64 id;

@@ -7,11 +7,13 @@
 
 #include "core/network/api_base_url_service.h"
 #include "core/network/api_client.h"
+#include "core/utils/mnemonics.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -68,4 +70,58 @@ TEST_F(ServedTextAuditTest, PlainLabelsAndTextsNotServed_Pass) {
     QLabel own;
     paint(own, QStringLiteral("<b>Classes</b>"));
     EXPECT_EQ(ServedTextAudit::findings(), QStringList());
+}
+
+// Dates: an ISO date or date-time fails in a label, served or not; the formatted date, a school
+// year, a uuid and a file name pass.
+TEST_F(ServedTextAuditTest, IsoDateInALabel_FailsWhereverItCameFrom) {
+    const struct {
+        const char* text;
+        bool fails;
+    } cases[] = {
+        {"Né le 2013-03-15", true},
+        {"Délibération : 2026-10-21T10:00:00Z", true},
+        {"2026-10-21 10:00:00", true},
+        {"Né le 15/03/2013", false},
+        {"Année 2025-2026", false},
+        {"7e6d5c4b-3a29-4817-a6b5-c4d3e2f1a0b9", false},
+        {"Enregistré : recu_2026-03-05.pdf", false},
+        {"2026-13-45", false},
+    };
+    for (const auto& c : cases) {
+        ServedTextAudit::resetForTest();
+        QLabel label;
+        label.setObjectName(QStringLiteral("dateLabel"));
+        label.setTextFormat(Qt::PlainText);
+        SCOPED_TRACE(c.text);
+        if (c.fails)
+            EXPECT_NONFATAL_FAILURE(paint(label, QString::fromUtf8(c.text)), "dateLabel");
+        else
+            paint(label, QString::fromUtf8(c.text));
+        EXPECT_EQ(ServedTextAudit::findings().size(), c.fails ? 1 : 0) << c.text;
+    }
+}
+
+// "&": a served text with "&" on a button reads as written only doubled; the app's own "&" that
+// no letter follows fails too.
+TEST_F(ServedTextAuditTest, AmpersandOnAButton_FailsUnlessDoubled) {
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/courses/5"),
+                  R"({"success":true,"data":{"id":5,"title":"Arts&Métiers"}})");
+    TestSupport::await(api.get(QStringLiteral("/courses/5")));
+    const auto show = [](QPushButton& button, const QString& text) {
+        button.setText(text);
+        button.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+        button.repaint();
+    };
+    QPushButton served;
+    served.setObjectName(QStringLiteral("courseButton"));
+    EXPECT_NONFATAL_FAILURE(show(served, QStringLiteral("Arts&Métiers")), "courseButton");
+    QPushButton own;
+    own.setObjectName(QStringLiteral("publishButton"));
+    EXPECT_NONFATAL_FAILURE(show(own, QStringLiteral("Publier & notifier")), "publishButton");
+    QPushButton escaped, mnemonic;
+    show(escaped, Mnemonics::escaped(QStringLiteral("Arts&Métiers")));
+    show(mnemonic, QStringLiteral("&Enregistrer"));
+    EXPECT_EQ(ServedTextAudit::findings().size(), 2);
 }

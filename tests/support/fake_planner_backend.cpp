@@ -93,7 +93,7 @@ FakePlannerSchool FakePlannerSchool::generate(const Options& o) {
     static const char* const kDays[] = {"Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi", "Dimanche"};
     static const char* const kCourses[] = {"Mathématiques", "Français", "Anglais",    "Histoire",
                                            "Géographie",    "Physique", "Chimie",     "Biologie",
-                                           "Informatique",  "Dessin",   "Musique",    "Éducation physique",
+                                           "Informatique",  "Dessin",   "Arts & Musique", "Éducation physique",
                                            "Religion",      "Latin",    "Philosophie"};
     static const char* const kNames[] = {"Amani",   "Bisimwa",  "Chance",  "Dorcas", "Espoir", "Furaha",
                                          "Grâce",   "Héritier", "Imani",   "Josué",  "Kavira", "Lumière",

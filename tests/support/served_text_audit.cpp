@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -165,11 +166,23 @@ private:
         return false;
     }
 
+    // A served date as written, or any text of the ISO form ("2013-03-15", "2026-10-21T10:00:00Z")
+    // for a real day: the app writes its dates as the formatters do, so such a text comes from a
+    // server (the demo back end's, which the audit does not hear) or from a date written with
+    // Qt::ISODate. A date inside a file name ("recu_2026-03-05.pdf") is left alone.
     static QString servedDateIn(const QString& text) {
         if (text.size() < 10 || !text.contains(u'-')) return {};
-        std::lock_guard lock(g_mutex);
-        for (const QString& date : std::as_const(g_servedDates))
-            if (text.contains(date)) return date;
+        {
+            std::lock_guard lock(g_mutex);
+            for (const QString& date : std::as_const(g_servedDates))
+                if (text.contains(date)) return date;
+        }
+        static const QRegularExpression iso(QStringLiteral(
+            "(?<![\\w/-])(\\d{4}-\\d{2}-\\d{2})([T ]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?(Z|[+-]\\d{2}:?\\d{2})?)?(?![\\w-]|\\.\\w)"));
+        for (auto it = iso.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (QDate::fromString(m.captured(1), Qt::ISODate).isValid()) return m.captured(0);
+        }
         return {};
     }
 
@@ -181,8 +194,8 @@ private:
         if (const QString date = servedDateIn(text); !date.isEmpty()) {
             const QString line = describe(w) + QStringLiteral(": ") + text;
             report(QStringLiteral("date ") + line,
-                   "Date du serveur affichée telle quelle (passez-la par DateTimeFormat) : " + line.toStdString() +
-                       " — date servie : " + date.toStdString());
+                   "Date affichée au format ISO (passez-la par DateTimeFormat) : " + line.toStdString() +
+                       " — date : " + date.toStdString());
         }
     }
 
@@ -235,10 +248,6 @@ private:
     void checkCells(QAbstractItemView* view) {
         QAbstractItemModel* model = view->model();
         if (!model) return;
-        {
-            std::lock_guard lock(g_mutex);
-            if (g_servedDates.isEmpty()) return;
-        }
         const QModelIndex root = view->rootIndex();
         const int rows = std::min(model->rowCount(root), 300);
         const int columns = std::min(model->columnCount(root), 40);
@@ -256,8 +265,8 @@ private:
                 if (date.isEmpty()) continue;
                 const QString line = describe(view) + QStringLiteral(" [%1,%2]: ").arg(r).arg(c) + text;
                 report(QStringLiteral("date ") + describe(view) + u' ' + QString::number(c),
-                       "Date du serveur affichée telle quelle dans une cellule (passez-la par DateTimeFormat) : " +
-                           line.toStdString() + " — date servie : " + date.toStdString());
+                       "Date affichée au format ISO dans une cellule (passez-la par DateTimeFormat) : " +
+                           line.toStdString() + " — date : " + date.toStdString());
                 return;
             }
     }

@@ -3,9 +3,9 @@
 // name holding "<b>" would then be drawn bold (or a link, an image). The fake back end records the
 // display texts of its JSON answers; the audit checks each label when it paints with a new text,
 // and fails the running test with the label's name and text.
-// It holds two more rules over what is painted: a served date or date-time ("2013-03-15",
-// "2026-10-21T10:00:00Z") never shows as written in a label or a table cell (the app's date
-// formatters show it); and a button, tab, check box, radio button, group box or menu never reads
+// It holds two more rules over what is painted: a date or date-time never shows in its ISO form
+// ("2013-03-15", "2026-10-21T10:00:00Z") in a label, a read-only field or a table cell, whether
+// the fake back end served it or not (the app's date formatters show it); and a button, tab, check box, radio button, group box or menu never reads
 // an "&" of a served text, or an "&" that no letter follows, as a keyboard-shortcut mark.
 #pragma once
 

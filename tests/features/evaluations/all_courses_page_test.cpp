@@ -151,7 +151,7 @@ TEST_F(AllCoursesPageTest, ChosenClass_ListsItsCoursesByDomainWithLabels_DropsFo
     EXPECT_EQ(asked.query.value("with"), "level.degree,option.degree,studyDomain,studySubDomain.studyDomain");
     // Domain by sub-domain, by UUID, as an object and as a number: one group; then no domain.
     EXPECT_EQ(columnTexts(page->table(), 1),
-              QStringList({"Physique", "Algèbre", "Biologie", "Géométrie", "Ateliers", "Zoologie"}));
+              QStringList({"Physique", "Algèbre", "Biologie", "Géométrie", "Arts & Ateliers", "Zoologie"}));
     EXPECT_EQ(columnTexts(page->table(), 0), QStringList({"1", "2", "3", "4", "5", "6"}));
     EXPECT_EQ(cell(page->table(), 0, 2), "7e Sc");
     EXPECT_EQ(child<QLabel>(page, "coursesCount")->text(), "6 cours");

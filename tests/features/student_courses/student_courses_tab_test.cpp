@@ -192,7 +192,7 @@ TEST_F(StudentCoursesTabTest, Loaded_TableBandsMaximaHoursAndTeachers) {
                           "[MATHÉMATIQUES]",
                           "algèbre | 10 | - | - | 3 | Kabila",
                           "[AUTRE]",
-                          "Chimie | 10 | - | - | 1 | —",
+                          "Chimie & Biologie | 10 | - | - | 1 | —",
                           "Physique | 20 | 20 | 40 | 2 | M. Ilunga",
                           "[LANGUES]",
                           "Français | 15 | - | - | 1.5 | —",
@@ -200,7 +200,7 @@ TEST_F(StudentCoursesTabTest, Loaded_TableBandsMaximaHoursAndTeachers) {
                           "Dessin | 5 | - | - | 0.5 | —",
                       }));
     EXPECT_FALSE(model->index(rowOf(QStringLiteral("Dessin")), 0).data(StudentCoursesTableModel::TaughtRole).toBool());
-    EXPECT_TRUE(model->index(rowOf(QStringLiteral("Chimie")), 0).data(StudentCoursesTableModel::TaughtRole).toBool());
+    EXPECT_TRUE(model->index(rowOf(QStringLiteral("Chimie & Biologie")), 0).data(StudentCoursesTableModel::TaughtRole).toBool());
     EXPECT_TRUE(model->index(rowOf(QStringLiteral("Dessin")), 0).data(Qt::FontRole).value<QFont>().italic());
     // banners span the whole table, so the bands keep the same columns
     EXPECT_EQ(tab->table()->columnSpan(0, 0), model->columnCount());
@@ -260,17 +260,17 @@ const QList<FallbackCase>& fallbackCases() {
         {"domains_fail_courses_keep_their_own",
          [](StudentCoursesTabTest& t) { t.failRoute(QStringLiteral("/study-domains/level/*/option/*")); },
          {"[SCIENCES]", "[MATHÉMATIQUES]", "algèbre | 10 | - | - | 3 | Kabila", "[AUTRE]",
-          "Chimie | 10 | - | - | 1 | —", "Physique | 20 | 20 | 40 | 2 | M. Ilunga", "[AUTRE]",
+          "Chimie & Biologie | 10 | - | - | 1 | —", "Physique | 20 | 20 | 40 | 2 | M. Ilunga", "[AUTRE]",
           "Français | 15 | - | - | 1.5 | —", "[AUTRE]", "Dessin | 5 | - | - | 0.5 | —"}},
         {"holders_fail_no_teacher",
          [](StudentCoursesTabTest& t) { t.failRoute(QStringLiteral("/course-holders")); },
-         {"[SCIENCES]", "[MATHÉMATIQUES]", "algèbre | 10 | - | - | 3 | —", "[AUTRE]", "Chimie | 10 | - | - | 1 | —",
+         {"[SCIENCES]", "[MATHÉMATIQUES]", "algèbre | 10 | - | - | 3 | —", "[AUTRE]", "Chimie & Biologie | 10 | - | - | 1 | —",
           "Physique | 20 | 20 | 40 | 2 | —", "[LANGUES]", "Français | 15 | - | - | 1.5 | —", "[AUTRE]",
           "Dessin | 5 | - | - | 0.5 | —"}},
         {"scale_fails_scale_one_and_no_override",
          [](StudentCoursesTabTest& t) { t.failRoute(QStringLiteral("/academic-structure/course-study-hours/config")); },
          {"[SCIENCES]", "[MATHÉMATIQUES]", "algèbre | 10 | - | - | 1 | Kabila", "[AUTRE]",
-          "Chimie | 10 | - | - | 1 | —", "Physique | 20 | 20 | 40 | 2 | M. Ilunga", "[LANGUES]",
+          "Chimie & Biologie | 10 | - | - | 1 | —", "Physique | 20 | 20 | 40 | 2 | M. Ilunga", "[LANGUES]",
           "Français | 15 | - | - | 1.5 | —", "[AUTRE]", "Dessin | 5 | - | - | 0.5 | —"}},
         {"overrides_fail_scale_kept",
          [](StudentCoursesTabTest& t) {
@@ -279,7 +279,7 @@ const QList<FallbackCase>& fallbackCases() {
              t.failRoute(QStringLiteral("/academic-structure/course-study-hours/overrides"));
          },
          {"[SCIENCES]", "[MATHÉMATIQUES]", "algèbre | 10 | - | - | 2 | Kabila", "[AUTRE]",
-          "Chimie | 10 | - | - | 2 | —", "Physique | 20 | 20 | 40 | 4 | M. Ilunga", "[LANGUES]",
+          "Chimie & Biologie | 10 | - | - | 2 | —", "Physique | 20 | 20 | 40 | 4 | M. Ilunga", "[LANGUES]",
           "Français | 15 | - | - | 3 | —", "[AUTRE]", "Dessin | 5 | - | - | 1 | —"}},
         {"class_reread_fails_payload_class_used",
          [](StudentCoursesTabTest& t) {
@@ -288,7 +288,7 @@ const QList<FallbackCase>& fallbackCases() {
              t.failRoute(QStringLiteral("/class-rooms/") + kClass);
          },
          {"[SCIENCES]", "[MATHÉMATIQUES]", "algèbre | 10 | - | - | 3 | Kabila", "[AUTRE]",
-          "Chimie | 10 | - | - | 1 | —", "Physique | 20 | 20 | 40 | 2 | M. Ilunga", "[LANGUES]",
+          "Chimie & Biologie | 10 | - | - | 1 | —", "Physique | 20 | 20 | 40 | 2 | M. Ilunga", "[LANGUES]",
           "Français | 15 | - | - | 1.5 | —", "[AUTRE]", "Dessin | 5 | - | - | 0.5 | —"}},
     };
     return cases;

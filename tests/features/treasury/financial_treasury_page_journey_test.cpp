@@ -122,7 +122,7 @@ protected:
         auto& s = backend.state();
         s.currencies = {FakeTreasuryBackend::makeCurrency(kFc, "FC", "Franc congolais", "FC", true)};
         s.registers = {FakeTreasuryBackend::makeRegister(kR1, "Caisse centrale", "C1", {{kFc, 100.0}}, false, true),
-                       FakeTreasuryBackend::makeRegister(kR2, "Caisse annexe", "C2", {{kFc, 20.0}})};
+                       FakeTreasuryBackend::makeRegister(kR2, "Caisse annexe & Cantine", "C2", {{kFc, 20.0}})};
         s.accounts = {FakeTreasuryBackend::makeAccount(kA1, "Banque Rawbank", {{kFc, 500.0}})};
         s.agents = {FakeTreasuryBackend::makeAgent(kAgent, "Awa Mbuyi")};
         s.cashIns = {
@@ -316,7 +316,7 @@ TEST_F(FinancePageJourney, ContextSwitchWhileTheOldLoadIsLate_EndsOnTheNewContex
     // Once the old context's lists are on their way, the user picks the annex register.
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", outsPath) == sentBefore + 1; }));
     page->onTreasuryContextChanged(
-        {TreasuryContextKind::cashRegister, QString::fromLatin1(kR2), QStringLiteral("Caisse annexe")});
+        {TreasuryContextKind::cashRegister, QString::fromLatin1(kR2), QStringLiteral("Caisse annexe & Cantine")});
     ASSERT_TRUE(TestSupport::waitUntil([&] { return ready() && page->context()->id == QLatin1String(kR2); }, 10000));
     // Wait for the late answers of the first context to have arrived and been dropped.
     ASSERT_TRUE(watch.waitForFinished(outsPath, 2, 10000));

@@ -92,7 +92,7 @@ protected:
         auto& s = backend.state();
         s.currencies = {FakeTreasuryBackend::makeCurrency(kFc, "FC", "Franc congolais", "FC", true)};
         s.registers = {FakeTreasuryBackend::makeRegister(kR1, "Caisse centrale", "C1", {{kFc, 100.0}}, false, true),
-                       FakeTreasuryBackend::makeRegister(kR2, "Caisse annexe", "C2", {{kFc, 20.0}})};
+                       FakeTreasuryBackend::makeRegister(kR2, "Caisse annexe & Cantine", "C2", {{kFc, 20.0}})};
         s.accounts = {FakeTreasuryBackend::makeAccount(kA1, "Banque Rawbank", {{kFc, 500.0}})};
     }
 
@@ -482,7 +482,7 @@ TEST_F(TreasurySetupJourney, EditRegister_RefusalKeptInTheDialog_ThenAllFourFiel
     QPointer<QDialog> dialog = openDialog("registerDialog");
     ASSERT_TRUE(dialog);
     EXPECT_EQ(child<QLineEdit>(dialog, "registerCode")->text(), "C2");
-    EXPECT_EQ(child<QLineEdit>(dialog, "registerName")->text(), "Caisse annexe");
+    EXPECT_EQ(child<QLineEdit>(dialog, "registerName")->text(), "Caisse annexe & Cantine");
     typeInto(child<QLineEdit>(dialog, "registerName"), "Caisse du bloc B ");
     backend.setBeforeWrite([](const RecordedRequest& r) -> std::optional<FakeResponse> {
         if (r.method == "PUT") return FakeApiServer::json(R"({"success":false,"message":"Nom <b>déjà</b> pris"})", 422);

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/date_time_format.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/home_stats_card.h"
 #include "core/widgets/layout_clearing.h"
@@ -155,7 +156,7 @@ void TreasuryDashboardTab::setFigures(Figures figures) {
         auto* texts2 = new QVBoxLayout;
         texts2->addWidget(PlainLabel::create(a.agentName, row, QStringLiteral("agentName")));
         QString detail = QString::number(a.loansCount) + QStringLiteral(" crédit(s)");
-        if (a.nextRepaymentDate) detail += QStringLiteral(" · Échéance ") + *a.nextRepaymentDate;
+        if (a.nextRepaymentDate) detail += QStringLiteral(" · Échéance ") + DateTimeFormat::formatDate(a.nextRepaymentDate);
         QLabel* detailLabel = PlainLabel::create(detail, row, QStringLiteral("agentDetail"));
         detailLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().secondaryText.name()));
         texts2->addWidget(detailLabel);
