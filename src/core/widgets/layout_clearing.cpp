@@ -8,12 +8,14 @@ namespace LayoutClearing {
 namespace {
 
 // Takes the items of `layout` but the last `keepLast`, does `drop` with each one's widget (if it
-// has one), and deletes the item.
+// has one) and with the widgets of a nested layout (which are the parent widget's children too:
+// left alone, they would stay where they were, drawn over what is built anew), and deletes the item.
 template <typename Drop>
 void drain(QLayout* layout, int keepLast, Drop drop) {
     while (layout->count() > keepLast) {
         QLayoutItem* item = layout->takeAt(0);
         if (QWidget* w = item->widget()) drop(w);
+        if (QLayout* nested = item->layout()) drain(nested, 0, drop);
         delete item;
     }
 }

@@ -1,5 +1,5 @@
 // Emptying a layout whose widgets are built anew, in the ways the screens need, and dropping
-// one widget that is built anew.
+// one widget that is built anew. The widgets of the layouts nested in it go the same way.
 #pragma once
 
 #include "core/utils/qt_fwd.h"

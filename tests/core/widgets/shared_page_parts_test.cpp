@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -304,4 +305,34 @@ TEST_F(SharedPartsTest, LayoutClearing_DetachedRowsAreGoneAtOnce_ClosingStretchS
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(std::all_of(rows.begin(), rows.end(), [](const QPointer<QLabel>& row) { return row.isNull(); }));
     EXPECT_TRUE(single.isNull());
+}
+
+// A view rebuilt into the same layout: the widgets of a row nested as a layout (a badge beside a
+// column of names) go with it, whichever way the layout is emptied; they stayed and were drawn
+// under the new ones.
+TEST_F(SharedPartsTest, LayoutClearing_WidgetsOfNestedLayoutsGoToo) {
+    const std::pair<const char*, void (*)(QLayout*)> ways[] = {
+        {"deleteLater", LayoutClearing::deleteLater},
+        {"deleteNow", LayoutClearing::deleteNow},
+        {"hideAndDeleteLater", LayoutClearing::hideAndDeleteLater},
+        {"detachAndDeleteLater", [](QLayout* l) { LayoutClearing::detachAndDeleteLater(l); }},
+    };
+    for (const auto& [name, clear] : ways) {
+        auto* host = new QWidget(&window);
+        auto* column = new QVBoxLayout(host);
+        auto* top = new QHBoxLayout;
+        const QPointer<QLabel> badge = new QLabel(QStringLiteral("LA"), host);
+        top->addWidget(badge);
+        auto* names = new QVBoxLayout;
+        const QPointer<QLabel> title = new QLabel(QStringLiteral("Nom"), host);
+        names->addWidget(title);
+        top->addLayout(names, 1);
+        column->addLayout(top);
+        clear(column);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(column->count(), 0) << name;
+        EXPECT_TRUE(badge.isNull()) << name;
+        EXPECT_TRUE(title.isNull()) << name;
+        delete host;
+    }
 }
