@@ -20,7 +20,10 @@
 #include "core/state/scope.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/json_records.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -151,7 +154,7 @@ AgentDetailContent::AgentDetailContent(JsonObject agent, std::function<void()> o
     auto* header = new QFrame(page);
     header->setObjectName(QStringLiteral("agentDetailHeader"));
     auto* headerRow = new QHBoxLayout(header);
-    auto* backButton = iconButton(QStringLiteral("agentBackButton"), QStringLiteral("←"), QStringLiteral("Retour"), header);
+    auto* backButton = iconButton(QStringLiteral("agentBackButton"), QStringLiteral("arrow_back"), QStringLiteral("Retour"), header);
     connect(backButton, &QToolButton::clicked, this, [this] {
         if (m_onBack) m_onBack();
     });
@@ -162,14 +165,16 @@ AgentDetailContent::AgentDetailContent(JsonObject agent, std::function<void()> o
     m_title->setStyleSheet(QStringLiteral("font-weight:bold;font-size:16px;"));
     m_title->setMinimumWidth(40);
     headerRow->addWidget(m_title, 1);
-    m_delete = iconButton(QStringLiteral("deleteAgentButton"), QStringLiteral("🗑"), QStringLiteral("Supprimer l'agent"), header);
-    m_delete->setStyleSheet(QStringLiteral("color:#DC2626;"));
+    m_delete = iconButton(QStringLiteral("deleteAgentButton"), QStringLiteral("delete_outline"),
+                          QStringLiteral("Supprimer l'agent"), header, AppTheme::current().error);
     connect(m_delete, &QToolButton::clicked, this, [this] { QCoro::connect(confirmAndDeleteAgent(), this, [] {}); });
     headerRow->addWidget(m_delete);
-    m_edit = iconButton(QStringLiteral("editAgentButton"), QStringLiteral("✎"), QStringLiteral("Modifier"), header);
+    m_edit = iconButton(QStringLiteral("editAgentButton"), QStringLiteral("edit"), QStringLiteral("Modifier"), header);
     connect(m_edit, &QToolButton::clicked, this, &AgentDetailContent::toggleEditMode);
     headerRow->addWidget(m_edit);
-    m_save = iconButton(QStringLiteral("saveAgentButton"), QStringLiteral("💾"), QStringLiteral("Enregistrer"), header);
+    m_save = iconButton(QStringLiteral("saveAgentButton"), QStringLiteral("save"), QStringLiteral("Enregistrer"), header,
+                        AppTheme::current().primary);
+    m_saveRing = new BusyButtonRing(m_save, 18);
     connect(m_save, &QToolButton::clicked, this, [this] { QCoro::connect(saveAgent(), this, [] {}); });
     headerRow->addWidget(m_save);
     column->addWidget(header);
@@ -593,11 +598,15 @@ void AgentDetailContent::refresh() {
     m_delete->setEnabled(!m_busy);
     m_edit->setVisible(m_mayEdit);
     m_edit->setEnabled(!m_busy);
-    m_edit->setText(m_editing ? QStringLiteral("✕") : QStringLiteral("✎"));
+    const QString editIcon = m_editing ? QStringLiteral("close") : QStringLiteral("edit");
+    if (m_edit->property("iconName").toString() != editIcon) {
+        m_edit->setIcon(AppIcons::icon(editIcon));
+        m_edit->setProperty("iconName", editIcon);
+    }
     m_edit->setToolTip(m_editing ? QStringLiteral("Annuler") : QStringLiteral("Modifier"));
+    m_edit->setAccessibleName(m_edit->toolTip());
     m_save->setVisible(m_mayEdit && m_editing);
-    m_save->setEnabled(!m_busy);
-    m_save->setText(m_busy ? QStringLiteral("…") : QStringLiteral("💾"));
+    m_saveRing->setBusy(m_busy);
     if (m_form) {
         m_form->setBusy(m_busy);
         m_form->setVisible(m_editing);

@@ -30,6 +30,7 @@
 class AgentEditForm;
 class AgentTeachingAssignmentSection;
 class AgentWeeklyAvailabilitySection;
+class BusyButtonRing;
 class RefreshScrollArea;
 
 class AgentDetailContent : public QWidget {
@@ -92,6 +93,7 @@ private:
     QToolButton* m_delete;
     QToolButton* m_edit;
     QToolButton* m_save;
+    BusyButtonRing* m_saveRing;
     QWidget* m_body;
     QTabBar* m_tabs;
     QStackedWidget* m_tabPages;

@@ -7,6 +7,7 @@
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/chip.h"
 #include "core/widgets/two_line_item_delegate.h"
+#include "core/widgets/home_icon_button.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -44,10 +45,8 @@ AgentAssignmentPickerPage::AgentAssignmentPickerPage(AgentTeachingAssignmentSect
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(8, 6, 8, 6);
     m_headerRow = new QHBoxLayout;
-    auto* back = new QToolButton(header);
-    back->setObjectName(QStringLiteral("pickerBackButton"));
-    back->setText(QStringLiteral("←"));
-    back->setToolTip(QStringLiteral("Retour"));
+    auto* back = HomeIconButton::create(QStringLiteral("pickerBackButton"), QStringLiteral("arrow_back"),
+                                        QStringLiteral("Retour"), {}, header, QColor(), 22);
     connect(back, &QToolButton::clicked, m_state, &AgentTeachingAssignmentSectionState::closeOpenPicker);
     m_headerRow->addWidget(back);
     m_title = new QLabel(header);

@@ -9,6 +9,7 @@
 #include "core/utils/json_parse.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/home_icon_button.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -99,15 +100,11 @@ AgentTeachingAssignmentSection::AgentTeachingAssignmentSection(QString degreeSch
     m_titularText = plainLabel(QString(), m_titularBox);
     m_titularText->setAttribute(Qt::WA_TransparentForMouseEvents);
     titularBoxLayout->addWidget(m_titularText, 1);
-    m_clearTitulars = new QToolButton(m_titularBox);
-    m_clearTitulars->setObjectName(QStringLiteral("clearTitularsButton"));
-    m_clearTitulars->setText(QStringLiteral("✕"));
-    m_clearTitulars->setToolTip(QStringLiteral("Tout retirer"));
+    m_clearTitulars = HomeIconButton::create(QStringLiteral("clearTitularsButton"), QStringLiteral("close"),
+                                             QStringLiteral("Tout retirer"), {}, m_titularBox, QColor(), 20);
     titularBoxLayout->addWidget(m_clearTitulars);
-    m_chooseTitulars = new QToolButton(m_titularBox);
-    m_chooseTitulars->setObjectName(QStringLiteral("chooseTitularsButton"));
-    m_chooseTitulars->setText(QStringLiteral("✎"));
-    m_chooseTitulars->setToolTip(QStringLiteral("Choisir des classes"));
+    m_chooseTitulars = HomeIconButton::create(QStringLiteral("chooseTitularsButton"), QStringLiteral("edit"),
+                                              QStringLiteral("Choisir des classes"), {}, m_titularBox, QColor(), 20);
     titularBoxLayout->addWidget(m_chooseTitulars);
     m_titularBox->setMinimumHeight(40);
     titularRow->addWidget(m_titularBox);
@@ -274,10 +271,8 @@ void AgentTeachingAssignmentSection::refreshAssignments() {
         line->addLayout(texts, 1);
         line->addWidget(hoursBadge(a));
         if (editable) {
-            auto* remove = new QToolButton(row);
-            remove->setObjectName(QStringLiteral("removeAssignmentButton"));
-            remove->setText(QStringLiteral("✕"));
-            remove->setToolTip(QStringLiteral("Retirer"));
+            auto* remove = HomeIconButton::create(QStringLiteral("removeAssignmentButton"), QStringLiteral("close"),
+                                                  QStringLiteral("Retirer"), {}, row, QColor(), 20);
             const QString key = a.key();
             connect(remove, &QToolButton::clicked, m_state, [state = m_state, key] { state->removeAssignment(key); });
             line->addWidget(remove);

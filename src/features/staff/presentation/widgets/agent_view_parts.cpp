@@ -1,5 +1,7 @@
 #include "features/staff/presentation/widgets/agent_view_parts.h"
 
+#include "core/widgets/home_icon_button.h"
+
 #include <QLabel>
 #include <QToolButton>
 
@@ -10,10 +12,7 @@ QLabel* AgentViewParts::plain(const QString& text, QWidget* parent) {
     return label;
 }
 
-QToolButton* AgentViewParts::iconButton(const QString& name, const QString& text, const QString& tip, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(tip);
-    return button;
+QToolButton* AgentViewParts::iconButton(const QString& name, const QString& icon, const QString& tip, QWidget* parent,
+                                        const QColor& colour) {
+    return HomeIconButton::create(name, icon, tip, {}, parent, colour, 22);
 }

@@ -228,7 +228,7 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     title->setStyleSheet(QStringLiteral("font-weight:bold;text-decoration:underline;font-size:16px;"));
     title->setAlignment(Qt::AlignCenter);
     header->addWidget(title, 1);
-    m_close = iconButton(QStringLiteral("closeButton"), QStringLiteral("✕"), QStringLiteral("Fermer"), this);
+    m_close = iconButton(QStringLiteral("closeButton"), QStringLiteral("close"), QStringLiteral("Fermer"), this);
     connect(m_close, &QToolButton::clicked, this, [this] {
         if (m_callbacks.onCancel) m_callbacks.onCancel();
     });
@@ -257,7 +257,7 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     auto* emailBox = new QHBoxLayout(emailLine);
     emailBox->setContentsMargins(0, 0, 0, 0);
     emailBox->addWidget(m_email, 1);
-    m_emailLookup = iconButton(QStringLiteral("emailLookupButton"), QStringLiteral("🔍"),
+    m_emailLookup = iconButton(QStringLiteral("emailLookupButton"), QStringLiteral("search"),
                                QStringLiteral("Vérifier l'email"), emailLine);
     emailBox->addWidget(m_emailLookup);
     m_emailRow = row(QStringLiteral("EMAIL *"), emailLine);
@@ -280,7 +280,7 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     m_phone = new PhoneNumberField(*m_phoneController, {}, phoneOptions, phoneLine);
     m_phone->setObjectName(QStringLiteral("phoneField"));
     phoneBox->addWidget(m_phone, 1);
-    m_phoneLookup = iconButton(QStringLiteral("phoneLookupButton"), QStringLiteral("🔍"),
+    m_phoneLookup = iconButton(QStringLiteral("phoneLookupButton"), QStringLiteral("search"),
                                QStringLiteral("Vérifier le téléphone"), phoneLine);
     phoneBox->addWidget(m_phoneLookup);
     m_lookupSpinner = new CircularSpinner(18, 2, phoneLine);
@@ -357,7 +357,7 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     m_hireDateLabel->setObjectName(QStringLiteral("hireDateLabel"));
     hireBox->addWidget(m_hireDateLabel, 1);
     m_hireDateClear =
-        iconButton(QStringLiteral("hireDateClear"), QStringLiteral("✕"), QStringLiteral("Effacer la date"), hireLine);
+        iconButton(QStringLiteral("hireDateClear"), QStringLiteral("close"), QStringLiteral("Effacer la date"), hireLine);
     connect(m_hireDateClear, &QToolButton::clicked, this, [this] {
         m_hireDate.reset();
         refresh();

@@ -26,6 +26,7 @@
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
+#include "core/widgets/home_icon_button.h"
 #include "shell/agent_permissions.h"
 #include "shell/home_content_hooks.h"
 #include "shell/menu_id.h"
@@ -123,11 +124,8 @@ StudyHoursPage::StudyHoursPage(const AgentPermissions& permissions, QWidget* par
     m_sheetView->setObjectName(QStringLiteral("studyHourSheet"));
     auto* sheet = new QVBoxLayout(m_sheetView);
     auto* header = new QHBoxLayout;
-    auto* back = new QToolButton(m_sheetView);
-    back->setObjectName(QStringLiteral("studyHourSheetBack"));
-    back->setText(QStringLiteral("←"));
-    back->setToolTip(QStringLiteral("Retour"));
-    connect(back, &QToolButton::clicked, this, [this] { closeSheet(); });
+    auto* back = HomeIconButton::create(QStringLiteral("studyHourSheetBack"), QStringLiteral("arrow_back"),
+                                        QStringLiteral("Retour"), [this] { closeSheet(); }, m_sheetView, QColor(), 22);
     header->addWidget(back);
     m_sheetTitle = plain(QString(), m_sheetView);
     m_sheetTitle->setObjectName(QStringLiteral("studyHourSheetTitle"));
@@ -347,9 +345,8 @@ void StudyHoursPage::refreshList() {
     }
     clearCards(m_cardsLayout);
     for (const NumberedHour& r : rows) {
-        auto* menuButton = new QToolButton;
-        menuButton->setObjectName(QStringLiteral("studyHourMenu_%1").arg(r.number));
-        menuButton->setText(QStringLiteral("⋮"));
+        auto* menuButton = HomeIconButton::create(QStringLiteral("studyHourMenu_%1").arg(r.number),
+                                                  QStringLiteral("more_vert"), QStringLiteral("Actions"), {}, nullptr);
         menuButton->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(menuButton);
         menu->addAction(QStringLiteral("Voir"), this, [this, hour = r.hour] { showSheet(hour); })

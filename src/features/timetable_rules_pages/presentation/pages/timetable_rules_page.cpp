@@ -2,6 +2,8 @@
 
 #include "features/timetable_rules_pages/presentation/widgets/timetable_rules_card.h"
 
+#include "core/widgets/home_icon_button.h"
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -12,11 +14,8 @@ TimetableRulesView::TimetableRulesView(Options options, QWidget* parent) : QWidg
     auto* root = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
     if (options.onClose) {
-        auto* back = new QToolButton(this);
-        back->setObjectName(QStringLiteral("timetableRulesBack"));
-        back->setText(QStringLiteral("←"));
-        back->setToolTip(QStringLiteral("Retour"));
-        connect(back, &QToolButton::clicked, this, [close = options.onClose] { close(); });
+        auto* back = HomeIconButton::create(QStringLiteral("timetableRulesBack"), QStringLiteral("arrow_back"),
+                                            QStringLiteral("Retour"), options.onClose, this, QColor(), 22);
         header->addWidget(back);
     }
     auto* title = new QLabel(QStringLiteral("Configuration de l’horaire"), this);

@@ -12,6 +12,7 @@
 #include "core/utils/mnemonics.h"
 #include "core/utils/search_pause.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/home_icon_button.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/save_cancel_row.h"
 #include "core/widgets/widget_tones.h"
@@ -603,12 +604,11 @@ QWidget* CourseTimingsSection::buildRow(int index, const CourseTimetableTimingMo
         second->addWidget(labeled(QStringLiteral("N heures"), lastN, row));
     }
     if (Presets::usesHours(course.preset)) {
-        auto* hours = new QToolButton(row);
-        hours->setObjectName(QStringLiteral("rowHours"));
-        hours->setText(QStringLiteral("🕒"));
-        hours->setToolTip(course.preset == QLatin1String("all_except") ? QStringLiteral("Heures à exclure")
-                                                                       : QStringLiteral("Choisir les heures"));
-        connect(hours, &QToolButton::clicked, this, [this, course] { pickHoursForRow(course); });
+        auto* hours = HomeIconButton::create(QStringLiteral("rowHours"), QStringLiteral("schedule"),
+                                             course.preset == QLatin1String("all_except")
+                                                 ? QStringLiteral("Heures à exclure")
+                                                 : QStringLiteral("Choisir les heures"),
+                                             [this, course] { pickHoursForRow(course); }, row, QColor(), 22);
         second->addWidget(hours, 0, Qt::AlignBottom);
     }
     column->addLayout(second);

@@ -14,6 +14,7 @@
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/save_cancel_row.h"
 #include "core/widgets/time_picker.h"
+#include "core/widgets/home_icon_button.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -168,10 +169,8 @@ public:
         kind->setObjectName(QStringLiteral("rowKind"));
         kind->addItem(QStringLiteral("Cours"), QStringLiteral("instruction"));
         kind->addItem(QStringLiteral("Pause"), QStringLiteral("break"));
-        removeButton = new QToolButton(this);
-        removeButton->setObjectName(QStringLiteral("rowRemove"));
-        removeButton->setText(QStringLiteral("✕"));
-        removeButton->setToolTip(QStringLiteral("Retirer"));
+        removeButton = HomeIconButton::create(QStringLiteral("rowRemove"), QStringLiteral("close"),
+                                              QStringLiteral("Retirer"), {}, this, QColor(), 20);
         QObject::connect(removeButton, &QToolButton::clicked, this, [this, remove] { remove(this); });
         for (QLineEdit* edit : {title, abbreviation, start, end})
             QObject::connect(edit, &QLineEdit::textChanged, this, [changed] { changed(); });
