@@ -1,5 +1,6 @@
 #include "features/students/presentation/pages/student_detail_content.h"
 
+#include "core/theme/app_icons.h"
 #include "core/theme/font_scale.h"
 
 #include "features/students/data/datasources/students_remote_datasource.h"
@@ -40,7 +41,8 @@ StudentDetailContent::StudentDetailContent(StudentModel student, Options options
     header->setContentsMargins(8, 8, 8, 4);
     m_back = new QToolButton(this);
     m_back->setObjectName(QStringLiteral("detailBackButton"));
-    m_back->setText(QStringLiteral("←"));
+    m_back->setIcon(AppIcons::icon(QStringLiteral("arrow_back")));
+    m_back->setIconSize(QSize(22, 22));
     m_back->setToolTip(QStringLiteral("Retour à la liste"));
     m_back->setAutoRaise(true);
     m_back->setVisible(m_options.showBackButton);

@@ -17,13 +17,14 @@
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
 #include "core/state/scope.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/font_scale.h"
 #include "core/utils/api_context_ids.h"
 #include "core/utils/log.h"
 #include "core/utils/record_identity.h"
 #include "core/utils/responsive_helper.h"
-#include "core/widgets/flow_layout.h"
 #include "core/widgets/current_page_stack.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/loading_indicator.h"
@@ -68,7 +69,8 @@ QWidget* filterChip(const QString& name, const QString& text, std::function<void
     row->addWidget(PlainLabel::create(text, chip, QStringLiteral("chipText")));
     auto* close = new QToolButton(chip);
     close->setObjectName(QStringLiteral("chipClose"));
-    close->setText(QStringLiteral("✕"));
+    close->setIcon(AppIcons::icon(QStringLiteral("close")));
+    close->setIconSize(QSize(18, 18));
     close->setAutoRaise(true);
     close->setToolTip(QStringLiteral("Retirer"));
     QObject::connect(close, &QToolButton::clicked, chip, std::move(onClose));

@@ -14,6 +14,7 @@
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/font_scale.h"
 #include "core/utils/responsive_helper.h"
 #include "core/utils/student_class_change_motif.h"
@@ -110,7 +111,8 @@ CreateStudentForm::CreateStudentForm(std::function<void()> onCreated, std::funct
     top->addWidget(m_title, 1);
     m_closeButton = new QToolButton(card);
     m_closeButton->setObjectName(QStringLiteral("createCloseButton"));
-    m_closeButton->setText(QStringLiteral("✕"));
+    m_closeButton->setIcon(AppIcons::icon(QStringLiteral("close")));
+    m_closeButton->setIconSize(QSize(20, 20));
     m_closeButton->setToolTip(QStringLiteral("Fermer"));
     m_closeButton->setAutoRaise(true);
     connect(m_closeButton, &QToolButton::clicked, this, [this] {
@@ -131,7 +133,8 @@ CreateStudentForm::CreateStudentForm(std::function<void()> onCreated, std::funct
     m_lookupStack = new QStackedWidget(matriculeField);
     m_lookupButton = new QToolButton(m_lookupStack);
     m_lookupButton->setObjectName(QStringLiteral("matriculeLookupButton"));
-    m_lookupButton->setText(QStringLiteral("🔍"));
+    m_lookupButton->setIcon(AppIcons::icon(QStringLiteral("search")));
+    m_lookupButton->setIconSize(QSize(20, 20));
     m_lookupButton->setToolTip(QStringLiteral("Vérifier le matricule"));
     connect(m_lookupButton, &QToolButton::clicked, this, [this] { QCoro::connect(lookupMatricule(), this, [] {}); });
     m_lookupStack->addWidget(m_lookupButton);

@@ -12,6 +12,7 @@
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/font_scale.h"
 #include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
@@ -97,7 +98,8 @@ StudentInfoTab::StudentInfoTab(StudentModel student, UpdatedCallback onStudentUp
     header->addWidget(title, 1);
     m_editButton = new QToolButton(content);
     m_editButton->setObjectName(QStringLiteral("infoEditButton"));
-    m_editButton->setText(QStringLiteral("✎"));
+    m_editButton->setIcon(AppIcons::icon(QStringLiteral("edit")));
+    m_editButton->setIconSize(QSize(20, 20));
     m_editButton->setToolTip(QStringLiteral("Modifier"));
     m_editButton->setAutoRaise(true);
     connect(m_editButton, &QToolButton::clicked, this, &StudentInfoTab::startEditing);

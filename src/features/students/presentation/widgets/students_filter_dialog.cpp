@@ -5,6 +5,7 @@
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
 #include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/font_scale.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
@@ -52,7 +53,8 @@ StudentsFilterDialog::StudentsFilterDialog(StudentsCubit* students, DegreeSchool
     titleRow->addStretch();
     auto* close = new QToolButton(body);
     close->setObjectName(QStringLiteral("filterCloseButton"));
-    close->setText(QStringLiteral("✕"));
+    close->setIcon(AppIcons::icon(QStringLiteral("close")));
+    close->setIconSize(QSize(20, 20));
     close->setToolTip(QStringLiteral("Fermer"));
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     titleRow->addWidget(close);
