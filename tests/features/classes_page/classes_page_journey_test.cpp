@@ -432,7 +432,13 @@ TEST_F(ClassesPageJourney, BulkCreate_CodeTakenElsewhere_RefusedLineStays) {
 
     backEnd.refusePost = [](const JsonObject& body) { return body.at("title").as_string() == "B"; };
     const int listBefore = listRequests();
-    QTest::mouseClick(form->findChild<QPushButton*>("saveFormButton"), Qt::LeftButton);
+    auto* save = form->findChild<QPushButton*>("saveFormButton");
+    QTest::mouseClick(save, Qt::LeftButton);
+    // While the lines are sent, the app's ring stands in place of the label and the button is off.
+    ASSERT_TRUE(form->isSaving());
+    EXPECT_EQ(save->text(), QString());
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(save->findChild<QWidget*>(QStringLiteral("saveFormButtonRing"))->isVisible());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !form->isSaving() && listRequests() > listBefore; }));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading(); }));
 
@@ -458,6 +464,10 @@ TEST_F(ClassesPageJourney, BulkCreate_CodeTakenElsewhere_RefusedLineStays) {
     EXPECT_EQ(form->rowCount(), 3);
     EXPECT_EQ(form->findChild<QLineEdit*>("rowName_0")->text(), "B");
     EXPECT_EQ(form->draftCount(), 1);
+    // The label comes back counting what is left, not what was sent.
+    EXPECT_EQ(save->text(), QStringLiteral("Enregistrer 1 classe"));
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_FALSE(save->findChild<QWidget*>(QStringLiteral("saveFormButtonRing"))->isVisible());
 
     // Sent again as it is: the same client id, now refused no more.
     backEnd.refusePost = {};

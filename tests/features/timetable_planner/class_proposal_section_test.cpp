@@ -355,9 +355,10 @@ TEST_F(ClassProposalSectionTest, Header_SavingTickAndAbsentActions) {
     in.onShuffle = nullptr;
     show(std::move(in));
     auto* save = child<QPushButton>("classProposalSaveButton");
-    EXPECT_EQ(save->text(), QStringLiteral("…"));
+    EXPECT_EQ(save->text(), QString());
+    EXPECT_TRUE(save->icon().isNull());
     EXPECT_FALSE(save->isEnabled());
-    EXPECT_TRUE(child<QWidget>("classProposalSaveRing")->isVisible());
+    EXPECT_TRUE(child<QWidget>("classProposalSaveButtonRing")->isVisible());
     EXPECT_TRUE(child<QLabel>("classProposalSavedTick")->isVisible());
     auto* shuffle = child<QPushButton>("classProposalShuffleButton");
     EXPECT_FALSE(shuffle->isEnabled());
@@ -366,6 +367,8 @@ TEST_F(ClassProposalSectionTest, Header_SavingTickAndAbsentActions) {
     auto next = baseInput(&calls);
     card->setInput(next);
     EXPECT_EQ(save->text(), QStringLiteral("Enregistrer"));
+    EXPECT_FALSE(save->icon().isNull());
+    EXPECT_FALSE(child<QWidget>("classProposalSaveButtonRing")->isVisible());
     EXPECT_FALSE(child<QLabel>("classProposalSavedTick")->isVisible());
     QTest::mouseClick(save, Qt::LeftButton);
     QTest::mouseClick(shuffle, Qt::LeftButton);

@@ -19,6 +19,7 @@
 #include "core/utils/log.h"
 #include "core/utils/mobile_layout_watch.h"
 #include "core/utils/search_pause.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/layout_clearing.h"
@@ -221,6 +222,7 @@ void OptionsPage::buildPanel(QVBoxLayout* column) {
     m_panelCancel->setObjectName(QStringLiteral("addPanelCancel"));
     m_panelSave = new QPushButton(QStringLiteral("Enregistrer"), m_panelActions);
     m_panelSave->setObjectName(QStringLiteral("addPanelSave"));
+    m_panelSaveRing = new BusyButtonRing(m_panelSave, 18, 2.0);
     actions->addWidget(m_panelCancel);
     actions->addWidget(m_panelSave);
     layout->addWidget(m_panelActions);
@@ -560,8 +562,8 @@ void OptionsPage::refreshPanel() {
     m_selectedCount->setVisible(m_panel->width() >= 640 && !m_selected.isEmpty());
     m_selectedCount->setText(QString::number(m_selected.size()) + QStringLiteral(" option(s) sélectionnée(s)"));
     m_panelCancel->setEnabled(!m_saving);
+    m_panelSaveRing->setBusy(m_saving);
     m_panelSave->setEnabled(!m_saving);
-    m_panelSave->setText(m_saving ? QStringLiteral("…") : QStringLiteral("Enregistrer"));
     refreshGrid();
 }
 

@@ -35,6 +35,7 @@
 
 #include <optional>
 
+class BusyButtonRing;
 class CustomSearchBar;
 class DegreeSchoolCubit;
 class NestedBackScope;
@@ -139,6 +140,7 @@ private:
     QLabel* m_selectedCount = nullptr;
     QPushButton* m_panelCancel = nullptr;
     QPushButton* m_panelSave = nullptr;
+    BusyButtonRing* m_panelSaveRing = nullptr;  // while the chosen options are saved
     CustomSearchBar* m_searchBar = nullptr;
     QTimer* m_searchPause = nullptr;
     QComboBox* m_pageSize = nullptr;

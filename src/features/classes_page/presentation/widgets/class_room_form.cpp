@@ -11,6 +11,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QComboBox>
@@ -184,6 +185,7 @@ ClassRoomForm::ClassRoomForm(ClassRoomFormHost host, QWidget* parent) : QWidget(
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_host.close(); });
     m_save = new QPushButton(frame);
     m_save->setObjectName(QStringLiteral("saveFormButton"));
+    m_saveRing = new BusyButtonRing(m_save, 18, 2.0);
     connect(m_save, &QPushButton::clicked, this, [this] { QCoro::connect(save(), this, [] {}); });
     actions->addWidget(m_cancel);
     actions->addWidget(m_save);
@@ -652,12 +654,15 @@ void ClassRoomForm::refreshCounter() {
     const int count = draftCount();
     m_counter->setVisible(count >= 1);
     m_counter->setText(classesLabel(count) + QStringLiteral(" à enregistrer"));
-    if (!m_editMode)
+    // While saving the ring holds the button's place; its label comes back from refresh().
+    if (!m_editMode && !m_saving)
         m_save->setText(count == 0 ? QStringLiteral("Enregistrer les classes")
                                    : QStringLiteral("Enregistrer ") + classesLabel(count));
 }
 
 void ClassRoomForm::refresh() {
+    // First, so that a save that ended gives the button back before its label is set again.
+    m_saveRing->setBusy(m_saving);
     m_title->setText(m_editMode ? QStringLiteral("Modifier la classe") : QStringLiteral("Ajouter plusieurs classes"));
     if (m_loadingData)
         m_body->setCurrentIndex(0);
@@ -670,11 +675,10 @@ void ClassRoomForm::refresh() {
         fillLevelCombo(m_editLevelCombo, m_editLevel);
         fillOptionCombo(m_editOptionCombo, m_editLevel, m_editOption);
         fillTeacherCombo(m_editTitularCombo, m_editTitular);
-        m_save->setText(QStringLiteral("Modifier"));
+        if (!m_saving) m_save->setText(QStringLiteral("Modifier"));
     } else {
         refreshRows();
     }
     m_addRow->setEnabled(!m_saving);
     m_save->setEnabled(!m_saving);
-    if (m_saving) m_save->setText(QStringLiteral("…"));
 }

@@ -30,6 +30,8 @@
 #include <vector>
 #include <optional>
 
+class BusyButtonRing;
+
 // What the form takes from its page.
 struct ClassRoomFormHost {
     std::function<bool()> mayManage;
@@ -134,4 +136,5 @@ private:
     QComboBox* m_editTitularCombo;
     QPushButton* m_cancel;
     QPushButton* m_save;
+    BusyButtonRing* m_saveRing;  // while the classes are saved
 };

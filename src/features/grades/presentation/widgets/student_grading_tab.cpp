@@ -17,6 +17,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <qcoro/qcorotask.h>
@@ -72,6 +73,7 @@ StudentGradingTab::StudentGradingTab(QString routeId, QString studentName, QWidg
     headingRow->addWidget(m_heading, 1);
     m_printButton = new QPushButton(QStringLiteral("Imprimer"), data);
     m_printButton->setObjectName(QStringLiteral("gradingPrintButton"));
+    m_printRing = new BusyButtonRing(m_printButton, 18, 2.0);
     connect(m_printButton, &QPushButton::clicked, this, [this] { QCoro::connect(printGradingSheet(), this, [] {}); });
     headingRow->addWidget(m_printButton);
     dataColumn->addLayout(headingRow);
@@ -196,8 +198,8 @@ StudentGradingTableData StudentGradingTab::tableData() const {
 void StudentGradingTab::refresh() {
     if (m_states->showState(m_loading, m_error, !m_response || m_response->terms.isEmpty())) return;
     m_heading->setText(QStringLiteral("Notes — ") + StudentGradingLayout::schoolYearLabel(*m_response));
+    m_printRing->setBusy(m_printing);
     m_printButton->setEnabled(!m_printing);
-    m_printButton->setText(m_printing ? QStringLiteral("…") : QStringLiteral("Imprimer"));
     if (m_gridStale) {
         m_gridStale = false;
         m_states->showGrid(StudentGradingGridBuilder::build(tableData(), m_response->usesProclamations),

@@ -15,6 +15,7 @@
 
 #include <optional>
 
+class BusyButtonRing;
 class StudentGradingGridView;
 class StudentGradingStates;
 
@@ -59,5 +60,6 @@ private:
     StudentGradingStates* m_states;
     QLabel* m_heading;
     QPushButton* m_printButton;
+    BusyButtonRing* m_printRing;  // while the sheet is made
     StudentGradingGridView* m_grid;
 };

@@ -7,9 +7,11 @@
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/utils/mnemonics.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clearing.h"
 
@@ -69,8 +71,6 @@ AgentWeeklyAvailabilitySection::AgentWeeklyAvailabilitySection(QString degreeSch
     auto* title = new QLabel(QStringLiteral("📅 Disponibilités (HEBDO)"), frame);
     title->setStyleSheet(QStringLiteral("font-weight:bold;"));
     header->addWidget(title, 1);
-    m_savingLabel = new QLabel(QStringLiteral("…"), frame);
-    header->addWidget(m_savingLabel);
     column->addLayout(header);
     auto* legend = new QLabel(QStringLiteral("Jour coché = jour de travail. Jour non coché (rouge) = hebdo (repos). Heure "
                                              "cochée = disponible. Heure non cochée = indisponible."),
@@ -87,8 +87,9 @@ AgentWeeklyAvailabilitySection::AgentWeeklyAvailabilitySection(QString degreeSch
     m_body->setContentsMargins(0, 0, 0, 0);
     m_body->setSpacing(0);
     column->addWidget(bodyHolder);
-    m_save = new QPushButton(QStringLiteral("💾 Enregistrer"), frame);
+    m_save = new QPushButton(AppIcons::icon(QStringLiteral("save")), QStringLiteral("Enregistrer"), frame);
     m_save->setObjectName(QStringLiteral("availabilitySave"));
+    m_saveRing = new BusyButtonRing(m_save, 18, 2.0);
     connect(m_save, &QPushButton::clicked, this, &AgentWeeklyAvailabilitySection::onSavePressed);
     column->addWidget(m_save, 0, Qt::AlignRight);
     refresh();
@@ -385,7 +386,6 @@ QWidget* AgentWeeklyAvailabilitySection::buildDayTile(int index, const StudyDayM
 void AgentWeeklyAvailabilitySection::refresh() {
     // Rebuilt on the next turn: a chip or a box must not be deleted inside its own signal.
     LayoutClearing::detachAndDeleteLater(m_body);
-    m_savingLabel->setVisible(m_saving);
     m_configuredLabel->setVisible(m_configured && !m_dirty);
     auto centred = [this](const QString& name, const QString& text) {
         auto* label = new QLabel(text);
@@ -412,5 +412,6 @@ void AgentWeeklyAvailabilitySection::refresh() {
                                                          : QStringLiteral("Aucune heure d'étude configurée pour cette section."));
     }
     m_save->setVisible(m_editable && m_userRouteId && !m_loading && !m_error);
+    m_saveRing->setBusy(m_saving);
     m_save->setEnabled(!m_saving);
 }

@@ -28,6 +28,8 @@
 
 #include <optional>
 
+class BusyButtonRing;
+
 class AgentWeeklyAvailabilitySection : public QWidget {
     Q_OBJECT
 public:
@@ -87,8 +89,8 @@ private:
     bool m_configured = false;
     bool m_dirty = false;
 
-    QLabel* m_savingLabel;
     QLabel* m_configuredLabel;
     QVBoxLayout* m_body;
     QPushButton* m_save;
+    BusyButtonRing* m_saveRing;  // while the week is saved
 };

@@ -11,6 +11,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -70,10 +71,8 @@ StudentScheduleTab::StudentScheduleTab(QString studentRouteId, QWidget* parent)
                        "border-radius: 8px; padding: 4px 10px; }"
                        "QToolButton:disabled { background: #eeeeee; color: #9e9e9e; }"));
     connect(m_print, &QToolButton::clicked, this, [this] { print(); });
-    m_printSpinner = new CircularSpinner(14, 2, m_body);
-    m_printSpinner->setObjectName(QStringLiteral("studentSchedulePrintSpinner"));
-    m_printSpinner->hide();
-    header->addWidget(m_printSpinner);
+    // While the sheet is made, the ring turns where the print icon was and the label stays.
+    m_printRing = new BusyButtonRing(m_print, 14, 2.0, BusyButtonRing::Place::icon);
     header->addWidget(m_print);
     m_bodyColumn->addLayout(header);
     m_table = new ScheduleTable(m_body);
@@ -148,9 +147,8 @@ void StudentScheduleTab::refresh() {
         return;
     }
     m_stack->setCurrentIndex(loadedPage);
+    m_printRing->setBusy(m_printing);
     m_print->setEnabled(!m_printing);
-    m_print->setText(m_printing ? QStringLiteral("…") : QStringLiteral("Imprimer"));
-    m_printSpinner->setVisible(m_printing);
     const bool hasSlots = !m_context->schedules.isEmpty();
     m_table->setVisible(hasSlots);
     m_empty->setVisible(!hasSlots);

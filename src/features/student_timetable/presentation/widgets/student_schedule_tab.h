@@ -19,7 +19,7 @@
 
 #include <optional>
 
-class CircularSpinner;
+class BusyButtonRing;
 class ScheduleTable;
 class StudentScheduleSheet;
 
@@ -59,7 +59,7 @@ private:
     QStackedWidget* m_stack;
     QLabel* m_errorText;
     QToolButton* m_print;
-    CircularSpinner* m_printSpinner;
+    BusyButtonRing* m_printRing;
     QWidget* m_body;
     QVBoxLayout* m_bodyColumn;
     ScheduleTable* m_table;

@@ -17,6 +17,7 @@
 #include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/student_class_change_motif.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/form_error_reveal.h"
 #include "core/widgets/identification_sheet_row.h"
 
@@ -111,6 +112,7 @@ StudentInfoTab::StudentInfoTab(StudentModel student, UpdatedCallback onStudentUp
     header->addWidget(m_cancelButton);
     m_saveButton = new QPushButton(QStringLiteral("Enregistrer"), content);
     m_saveButton->setObjectName(QStringLiteral("infoSaveButton"));
+    m_saveRing = new BusyButtonRing(m_saveButton, 18, 2.0);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { QCoro::connect(saveChanges(), this, [] {}); });
     header->addWidget(m_saveButton);
     column->addLayout(header);
@@ -473,8 +475,8 @@ void StudentInfoTab::refresh() {
     m_cancelButton->setVisible(editing);
     m_saveButton->setVisible(editing);
     m_cancelButton->setEnabled(!m_saving);
+    m_saveRing->setBusy(m_saving);
     m_saveButton->setEnabled(!m_saving);
-    m_saveButton->setText(m_saving ? QStringLiteral("…") : QStringLiteral("Enregistrer"));
     for (const TextRow& row : std::as_const(m_rows)) {
         styleField(row.field, editing);
         row.row->setLabel(editing ? row.editLabel : row.viewLabel);

@@ -24,6 +24,7 @@
 #include <functional>
 #include <optional>
 
+class BusyButtonRing;
 class IdentificationSheetRow;
 class StudentClassCascade;
 
@@ -92,6 +93,7 @@ private:
     QToolButton* m_editButton;
     QPushButton* m_cancelButton;
     QPushButton* m_saveButton;
+    BusyButtonRing* m_saveRing;  // while the changes are saved
     QStackedWidget* m_genderStack;
     QLineEdit* m_genderView;
     QComboBox* m_genderCombo;

@@ -8,9 +8,9 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/time_format.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/conditional_horizontal_scroll.h"
 #include "core/widgets/flow_layout.h"
-#include "core/widgets/loading_indicator.h"
 #include "core/widgets/widget_tones.h"
 
 #include <QAbstractTableModel>
@@ -623,17 +623,10 @@ ClassProposalSection::ClassProposalSection(ClassProposalSectionInput input, QWid
                                 QStringLiteral("Résoudre"), buttons);
     m_resolve->setObjectName(QStringLiteral("classProposalResolveButton"));
     flow->addWidget(m_resolve);
-    auto* saveBox = new QWidget(buttons);
-    auto* saveRow = new QHBoxLayout(saveBox);
-    saveRow->setContentsMargins(0, 0, 0, 0);
-    saveRow->setSpacing(4);
-    m_saveRing = new CircularSpinner(16, 2.0, saveBox);
-    m_saveRing->setObjectName(QStringLiteral("classProposalSaveRing"));
-    saveRow->addWidget(m_saveRing);
-    m_save = new QPushButton(saveBox);
+    m_save = new QPushButton(buttons);
     m_save->setObjectName(QStringLiteral("classProposalSaveButton"));
-    saveRow->addWidget(m_save);
-    flow->addWidget(saveBox);
+    m_saveRing = new BusyButtonRing(m_save, 16, 2.0);
+    flow->addWidget(m_save);
     header->addWidget(buttons, 0, Qt::AlignTop);
     column->addLayout(header);
     connect(m_shuffle, &QPushButton::clicked, this, [this] {
@@ -816,11 +809,9 @@ void ClassProposalSection::refreshHeader() {
     const bool showResolve = m_input.hasErrors || m_input.state.result.hasOverflow();
     m_resolve->setVisible(showResolve);
     m_resolve->setEnabled(bool(m_input.onResolve));
-    m_saveRing->setVisible(m_input.saving);
-    if (m_input.saving) {
-        m_save->setIcon(QIcon());
-        m_save->setText(QStringLiteral("…"));
-    } else {
+    // First, so that a save that ended gives the button back before its icon and label are set.
+    m_saveRing->setBusy(m_input.saving);
+    if (!m_input.saving) {
         m_save->setIcon(AppIcons::icon(QStringLiteral("save"), theme.primary));
         m_save->setText(QStringLiteral("Enregistrer"));
     }

@@ -29,6 +29,7 @@
 #include <functional>
 #include <optional>
 
+class BusyButtonRing;
 class QMimeData;
 class ClassCoursesHoursPanel;
 class ConditionalHorizontalScroll;
@@ -125,7 +126,7 @@ private:
     QPushButton* m_shuffle = nullptr;
     QPushButton* m_resolve = nullptr;
     QPushButton* m_save = nullptr;
-    QWidget* m_saveRing = nullptr;
+    BusyButtonRing* m_saveRing = nullptr;  // while the proposal is saved
     QWidget* m_banner = nullptr;
     QLabel* m_bannerText = nullptr;
     QPushButton* m_bannerResolve = nullptr;
