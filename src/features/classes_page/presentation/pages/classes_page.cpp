@@ -20,6 +20,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/storage/token_storage.h"
+#include "core/theme/app_icons.h"
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
@@ -630,9 +631,11 @@ void ClassesPage::refreshCards() {
         } else if (m_mayOpen || m_mayManage) {
             auto* menuButton = new QToolButton;
             menuButton->setObjectName(QStringLiteral("cardMenu_%1").arg(i));
-            menuButton->setText(QStringLiteral("⋮"));
+            menuButton->setIcon(AppIcons::icon(QStringLiteral("more_vert")));
+            menuButton->setToolTip(QStringLiteral("Actions"));
+            menuButton->setAccessibleName(QStringLiteral("Actions"));
             menuButton->setPopupMode(QToolButton::InstantPopup);
-            // The "⋮" says it opens a menu; the style's arrow would be drawn over its bottom corner.
+            // The dots say it opens a menu; the style's arrow would be drawn over its bottom corner.
             menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
             auto* menu = new QMenu(menuButton);
             if (m_mayOpen) menu->addAction(QStringLiteral("Voir"), this, [this, room] { openClassRoom(room); });

@@ -8,6 +8,7 @@
 
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/utils/uuid_helper.h"
@@ -91,9 +92,10 @@ ClassRoomForm::ClassRoomForm(ClassRoomFormHost host, QWidget* parent) : QWidget(
     QFont bold = m_title->font();
     bold.setBold(true);
     m_title->setFont(bold);
-    auto* close = new QPushButton(QStringLiteral("✕"), frame);
+    auto* close = new QPushButton(AppIcons::icon(QStringLiteral("close")), QString(), frame);
     close->setObjectName(QStringLiteral("closeFormButton"));
     close->setToolTip(QStringLiteral("Fermer"));
+    close->setAccessibleName(QStringLiteral("Fermer"));
     close->setFlat(true);
     connect(close, &QPushButton::clicked, this, [this] { m_host.close(); });
     header->addWidget(m_title, 1);

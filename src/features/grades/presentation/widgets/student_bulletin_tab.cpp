@@ -11,6 +11,7 @@
 #include "core/network/api_client.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
 #include "core/utils/log.h"
 #include "core/widgets/loading_indicator.h"
 
@@ -41,10 +42,10 @@ QWidget* centredColumn(QWidget* parent, std::initializer_list<QWidget*> items) {
     return page;
 }
 
-QToolButton* toolButton(const QString& glyph, const QString& tip, const QString& name, QWidget* parent) {
+QToolButton* toolButton(const QString& icon, const QString& tip, const QString& name, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setText(glyph);
+    button->setIcon(AppIcons::icon(icon));
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     button->setAutoRaise(true);
@@ -71,11 +72,11 @@ StudentBulletinTab::StudentBulletinTab(StudentModel student, QWidget* parent)
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(title, 1);
     m_refreshButton =
-        toolButton(QStringLiteral("⟳"), QStringLiteral("Actualiser"), QStringLiteral("bulletinRefresh"), toolbar);
+        toolButton(QStringLiteral("refresh"), QStringLiteral("Actualiser"), QStringLiteral("bulletinRefresh"), toolbar);
     m_printButton =
-        toolButton(QStringLiteral("🖶"), QStringLiteral("Imprimer"), QStringLiteral("bulletinPrint"), toolbar);
+        toolButton(QStringLiteral("print"), QStringLiteral("Imprimer"), QStringLiteral("bulletinPrint"), toolbar);
     m_downloadButton =
-        toolButton(QStringLiteral("⤓"), QStringLiteral("Télécharger"), QStringLiteral("bulletinDownload"), toolbar);
+        toolButton(QStringLiteral("download"), QStringLiteral("Télécharger"), QStringLiteral("bulletinDownload"), toolbar);
     row->addWidget(m_refreshButton);
     row->addWidget(m_printButton);
     row->addWidget(m_downloadButton);
@@ -104,7 +105,7 @@ StudentBulletinTab::StudentBulletinTab(StudentModel student, QWidget* parent)
     auto* pdfIcon = centredLabel(QStringLiteral("📄"), nullptr, QStringLiteral("bulletinErrorIcon"));
     pdfIcon->setStyleSheet(QStringLiteral("font-size:48px;color:#B3261E;"));
     m_errorText = centredLabel(QString(), nullptr, QStringLiteral("bulletinErrorText"));
-    auto* retry = new QPushButton(QStringLiteral("⟳ Réessayer"));
+    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"));
     retry->setObjectName(QStringLiteral("bulletinRetryButton"));
     connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(loadBulletinPdf(), this, [] {}); });
     m_stack->addWidget(centredColumn(m_stack, {pdfIcon, m_errorText, retry}));

@@ -4,6 +4,7 @@
 #include "features/staff/presentation/widgets/agent_address_fields.h"
 #include "features/staff/presentation/widgets/agent_field_errors.h"
 
+#include "core/theme/app_icons.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/date_picker.h"
 
@@ -123,8 +124,10 @@ void AgentPersonFields::refresh(const View& view) {
     if (m_address) m_address->setDisabled(m_addressDisabled);
     m_genderCombo->setCurrentIndex(m_gender ? m_genderCombo->findData(*m_gender) : -1);
     m_coordinatesToggle->setVisible(!view.hidden);
-    m_coordinatesToggle->setText(m_coordinatesShown ? QStringLiteral("▴ Masquer les coordonnées")
-                                                    : QStringLiteral("▾ Afficher les coordonnées"));
+    m_coordinatesToggle->setText(m_coordinatesShown ? QStringLiteral("Masquer les coordonnées")
+                                                    : QStringLiteral("Afficher les coordonnées"));
+    m_coordinatesToggle->setIcon(
+        AppIcons::icon(m_coordinatesShown ? QStringLiteral("expand_less") : QStringLiteral("expand_more")));
     m_coordinatesBlock->setVisible(m_coordinatesShown && !view.hidden);
     m_birthDateButton->setText(m_birthDate ? m_birthDate->toString(QStringLiteral("dd/MM/yyyy")) : view.noBirthDate);
 }

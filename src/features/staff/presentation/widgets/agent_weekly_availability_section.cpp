@@ -338,8 +338,9 @@ QWidget* AgentWeeklyAvailabilitySection::buildDayTile(int index, const StudyDayM
     if (working) {
         auto* expand = new QToolButton(tile);
         expand->setObjectName(QStringLiteral("dayExpand"));
-        expand->setText(expanded ? QStringLiteral("▴") : QStringLiteral("▾"));
+        expand->setIcon(AppIcons::icon(expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more")));
         expand->setToolTip(expanded ? QStringLiteral("Masquer les heures") : QStringLiteral("Choisir les heures"));
+        expand->setAccessibleName(expand->toolTip());
         connect(expand, &QToolButton::clicked, this, [this, key] {
             if (m_expandedDays.contains(key))
                 m_expandedDays.remove(key);
