@@ -135,7 +135,7 @@ ClassRoomForm::ClassRoomForm(ClassRoomFormHost host, QWidget* parent) : QWidget(
     m_rowsLayout = new QVBoxLayout;
     bulk->addLayout(m_rowsLayout);
     auto* addLine = new QHBoxLayout;
-    m_addRow = new QPushButton(QStringLiteral("+ Ajouter une classe"), m_bulkBody);
+    m_addRow = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter une classe"), m_bulkBody);
     m_addRow->setObjectName(QStringLiteral("addRowButton"));
     m_addRow->setFlat(true);
     connect(m_addRow, &QPushButton::clicked, this, &ClassRoomForm::addRow);

@@ -76,7 +76,8 @@ StudentBulletinTab::StudentBulletinTab(StudentModel student, QWidget* parent)
     m_printButton =
         toolButton(QStringLiteral("print"), QStringLiteral("Imprimer"), QStringLiteral("bulletinPrint"), toolbar);
     m_downloadButton =
-        toolButton(QStringLiteral("download"), QStringLiteral("Télécharger"), QStringLiteral("bulletinDownload"), toolbar);
+        toolButton(QStringLiteral("download"), QStringLiteral("Télécharger"), QStringLiteral("bulletinDownload"),
+                   toolbar);
     row->addWidget(m_refreshButton);
     row->addWidget(m_printButton);
     row->addWidget(m_downloadButton);

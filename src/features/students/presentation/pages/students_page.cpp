@@ -220,7 +220,8 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
         label->setAlignment(Qt::AlignCenter);
         emptyColumn->addWidget(label);
     }
-    auto* addStudent = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter un étudiant"), empty);
+    auto* addStudent =
+        new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter un étudiant"), empty);
     addStudent->setObjectName(QStringLiteral("addStudentButton"));
     connect(addStudent, &QPushButton::clicked, this, &StudentsPage::toggleCreateForm);
     emptyColumn->addWidget(addStudent, 0, Qt::AlignHCenter);
