@@ -143,7 +143,10 @@ QPalette AppTheme::palette() const {
 
 QString AppTheme::styleSheet() const {
     QString s;
-    s += QStringLiteral("QWidget { font-family: '%1'; font-size: 15px; color: %2; }\n").arg(kFontFamily, css(bodyText));
+    // No text colour here: the application palette gives it (bodyText), so a colour a widget sets in
+    // its own palette (an error line, a muted hint, white on a dark screen) is the one drawn, where a
+    // style-sheet colour on every widget would paint them all in the body colour.
+    s += QStringLiteral("QWidget { font-family: '%1'; font-size: 15px; }\n").arg(kFontFamily);
     s += QStringLiteral("QMainWindow, QDialog, QStackedWidget, QScrollArea, QScrollArea > QWidget > QWidget "
                         "{ background: %1; }\n").arg(css(scaffoldBackground));
     // Typography roles: QLabel { role: "titleLarge" } and friends.
@@ -221,6 +224,21 @@ QString AppTheme::styleSheet() const {
              .arg(css(error));
     s += QStringLiteral("QLineEdit[error=\"true\"]:focus, QComboBox[error=\"true\"]:focus { border: 2px solid %1; }\n")
              .arg(css(error));
+    // A card has the fields' own fill: on a card a field takes the page's background, so it is seen
+    // before it has the focus.
+    QStringList onCard;
+    for (const QString& input : inputs.split(QStringLiteral(", ")))
+        onCard << QStringLiteral("QFrame[card=\"true\"] ") + input;
+    s += QStringLiteral("%1 { background: %2; }\n").arg(onCard.join(QStringLiteral(", ")), css(background));
+    // An editor opened in a table or list cell has the cell's height: no field padding and the cell's
+    // font size, so what is typed shows whole (the field's 14 px padding left a sliver of it in a
+    // 40 px row). Only the editors placed in the view itself: a widget shown in a cell (a row's
+    // buttons) sits one level deeper and keeps the field style.
+    QStringList inCell;
+    for (const QString& input : inputs.split(QStringLiteral(", ")))
+        inCell << QStringLiteral("QAbstractItemView > QWidget > ") + input;
+    s += QStringLiteral("%1 { padding: 0px 4px; border-radius: 4px; font-size: 15px; background: %2; }\n")
+             .arg(inCell.join(QStringLiteral(", ")), css(background));
     s += QStringLiteral("QComboBox::drop-down { border: none; width: 28px; }\n");
     s += QStringLiteral("QComboBox QAbstractItemView { background: %1; color: %2; selection-background-color: %3; "
                         "selection-color: %4; }\n")
