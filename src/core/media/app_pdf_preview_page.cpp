@@ -2,6 +2,7 @@
 
 #include "core/media/pdf_preview_actions.h"
 #include "core/media/pdf_preview_pane.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/loading_indicator.h"
 
@@ -43,20 +44,15 @@ protected:
     }
 };
 
-QToolButton* iconButton(const QString& objectName, const QString& themeIcon, const QString& fallbackText,
-                        const QString& tooltip, QWidget* parent) {
+// The app's own icons: a desktop without an icon theme (a bare X server) drew text glyphs instead.
+QToolButton* iconButton(const QString& objectName, const QString& icon, const QString& tooltip, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(objectName);
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
-    const QIcon icon = QIcon::fromTheme(themeIcon);
-    if (icon.isNull()) {
-        button->setText(fallbackText);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    } else {
-        button->setIcon(icon);
-        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    }
+    button->setIcon(AppIcons::icon(icon));
+    button->setIconSize(QSize(24, 24));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setAutoRaise(true);
     return button;
 }
@@ -77,10 +73,9 @@ PreviewBar previewBar(QFrame* frame, const QString& title, const QString& titleN
     titleLabel->setObjectName(titleName);
     row->addWidget(titleLabel, 1);
     const PreviewBar bar{row, titleLabel,
-                         iconButton(QStringLiteral("pdfPreviewPrintButton"), QStringLiteral("document-print"),
-                                    QStringLiteral("🖶"), printTip, frame),
-                         iconButton(QStringLiteral("pdfPreviewDownloadButton"), QStringLiteral("document-save"),
-                                    QStringLiteral("⤓"), QStringLiteral("Télécharger"), frame)};
+                         iconButton(QStringLiteral("pdfPreviewPrintButton"), QStringLiteral("print"), printTip, frame),
+                         iconButton(QStringLiteral("pdfPreviewDownloadButton"), QStringLiteral("download"),
+                                    QStringLiteral("Télécharger"), frame)};
     row->addWidget(bar.print);
     row->addWidget(bar.download);
     return bar;
@@ -200,8 +195,7 @@ AppPdfPreviewDialog::AppPdfPreviewDialog(QString title, QString fileName, QByteA
     bar.title->setTextFormat(Qt::PlainText);
     bar.title->setProperty("role", "titleMedium");
     bar.title->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    auto* close = iconButton(QStringLiteral("pdfPreviewCloseButton"), QStringLiteral("window-close"),
-                             QStringLiteral("✕"), QStringLiteral("Fermer"), header);
+    auto* close = iconButton(QStringLiteral("pdfPreviewCloseButton"), QStringLiteral("close"), QStringLiteral("Fermer"), header);
     bar.row->addWidget(close);
     layout->addWidget(header);
 

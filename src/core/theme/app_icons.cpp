@@ -111,7 +111,6 @@ class TintedIconEngine : public QIconEngine {
 public:
     TintedIconEngine(QString name, QColor colour, bool onFilled = false)
         : m_name(std::move(name)), m_colour(colour), m_onFilled(onFilled) {
-        if (m_colour.isValid()) return;
         Followers& f = followers();
         std::lock_guard lock(f.mutex);
         m_key = QStringLiteral("veltra-icon:%1:").arg(++f.next) + m_name;
@@ -126,8 +125,12 @@ public:
     TintedIconEngine(const TintedIconEngine&) = delete;
     TintedIconEngine& operator=(const TintedIconEngine&) = delete;
 
-    QString iconName() override { return m_key.isEmpty() ? m_name : m_key; }
-    void follow(const QColor& colour) { m_follow = colour; }
+    QString iconName() override { return m_key; }
+    // `colour` is the text colour of the button showing the icon; `always`: the button is filled or
+    // tonal, where only its text colour reads on its background, so it replaces a colour asked too.
+    void follow(const QColor& colour, bool always) {
+        m_follow = always || !m_colour.isValid() ? colour : QColor();
+    }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
@@ -135,8 +138,8 @@ public:
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
         const int side = std::min(size.width(), size.height());
         const AppTheme& theme = AppTheme::current();
-        QColor tint = m_colour.isValid()   ? m_colour
-                      : m_follow.isValid() ? m_follow
+        QColor tint = m_follow.isValid()   ? m_follow
+                      : m_colour.isValid() ? m_colour
                       : m_onFilled         ? theme.onPrimary
                                            : theme.icon;
         // A followed colour is already the button's disabled one.
@@ -156,13 +159,14 @@ private:
     QString m_name;
     QColor m_colour;
     bool m_onFilled;
-    QString m_key;    // set when the icon follows a button's text colour
-    QColor m_follow;  // that colour, once a button showing it has painted
+    QString m_key;    // the name a button showing the icon finds it by
+    QColor m_follow;  // the text colour of that button, once it has painted, when the icon takes it
     QHash<quint64, QPixmap> m_cache;
 };
 
 // Before a push button paints, its icon takes the colour its text is drawn in: a filled button's
-// white, a tonal button's dark blue, a disabled button's grey.
+// white, a tonal button's blue, a disabled button's grey. On an outlined or text button an icon
+// given a colour of its own (a red bin) keeps it.
 class ButtonTint : public QObject {
 public:
     using QObject::QObject;
@@ -176,9 +180,13 @@ protected:
         if (!key.startsWith(QLatin1String("veltra-icon:"))) return false;
         const QColor text =
             button->palette().color(button->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+        // The app's push buttons are filled unless they say otherwise ("outlined", "text").
+        const QString variant = button->property("variant").toString();
+        const bool filledOrTonal = variant.isEmpty() || variant == QLatin1String("tonal") ||
+                                   (variant == QLatin1String("segment") && button->isChecked());
         Followers& f = followers();
         std::lock_guard lock(f.mutex);
-        if (TintedIconEngine* engine = f.byKey.value(key)) engine->follow(text);
+        if (TintedIconEngine* engine = f.byKey.value(key)) engine->follow(text, filledOrTonal);
         return false;
     }
 };

@@ -78,8 +78,7 @@ CustomTextField::CustomTextField(QString label, Options options, QWidget* parent
             inlays->setLeading(m_prefixIcon);
         }
         if (options.obscureText) {
-            m_openEyeWhileHidden = options.openEyeWhileHidden;
-            m_eye = makeInlayButton(QStringLiteral("passwordToggle"), QStringLiteral("visibility_off"), this);
+            m_eye = makeInlayButton(QStringLiteral("passwordToggle"), QStringLiteral("visibility"), this);
             connect(m_eye, &QToolButton::clicked, this, [this] { setObscured(!m_obscured); });
             inlays->addTrailing(m_eye);
         } else if (!options.suffixIcon.isEmpty()) {
@@ -187,8 +186,8 @@ void CustomTextField::setObscured(bool obscured) {
     m_obscured = obscured;
     if (!m_eye || !m_lineEdit) return;
     m_lineEdit->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
-    const bool crossed = obscured != m_openEyeWhileHidden;
-    m_eye->setIcon(AppIcons::icon(crossed ? QStringLiteral("visibility_off") : QStringLiteral("visibility")));
+    // The eye shows what a press does: the open eye shows a hidden text, the crossed one hides it.
+    m_eye->setIcon(AppIcons::icon(obscured ? QStringLiteral("visibility") : QStringLiteral("visibility_off")));
     m_eye->setToolTip(obscured ? QStringLiteral("Afficher le mot de passe")
                                : QStringLiteral("Masquer le mot de passe"));
     m_eye->setAccessibleName(m_eye->toolTip());

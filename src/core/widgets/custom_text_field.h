@@ -30,8 +30,8 @@ struct CustomTextFieldOptions {
     QString hint;
     FieldValidator validator;
     KeyboardType keyboardType = KeyboardType::text;
-    // A password: the text is hidden and an eye button shows it; forces one line and replaces
-    // the suffix button.
+    // A password: the text is hidden and an eye button shows it (the open eye while hidden, the
+    // crossed-out one while shown); forces one line and replaces the suffix button.
     bool obscureText = false;
     QString prefixIcon;  // icon name, 20 px, before the text (single-line fields)
     QString suffixIcon;  // icon name of a button after the text (single-line fields)
@@ -42,9 +42,6 @@ struct CustomTextFieldOptions {
     // Called on every change the user makes, with the (filtered) text.
     std::function<void(const QString&)> onChanged;
     std::optional<QString> externalError;
-    // The eye of a password shows the crossed-out eye while the text is hidden; with this set, the
-    // open eye while hidden and the crossed-out one while shown (the new-password forms).
-    bool openEyeWhileHidden = false;
 };
 
 class CustomTextField : public QWidget {
@@ -96,7 +93,6 @@ private:
     QToolButton* m_eye = nullptr;
     QToolButton* m_suffix = nullptr;
     QLabel* m_prefixIcon = nullptr;
-    bool m_openEyeWhileHidden = false;
     QString m_prefixName, m_suffixName;
     QLabel* m_errorLabel;
     FieldErrorSlot m_errors;

@@ -69,6 +69,11 @@ TEST_F(AppPdfPreviewTest, OpenOnBytes_ShowsEveryPage) {
     EXPECT_EQ(child<QToolButton>(dialog, "pdfPreviewPrintButton")->toolTip(), QStringLiteral("Imprimer"));
     EXPECT_EQ(child<QToolButton>(dialog, "pdfPreviewDownloadButton")->toolTip(), QStringLiteral("Télécharger"));
     EXPECT_EQ(child<QToolButton>(dialog, "pdfPreviewCloseButton")->toolTip(), QStringLiteral("Fermer"));
+    // the app's icons, not text glyphs that depend on the desktop's icon theme
+    for (const char* name : {"pdfPreviewPrintButton", "pdfPreviewDownloadButton", "pdfPreviewCloseButton"}) {
+        EXPECT_FALSE(child<QToolButton>(dialog, name)->icon().isNull()) << name;
+        EXPECT_TRUE(child<QToolButton>(dialog, name)->text().isEmpty()) << name;
+    }
 }
 
 TEST_F(AppPdfPreviewTest, CloseButton_ClosesAndEndsTheWait) {

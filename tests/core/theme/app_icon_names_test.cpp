@@ -1,7 +1,7 @@
 // Every icon name the code asks for is in the pack: an unknown name draws an empty gap where the
 // user looks for a button ("Détails" of a payment card). The names are read from the sources where
-// they are written: the icon calls, the icon fields and parameters, the button makers that take an
-// icon after an object name, and every name with a style suffix. Names built at run time are held
+// they are written: the icon calls, the icon fields and parameters, the button makers (any
+// "...Button" helper) that take an icon after an object name, and every name with a style suffix. Names built at run time are held
 // by the lookup itself: every test fails on an unknown name asked for (see the test main).
 #include "core/theme/app_icons.h"
 #include "core/utils/log.h"
@@ -23,8 +23,8 @@ QMap<QString, QString> iconNamesInSources() {
         QRegularExpression(QStringLiteral("QStringLiteral\\(\"([a-z0-9_]+_(?:outlined|rounded|outline))\"\\)")),
         QRegularExpression(QStringLiteral("[iI]con\\w*\\s*=\\s*QStringLiteral\\(\"([a-z0-9_]+)\"\\)")),
         QRegularExpression(QStringLiteral("[iI]con\\w*\\(\\s*QStringLiteral\\(\"([a-z0-9_]+)\"\\)")),
-        QRegularExpression(QStringLiteral("(?:create|addIconAction|iconButton|plainButton|buildBadgedButton|"
-                                          "shownToggle)\\(\\s*QStringLiteral\\(\"\\w+\"\\),\\s*QStringLiteral\\(\""
+        QRegularExpression(QStringLiteral("\\b(?:create|addIconAction|\\w*[bB]utton|shownToggle|chevron|emptyCard)"
+                                          "\\(\\s*QStringLiteral\\(\"\\w+\"\\),\\s*QStringLiteral\\(\""
                                           "([a-z0-9_]+)\"\\)")),
     };
     QMap<QString, QString> names;

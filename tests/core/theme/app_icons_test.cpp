@@ -55,23 +55,36 @@ TEST(AppIcons, TintFollowsWhatTheIconIsFor_InBothThemes) {
     EXPECT_TRUE(AppIcons::onFilled(QStringLiteral("no_such_icon")).isNull());
 }
 
-// An icon without a colour of its own takes the text colour of the button showing it: white on
-// a filled button, the primary blue on a tonal one (not white on pale blue), grey when disabled.
-TEST(AppIcons, IconWithoutColour_OnAPushButton_TakesItsTextColour) {
+// An icon takes the text colour of the button showing it: white on a filled button, the primary
+// blue on a tonal one (not white on pale blue), grey when disabled, also when a colour was asked
+// for it; on an outlined button an icon asked in its own colour (a red bin) keeps it.
+TEST(AppIcons, IconOnAPushButton_TakesItsTextColour) {
     AppTheme::apply(ThemeMode::light);
     AppIcons::installButtonTint();
+    const QColor red(0xC0, 0x10, 0x20);
     struct Case {
         const char* variant;
         bool enabled;
+        QColor asked;
+        bool keepsAsked;
     };
-    const Case cases[] = {{"", true}, {"tonal", true}, {"outlined", true}, {"", false}, {"tonal", false}};
+    const Case cases[] = {
+        {"", true, {}, false},
+        {"tonal", true, {}, false},
+        {"outlined", true, {}, false},
+        {"", false, {}, false},
+        {"tonal", false, {}, false},
+        {"", false, Qt::white, false},      // a filled button's white icon, the button disabled
+        {"tonal", true, Qt::white, false},  // white asked on a pale blue button
+        {"outlined", true, red, true},
+    };
     QWidget host;
     auto* layout = new QVBoxLayout(&host);
     QList<QPushButton*> buttons;
     for (const Case& c : cases) {
-        auto* button = new QPushButton(&host);
+        auto* button = new QPushButton(QStringLiteral("Ajouter"), &host);
         if (*c.variant) button->setProperty("variant", c.variant);
-        button->setIcon(AppIcons::icon(QStringLiteral("check")));
+        button->setIcon(AppIcons::icon(QStringLiteral("check"), c.asked));
         button->setIconSize(QSize(24, 24));
         button->setEnabled(c.enabled);
         layout->addWidget(button);
@@ -93,6 +106,8 @@ TEST(AppIcons, IconWithoutColour_OnAPushButton_TakesItsTextColour) {
         for (int y = 0; y < drawn.height(); ++y)
             for (int x = 0; x < drawn.width(); ++x)
                 if (drawn.pixelColor(x, y).alpha() > ink.alpha()) ink = drawn.pixelColor(x, y);
-        EXPECT_EQ(ink.name(), text.name()) << cases[i].variant << " enabled=" << cases[i].enabled;
+        const QColor expected = cases[i].keepsAsked ? cases[i].asked : text;
+        EXPECT_EQ(ink.name(), expected.name()) << "case " << i << " " << cases[i].variant
+                                               << " enabled=" << cases[i].enabled;
     }
 }

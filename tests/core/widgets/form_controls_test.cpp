@@ -120,23 +120,24 @@ TEST_F(FieldFixture, TextField_PasswordHasOneLineAndTheEyeWinsOverSuffix) {
     EXPECT_EQ(suffixPresses, 0);
 }
 
-// The eye of a password: the crossed-out eye while hidden, the open one while shown; a
-// new-password form asks for the other way round.
-TEST_F(FieldFixture, TextField_PasswordEye_IconFollowsTheHiddenFlagAsAsked) {
+// The eye of a password shows what a press does: the open eye while the text is hidden, the
+// crossed-out one while it is shown.
+TEST_F(FieldFixture, TextField_PasswordEye_OpenWhileHidden_CrossedWhileShown) {
     const auto drawing = [](const QIcon& icon) { return icon.pixmap(20).toImage(); };
     const QImage open = drawing(AppIcons::icon(QStringLiteral("visibility")));
     const QImage crossed = drawing(AppIcons::icon(QStringLiteral("visibility_off")));
     ASSERT_NE(open, crossed);
-    for (const bool openWhileHidden : {false, true}) {
-        auto* field = show(new CustomTextField(QStringLiteral("Mot de passe"),
-                                               {.obscureText = true, .openEyeWhileHidden = openWhileHidden}));
-        auto* eye = field->findChild<QToolButton*>(QStringLiteral("passwordToggle"));
-        ASSERT_NE(eye, nullptr);
-        EXPECT_EQ(drawing(eye->icon()), openWhileHidden ? open : crossed) << openWhileHidden;
-        QTest::mouseClick(eye, Qt::LeftButton);
-        ASSERT_FALSE(field->isObscured());
-        EXPECT_EQ(drawing(eye->icon()), openWhileHidden ? crossed : open) << openWhileHidden;
-    }
+    auto* field = show(new CustomTextField(QStringLiteral("Mot de passe"), {.obscureText = true}));
+    auto* eye = field->findChild<QToolButton*>(QStringLiteral("passwordToggle"));
+    ASSERT_NE(eye, nullptr);
+    ASSERT_TRUE(field->isObscured());
+    EXPECT_EQ(drawing(eye->icon()), open);
+    QTest::mouseClick(eye, Qt::LeftButton);
+    ASSERT_FALSE(field->isObscured());
+    EXPECT_EQ(drawing(eye->icon()), crossed);
+    QTest::mouseClick(eye, Qt::LeftButton);
+    ASSERT_TRUE(field->isObscured());
+    EXPECT_EQ(drawing(eye->icon()), open);
 }
 
 TEST_F(FieldFixture, TextField_SuffixMultilineFiltersAndOnChanged) {

@@ -32,7 +32,6 @@ PasswordCodeFields::PasswordCodeFields(QWidget* parent) : QWidget(parent) {
 
     CustomTextField::Options password;
     password.obscureText = true;
-    password.openEyeWhileHidden = true;
     password.prefixIcon = QStringLiteral("lock_outlined");
     password.validator = [](const QString& text) { return Validators::password(text); };
     m_newPassword = new CustomTextField(QStringLiteral("Nouveau mot de passe"), password, this);
@@ -40,7 +39,6 @@ PasswordCodeFields::PasswordCodeFields(QWidget* parent) : QWidget(parent) {
 
     CustomTextField::Options confirmation;
     confirmation.obscureText = true;
-    confirmation.openEyeWhileHidden = true;
     confirmation.prefixIcon = QStringLiteral("lock_outlined");
     confirmation.validator = [this](const QString& text) {
         return Validators::confirmPassword(text, m_newPassword->text());

@@ -199,9 +199,11 @@ SchoolDetailContent::SchoolDetailContent(SchoolModel school, std::function<void(
     auto* serverActions = new QHBoxLayout;
     m_configureServer = new QPushButton(QStringLiteral("Configurer le serveur"));
     m_configureServer->setObjectName(QStringLiteral("configureServerButton"));
+    m_configureServer->setProperty("variant", "tonal");
     connect(m_configureServer, &QPushButton::clicked, this, [this] { editLocalMode(); });
-    m_showQr = new QPushButton(AppIcons::onFilled(QStringLiteral("qr_code")), QStringLiteral("Afficher le QR"));
+    m_showQr = new QPushButton(AppIcons::icon(QStringLiteral("qr_code")), QStringLiteral("Afficher le QR"));
     m_showQr->setObjectName(QStringLiteral("showQrButton"));
+    m_showQr->setProperty("variant", "outlined");
     connect(m_showQr, &QPushButton::clicked, this, [this] {
         const QString web = m_school.localWebBaseUrl.value_or(QString());
         showSchoolLocalQrDialog(this, m_school.localApiBaseUrl.value_or(QString()), m_school.apiRouteId(),
