@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -69,6 +70,12 @@ bool FieldErrorSlot::userEdited(const QString& text) {
     return hadExternal;
 }
 
+void FieldErrorSlot::clear() {
+    m_external.clear();
+    m_checkError.reset();
+    refresh();
+}
+
 QString FieldErrorSlot::shownError() const {
     if (!m_external.isEmpty()) return m_external;
     return m_checkError.value_or(QString());
@@ -92,6 +99,54 @@ void FieldErrorSlot::refresh() {
                 : QStringLiteral("QLabel { color: %1; }").arg(WidgetTones::css(AppTheme::current().error));
         if (m_caption->styleSheet() != sheet) m_caption->setStyleSheet(sheet);
     }
+}
+
+FormFieldChecks::Entry& FormFieldChecks::append(QWidget* input, QLabel* errorLabel, FieldValidator validator,
+                                                std::function<QString()> text) {
+    auto slot = std::make_unique<FieldErrorSlot>(input, errorLabel);
+    slot->setValidator(std::move(validator));
+    m_entries.push_back({input, std::move(text), std::move(slot)});
+    return m_entries.back();
+}
+
+void FormFieldChecks::add(QLineEdit* input, QLabel* errorLabel, FieldValidator validator) {
+    FieldErrorSlot* slot =
+        append(input, errorLabel, std::move(validator), [input] { return input->text(); }).slot.get();
+    QObject::connect(input, &QLineEdit::textEdited, &m_connections,
+                     [this, slot](const QString& text) { edited(slot, text); });
+}
+
+void FormFieldChecks::add(QPlainTextEdit* input, QLabel* errorLabel, FieldValidator validator) {
+    FieldErrorSlot* slot =
+        append(input, errorLabel, std::move(validator), [input] { return input->toPlainText(); }).slot.get();
+    // A text area tells no user edit apart from the program's: every change checks again.
+    QObject::connect(input, &QPlainTextEdit::textChanged, &m_connections,
+                     [this, slot, input] { edited(slot, input->toPlainText()); });
+}
+
+void FormFieldChecks::edited(FieldErrorSlot* slot, const QString& text) {
+    if (m_validated)
+        slot->validate(text);
+    else
+        slot->userEdited(text);
+}
+
+bool FormFieldChecks::validate() {
+    m_validated = true;
+    bool ok = true;
+    for (Entry& e : m_entries) ok = e.slot->validate(e.text()) && ok;
+    return ok;
+}
+
+void FormFieldChecks::reset() {
+    m_validated = false;
+    for (Entry& e : m_entries) e.slot->clear();
+}
+
+QString FormFieldChecks::shownError(const QWidget* input) const {
+    for (const Entry& e : m_entries)
+        if (e.input == input) return e.slot->shownError();
+    return {};
 }
 
 QLabel* makeFieldErrorLabel(QWidget* parent) {

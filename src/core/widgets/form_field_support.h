@@ -10,7 +10,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 // Rewrites the text as typed (digits only, a length limit); the cursor keeps its place.
 using InputFilter = std::function<QString(const QString&)>;
@@ -45,6 +47,8 @@ public:
     bool userEdited(const QString& text);
     // The message under the field now (empty when none).
     QString shownError() const;
+    // No message any more (a form emptied after its save).
+    void clear();
 
     void refresh();
 
@@ -55,6 +59,42 @@ private:
     FieldValidator m_validator;
     QString m_external;
     std::optional<QString> m_checkError;
+};
+
+// The checks of a form made of plain inputs (line edits, text areas): each input with its error
+// line and its check. validate() shows every answer; from then on each edit of the user checks its
+// field again, so an error goes as soon as the value is valid and comes back when it is not.
+// Before the first validate() nothing is shown while the user types.
+//
+//     m_checks.add(m_title, m_titleError, [](const QString& t) { return required(t); });
+//     if (!m_checks.validate()) return;
+class FormFieldChecks {
+public:
+    FormFieldChecks() = default;
+    FormFieldChecks(const FormFieldChecks&) = delete;
+    FormFieldChecks& operator=(const FormFieldChecks&) = delete;
+
+    void add(QLineEdit* input, QLabel* errorLabel, FieldValidator validator);
+    void add(QPlainTextEdit* input, QLabel* errorLabel, FieldValidator validator);
+    // Checks every field and shows each answer; true when all are valid.
+    bool validate();
+    // Back to a form not yet checked: no message shown (after a save that succeeded).
+    void reset();
+    // The message under `input` now (empty when none).
+    QString shownError(const QWidget* input) const;
+
+private:
+    struct Entry {
+        QWidget* input;
+        std::function<QString()> text;
+        std::unique_ptr<FieldErrorSlot> slot;
+    };
+    Entry& append(QWidget* input, QLabel* errorLabel, FieldValidator validator, std::function<QString()> text);
+    void edited(FieldErrorSlot* slot, const QString& text);
+
+    std::vector<Entry> m_entries;
+    bool m_validated = false;
+    QObject m_connections;  // the edits' connections, gone before the slots they call
 };
 
 // The error line under a field: error colour, wraps, at most three lines.

@@ -223,8 +223,22 @@ TEST_F(AppUpdatesTest, AdminPage_DraftValidationBodyPublishAndDelete) {
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("buildError"))->text(), QStringLiteral("Nombre ≥ 1"));
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("changelogError"))->text(), QStringLiteral("Requis"));
     EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/app-releases")), 0);
+    // A field's error goes as soon as what is typed is valid, and comes back when it is not; the
+    // other fields keep theirs until the next save.
+    auto* versionField = page->findChild<QLineEdit*>(QStringLiteral("versionNameField"));
+    auto* versionError = page->findChild<QLabel*>(QStringLiteral("versionNameError"));
+    QTest::keyClicks(versionField, QStringLiteral("1"));
+    EXPECT_FALSE(versionError->isVisible());
+    EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("buildError"))->isVisible());
+    QTest::keyClick(versionField, Qt::Key_Backspace);
+    EXPECT_TRUE(versionError->isVisible());
+    EXPECT_EQ(versionError->text(), QStringLiteral("Requis"));
+    auto* changelog = page->findChild<QPlainTextEdit*>(QStringLiteral("changelogField"));
+    QTest::keyClicks(changelog, QStringLiteral("x"));
+    EXPECT_FALSE(page->findChild<QLabel*>(QStringLiteral("changelogError"))->isVisible());
+    changelog->clear();
 
-    page->findChild<QLineEdit*>(QStringLiteral("versionNameField"))->setText(QStringLiteral(" 1.0.3 "));
+    versionField->setText(QStringLiteral(" 1.0.3 "));
     page->findChild<QLineEdit*>(QStringLiteral("buildField"))->setText(QStringLiteral("22"));
     page->findChild<QPlainTextEdit*>(QStringLiteral("changelogField"))->setPlainText(QStringLiteral("• Bulletins"));
     page->findChild<QLineEdit*>(QStringLiteral("playStoreUrlField"))->clear();
@@ -239,6 +253,8 @@ TEST_F(AppUpdatesTest, AdminPage_DraftValidationBodyPublishAndDelete) {
                   R"("windows_download_url":"https://downloads.veltraschool.example/windows/VeltraSchoolSetup.exe"})"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isSaving() && !page->isLoading(); }));
     EXPECT_TRUE(page->findChild<QPlainTextEdit*>(QStringLiteral("changelogField"))->toPlainText().isEmpty());
+    // emptied by the save that succeeded, the field asks nothing until the next save
+    EXPECT_FALSE(page->findChild<QLabel*>(QStringLiteral("changelogError"))->isVisible());
     EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("versionNameField"))->text(), QStringLiteral(" 1.0.3 "));
 
     // Publish: confirmed, then POST {"notify":true}.

@@ -63,9 +63,16 @@ QVBoxLayout* labelled(const QString& label, QWidget* input, QLabel* error, QWidg
     return column;
 }
 
-void showError(QLabel* label, const QString& text) {
-    label->setText(text);
-    label->setVisible(!text.isEmpty());
+std::optional<QString> required(const QString& text) {
+    if (text.trimmed().isEmpty()) return QStringLiteral("Requis");
+    return std::nullopt;
+}
+
+std::optional<QString> buildNumber(const QString& text) {
+    bool isNumber = false;
+    const int build = text.trimmed().toInt(&isNumber);
+    if (!isNumber || build < 1) return QStringLiteral("Nombre ≥ 1");
+    return std::nullopt;
 }
 
 }  // namespace
@@ -147,6 +154,10 @@ AppUpdatesAdminPage::AppUpdatesAdminPage(QWidget* parent) : QWidget(parent) {
     m_buildError = errorLine(card, QStringLiteral("buildError"));
     m_titleError = errorLine(card, QStringLiteral("releaseTitleError"));
     m_changelogError = errorLine(card, QStringLiteral("changelogError"));
+    m_checks.add(m_versionName, m_versionError, required);
+    m_checks.add(m_build, m_buildError, buildNumber);
+    m_checks.add(m_title, m_titleError, required);
+    m_checks.add(m_changelog, m_changelogError, required);
     auto* firstRow = new QHBoxLayout;
     QVBoxLayout* versionColumn = labelled(QStringLiteral("Version (ex. 1.0.2)"), m_versionName, m_versionError, card);
     QVBoxLayout* buildColumn = labelled(QStringLiteral("Build (versionCode)"), m_build, m_buildError, card,
@@ -205,20 +216,7 @@ QCoro::Task<> AppUpdatesAdminPage::load() {
     refresh();
 }
 
-bool AppUpdatesAdminPage::validate() {
-    bool ok = true;
-    const auto require = [&ok](bool good, QLabel* error, const QString& message) {
-        showError(error, good ? QString() : message);
-        ok = ok && good;
-    };
-    require(!m_versionName->text().trimmed().isEmpty(), m_versionError, QStringLiteral("Requis"));
-    bool isNumber = false;
-    const int build = m_build->text().trimmed().toInt(&isNumber);
-    require(isNumber && build >= 1, m_buildError, QStringLiteral("Nombre ≥ 1"));
-    require(!m_title->text().trimmed().isEmpty(), m_titleError, QStringLiteral("Requis"));
-    require(!m_changelog->toPlainText().trimmed().isEmpty(), m_changelogError, QStringLiteral("Requis"));
-    return ok;
-}
+bool AppUpdatesAdminPage::validate() { return m_checks.validate(); }
 
 QCoro::Task<> AppUpdatesAdminPage::create() {
     if (m_saving || !validate()) co_return;
@@ -238,6 +236,7 @@ QCoro::Task<> AppUpdatesAdminPage::create() {
         const AppReleasesRemoteDataSource remote;
         co_await remote.create(draft);
         if (!self) co_return;
+        m_checks.reset();
         m_changelog->clear();
         SnackBar::success(this, QStringLiteral("Mise à jour enregistrée (brouillon)."));
         m_saving = false;

@@ -5,6 +5,7 @@
 #include "features/app_updates/data/datasources/app_releases_remote_datasource.h"
 
 #include "core/state/load_state.h"
+#include "core/widgets/form_field_support.h"
 #include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
@@ -59,6 +60,7 @@ private:
     QLabel* m_buildError;
     QLabel* m_titleError;
     QLabel* m_changelogError;
+    FormFieldChecks m_checks;
     QPushButton* m_saveButton;
     QWidget* m_tilesBox;
     QVBoxLayout* m_tilesLayout;
