@@ -9,10 +9,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
@@ -39,6 +41,13 @@ struct ComboAccess : QComboBox {
 struct TabBarAccess : QTabBar {
     using QTabBar::tabSizeHint;
 };
+struct PushButtonAccess : QPushButton {
+    using QPushButton::initStyleOption;
+};
+
+// The height a line of `w`'s text needs: a room lower than that draws the text cut at the top
+// and the bottom (accents, descenders), whatever the widget's size hint says.
+int lineHeight(const QWidget* w) { return w->fontMetrics().height(); }
 
 QString describe(const QWidget* w) {
     QString text;
@@ -70,6 +79,16 @@ bool isScrollMachinery(const QWidget* w) {
 void checkText(const QWidget* w, QStringList& out) {
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
         if (label->text().isEmpty() || !label->pixmap().isNull()) return;
+        // The room the label draws in, whatever its size hint: a label squeezed by its layout or
+        // held lower than its font cuts its text.
+        const int height = label->contentsRect().height() - 2 * label->margin();
+        if (height + kTolerance < lineHeight(label)) {
+            out << QStringLiteral("texte coupé en hauteur: %1 [place %2, il faut %3]")
+                       .arg(describe(w))
+                       .arg(height)
+                       .arg(lineHeight(label));
+            return;
+        }
         if (!label->wordWrap()) {
             const QSize hint = label->sizeHint();
             if (hint.width() > label->width() + kTolerance || hint.height() > label->height() + kTolerance)
@@ -94,6 +113,19 @@ void checkText(const QWidget* w, QStringList& out) {
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
         if (button->text().isEmpty()) return;
+        // A push button draws its label in the style's contents rectangle (its padding taken off);
+        // other buttons at least in their own height.
+        int room = button->height();
+        if (auto* push = qobject_cast<QPushButton*>(const_cast<QAbstractButton*>(button))) {
+            QStyleOptionButton option;
+            (push->*(&PushButtonAccess::initStyleOption))(&option);
+            room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push).height();
+        }
+        if (room + kTolerance < lineHeight(button))
+            out << QStringLiteral("bouton coupé en hauteur: %1 [place %2, il faut %3]")
+                       .arg(describe(w))
+                       .arg(room)
+                       .arg(lineHeight(button));
         // A button that cuts its own label keeps the whole of it in its "label" property.
         const QVariant label = w->property("label");
         if (button->sizeHint().width() > button->width() + kTolerance ||

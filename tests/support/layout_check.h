@@ -1,5 +1,6 @@
 // What a user would see as a broken page at a given window width: a label or button whose text
-// does not fit (cut, elided, or a word wider than its wrapped label), a table cell or heading
+// does not fit (cut sideways or at the top and bottom, elided, or a word wider than its wrapped
+// label), a table cell or heading
 // narrower than its text, a closed list whose current text is cut, tabs that cannot all be reached
 // (arrows too small to hit, a tab past the end of a bar that does not scroll, a tab narrowed below
 // its text), widgets of one layout drawn over each other, a widget reaching out of its parent, a

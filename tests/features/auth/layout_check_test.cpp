@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -169,6 +170,32 @@ TEST_F(LayoutCheckTest, ElidedButton_Reported) {
     button->setMaximumWidth(150);
     layout->addWidget(button);
     EXPECT_TRUE(reports(QStringLiteral("bouton coupé: CustomButton longButton")));
+}
+
+// Texts cut at the top and the bottom: a button whose padding leaves less than a line, a
+// message held lower than its font, and a wrapped message squeezed by a bar of fixed height.
+TEST_F(LayoutCheckTest, TextsLowerThanTheirLine_Reported) {
+    auto* padded = new QPushButton(QStringLiteral("Enregistrer"));
+    padded->setObjectName(QStringLiteral("paddedButton"));
+    padded->setFixedHeight(36);  // the theme's 14 px above and below leave 8 px
+    layout->addWidget(padded, 0, Qt::AlignLeft);
+    auto* held = new QLabel(QStringLiteral("Motif obligatoire"));
+    held->setObjectName(QStringLiteral("heldMessage"));
+    held->setFixedHeight(10);
+    layout->addWidget(held);
+    auto* bar = new QWidget;
+    bar->setFixedHeight(30);
+    auto* column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new QLabel(QStringLiteral("Total de cette tranche")));
+    auto* squeezed = new QLabel(QStringLiteral("Motif obligatoire pour un paiement partiel."));
+    squeezed->setObjectName(QStringLiteral("squeezedMessage"));
+    squeezed->setWordWrap(true);
+    column->addWidget(squeezed);
+    layout->addWidget(bar);
+    EXPECT_TRUE(reports(QStringLiteral("bouton coupé en hauteur: QPushButton paddedButton")));
+    EXPECT_TRUE(reports(QStringLiteral("texte coupé en hauteur: QLabel heldMessage")));
+    EXPECT_TRUE(reports(QStringLiteral("texte coupé en hauteur: QLabel squeezedMessage")));
 }
 
 TEST_F(LayoutCheckTest, ColumnWiderThanItsScrollArea_Reported) {

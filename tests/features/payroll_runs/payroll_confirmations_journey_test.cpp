@@ -505,4 +505,10 @@ TEST_F(PayrollConfirmationsJourney, ServerTextsStayPlainAndTheLayoutHolds) {
     tab->confirm(0, 0);
     ASSERT_TRUE(tab->tranchePage());
     EXPECT_EQ(LayoutCheck::problemsAtWidths(tab.get(), {390, 520, 800, 900, 1280}), QStringList());
+    // A partial tranche without its reason: the bar's message reads whole beside the buttons.
+    tab->tranchePage()->setMode(QStringLiteral("percent"));
+    QTest::keyClicks(tab->tranchePage()->findChild<QLineEdit*>(QStringLiteral("trancheValue")), QStringLiteral("50"));
+    auto* message = tab->tranchePage()->findChild<QLabel*>(QStringLiteral("trancheMessage"));
+    ASSERT_EQ(message->text(), QStringLiteral("Motif obligatoire pour un paiement partiel."));
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(tab.get(), {390, 520, 800, 900, 1280}), QStringList());
 }

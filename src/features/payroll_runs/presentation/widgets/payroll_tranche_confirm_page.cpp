@@ -282,7 +282,14 @@ PayrollTrancheConfirmPage::PayrollTrancheConfirmPage(QString periodName, JsonObj
     m_buttonsLine->addWidget(m_cancel);
     m_buttonsLine->addWidget(m_confirm);
     m_bottomLayout->addLayout(m_buttonsLine);
-    outer->addWidget(m_bottom, 0, Qt::AlignHCenter);
+    // Centred between stretches rather than by an alignment: an aligned widget is given a height
+    // for the layout's whole width, and the wrapped message of the narrower bar was cut.
+    auto* bottomRow = new QHBoxLayout;
+    bottomRow->setContentsMargins(0, 0, 0, 0);
+    bottomRow->addStretch(1);
+    bottomRow->addWidget(m_bottom, 1000);
+    bottomRow->addStretch(1);
+    outer->addLayout(bottomRow);
     m_bottom->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     connect(m_back, &QToolButton::clicked, this, [this] {
