@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <QAction>
 #include <QTimer>
 
 #include <memory>
@@ -13,11 +14,12 @@
 
 namespace {
 
-// A load that ends only when the test opens its gate.
+// A load that ends only when the test opens its gate. The gate is an action's public signal, sent
+// from the event loop: a timer's timeout is a private signal, whose hidden argument a coroutine
+// awaiting it cannot bind.
 struct Gate {
-    QTimer timer;
-    Gate() { timer.setSingleShot(true); }
-    void open() { timer.start(0); }
+    QAction action;
+    void open() { QTimer::singleShot(0, &action, &QAction::trigger); }
 };
 
 struct Caller {
@@ -46,7 +48,7 @@ protected:
     // Reads into `value`, as an owner's load fills its members.
     SharedLoad::Load load = [this]() -> QCoro::Task<> {
         const int mine = ++started;
-        co_await qCoro(&gate.timer, &QTimer::timeout);
+        co_await qCoro(&gate.action, &QAction::triggered);
         if (fail) throw std::runtime_error("Serveur indisponible");
         value = 10 * mine;
     };
