@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -103,6 +104,7 @@ struct DemoServer::Impl {
             std::lock_guard lock(failuresMutex);
             failures << line;
         }
+        if (options.latencyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options.latencyMs));
         res.status = answer.status;
         for (auto it = answer.headers.cbegin(); it != answer.headers.cend(); ++it)
             res.set_header(it.key().toStdString(), it.value().toStdString());

@@ -15,6 +15,8 @@ public:
         int port = 8765;     // 0 picks a free port
         QString dataDir;     // empty: defaultDataDir()
         bool reset = false;  // start again from the seed
+        // Every answer waits this long before it goes, as over a slow link (benchmarks); 0: none.
+        int latencyMs = 0;
     };
 
     // Opens the store and seeds it when empty; throws std::runtime_error when the data folder

@@ -1,4 +1,4 @@
-// veltra-demo-server [--port N] [--data DIR] [--reset]: the demo school's back end on loopback.
+// veltra-demo-server [--port N] [--data DIR] [--reset] [--latency MS]: the demo school's back end on loopback.
 #include "demo_server/demo_server.h"
 
 #include <QCommandLineParser>
@@ -24,13 +24,23 @@ int main(int argc, char** argv) {
     const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Dossier des données de démonstration."),
                                   QStringLiteral("DIR"));
     const QCommandLineOption reset(QStringLiteral("reset"), QStringLiteral("Repartir de l'école de démonstration initiale."));
-    parser.addOptions({port, data, reset});
+    const QCommandLineOption latency(QStringLiteral("latency"),
+                                     QStringLiteral("Délai ajouté à chaque réponse, en millisecondes (0 par défaut)."),
+                                     QStringLiteral("MS"), QStringLiteral("0"));
+    parser.addOptions({port, data, reset, latency});
     parser.process(app);
 
     bool portOk = false;
     const int portNumber = parser.value(port).toInt(&portOk);
     if (!portOk || portNumber < 0 || portNumber > 65535) {
         fprintf(stderr, "Port invalide : %s\n", qPrintable(parser.value(port)));
+        return 2;
+    }
+
+    bool latencyOk = false;
+    const int latencyMs = parser.value(latency).toInt(&latencyOk);
+    if (!latencyOk || latencyMs < 0 || latencyMs > 60'000) {
+        fprintf(stderr, "Délai invalide : %s\n", qPrintable(parser.value(latency)));
         return 2;
     }
 
@@ -46,6 +56,7 @@ int main(int argc, char** argv) {
         options.port = portNumber;
         options.dataDir = parser.value(data);
         options.reset = parser.isSet(reset);
+        options.latencyMs = latencyMs;
         DemoServer server(options);
         if (!server.bind()) {
             fprintf(stderr, "Le port %d est déjà utilisé sur 127.0.0.1.\n", portNumber);

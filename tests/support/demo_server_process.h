@@ -45,8 +45,9 @@ public:
             m_output = QStringLiteral("introuvable : ") + m_binary;
             return false;
         }
-        m_process.start(m_binary,
-                        {QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), m_dataDir});
+        QStringList arguments{QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), m_dataDir};
+        if (m_latencyMs > 0) arguments << QStringLiteral("--latency") << QString::number(m_latencyMs);
+        m_process.start(m_binary, arguments);
         if (!m_process.waitForStarted(10'000)) return false;
         static const QRegularExpression served(QStringLiteral("(http://127\\.0\\.0\\.1:(\\d+)/api/v1)"));
         const bool up = TestSupport::waitUntil(
@@ -61,6 +62,9 @@ public:
             timeoutMs);
         return up && !m_baseUrl.isEmpty();
     }
+
+    // Every answer of the next start() waits `ms` before it goes, as over a slow link.
+    void setLatency(int ms) { m_latencyMs = ms; }
 
     // Ends it as the user's Ctrl+C does; the data stays on disk.
     void stop() {
@@ -132,6 +136,7 @@ private:
     QString m_dataDir;
     QProcess m_process;
     int m_port = 0;
+    int m_latencyMs = 0;
     QString m_output, m_errors, m_pendingErrors, m_baseUrl;
     QStringList m_failures;
     QStringList m_reads;

@@ -1,0 +1,172 @@
+// What each page costs a school on a slow link: the app against the demo back end (the real
+// veltra-demo-server as its own process) with 150 ms added to every answer, signed in as each
+// demo role, opening every entry of the role's sidebar as the user clicks it, then the pages
+// behind them (a class's workspace and its tabs, a course's, a student's, an agent's). For each
+// opening it prints the requests, the waves (requests made after an earlier answer came in), the
+// GETs asked twice, the time from the click to the content, and the anchor: the page's largest
+// answer asked alone over the same link. Targets: at most 3 waves, no GET asked twice in one
+// opening, no 404 asked twice in a session, content within waves × (latency + 50 ms) + 100 ms.
+//
+// Then a school day's memory: the administrator opens every menu once, then five times more; the
+// resident memory and the heap in use after each, and the growth (target: at most 10 %).
+//
+//   page_requests_benchmark [--gtest_filter=*Waves*|*Memory*]
+//   VELTRA_BENCH_LATENCY_MS=150 (the added latency), VELTRA_BENCH_VERBOSE=1 (every request)
+#include "support/app_run.h"
+#include "support/demo_menu_walk.h"
+#include "support/demo_server_process.h"
+#include "support/page_details.h"
+#include "support/page_openings.h"
+#include "support/test_support.h"
+
+#include "app/app_main.h"
+#include "features/home/presentation/widgets/home_content_router.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMainWindow>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+
+#include <cstdio>
+
+namespace {
+
+using Role = DemoAccount::Role;
+
+int latencyMs() {
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("VELTRA_BENCH_LATENCY_MS", &ok);
+    return ok ? ms : 150;
+}
+
+// Resident memory of this process, in KiB.
+long residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// The allocator's bytes in use, in KiB.
+long heapInUseKiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
+}
+
+class AppAgainstDemo : public ::testing::Test {
+protected:
+    void start(int latency) {
+        server.setLatency(latency);
+        ASSERT_TRUE(server.start()) << server.output().toStdString();
+        AppRun::begin(server.baseUrl());
+        wire = std::make_unique<WireRecorder>(server.baseUrl());
+        window.resize(DemoMenuWalk::widthOf(MenuSurface::sidebar), 900);
+        window.show();
+        TestSupport::await(AppMain::startUp(&window));
+    }
+    void TearDown() override {
+        wire.reset();
+        AppRun::end(window);
+    }
+
+    // From the sign-in page to the home content, as one opening.
+    PageOpening signIn(Role role) {
+        PageOpening opening = PageOpenings::measure(QStringLiteral("connexion"), *wire, [&]() -> QWidget* {
+            if (!walk.signIn(DemoAccounts::of(role))) return nullptr;
+            return walk.router() ? walk.router()->currentPage() : nullptr;
+        });
+        return opening;
+    }
+
+    QTemporaryDir dataDir;
+    DemoServerProcess server{QStringLiteral(VELTRA_DEMO_SERVER_BINARY), dataDir.path()};
+    QMainWindow window;
+    DemoMenuWalk walk{window};
+    std::unique_ptr<WireRecorder> wire;
+};
+
+std::string testName(Role role) {
+    static const char* const names[] = {"Administrator", "Teacher", "Cashier", "Student", "SuperAdministrator"};
+    return names[int(role)];
+}
+
+class PageWaves : public AppAgainstDemo, public ::testing::WithParamInterface<Role> {};
+
+TEST_P(PageWaves, EveryMenuAndTheirDetails) {
+    const int latency = latencyMs();
+    start(latency);
+    const Role role = GetParam();
+    QList<PageOpening> openings;
+    openings << signIn(role);
+    ASSERT_TRUE(openings.last().settled) << ScreenState::describe().toStdString();
+    for (const MenuEntry& entry : walk.entries(MenuSurface::sidebar)) {
+        waitUntilQuiet(server);
+        openings << PageOpenings::measure(QStringLiteral("menu %1 %2").arg(entry.menuIndex).arg(entry.label), *wire,
+                                          [&] { return walk.open(entry); });
+        for (const PageDetail& detail : PageDetails::of(role, entry.menuIndex)) {
+            waitUntilQuiet(server);
+            openings << PageOpenings::measure(QStringLiteral("  %1").arg(detail.name), *wire,
+                                              [&] { return detail.open(walk); });
+            for (const PageDetail& tab : PageDetails::otherTabs(detail)) {
+                waitUntilQuiet(server);
+                openings << PageOpenings::measure(QStringLiteral("    %1").arg(tab.name), *wire,
+                                                  [&] { return tab.open(walk); });
+            }
+        }
+    }
+    QList<WireExchange> session;
+    for (PageOpening& o : openings) {
+        o.anchorMs = PageOpenings::bareGetMs(o.cost.largest);
+        session << o.exchanges;
+    }
+    std::printf("%s\n", qPrintable(PageOpenings::table(DemoAccounts::of(role).name, openings, latency,
+                                                       qEnvironmentVariableIsSet("VELTRA_BENCH_VERBOSE"))));
+    const QStringList twice = PageOpenings::notFoundTwice(session);
+    std::printf("404 asked twice in the session: %s\n\n",
+                twice.isEmpty() ? "none" : qPrintable(twice.join(QStringLiteral(", "))));
+    std::fflush(stdout);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDemoRole, PageWaves,
+                         ::testing::Values(Role::administrator, Role::teacher, Role::cashier, Role::student,
+                                           Role::superAdministrator),
+                         [](const ::testing::TestParamInfo<Role>& info) { return testName(info.param); });
+
+// Every menu of the administrator opened once, then five times more.
+TEST_F(AppAgainstDemo, DayMemory_EveryMenuOnceThenFiveTimesMore) {
+    start(0);
+    ASSERT_TRUE(walk.signIn(DemoAccounts::of(Role::administrator)));
+    const QList<MenuEntry> entries = walk.entries(MenuSurface::sidebar);
+    const auto round = [&] {
+        for (const MenuEntry& entry : entries) {
+            PageOpenings::measure(entry.label, *wire, [&] { return walk.open(entry); });
+            for (const PageDetail& detail : PageDetails::of(Role::administrator, entry.menuIndex)) {
+                PageOpenings::measure(detail.name, *wire, [&] { return detail.open(walk); });
+                for (const PageDetail& tab : PageDetails::otherTabs(detail))
+                    PageOpenings::measure(tab.name, *wire, [&] { return tab.open(walk); });
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        malloc_trim(0);
+    };
+    round();
+    const long rssOnce = residentKiB();
+    const long heapOnce = heapInUseKiB();
+    for (int i = 0; i < 5; ++i) {
+        round();
+        std::printf("after round %d: resident %ld KiB, heap in use %ld KiB\n", i + 2, residentKiB(), heapInUseKiB());
+    }
+    const long rssSix = residentKiB();
+    const long heapSix = heapInUseKiB();
+    std::printf("every menu once: resident %ld KiB, heap in use %ld KiB\n", rssOnce, heapOnce);
+    std::printf("five times more: resident %ld KiB, heap in use %ld KiB\n", rssSix, heapSix);
+    std::printf("growth: resident %.1f %%, heap %.1f %% (target <= 10 %%)\n", 100.0 * (rssSix - rssOnce) / rssOnce,
+                100.0 * (heapSix - heapOnce) / heapOnce);
+    std::fflush(stdout);
+}
+
+}  // namespace
