@@ -13,6 +13,7 @@
 #include <qcoro/qcorotimer.h>
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -26,6 +27,10 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <vector>
 #include <cmath>
 #include <cstring>
 
@@ -348,6 +353,39 @@ InFlight& inFlight() {
     thread_local InFlight state;
     return state;
 }
+// Identical GETs asked while the first is on its way share its answer: two parts of a page that
+// ask the same thing at once cost one request. A write started or ended since the first was sent
+// may have changed the answer, so a GET asked after it sends its own.
+struct SharedGet {
+    quint64 writes = 0;  // writeMoves() when it was sent
+    bool done = false;
+    std::optional<ApiResponse> answer;
+    std::exception_ptr error;
+    std::vector<std::coroutine_handle<>> waiting;
+};
+QHash<QString, std::shared_ptr<SharedGet>>& sharedGets() {
+    thread_local QHash<QString, std::shared_ptr<SharedGet>> map;
+    return map;
+}
+quint64& writeMoves() {
+    thread_local quint64 moves = 0;
+    return moves;
+}
+struct SharedGetWait {
+    std::shared_ptr<SharedGet> entry;
+    bool await_ready() const { return entry->done; }
+    void await_suspend(std::coroutine_handle<> h) { entry->waiting.push_back(h); }
+    void await_resume() const {}
+};
+void wakeSharers(const std::shared_ptr<SharedGet>& entry) {
+    std::vector<std::coroutine_handle<>> waiting;
+    waiting.swap(entry->waiting);
+    // From the event loop: the first asker finishes its own step first.
+    for (std::coroutine_handle<> h : waiting)
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+}
+
 template <typename T>
 struct InFlightEntry {
     InFlightEntry(T* item, QSet<T*>& set) : m_item(item), m_set(set) { m_set.insert(item); }
@@ -769,9 +807,12 @@ struct Attempt {
 
 // Interceptors, the wire, and the error log of one attempt.
 QCoro::Task<Attempt> perform(Outgoing out) {
+    const bool write = out.method != "GET";
+    if (write) ++writeMoves();
     Attempt attempt;
     attempt.request = co_await applyInterceptor(std::move(out));
     attempt.exchange = co_await transfer(attempt.request);
+    if (write) ++writeMoves();
     const Outgoing& request = attempt.request;
     const Exchange& ex = attempt.exchange;
     if (ex.failure) {
@@ -917,7 +958,53 @@ void ApiClient::setAuthToken(const QString& token) { storeToken(token); }
 
 void ApiClient::removeAuthToken() { dropToken(); }
 
+namespace {
+// One GET with its retries (below).
+QCoro::Task<ApiResponse> getWithRetries(QString url, ApiQuery query, ApiRequestOptions options);
+}  // namespace
+
 QCoro::Task<ApiResponse> ApiClient::get(QString url, ApiQuery query, ApiRequestOptions options) const {
+    // What makes two GETs the same request: the server, the session, the section, the URL and
+    // query, the caller's own headers and time-outs.
+    QString key = ApiBaseUrlService::instance().active() + u'\n' + TokenStorage::cachedToken().value_or(QString()) +
+                  u'\n' + TokenStorage::degreeSchoolUuid().value_or(QString()) + u'\n' + url;
+    for (const auto& [name, value] : query.items()) key += u'\n' + name + u'=' + value;
+    for (const auto& [name, value] : options.headers)
+        key += u'\n' + QString::fromLatin1(name) + u':' + QString::fromLatin1(value);
+    for (const auto& limit : {options.connectTimeout, options.sendTimeout, options.receiveTimeout})
+        key += u'\n' + (limit ? QString::number(limit->count()) : QString());
+
+    if (const std::shared_ptr<SharedGet> shared = sharedGets().value(key); shared && shared->writes == writeMoves()) {
+        SharedGetWait wait{shared};  // a named awaiter: GCC 12 mis-destroys aggregate temporaries in co_await
+        co_await wait;
+        if (shared->error) std::rethrow_exception(shared->error);
+        ApiResponse copy = *shared->answer;
+        co_return copy;
+    }
+    auto entry = std::make_shared<SharedGet>();
+    entry->writes = writeMoves();
+    sharedGets().insert(key, entry);
+    try {
+        QCoro::Task<ApiResponse> once = getWithRetries(std::move(url), std::move(query), std::move(options));
+        entry->answer = co_await std::move(once);
+    } catch (...) {
+        entry->error = std::current_exception();
+    }
+    entry->done = true;
+    if (sharedGets().value(key) == entry) sharedGets().remove(key);
+    const bool shared = !entry->waiting.empty();
+    wakeSharers(entry);
+    if (entry->error) std::rethrow_exception(entry->error);
+    if (shared) {
+        ApiResponse copy = *entry->answer;
+        co_return copy;
+    }
+    ApiResponse own = std::move(*entry->answer);
+    co_return own;
+}
+
+namespace {
+QCoro::Task<ApiResponse> getWithRetries(QString url, ApiQuery query, ApiRequestOptions options) {
     Outgoing out = jsonRequest("GET", url, std::move(query));
     applyOptions(out, options);
     for (int attempt = 1;; ++attempt) {
@@ -934,6 +1021,7 @@ QCoro::Task<ApiResponse> ApiClient::get(QString url, ApiQuery query, ApiRequestO
         if (ended) throw handleError(tried.request, ex);
     }
 }
+}  // namespace
 
 int ApiClient::inFlightCount() { return int(inFlight().replies.size() + inFlight().pauses.size()); }
 
@@ -967,12 +1055,12 @@ QCoro::Task<ApiResponse> ApiClient::del(QString url, std::optional<Json> body, A
     co_return co_await sendOrThrow(std::move(out));
 }
 
-QCoro::Task<QByteArray> ApiClient::getBytes(QString url, ApiQuery query, ApiHeaders headers,
-                                            bool requirePdfMagic) const {
+QCoro::Task<ApiFileAnswer> ApiClient::getFile(QString url, ApiQuery query, ApiHeaders headers,
+                                              bool pdfAccept) const {
     Outgoing out = jsonRequest("GET", std::move(url), std::move(query));
     setHeader(out.headers, "Accept",
-              requirePdfMagic ? "application/pdf, application/octet-stream, */*"
-                              : "image/png, image/jpeg, image/webp, image/*, application/octet-stream, */*");
+              pdfAccept ? "application/pdf, application/octet-stream, */*"
+                        : "image/png, image/jpeg, image/webp, image/*, application/octet-stream, */*");
     for (const auto& [name, value] : headers) setHeader(out.headers, name, value);
     setHeader(out.headers, "Content-Type", "application/octet-stream");
     out.rawBytes = true;
@@ -982,7 +1070,14 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString url, ApiQuery query, ApiHead
     const Attempt attempt = co_await perform(std::move(out));
     const Exchange& ex = attempt.exchange;
     if (ex.failure) throw handleError(attempt.request, ex);
-    const QByteArray& bytes = ex.body;
+    co_return ApiFileAnswer{ex.status.value_or(0), ex.body};
+}
+
+QCoro::Task<QByteArray> ApiClient::getBytes(QString url, ApiQuery query, ApiHeaders headers,
+                                            bool requirePdfMagic) const {
+    QCoro::Task<ApiFileAnswer> file = getFile(std::move(url), std::move(query), std::move(headers), requirePdfMagic);
+    const ApiFileAnswer answer = co_await std::move(file);
+    const QByteArray& bytes = answer.bytes;
     const auto extracted = [&bytes] { return extractErrorMessage(bytes).value_or(QString()); };
     const auto fail = [&](const QString& fallback) {
         const QString message = extracted();
@@ -993,8 +1088,8 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString url, ApiQuery query, ApiHead
     if (requirePdfMagic && bytes.size() >= 4 && !bytes.startsWith("%PDF")) {
         throw fail(QStringLiteral("Le serveur n'a pas renvoyé un PDF valide pour cette requête."));
     }
-    if (!ex.status || *ex.status < 400) co_return bytes;
-    throw fail(QStringLiteral("Erreur %1 lors du téléchargement.").arg(*ex.status));
+    if (answer.statusCode < 400) co_return bytes;
+    throw fail(QStringLiteral("Erreur %1 lors du téléchargement.").arg(answer.statusCode));
 }
 
 QCoro::Task<BinaryDownload> ApiClient::postBytes(QString url, Json body) const {

@@ -11,6 +11,8 @@
 //     LAN mode: see timeoutsFor);
 //   - fails with ApiException only, whose message is the French sentence to show (pass it through
 //     UserFacingError::message in screens). 401 and 403 are logged, never acted upon here.
+// A get() asked while the same GET (server, session, section, URL, query, options) is on its way
+// shares that request's answer (or failure), unless a write started or ended meanwhile.
 // Only get() is tried again, when the connection could not be made (3 attempts, 600 ms then
 // 1200 ms apart, never for notification paths). A write (post, put, del, uploads) goes out once,
 // even when the connection drops before the answer. GET follows redirects; the session headers
@@ -93,6 +95,12 @@ struct ApiResponse {
     QByteArray header(const QByteArray& name) const;
 };
 
+// A file as the server answered it (ApiClient::getFile).
+struct ApiFileAnswer {
+    int statusCode = 0;  // 0 when the answer had none
+    QByteArray bytes;
+};
+
 class ApiClient {
 public:
     // Warms the token in the background; never waits.
@@ -115,6 +123,11 @@ public:
     // without it (pictures) any non-JSON bytes with a status below 400 are accepted.
     QCoro::Task<QByteArray> getBytes(QString url, ApiQuery query = {}, ApiHeaders headers = {},
                                      bool requirePdfMagic = true) const;
+    // The same GET as getBytes (its headers, time-outs, redirects), with the answer as it came:
+    // any status below 600 is an answer, whatever its bytes; only a request that got no answer
+    // throws. For callers that must tell "the server has no such file" (404) from a failure.
+    QCoro::Task<ApiFileAnswer> getFile(QString url, ApiQuery query = {}, ApiHeaders headers = {},
+                                       bool pdfAccept = true) const;
     // A generated document (PDF or ZIP) by POST, with its type and file name.
     QCoro::Task<BinaryDownload> postBytes(QString url, Json body) const;
     // A multipart form: the file under `fileKey` plus the fields of `data` (true "1", false "0",

@@ -406,3 +406,41 @@ TEST_F(ApiClientTest, Token_StoredBeforeStartUpResetToCloud_NotSentToTheCloud) {
         EXPECT_EQ(server.last()->hasHeader(QStringLiteral("Authorization")), c.sent) << c.name;
     }
 }
+
+// Two parts of a page asking the same thing at once cost one request and get the same answer; a
+// write started or ended in between, or another query, sends its own.
+TEST_F(ApiClientTest, Get_SameRequestOnItsWay_SharesItsAnswerUnlessAWriteCameBetween) {
+    int served = 0;
+    server.on(QStringLiteral("GET"), QStringLiteral("/items"), [&served](const RecordedRequest&) {
+        FakeResponse r = FakeApiServer::json(QByteArray(R"({"n":)") + QByteArray::number(++served) + "}");
+        r.delayMs = 150;
+        return r;
+    });
+    server.onJson(QStringLiteral("POST"), QStringLiteral("/items"), R"({"success":true})");
+    const auto number = [](const ApiResponse& r) { return r.data.at("n").as_int64(); };
+    const ApiClient api;
+    const ApiQuery page1{{"page", 1}};
+    const ApiQuery page2{{"page", 2}};
+
+    auto first = api.get(QStringLiteral("/items"), page1);
+    auto second = api.get(QStringLiteral("/items"), page1);
+    auto other = api.get(QStringLiteral("/items"), page2);
+    EXPECT_EQ(number(TestSupport::await(std::move(second))), number(TestSupport::await(std::move(first))));
+    TestSupport::await(std::move(other));
+    EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/items")), 2);
+
+    // A save between two reads: the read after it is the server's answer after the save.
+    auto before = api.get(QStringLiteral("/items"), page1);
+    TestSupport::await(api.post(QStringLiteral("/items"), Json(JsonObject{})));
+    auto after = api.get(QStringLiteral("/items"), page1);
+    EXPECT_NE(number(TestSupport::await(std::move(after))), number(TestSupport::await(std::move(before))));
+    EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/items")), 4);
+
+    // A failure reaches every caller that shared the request.
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/broken"), R"({"message":"Panne"})", 500);
+    auto a = api.get(QStringLiteral("/broken"));
+    auto b = api.get(QStringLiteral("/broken"));
+    EXPECT_EQ(failureOf(std::move(a)).statusCode(), 500);
+    EXPECT_EQ(failureOf(std::move(b)).statusCode(), 500);
+    EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/broken")), 1);
+}
