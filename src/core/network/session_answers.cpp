@@ -51,11 +51,13 @@ QString resourceOf(const QString& url) {
     return first;
 }
 
+// The kept resources (the current year, the degrees, a school's degree schools by its path) are
+// the same whichever section is being worked in: choosing one, as the sign-in does, asks nothing
+// again.
 QString keyOf(const QString& url, const ApiQuery& query) {
     QString key = url;
     for (const auto& [name, value] : query.items()) key += u'\n' + name + u'=' + value;
-    return key + u'\n' + TokenStorage::cachedToken().value_or(QString()) + u'\n' +
-           TokenStorage::degreeSchoolUuid().value_or(QString());
+    return key + u'\n' + TokenStorage::cachedToken().value_or(QString());
 }
 
 // Only a success is kept: a 2xx answer whose envelope does not say "success": false.

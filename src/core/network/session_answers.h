@@ -1,7 +1,8 @@
 // Answers that hold for a whole session (the current school year, a school's degree schools, the
 // list of degrees) are asked once per session holder: callers asking at the same time share one
-// request, later callers get the kept answer. The key is the full URL with the server, the session
-// token and the working degree school, so a switch of any of them asks again; a successful write
+// request, later callers get the kept answer. The key is the full URL with the server and the
+// session token, so a switch of either asks again (these answers do not depend on the section
+// being worked in, so choosing one asks nothing again); a successful write
 // to the same resource (a school year created, a degree school added) forgets the kept answers of
 // that resource. A failure is never kept: the next caller asks again.
 #pragma once

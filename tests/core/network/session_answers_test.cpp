@@ -60,11 +60,14 @@ TEST_F(SessionAnswersTest, CallersAtOnceAndLater_OneRequestOneAnswer) {
     EXPECT_EQ(asked(), 1);
 }
 
-TEST_F(SessionAnswersTest, WriteToTheResourceOrOtherSection_AsksAgain) {
+TEST_F(SessionAnswersTest, WriteToTheResourceOrOtherSession_AsksAgain_OtherSectionDoesNot) {
     askTogether(1);
     TestSupport::await(ApiClient().post(server.baseUrl() + QStringLiteral("/school-years"), Json(JsonObject{})));
     EXPECT_EQ(askTogether(2), (QList<qint64>{2, 2}));
+    // The sign-in chooses a section: the year is the same for every section.
     TokenStorage::setDegreeSchoolUuid(QStringLiteral("d1d1d1d1-1111-4111-8111-111111111111"));
+    EXPECT_EQ(askTogether(1), (QList<qint64>{2}));
+    TestSupport::await(TokenStorage::saveToken(QStringLiteral("another-session")));
     EXPECT_EQ(askTogether(1), (QList<qint64>{3}));
     EXPECT_EQ(asked(), 3);
 }
