@@ -13,9 +13,11 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 class PaginationHelper {
 public:
@@ -61,6 +63,36 @@ public:
         const Json& rows = JsonRecords::listOrPage(data);
         if (!rows.is_array()) throw unexpectedFormat();
         return JsonRecords::strictList<T>(rows, "data");
+    }
+
+    // What collectPagesAtOnce gives: every row in page order and page 1's paging block (its last page
+    // and total tell whether kMaxPages cut the walk).
+    template <class T>
+    struct Collected {
+        QList<T> rows;
+        std::optional<PaginationMeta> meta;
+    };
+
+    // Loads page 1, then every other page up to its last (at most kMaxPages) at once, and gives
+    // all records in page order: on a slow link the walk costs two round trips, not one per page.
+    // Page 1 alone when it has no paging block or is the last page. A failing page fails the walk.
+    // `loader` is called once per page; each call's task must hold what it needs by value.
+    template <class T>
+    static QCoro::Task<Collected<T>> collectPagesAtOnce(std::function<QCoro::Task<PaginatedResult<T>>(int)> loader) {
+        Collected<T> out;
+        PaginatedResult<T> first = co_await loader(1);
+        out.rows = std::move(first.data);
+        out.meta = first.meta;
+        if (!first.meta || first.meta->currentPage >= first.meta->lastPage || first.meta->lastPage <= 1) co_return out;
+        const int last = std::min(first.meta->lastPage, kMaxPages);
+        std::vector<QCoro::Task<PaginatedResult<T>>> rest;
+        rest.reserve(size_t(last - 1));
+        for (int page = 2; page <= last; ++page) rest.push_back(loader(page));
+        for (QCoro::Task<PaginatedResult<T>>& task : rest) {
+            PaginatedResult<T> result = co_await std::move(task);
+            out.rows.append(std::move(result.data));
+        }
+        co_return out;
     }
 
     // Loads pages 1, 2, … (at most kMaxPages) one after the other and gives all records in page

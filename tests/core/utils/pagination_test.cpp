@@ -7,6 +7,10 @@
 
 #include <boost/json.hpp>
 
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+
 #include <stdexcept>
 
 namespace {
@@ -263,4 +267,41 @@ TEST(PaginationHelper, CollectAllPages_FailingPage_FailsTheWalk) {
         EXPECT_EQ(e.statusCode(), 503);
     }
     EXPECT_EQ(calls, 2);
+}
+
+// Page 1 tells the last page; every other page is asked before any of them has answered, the
+// rows come in page order whatever order the pages answer in, the cap holds and a failing page
+// fails the walk.
+TEST(PaginationHelper, CollectPagesAtOnce_AsksTheOtherPagesTogether) {
+    QList<int> asked;
+    int answered = 0;
+    QList<int> answeredBeforeAsking;
+    const auto loader = [&](int n) -> QCoro::Task<PaginatedResult<int>> {
+        asked << n;
+        answeredBeforeAsking << answered;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(n == 2 ? 60 : 10));
+        ++answered;
+        co_return page(n * 10, PaginationMeta{.currentPage = n, .lastPage = 4, .total = 4});
+    };
+    const auto all = TestSupport::await(PaginationHelper::collectPagesAtOnce<int>(loader));
+    EXPECT_EQ(asked, (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(answeredBeforeAsking, (QList<int>{0, 1, 1, 1}));
+    EXPECT_EQ(all.rows, (QList<int>{10, 20, 30, 40}));
+    ASSERT_TRUE(all.meta);
+    EXPECT_EQ(all.meta->lastPage, 4);
+
+    int calls = 0;
+    const auto capped = TestSupport::await(
+        PaginationHelper::collectPagesAtOnce<int>([&calls](int n) -> QCoro::Task<PaginatedResult<int>> {
+            ++calls;
+            co_return page(n, PaginationMeta{.currentPage = n, .lastPage = 80});
+        }));
+    EXPECT_EQ(calls, PaginationHelper::kMaxPages);
+    EXPECT_EQ(capped.rows.last(), PaginationHelper::kMaxPages);
+
+    auto failing = PaginationHelper::collectPagesAtOnce<int>([](int n) -> QCoro::Task<PaginatedResult<int>> {
+        if (n == 3) throw ApiException(QStringLiteral("Serveur indisponible"), {}, 503);
+        co_return page(n, PaginationMeta{.currentPage = n, .lastPage = 3});
+    });
+    EXPECT_THROW(TestSupport::await(std::move(failing)), ApiException);
 }

@@ -16,6 +16,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 namespace {
 
 constexpr int kFeesPaymentsPerPage = 200;
@@ -35,6 +37,46 @@ QString classKey(const ClassRoomModel& classRoom) {
 void sortByName(QList<StudentModel>& students) {
     std::stable_sort(students.begin(), students.end(),
                      [](const StudentModel& a, const StudentModel& b) { return a.displayName() < b.displayName(); });
+}
+
+// Every payment of the degree school and year (200 a page, at most the helper's page cap), or
+// the failure to show: the load goes on without them.
+struct FeesPayments {
+    QList<PaymentModel> payments;
+    std::optional<QString> error;
+    std::optional<QString> capNote;
+};
+
+QCoro::Task<PaginatedResult<PaymentModel>> feesPaymentsPage(QString degreeSchoolKey, QString yearId, int page) {
+    const PaymentsRemoteDataSource payments{ApiClient()};
+    PaymentsListOptions options;
+    options.page = page;
+    const std::optional<QString> dsArg = degreeSchoolKey;
+    const std::optional<QString> yearArg = yearId;
+    const QString relations;
+    co_return co_await payments.getPayments(dsArg, kFeesPaymentsPerPage, yearArg, relations, options);
+}
+
+QCoro::Task<FeesPayments> fetchFeesPayments(QString degreeSchoolKey, QString yearId) {
+    FeesPayments out;
+    try {
+        const std::function<QCoro::Task<PaginatedResult<PaymentModel>>(int)> page =
+            [degreeSchoolKey, yearId](int n) { return feesPaymentsPage(degreeSchoolKey, yearId, n); };
+        PaginationHelper::Collected<PaymentModel> collected =
+            co_await PaginationHelper::collectPagesAtOnce<PaymentModel>(page);
+        out.payments = std::move(collected.rows);
+        if (collected.meta && collected.meta->lastPage > PaginationHelper::kMaxPages) {
+            out.capNote = QStringLiteral("Plus de ") +
+                          QString::number(PaginationHelper::kMaxPages * kFeesPaymentsPerPage) +
+                          QStringLiteral(" paiements (") + QString::number(collected.meta->total) +
+                          QStringLiteral(" au total) : seuls les ") + QString::number(out.payments.size()) +
+                          QStringLiteral(" premiers sont comptés dans ces chiffres.");
+        }
+    } catch (const std::exception& e) {
+        Log::error(QStringLiteral("[ClassWorkspace] Paiements de la classe: ") + what(e));
+        out.error = UserFacingError::message(e);
+    }
+    co_return out;
 }
 
 }  // namespace
@@ -158,49 +200,26 @@ QCoro::Task<> ClassFinanceState::readClassFees() {
         const std::optional<ClassRoomModel> detail = ws->classRoomDetail();
         const QList<JsonObject> registrations = ws->registrations();
 
-        QList<ClassInstallmentModel> installments =
-            co_await ClassInstallmentsResolution::fetchForClass(given, detail, year, ds);
+        const DegreeSchoolModel dsValue = *ds;
+        // The installments, the class's students and the payments do not wait for each other: on
+        // a slow link the tab costs the longest of the three, and the payments' pages after the
+        // first are asked together.
+        QCoro::Task<FeesPayments> paymentsRead = fetchFeesPayments(ClassInstallmentsResolution::keyOf(dsValue),
+                                                                   yearUuidElseId(*year));
+        QCoro::Task<QList<ClassInstallmentModel>> installmentsRead =
+            ClassInstallmentsResolution::fetchForClass(given, detail, year, ds);
+        const StudentsRemoteDataSource students{ApiClient()};
+        QCoro::Task<Students> studentsRead =
+            fetchClassStudents(students, given, detail, year, dsValue, registrations);
+
+        QList<ClassInstallmentModel> installments = co_await std::move(installmentsRead);
+        const Students classStudents = co_await std::move(studentsRead);
+        FeesPayments paid = co_await std::move(paymentsRead);
         if (!self) co_return;
         installments = ClassInstallmentsResolution::sorted(std::move(installments));
-
-        const StudentsRemoteDataSource students{ApiClient()};
-        const DegreeSchoolModel dsValue = *ds;
-        const Students classStudents =
-            co_await fetchClassStudents(students, given, detail, year, dsValue, registrations);
-        if (!self) co_return;
-
-        // Every payment of the degree school and year, page by page, shared by all installments.
-        const PaymentsRemoteDataSource payments{ApiClient()};
-        const QString dsKey = ClassInstallmentsResolution::keyOf(dsValue);
-        const QString yearId = yearUuidElseId(*year);
-        QList<PaymentModel> all;
-        std::optional<QString> paymentsError;
-        std::optional<QString> capNote;
-        try {
-            for (int page = 1; page <= PaginationHelper::kMaxPages; ++page) {
-                PaymentsListOptions options;
-                options.page = page;
-                const std::optional<QString> dsArg = dsKey;
-                const std::optional<QString> yearArg = yearId;
-                const QString relations;
-                PaginatedResult<PaymentModel> answer =
-                    co_await payments.getPayments(dsArg, kFeesPaymentsPerPage, yearArg, relations, options);
-                all << answer.data;
-                if (!answer.meta) break;
-                if (page == PaginationHelper::kMaxPages && answer.meta->lastPage > page) {
-                    capNote = QStringLiteral("Plus de ") +
-                              QString::number(PaginationHelper::kMaxPages * kFeesPaymentsPerPage) +
-                              QStringLiteral(" paiements (") + QString::number(answer.meta->total) +
-                              QStringLiteral(" au total) : seuls les ") + QString::number(all.size()) +
-                              QStringLiteral(" premiers sont comptés dans ces chiffres.");
-                }
-                if (answer.meta->currentPage >= answer.meta->lastPage || page >= answer.meta->lastPage) break;
-            }
-        } catch (const std::exception& e) {
-            Log::error(QStringLiteral("[ClassWorkspace] Paiements de la classe: ") + what(e));
-            paymentsError = UserFacingError::message(e);
-        }
-        if (!self) co_return;
+        QList<PaymentModel> all = std::move(paid.payments);
+        const std::optional<QString> paymentsError = paid.error;
+        const std::optional<QString> capNote = paid.capNote;
 
         QHash<QString, ClassFeeInstallmentProgress> progress;
         if (!paymentsError) {
