@@ -238,13 +238,35 @@ TEST_F(LogoCacheTest, AfterRestart_PersistedLogoReadWithoutRequest) {
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
-TEST_F(LogoCacheTest, ErrorAnswer_NotCachedAndAskedAgain) {
+// The server says it has no logo (404): the rest of the session does not ask again, another
+// session does. A failure of the server is no answer: it is asked again.
+TEST_F(LogoCacheTest, ErrorAnswer_NotCachedAndAskedAgainUnlessMissing) {
+    const struct {
+        int status;
+        int requests;
+    } cases[] = {{404, 1}, {500, 2}};
+    for (const auto& c : cases) {
+        auto& cache = DegreeSchoolLogoCache::instance();
+        cache.resetForTests();
+        server.clearRequests();
+        server.onJson(QStringLiteral("GET"), QStringLiteral("/degree-schools/*/logo"), R"({"message":"Aucun logo"})",
+                      c.status);
+        const auto ds = DegreeSchoolModel::fromJson(obj(R"({"uuid":"11111111-1111-4111-8111-111111111111"})"));
+        EXPECT_FALSE(TestSupport::await(cache.bytesForDegreeSchool(ds)));
+        cache.prefetchDegreeSchool(ds);
+        EXPECT_FALSE(TestSupport::await(cache.bytesForDegreeSchool(ds)));
+        EXPECT_EQ(server.count(QStringLiteral("GET"), logoPath()), c.requests) << c.status;
+    }
+    // Another session asks again; a logo put for the school is shown at once.
+    TestSupport::await(TokenStorage::saveToken(QStringLiteral("another-session")));
     auto& cache = DegreeSchoolLogoCache::instance();
-    server.onJson(QStringLiteral("GET"), QStringLiteral("/degree-schools/*/logo"), R"({"message":"Aucun logo"})", 404);
     const auto ds = DegreeSchoolModel::fromJson(obj(R"({"uuid":"11111111-1111-4111-8111-111111111111"})"));
+    server.clearRequests();
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/degree-schools/*/logo"), R"({"message":"Aucun logo"})", 404);
     EXPECT_FALSE(TestSupport::await(cache.bytesForDegreeSchool(ds)));
-    EXPECT_FALSE(TestSupport::await(cache.bytesForDegreeSchool(ds)));
-    EXPECT_EQ(server.count(QStringLiteral("GET"), logoPath()), 2);
+    EXPECT_EQ(server.count(QStringLiteral("GET"), logoPath()), 1);
+    cache.put(png(32), q(kUuidA));
+    EXPECT_EQ(TestSupport::await(cache.bytesForDegreeSchool(ds)), png(32));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "features/schools/presentation/utils/degree_school_logo_cache.h"
 
+#include "core/network/api_base_url_service.h"
 #include "core/network/api_client.h"
 #include "core/network/api_endpoints.h"
+#include "core/storage/token_storage.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/preferences.h"
 
@@ -36,6 +38,11 @@ std::optional<QString> DegreeSchoolLogoCache::normalize(const std::optional<QStr
     return t;
 }
 
+QString DegreeSchoolLogoCache::missingKey(const QString& key) {
+    return ApiBaseUrlService::instance().active() + u'\n' + TokenStorage::cachedToken().value_or(QString()) + u'\n' +
+           key;
+}
+
 bool DegreeSchoolLogoCache::looksLikeRasterImage(const QByteArray& bytes) {
     if (bytes.size() < 8) return false;
     const auto b0 = static_cast<unsigned char>(bytes[0]);
@@ -56,11 +63,15 @@ void DegreeSchoolLogoCache::put(const QByteArray& bytes, const std::optional<QSt
                                 const QList<std::optional<QString>>& aliases) {
     if (!looksLikeRasterImage(bytes)) return;
     std::optional<QString> persistKey = normalize(key);
-    if (persistKey) m_memory.insert(*persistKey, bytes);
+    if (persistKey) {
+        m_memory.insert(*persistKey, bytes);
+        m_missing.remove(missingKey(*persistKey));
+    }
     for (const auto& alias : aliases) {
         const auto a = normalize(alias);
         if (!a) continue;
         m_memory.insert(*a, bytes);
+        m_missing.remove(missingKey(*a));
         if (!persistKey) persistKey = a;
     }
     // Larger logos stay in memory only; a failed write is of no consequence.
@@ -84,16 +95,23 @@ QCoro::Task<std::optional<QByteArray>> DegreeSchoolLogoCache::load(QString key) 
     // Only a UUID names a logo on the server; other keys come from the preferences or nowhere.
     if (!JsonParse::isUuid(key)) co_return std::nullopt;
     const quint64 generation = m_generation;
+    const QString missing = missingKey(key);
+    if (m_missing.contains(missing)) co_return std::nullopt;
     try {
         ApiClient client;
         const ApiHeaders headers{{"Accept", "image/png, image/jpeg, image/*, */*"}};
-        const QByteArray bytes = co_await client.getBytes(ApiEndpoints::degreeSchoolLogo(key), {}, headers, false);
-        if (generation != m_generation || !looksLikeRasterImage(bytes)) co_return std::nullopt;
-        put(bytes, key);
-        co_return bytes;
+        const QString url = ApiEndpoints::degreeSchoolLogo(key);
+        const ApiQuery query;
+        const ApiFileAnswer answer = co_await client.getFile(url, query, headers, false);
+        if (generation != m_generation) co_return std::nullopt;
+        // The server has none: the next screens of the session need not ask again.
+        if (answer.statusCode == 404) m_missing.insert(missing);
+        if (answer.statusCode >= 400 || !looksLikeRasterImage(answer.bytes)) co_return std::nullopt;
+        put(answer.bytes, key);
+        co_return answer.bytes;
     } catch (...) {
-        co_return std::nullopt;  // no logo: callers show and print without one
     }
+    co_return std::nullopt;  // no logo: callers show and print without one
 }
 
 QCoro::Task<> DegreeSchoolLogoCache::runPrefetch(QString key, QList<std::optional<QString>> aliases,
@@ -159,6 +177,7 @@ std::optional<QByteArray> DegreeSchoolLogoCache::peekForPayment(
 void DegreeSchoolLogoCache::resetForTests() {
     m_memory.clear();
     m_inFlight.clear();
+    m_missing.clear();
     ++m_generation;
 }
 

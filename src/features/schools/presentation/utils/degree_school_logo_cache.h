@@ -1,7 +1,9 @@
 // The logos of degree schools, in memory under every key that may name a degree school, loaded
 // at most once at a time per key, with small logos kept in the preferences ("ds_logo_<key>") so
 // that they survive a restart and work without network. The payment receipt reads it
-// synchronously, so callers start loads early with prefetch.
+// synchronously, so callers start loads early with prefetch. A degree school the server says has
+// no logo (404) is not asked again for the rest of the session (the same server and token), unless
+// a logo is put for it.
 #pragma once
 
 #include "features/auth/data/models/degree_school_model.h"
@@ -11,6 +13,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -50,11 +53,15 @@ private:
     struct Load;
 
     static std::optional<QString> normalize(const std::optional<QString>& key);
+    // The key under which "the server has no logo for `key`" is remembered: the server and the
+    // session token come with it.
+    static QString missingKey(const QString& key);
     QCoro::Task<std::optional<QByteArray>> load(QString key);
     QCoro::Task<> runPrefetch(QString key, QList<std::optional<QString>> aliases, std::shared_ptr<Load> pending);
     static std::optional<QByteArray> readPersisted(const QString& key);
 
     QHash<QString, QByteArray> m_memory;
     QHash<QString, std::shared_ptr<Load>> m_inFlight;
+    QSet<QString> m_missing;  // missingKey() of the logos the server said it does not have
     quint64 m_generation = 0;  // tests' resets make older loads stale
 };
