@@ -25,7 +25,11 @@ void registerAll() {
         return new NotificationDetailPage(id, notification);
     });
     SessionHooks& session = SessionHooks::instance();
-    session.refreshUnreadCount = []() -> QCoro::Task<> { co_await NotificationsController::instance().refreshUnreadCount(); };
+    // At sign-in the home page's bell or the poll that registerPushWithBackend starts is reading
+    // the count already.
+    session.refreshUnreadCount = []() -> QCoro::Task<> {
+        co_await NotificationsController::instance().refreshUnreadCountJoining();
+    };
     session.startNotificationRealtime = [](QString userId) -> QCoro::Task<> {
         co_await NotificationRealtimeService::instance().start(userId);
     };

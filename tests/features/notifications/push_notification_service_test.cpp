@@ -1,6 +1,7 @@
 #include "features/notifications/presentation/pages/notification_detail_page.h"
 #include "features/notifications/presentation/pages/notifications_page.h"
 #include "features/notifications/presentation/state/push_notification_service.h"
+#include "features/notifications/presentation/widgets/notification_icon_button.h"
 
 #include "notifications_fixture.h"
 
@@ -100,6 +101,22 @@ TEST_F(PushTest, Poll_StopsAtSignOutAndStartsAgainAtTheNextSignIn) {
     EXPECT_TRUE(PushNotificationService::instance().isPolling());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return FakePlugins::get().desktopNotifier.shown.size() == before + 1; }));
     EXPECT_EQ(toastBodies().last(), QStringLiteral("Vous avez une nouvelle notification"));
+}
+
+// The sign-in shows the home page's bell, which reads the count, starts the poll, which reads it at
+// once, and asks for the count: one read for the three.
+TEST_F(PushTest, SignIn_BellPollAndSessionCount_OneRead) {
+    NotificationsFeature::registerAll();
+    serverCount = 2;
+    auto* bell = new NotificationIconButton;
+    window.addWidget(bell);
+    auto push = SessionHooks::registerPush();
+    auto count = SessionHooks::refreshUnread();
+    TestSupport::await(std::move(count));
+    TestSupport::await(std::move(push));
+    EXPECT_EQ(NotificationsController::instance().unreadCount(), 2);
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count(QStringLiteral("GET"), QStringLiteral("/notifications")) == 1; }));
+    EXPECT_EQ(toastBodies(), QStringList{QStringLiteral("Vous avez 2 nouvelles notifications")});
 }
 
 TEST_F(PushTest, PollPeriod_TicksByThemselves) {

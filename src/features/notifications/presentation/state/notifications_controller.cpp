@@ -64,6 +64,11 @@ QCoro::Task<> NotificationsController::refreshUnreadCount() {
 QCoro::Task<> NotificationsController::refreshUnreadCountUnlessFresh() {
     const QString session = sessionKey();
     if (m_readAt.isValid() && m_readAt.elapsed() < kFreshMs && m_readFor == session) co_return;
+    co_await refreshUnreadCountJoining();
+}
+
+QCoro::Task<> NotificationsController::refreshUnreadCountJoining() {
+    const QString session = sessionKey();
     if (m_inFlight && m_fetchingFor == session) {
         // A count of this session is being read: its answer is fresh enough, no run is added.
         co_await waitUntilCompleted(m_requested);

@@ -25,6 +25,9 @@ public:
     // For a bell that appears: a count read for this session less than a minute ago is taken as it
     // is (the real-time events and the list keep it current); otherwise as refreshUnreadCount().
     QCoro::Task<> refreshUnreadCountUnlessFresh();
+    // For a session that begins (sign-in starts the poll and asks the count at once): a count of
+    // this session being read is awaited, no second read is added; otherwise as refreshUnreadCount().
+    QCoro::Task<> refreshUnreadCountJoining();
     void setUnreadCount(int count);
     void decrementUnread();
     void clearUnread();

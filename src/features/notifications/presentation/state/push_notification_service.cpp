@@ -74,7 +74,7 @@ void PushNotificationService::startPolling() {
     m_lastReported = NotificationsController::instance().unreadCount();
     ++m_pollSession;
     m_pollTimer->start(m_pollIntervalMs);
-    pollWindowsNotifications();
+    pollWindowsNotifications(true);
 }
 
 void PushNotificationService::stopPolling() {
@@ -89,13 +89,16 @@ QString PushNotificationService::riseText(int rise) {
     return QStringLiteral("Vous avez %1 nouvelles notifications").arg(rise);
 }
 
-QCoro::Task<> PushNotificationService::pollWindowsNotifications() {
+QCoro::Task<> PushNotificationService::pollWindowsNotifications(bool joinRunning) {
     // A tick that comes while the previous poll still waits is skipped: that poll reports.
     if (m_polling) co_return;
     m_polling = true;
     const int session = m_pollSession;
     try {
-        co_await NotificationsController::instance().refreshUnreadCount();
+        if (joinRunning)
+            co_await NotificationsController::instance().refreshUnreadCountJoining();
+        else
+            co_await NotificationsController::instance().refreshUnreadCount();
         const int after = NotificationsController::instance().unreadCount();
         if (session == m_pollSession) {
             if (after > m_lastReported) {

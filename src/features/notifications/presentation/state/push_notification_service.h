@@ -55,7 +55,9 @@ signals:
 
 private:
     PushNotificationService();
-    QCoro::Task<> pollWindowsNotifications();
+    // `joinRunning`: a read of the count under way is the poll's (the first poll of a session,
+    // when the home page's bell is reading the count already).
+    QCoro::Task<> pollWindowsNotifications(bool joinRunning = false);
     QCoro::Task<> persistTokenLocally(QString token);
     void routeTap(std::optional<QString> uuid) const;
 
