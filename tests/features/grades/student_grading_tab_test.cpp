@@ -15,6 +15,10 @@
 #include "shell/shell_registry.h"
 #include "support/layout_check.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLabel>
@@ -92,13 +96,19 @@ TEST_F(StudentGradingTabTest, Load_RequestsInOrder_GridByDomainWithUntaughtCours
     tab.show();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return loaded(tab) && tab.gridView()->isVisible(); }));
 
+    // The evaluations first; the untaught courses are asked with the catalogue, not after it.
     QStringList paths;
     for (const RecordedRequest& r : server.requests()) paths << r.method + u' ' + r.relativePath;
-    EXPECT_EQ(paths,
-              (QStringList{QStringLiteral("GET /students/%1/evaluations").arg(kStudent), "GET /courses",
-                           "GET /courses/105", QStringLiteral("GET /class-rooms/%1/untaught-courses").arg(kRoom)}));
-    const QList<RecordedRequest> log = server.requests();
-    ASSERT_EQ(log.size(), 4);
+    ASSERT_EQ(paths.size(), 4) << paths.join(u',').toStdString();
+    EXPECT_EQ(paths[0], QStringLiteral("GET /students/%1/evaluations").arg(kStudent));
+    EXPECT_EQ(QSet<QString>(paths.begin() + 1, paths.end()),
+              (QSet<QString>{"GET /courses", "GET /courses/105",
+                             QStringLiteral("GET /class-rooms/%1/untaught-courses").arg(kRoom)}));
+    EXPECT_LT(paths.indexOf("GET /courses"), paths.indexOf("GET /courses/105"));
+    QList<RecordedRequest> log = server.requests();
+    std::stable_partition(log.begin(), log.end(), [](const RecordedRequest& r) {
+        return !r.relativePath.endsWith(QLatin1String("/untaught-courses"));
+    });
     EXPECT_EQ(log[0].query.value("proclaimed"), QStringLiteral("1"));
     EXPECT_EQ(log[1].query.value("with"), QStringLiteral("studyDomain"));
     EXPECT_EQ(log[1].query.value("level_id"), QStringLiteral("a1000000-0000-4000-8000-000000000001"));

@@ -357,19 +357,21 @@ QCoro::Task<> CourseWorkspaceState::initialize() {
     if (!self) co_return;
     co_await loadAvailableClassRooms();
     if (!self) co_return;
+    // The holders and the four below need no class's students or scores: they are asked with
+    // them, in the same round trip on a slow link. Each marks itself loading before the tabs appear.
+    QCoro::Task<> holders = loadCourseHolders();
+    loadMaxPeriods();
+    loadMaxExams();
+    loadAllPeriods();
+    loadAllExams();
     if (m_selectedClassRoom) {
         co_await loadStudents();
         if (!self) co_return;
         co_await loadEvaluations();
         if (!self) co_return;
     }
-    co_await loadCourseHolders();
+    co_await std::move(holders);
     if (!self) co_return;
-    // The four run together; each marks itself loading before the tabs appear.
-    loadMaxPeriods();
-    loadMaxExams();
-    loadAllPeriods();
-    loadAllExams();
     m_isLoading = false;
     emitChanged();
 }
@@ -618,6 +620,17 @@ QCoro::Task<> CourseWorkspaceState::loadStudents() {
 
 namespace {
 
+// The evaluation lists of a class, course and year; each read owns its data source, so that one
+// may run on while the other's failure ends the load.
+QCoro::Task<QList<PeriodEvaluationModel>> periodEvaluationsOf(QString classId, QString courseId, QString yearId) {
+    const PeriodEvaluationsRemoteDataSource remote{ApiClient()};
+    co_return co_await remote.getPeriodEvaluations(classId, courseId, yearId);
+}
+QCoro::Task<QList<ExamEvaluationModel>> examEvaluationsOf(QString classId, QString courseId, QString yearId) {
+    const ExamEvaluationsRemoteDataSource remote{ApiClient()};
+    co_return co_await remote.getExamEvaluations(classId, courseId, yearId);
+}
+
 // The two kinds of scores a workspace reads, as fetchKindScores asks for them.
 struct PeriodScoreKind {
     using Evaluation = PeriodEvaluationModel;
@@ -702,14 +715,19 @@ QCoro::Task<CourseWorkspaceState::ScoreLoad> CourseWorkspaceState::fetchScores(Q
     ScoreLoad out;
     if (!m_selectedClassRoom) co_return out;
     const std::optional<QString> classId = m_selectedClassRoom->routeId();
-    if (!periods.isEmpty()) {
-        std::optional<KindScores> period = co_await fetchKindScores<PeriodScoreKind>(periods, classId);
+    // Both kinds at once: one round trip.
+    std::optional<QCoro::Task<std::optional<KindScores>>> periodRead;
+    std::optional<QCoro::Task<std::optional<KindScores>>> examRead;
+    if (!periods.isEmpty()) periodRead.emplace(fetchKindScores<PeriodScoreKind>(periods, classId));
+    if (!exams.isEmpty()) examRead.emplace(fetchKindScores<ExamScoreKind>(exams, classId));
+    if (periodRead) {
+        std::optional<KindScores> period = co_await std::move(*periodRead);
         if (!period) co_return out;
         out.period = std::move(period->scores);
         out.failedPeriod = std::move(period->failed);
     }
-    if (!exams.isEmpty()) {
-        std::optional<KindScores> exam = co_await fetchKindScores<ExamScoreKind>(exams, classId);
+    if (examRead) {
+        std::optional<KindScores> exam = co_await std::move(*examRead);
         if (!exam) co_return out;
         out.exam = std::move(exam->scores);
         out.failedExam = std::move(exam->failed);
@@ -756,12 +774,11 @@ QCoro::Task<> CourseWorkspaceState::loadEvaluations() {
     try {
         const QString courseId = co_await courseApiIdForApi();
         if (stale()) co_return;
-        const ApiClient client;
-        const PeriodEvaluationsRemoteDataSource periodsRemote(client);
-        const ExamEvaluationsRemoteDataSource examsRemote(client);
-        QList<PeriodEvaluationModel> periods = co_await periodsRemote.getPeriodEvaluations(classId, courseId, yearId);
-        if (stale()) co_return;
-        QList<ExamEvaluationModel> exams = co_await examsRemote.getExamEvaluations(classId, courseId, yearId);
+        // Both lists at once: one round trip.
+        QCoro::Task<QList<PeriodEvaluationModel>> periodsRead = periodEvaluationsOf(classId, courseId, yearId);
+        QCoro::Task<QList<ExamEvaluationModel>> examsRead = examEvaluationsOf(classId, courseId, yearId);
+        QList<PeriodEvaluationModel> periods = co_await std::move(periodsRead);
+        QList<ExamEvaluationModel> exams = co_await std::move(examsRead);
         if (stale()) co_return;
         ScoreLoad scores = co_await fetchScores(periods, exams);
         if (stale()) co_return;

@@ -104,6 +104,13 @@ QHash<qint64, StudentEvaluationCourseMeta> StudentGradingTab::studyDomainMapFrom
     return out;
 }
 
+namespace {
+// The read owns its data source: it may outlive the load that started it.
+QCoro::Task<QStringList> untaughtOf(ClassRoomsRemoteDataSource rooms, QString roomId) {
+    co_return co_await rooms.getUntaughtCourseIds(roomId);
+}
+}  // namespace
+
 QCoro::Task<> StudentGradingTab::loadInitialData() {
     QPointer self(this);
     const int request = ++m_loadCounter;  // a newer load, or another student, makes this answer stale
@@ -140,7 +147,10 @@ QCoro::Task<> StudentGradingTab::loadInitialData() {
     }
     if (room) {
         const CoursesRemoteDataSource courses(client);
-        const ClassRoomsRemoteDataSource rooms(client);
+        // Asked with the catalogue, not after it: one round trip less, and the student's other
+        // tabs asking the same at the same time share the answer.
+        QCoro::Task<QStringList> untaughtRead = untaughtOf(ClassRoomsRemoteDataSource(client),
+                                                           room->apiUuid().value_or(room->routeId()));
         if (room->canLoadProgramCourses()) {
             try {
                 CoursesQuery query;
@@ -169,8 +179,7 @@ QCoro::Task<> StudentGradingTab::loadInitialData() {
         }
         if (resolved) {
             try {
-                const QString roomId = room->apiUuid().value_or(room->routeId());
-                const QStringList untaughtIds = co_await rooms.getUntaughtCourseIds(roomId);
+                const QStringList untaughtIds = co_await std::move(untaughtRead);
                 load.untaught = buildUntaughtCoursesContext(*cache, load.classCourses, untaughtIds);
             } catch (const std::exception&) {
                 // every course counts as studied

@@ -269,6 +269,13 @@ QCoro::Task<> SchedulesRemoteDataSource::deleteTroncCommun(QString degreeSchoolI
     ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la suppression du tronc commun"));
 }
 
+namespace {
+// The read owns its data source: it may outlive the caller's frame when the caller fails first.
+QCoro::Task<QHash<QString, QStringList>> untaughtOf(ClassRoomsRemoteDataSource classes, QString degreeSchoolId) {
+    co_return co_await classes.getUntaughtCourseIdsByDegreeSchool(degreeSchoolId);
+}
+}  // namespace
+
 QCoro::Task<UnassignedCoursesBundle> SchedulesRemoteDataSource::getUnassignedCourses(
     QString degreeSchoolId, std::optional<QString> levelId, std::optional<QString> optionId,
     std::optional<QString> classRoomId) const {
@@ -279,15 +286,17 @@ QCoro::Task<UnassignedCoursesBundle> SchedulesRemoteDataSource::getUnassignedCou
     if (levelId) query.add(QStringLiteral("level_id"), ApiId::normalize(*levelId));
     if (optionId) query.add(QStringLiteral("option_id"), ApiId::normalize(*optionId));
     if (classRoomId) query.add(QStringLiteral("class_room_id"), ApiId::normalize(*classRoomId));
-    const ApiResponse response = co_await client.get(ApiEndpoints::schedulesUnassignedCourses(), query);
+    // The untaught courses do not wait for the list they filter: one round trip for both.
+    QCoro::Task<QHash<QString, QStringList>> untaughtRead = untaughtOf(ClassRoomsRemoteDataSource(client), degreeSchoolId);
+    const QString url = ApiEndpoints::schedulesUnassignedCourses();
+    const ApiResponse response = co_await client.get(url, query);
     const QString error = QStringLiteral("Erreur lors du chargement des cours non affectés");
     const JsonObject* data = JsonParse::asObjectMapOrNull(ApiEnvelope::dataOrThrow(response.data, error));
     if (!data) throw ApiException(error);
     const UnassignedCoursesBundle bundle = UnassignedCoursesBundle::fromJson(*data);
     std::optional<QHash<QString, QStringList>> untaught;
     try {
-        const ClassRoomsRemoteDataSource classes(client);
-        untaught = co_await classes.getUntaughtCourseIdsByDegreeSchool(degreeSchoolId);
+        untaught = co_await std::move(untaughtRead);
     } catch (const std::exception& e) {
         Log::info(QStringLiteral("[Horaire] cours non enseignés indisponibles : ") + QString::fromUtf8(e.what()));
     }

@@ -228,9 +228,10 @@ QCoro::Task<> SchedulesPage::loadInitialContext() {
         m_filtersLoaded = true;
         m_filtersError.reset();
         refresh();
+        // The counts do not wait for the timetable: both are asked at once.
+        QCoro::Task<> counts = loadActionCounts();
         if (isScopeSet()) co_await loadSchedulesForScope();
-        if (!self) co_return;
-        co_await loadActionCounts();
+        co_await std::move(counts);
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("Erreur chargement filtres horaires: ") + QString::fromUtf8(e.what()));
         if (!self || section != m_sectionSeq) co_return;
@@ -392,19 +393,19 @@ QCoro::Task<> SchedulesPage::loadActionCounts() {
     const SchedulesRemoteDataSource remote{ApiClient()};
     std::optional<int> unassigned;
     std::optional<int> groups;
+    // Both counts are asked at once: one round trip on a slow link.
+    const std::optional<QString> plannerLevel = m_showProposalPlanner ? m_proposalLevelId : std::nullopt;
+    const std::optional<QString> plannerOption = m_showProposalPlanner ? m_proposalOptionId : std::nullopt;
+    QCoro::Task<UnassignedCoursesBundle> unassignedRead = remote.getUnassignedCourses(*id, plannerLevel, plannerOption);
+    QCoro::Task<TroncCommunOverview> troncRead =
+        remote.getTroncCommun(*id, filterApiLevelId(), filterApiOptionId(), filterApiClassRoomId());
     try {
-        const std::optional<QString> level = m_showProposalPlanner ? m_proposalLevelId : std::nullopt;
-        const std::optional<QString> option = m_showProposalPlanner ? m_proposalOptionId : std::nullopt;
-        const UnassignedCoursesBundle bundle = co_await remote.getUnassignedCourses(*id, level, option);
+        const UnassignedCoursesBundle bundle = co_await std::move(unassignedRead);
         unassigned = int(bundle.courses.size());
     } catch (const std::exception&) {
     }
-    if (!self || section != m_sectionSeq) co_return;
     try {
-        const std::optional<QString> level = filterApiLevelId();
-        const std::optional<QString> option = filterApiOptionId();
-        const std::optional<QString> room = filterApiClassRoomId();
-        const TroncCommunOverview overview = co_await remote.getTroncCommun(*id, level, option, room);
+        const TroncCommunOverview overview = co_await std::move(troncRead);
         groups = int(overview.groups.size());
     } catch (const std::exception&) {
     }
