@@ -11,7 +11,10 @@
 // resident memory and the heap in use after each, and the growth (target: at most 10 %).
 //
 //   page_requests_benchmark [--gtest_filter=*Waves*|*Memory*]
-//   VELTRA_BENCH_LATENCY_MS=150 (the added latency), VELTRA_BENCH_VERBOSE=1 (every request)
+//   VELTRA_BENCH_LATENCY_MS=150 (the added latency), VELTRA_BENCH_VERBOSE=1 (every request),
+//   VELTRA_BENCH_ROUNDS=5 (the rounds after the first), VELTRA_BENCH_END_AT_ONCE=1 (the process
+//   ends right after the rounds, without freeing anything: under heaptrack, what is still held is
+//   what the rounds left)
 #include "support/app_run.h"
 #include "support/demo_menu_walk.h"
 #include "support/demo_server_process.h"
@@ -31,6 +34,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -103,21 +107,7 @@ TEST_P(PageWaves, EveryMenuAndTheirDetails) {
     QList<PageOpening> openings;
     openings << signIn(role);
     ASSERT_TRUE(openings.last().settled) << ScreenState::describe().toStdString();
-    for (const MenuEntry& entry : walk.entries(MenuSurface::sidebar)) {
-        waitUntilQuiet(server);
-        openings << PageOpenings::measure(QStringLiteral("menu %1 %2").arg(entry.menuIndex).arg(entry.label), *wire,
-                                          [&] { return walk.open(entry); });
-        for (const PageDetail& detail : PageDetails::of(role, entry.menuIndex)) {
-            waitUntilQuiet(server);
-            openings << PageOpenings::measure(QStringLiteral("  %1").arg(detail.name), *wire,
-                                              [&] { return detail.open(walk); });
-            for (const PageDetail& tab : PageDetails::otherTabs(detail)) {
-                waitUntilQuiet(server);
-                openings << PageOpenings::measure(QStringLiteral("    %1").arg(tab.name), *wire,
-                                                  [&] { return tab.open(walk); });
-            }
-        }
-    }
+    openings << PageOpenings::walkEveryPage(walk, *wire, server, role);
     QList<WireExchange> session;
     for (PageOpening& o : openings) {
         o.anchorMs = PageOpenings::bareGetMs(o.cost.largest);
@@ -156,7 +146,9 @@ TEST_F(AppAgainstDemo, DayMemory_EveryMenuOnceThenFiveTimesMore) {
     round();
     const long rssOnce = residentKiB();
     const long heapOnce = heapInUseKiB();
-    for (int i = 0; i < 5; ++i) {
+    bool ok = false;
+    const int more = qEnvironmentVariableIntValue("VELTRA_BENCH_ROUNDS", &ok);
+    for (int i = 0; i < (ok ? more : 5); ++i) {
         round();
         std::printf("after round %d: resident %ld KiB, heap in use %ld KiB\n", i + 2, residentKiB(), heapInUseKiB());
     }
@@ -167,6 +159,7 @@ TEST_F(AppAgainstDemo, DayMemory_EveryMenuOnceThenFiveTimesMore) {
     std::printf("growth: resident %.1f %%, heap %.1f %% (target <= 10 %%)\n", 100.0 * (rssSix - rssOnce) / rssOnce,
                 100.0 * (heapSix - heapOnce) / heapOnce);
     std::fflush(stdout);
+    if (qEnvironmentVariableIsSet("VELTRA_BENCH_END_AT_ONCE")) std::_Exit(0);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 //
 //   set_10000_rows_with_actions   10,000 records with an action column, set and painted
 //   scroll_one_screen             the 10,000-row table scrolled down by one viewport height
-//   switch_page_50_with_badges    a page of 50 records with a badge column replacing another
+//   switch_page_15_with_badges    a page of 15 records with a badge column replacing another
+//   switch_page_50_with_badges    the same with pages of 50
 //   widgets                       widgets under the table for 10 and 10,000 rows with actions
 #include "core/theme/app_theme.h"
 #include "core/widgets/colored_badge.h"
@@ -138,10 +139,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppTheme::apply(ThemeMode::light);
-    constexpr int kRepeats = 5;
+    constexpr int kRepeats = 9;
     const QList<Row> big = rows(10000);
-    const QList<Row> pageA = rows(50);
-    const QList<Row> pageB = rows(50, 50);
 
     Screen tableScreen;
     auto* table = new TailwindDataTable(&tableScreen.window);
@@ -192,16 +191,21 @@ int main(int argc, char** argv) {
     }
     report("scroll_one_screen", median(t), median(a));
 
-    // Pages of 50 with badges, one replacing the other.
-    t.clear();
-    a.clear();
+    // Pages of 15 and of 50 with badges, one replacing the other.
     const auto badges = withBadges();
-    for (int i = 0; i < kRepeats * 2; ++i) {
-        const QList<Row>& page = i % 2 ? pageB : pageA;
-        t.push_back(timedMs([&] { table->setRecords<Row>(page, badges, [](const Row&) {}); }, tableWait));
-        a.push_back(timedMs([&] { fillAnchor(anchorModel, page, QStringLiteral("STATUT")); }, anchorWait));
+    for (const int size : {15, 50}) {
+        const QList<Row> pageA = rows(size);
+        const QList<Row> pageB = rows(size, size);
+        t.clear();
+        a.clear();
+        for (int i = 0; i < kRepeats * 2; ++i) {
+            const QList<Row>& page = i % 2 ? pageB : pageA;
+            t.push_back(timedMs([&] { table->setRecords<Row>(page, badges, [](const Row&) {}); }, tableWait));
+            a.push_back(timedMs([&] { fillAnchor(anchorModel, page, QStringLiteral("STATUT")); }, anchorWait));
+        }
+        const QByteArray step = "switch_page_" + QByteArray::number(size) + "_with_badges";
+        report(step.constData(), median(t), median(a));
     }
-    report("switch_page_50_with_badges", median(t), median(a));
 
     // Widgets under the table: painted actions against the former widget per row.
     table->setRecords<Row>(rows(10), actions);

@@ -1,5 +1,6 @@
 #include "support/page_openings.h"
 
+#include "support/page_details.h"
 #include "support/test_support.h"
 
 #include "core/network/api_client.h"
@@ -64,6 +65,25 @@ PageOpening measure(const QString& name, WireRecorder& wire, const std::function
     out.cost = PageCost::of(out.exchanges);
     if (!page) out.settled = false;
     return out;
+}
+
+QList<PageOpening> walkEveryPage(DemoMenuWalk& walk, WireRecorder& wire, DemoServerProcess& server,
+                                 DemoAccount::Role role) {
+    QList<PageOpening> openings;
+    for (const MenuEntry& entry : walk.entries(MenuSurface::sidebar)) {
+        waitUntilQuiet(server);
+        openings << measure(QStringLiteral("menu %1 %2").arg(entry.menuIndex).arg(entry.label), wire,
+                            [&] { return walk.open(entry); });
+        for (const PageDetail& detail : PageDetails::of(role, entry.menuIndex)) {
+            waitUntilQuiet(server);
+            openings << measure(QStringLiteral("  %1").arg(detail.name), wire, [&] { return detail.open(walk); });
+            for (const PageDetail& tab : PageDetails::otherTabs(detail)) {
+                waitUntilQuiet(server);
+                openings << measure(QStringLiteral("    %1").arg(tab.name), wire, [&] { return tab.open(walk); });
+            }
+        }
+    }
+    return openings;
 }
 
 double bareGetMs(const WireExchange& exchange) {

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class DemoServerProcess;
 class QNetworkAccessManager;
 
 struct PageOpening {
@@ -30,6 +31,12 @@ namespace PageOpenings {
 // content of that page.
 PageOpening measure(const QString& name, WireRecorder& wire, const std::function<QWidget*()>& click,
                     int timeoutMs = 30'000);
+
+// Every page of the signed-in `role` as the user opens them: each entry of the wide window's
+// sidebar, then the pages behind it and their other tabs (PageDetails), each once the server has
+// been quiet (the answers of the page before are all in).
+QList<PageOpening> walkEveryPage(DemoMenuWalk& walk, WireRecorder& wire, DemoServerProcess& server,
+                                 DemoAccount::Role role);
 
 // The same request as `exchange` sent again alone on a network manager of its own, three times;
 // the median in milliseconds (0 when there is none to send).
