@@ -1,6 +1,7 @@
 #include "core/network/api_client.h"
 
 #include "core/network/session_answers.h"
+#include "core/network/shared_answer.h"
 
 #include "core/network/api_base_url_service.h"
 #include "core/network/api_exception.h"
@@ -27,10 +28,8 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <coroutine>
 #include <exception>
 #include <memory>
-#include <vector>
 #include <cmath>
 #include <cstring>
 
@@ -356,12 +355,8 @@ InFlight& inFlight() {
 // Identical GETs asked while the first is on its way share its answer: two parts of a page that
 // ask the same thing at once cost one request. A write started or ended since the first was sent
 // may have changed the answer, so a GET asked after it sends its own.
-struct SharedGet {
+struct SharedGet : SharedAnswer {
     quint64 writes = 0;  // writeMoves() when it was sent
-    bool done = false;
-    std::optional<ApiResponse> answer;
-    std::exception_ptr error;
-    std::vector<std::coroutine_handle<>> waiting;
 };
 QHash<QString, std::shared_ptr<SharedGet>>& sharedGets() {
     thread_local QHash<QString, std::shared_ptr<SharedGet>> map;
@@ -370,20 +365,6 @@ QHash<QString, std::shared_ptr<SharedGet>>& sharedGets() {
 quint64& writeMoves() {
     thread_local quint64 moves = 0;
     return moves;
-}
-struct SharedGetWait {
-    std::shared_ptr<SharedGet> entry;
-    bool await_ready() const { return entry->done; }
-    void await_suspend(std::coroutine_handle<> h) { entry->waiting.push_back(h); }
-    void await_resume() const {}
-};
-void wakeSharers(const std::shared_ptr<SharedGet>& entry) {
-    std::vector<std::coroutine_handle<>> waiting;
-    waiting.swap(entry->waiting);
-    // From the event loop: the first asker finishes its own step first.
-    for (std::coroutine_handle<> h : waiting)
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
 }
 
 template <typename T>
@@ -975,7 +956,7 @@ QCoro::Task<ApiResponse> ApiClient::get(QString url, ApiQuery query, ApiRequestO
         key += u'\n' + (limit ? QString::number(limit->count()) : QString());
 
     if (const std::shared_ptr<SharedGet> shared = sharedGets().value(key); shared && shared->writes == writeMoves()) {
-        SharedGetWait wait{shared};  // a named awaiter: GCC 12 mis-destroys aggregate temporaries in co_await
+        SharedAnswer::Wait wait{shared};
         co_await wait;
         if (shared->error) std::rethrow_exception(shared->error);
         ApiResponse copy = *shared->answer;
@@ -990,10 +971,9 @@ QCoro::Task<ApiResponse> ApiClient::get(QString url, ApiQuery query, ApiRequestO
     } catch (...) {
         entry->error = std::current_exception();
     }
-    entry->done = true;
     if (sharedGets().value(key) == entry) sharedGets().remove(key);
     const bool shared = !entry->waiting.empty();
-    wakeSharers(entry);
+    entry->finish();
     if (entry->error) std::rethrow_exception(entry->error);
     if (shared) {
         ApiResponse copy = *entry->answer;

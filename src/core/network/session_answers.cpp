@@ -1,27 +1,20 @@
 #include "core/network/session_answers.h"
 
 #include "core/network/api_base_url_service.h"
+#include "core/network/shared_answer.h"
 #include "core/storage/token_storage.h"
 
-#include <QCoreApplication>
 #include <QHash>
-#include <QMetaObject>
 #include <QUrl>
 
-#include <coroutine>
 #include <exception>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace {
 
-struct Entry {
+struct Entry : SharedAnswer {
     QString resource;
-    bool done = false;
-    std::optional<ApiResponse> answer;
-    std::exception_ptr error;
-    std::vector<std::coroutine_handle<>> waiting;
 };
 
 // The holder lives on the UI thread, where the pages ask.
@@ -29,13 +22,6 @@ QHash<QString, std::shared_ptr<Entry>>& entries() {
     static QHash<QString, std::shared_ptr<Entry>> map;
     return map;
 }
-
-struct Completion {
-    std::shared_ptr<Entry> entry;
-    bool await_ready() const { return entry->done; }
-    void await_suspend(std::coroutine_handle<> h) { entry->waiting.push_back(h); }
-    void await_resume() const {}
-};
 
 // The family of a path's first segment under the API base: the degree schools of a school, the
 // degree schools themselves and the degrees change together.
@@ -68,15 +54,6 @@ bool keepable(const ApiResponse& response) {
     return !(success && success->is_bool() && !success->get_bool());
 }
 
-void wake(const std::shared_ptr<Entry>& entry) {
-    std::vector<std::coroutine_handle<>> waiting;
-    waiting.swap(entry->waiting);
-    // From the event loop: the asker finishes its own step first.
-    for (std::coroutine_handle<> h : waiting)
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
-}
-
 }  // namespace
 
 namespace SessionAnswers {
@@ -85,7 +62,7 @@ QCoro::Task<ApiResponse> get(ApiClient client, QString url, ApiQuery query) {
     const QString key = keyOf(url, query);
     if (const auto it = entries().constFind(key); it != entries().constEnd()) {
         const std::shared_ptr<Entry> shared = *it;
-        Completion done{shared};  // a named awaiter: GCC 12 mis-destroys aggregate temporaries in co_await
+        SharedAnswer::Wait done{shared};
         co_await done;
         if (shared->error) std::rethrow_exception(shared->error);
         if (shared->answer) {
@@ -100,21 +77,15 @@ QCoro::Task<ApiResponse> get(ApiClient client, QString url, ApiQuery query) {
     try {
         ApiResponse response = co_await client.get(url, query);
         if (keepable(response)) entry->answer = response;
-        entry->done = true;
-        if (!entry->answer && entries().value(key) == entry) entries().remove(key);
-        if (entry->answer) {
-            wake(entry);
-            co_return response;
-        }
         // An answer that is not a success is the caller's to read, never kept; others ask again.
-        wake(entry);
+        if (!entry->answer && entries().value(key) == entry) entries().remove(key);
+        entry->finish();
         co_return response;
     } catch (...) {
         entry->error = std::current_exception();
     }
-    entry->done = true;
     if (entries().value(key) == entry) entries().remove(key);
-    wake(entry);
+    entry->finish();
     std::rethrow_exception(entry->error);
 }
 
