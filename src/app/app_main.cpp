@@ -21,6 +21,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMainWindow>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -31,6 +32,9 @@
 #include <exception>
 
 namespace {
+
+// The pixmap cache's bound (see startUp).
+constexpr int kPixmapCacheKiB = 3 * 1024;
 
 QWidget* blackScreen(const QString& message = {}) {
     auto* screen = new QLabel(message);
@@ -136,6 +140,11 @@ QCoro::Task<> startUp(QMainWindow* window) {
     // The rules every control follows are in place before the first page is built.
     WheelGuard::install();
     AppIcons::installButtonTint();
+    // The style keeps the bevels it draws in the pixmap cache under keys that hold the palette, and
+    // every button with a style sheet of its own (a page pill, a chip) has a palette of its own:
+    // each page opened adds entries until Qt's 10 MB bound. A smaller bound keeps a school day's
+    // memory flat; what falls out is drawn again, which costs little.
+    QPixmapCache::setCacheLimit(kPixmapCacheKiB);
     try {
         // The connection mode and the school server's address come before anything builds a request.
         ApiBaseUrlService::instance().init();
