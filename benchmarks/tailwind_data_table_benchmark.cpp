@@ -120,8 +120,14 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void report(const char* step, double table, double anchor) {
-    std::printf("%-30s table=%9.2f ms  anchor=%9.2f ms  ratio=%.2f\n", step, table, anchor, table / anchor);
+double best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+// The medians and their ratio, then the best of each: on a machine that other work loads, the
+// best run is the one least disturbed.
+void report(const char* step, const std::vector<double>& table, const std::vector<double>& anchor) {
+    const double t = median(table), a = median(anchor), tb = best(table), ab = best(anchor);
+    std::printf("%-30s table=%9.2f ms  anchor=%9.2f ms  ratio=%.2f  best: %.2f / %.2f ms ratio=%.2f\n", step, t, a,
+                t / a, tb, ab, tb / ab);
     std::fflush(stdout);
 }
 
@@ -166,7 +172,7 @@ int main(int argc, char** argv) {
         t.push_back(timedMs([&] { table->setRecords<Row>(big, actions, [](const Row&) {}); }, tableWait));
         a.push_back(timedMs([&] { fillAnchor(anchorModel, big, QStringLiteral("ACTIONS")); }, anchorWait));
     }
-    report("set_10000_rows_with_actions", median(t), median(a));
+    report("set_10000_rows_with_actions", t, a);
     const double setAnchor = median(a);
 
     // One screen down, from the top each time.
@@ -189,7 +195,7 @@ int main(int argc, char** argv) {
             },
             anchorWait));
     }
-    report("scroll_one_screen", median(t), median(a));
+    report("scroll_one_screen", t, a);
 
     // Pages of 15 and of 50 with badges, one replacing the other.
     const auto badges = withBadges();
@@ -204,7 +210,7 @@ int main(int argc, char** argv) {
             a.push_back(timedMs([&] { fillAnchor(anchorModel, page, QStringLiteral("STATUT")); }, anchorWait));
         }
         const QByteArray step = "switch_page_" + QByteArray::number(size) + "_with_badges";
-        report(step.constData(), median(t), median(a));
+        report(step.constData(), t, a);
     }
 
     // Widgets under the table: painted actions against the former widget per row.

@@ -1,0 +1,107 @@
+// What each page of every demo role costs on a slow link, held as counts: the app against the
+// demo back end with a latency added to every answer, each menu of the role opened as the user
+// clicks it, then the pages behind (a class's workspace and tabs, a course's, a student's, an
+// agent's). No page may take more waves of requests (requests that wait for an earlier answer)
+// than it takes today, nor ask the same GET twice, and no 404 is asked twice in the session.
+// Counts, not times: the latency only keeps the waves apart, so a loaded machine changes nothing.
+#include "support/app_run.h"
+#include "support/demo_menu_walk.h"
+#include "support/demo_server_process.h"
+#include "support/page_openings.h"
+#include "support/test_support.h"
+
+#include "app/app_main.h"
+#include "features/home/presentation/widgets/home_content_router.h"
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+#include <QMainWindow>
+#include <QTemporaryDir>
+
+namespace {
+
+using Role = DemoAccount::Role;
+
+// Longer than the app's own pauses (a search waits 300 ms), so that a request the app makes
+// without waiting for an answer is not taken for one that waited, even when a sanitiser slows the
+// app down.
+constexpr int kLatencyMs = 400;
+// A page not listed below: the most waves any page may take.
+constexpr int kMostWaves = 3;
+
+struct RoleWaves {
+    Role role;
+    const char* test;
+    // The waves each opening takes today, by its name in the walk ("connexion", "menu 4 Classes",
+    // "  première classe", "    onglet Frais", ...).
+    QHash<QString, int> waves;
+};
+
+const QList<RoleWaves>& roles() {
+    static const QList<RoleWaves> all = {
+        // The sign-in: the session, the profile, the sections, the home page's data.
+        {Role::administrator, "Administrator", {{QStringLiteral("connexion"), 8}}},
+        // A course's workspace: the course, its classes, then the class's students and
+        // evaluations, then their scores, then the roll call; the timetable: its filters, then
+        // the counts, the teacher's context and the course holders.
+        {Role::teacher,
+         "Teacher",
+         {{QStringLiteral("connexion"), 7}, {QStringLiteral("  premier cours"), 6}, {QStringLiteral("menu 7 Horaire"), 4}}},
+        {Role::cashier, "Cashier", {{QStringLiteral("connexion"), 6}}},
+        {Role::student, "Student", {{QStringLiteral("connexion"), 7}, {QStringLiteral("menu 30 Ma situation"), 4}}},
+        {Role::superAdministrator, "SuperAdministrator", {{QStringLiteral("connexion"), 6}}},
+    };
+    return all;
+}
+
+class DemoPageWaves : public ::testing::TestWithParam<RoleWaves> {
+protected:
+    void TearDown() override {
+        wire.reset();
+        AppRun::end(window);
+    }
+
+    QTemporaryDir dataDir;
+    DemoServerProcess server{QStringLiteral(VELTRA_DEMO_SERVER_BINARY), dataDir.path()};
+    QMainWindow window;
+    DemoMenuWalk walk{window};
+    std::unique_ptr<WireRecorder> wire;
+};
+
+TEST_P(DemoPageWaves, EveryPage_NoMoreWavesThanToday_NoRepeatedGet) {
+    const RoleWaves& expected = GetParam();
+    server.setLatency(kLatencyMs);
+    ASSERT_TRUE(server.start()) << server.output().toStdString();
+    AppRun::begin(server.baseUrl());
+    wire = std::make_unique<WireRecorder>(server.baseUrl());
+    window.resize(DemoMenuWalk::widthOf(MenuSurface::sidebar), 900);
+    window.show();
+    TestSupport::await(AppMain::startUp(&window));
+
+    QList<PageOpening> openings;
+    openings << PageOpenings::measure(QStringLiteral("connexion"), *wire, [&]() -> QWidget* {
+        if (!walk.signIn(DemoAccounts::of(expected.role))) return nullptr;
+        return walk.router() ? walk.router()->currentPage() : nullptr;
+    });
+    ASSERT_TRUE(openings.last().settled) << ScreenState::describe().toStdString();
+    openings << PageOpenings::walkEveryPage(walk, *wire, server, expected.role);
+
+    QList<WireExchange> session;
+    for (const PageOpening& o : openings) {
+        session << o.exchanges;
+        const int most = expected.waves.value(o.name, kMostWaves);
+        EXPECT_LE(o.cost.waves, most) << qPrintable(o.name.trimmed()) << "\n"
+                                      << qPrintable(PageOpenings::table(o.name, {o}, kLatencyMs, true));
+        EXPECT_TRUE(o.cost.repeatedGets.isEmpty())
+            << qPrintable(o.name.trimmed()) << ": " << qPrintable(o.cost.repeatedGets.join(QStringLiteral(", ")));
+    }
+    EXPECT_EQ(PageOpenings::notFoundTwice(session), QStringList());
+    // The whole walk, for whoever changes the counts above.
+    std::printf("%s\n", qPrintable(PageOpenings::table(DemoAccounts::of(expected.role).name, openings, kLatencyMs)));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDemoRole, DemoPageWaves, ::testing::ValuesIn(roles()),
+                         [](const ::testing::TestParamInfo<RoleWaves>& info) { return info.param.test; });
+
+}  // namespace
