@@ -1,7 +1,6 @@
 #include "core/network/api_client.h"
 
 #include "core/network/session_answers.h"
-#include "core/network/shared_answer.h"
 
 #include "core/network/api_base_url_service.h"
 #include "core/network/api_exception.h"
@@ -14,7 +13,6 @@
 #include <qcoro/qcorotimer.h>
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -28,8 +26,6 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <exception>
-#include <memory>
 #include <cmath>
 #include <cstring>
 
@@ -352,21 +348,6 @@ InFlight& inFlight() {
     thread_local InFlight state;
     return state;
 }
-// Identical GETs asked while the first is on its way share its answer: two parts of a page that
-// ask the same thing at once cost one request. A write started or ended since the first was sent
-// may have changed the answer, so a GET asked after it sends its own.
-struct SharedGet : SharedAnswer {
-    quint64 writes = 0;  // writeMoves() when it was sent
-};
-QHash<QString, std::shared_ptr<SharedGet>>& sharedGets() {
-    thread_local QHash<QString, std::shared_ptr<SharedGet>> map;
-    return map;
-}
-quint64& writeMoves() {
-    thread_local quint64 moves = 0;
-    return moves;
-}
-
 template <typename T>
 struct InFlightEntry {
     InFlightEntry(T* item, QSet<T*>& set) : m_item(item), m_set(set) { m_set.insert(item); }
@@ -788,12 +769,9 @@ struct Attempt {
 
 // Interceptors, the wire, and the error log of one attempt.
 QCoro::Task<Attempt> perform(Outgoing out) {
-    const bool write = out.method != "GET";
-    if (write) ++writeMoves();
     Attempt attempt;
     attempt.request = co_await applyInterceptor(std::move(out));
     attempt.exchange = co_await transfer(attempt.request);
-    if (write) ++writeMoves();
     const Outgoing& request = attempt.request;
     const Exchange& ex = attempt.exchange;
     if (ex.failure) {
@@ -939,52 +917,7 @@ void ApiClient::setAuthToken(const QString& token) { storeToken(token); }
 
 void ApiClient::removeAuthToken() { dropToken(); }
 
-namespace {
-// One GET with its retries (below).
-QCoro::Task<ApiResponse> getWithRetries(QString url, ApiQuery query, ApiRequestOptions options);
-}  // namespace
-
 QCoro::Task<ApiResponse> ApiClient::get(QString url, ApiQuery query, ApiRequestOptions options) const {
-    // What makes two GETs the same request: the server, the session, the section, the URL and
-    // query, the caller's own headers and time-outs.
-    QString key = ApiBaseUrlService::instance().active() + u'\n' + TokenStorage::cachedToken().value_or(QString()) +
-                  u'\n' + TokenStorage::degreeSchoolUuid().value_or(QString()) + u'\n' + url;
-    for (const auto& [name, value] : query.items()) key += u'\n' + name + u'=' + value;
-    for (const auto& [name, value] : options.headers)
-        key += u'\n' + QString::fromLatin1(name) + u':' + QString::fromLatin1(value);
-    for (const auto& limit : {options.connectTimeout, options.sendTimeout, options.receiveTimeout})
-        key += u'\n' + (limit ? QString::number(limit->count()) : QString());
-
-    if (const std::shared_ptr<SharedGet> shared = sharedGets().value(key); shared && shared->writes == writeMoves()) {
-        SharedAnswer::Wait wait{shared};
-        co_await wait;
-        if (shared->error) std::rethrow_exception(shared->error);
-        ApiResponse copy = *shared->answer;
-        co_return copy;
-    }
-    auto entry = std::make_shared<SharedGet>();
-    entry->writes = writeMoves();
-    sharedGets().insert(key, entry);
-    try {
-        QCoro::Task<ApiResponse> once = getWithRetries(std::move(url), std::move(query), std::move(options));
-        entry->answer = co_await std::move(once);
-    } catch (...) {
-        entry->error = std::current_exception();
-    }
-    if (sharedGets().value(key) == entry) sharedGets().remove(key);
-    const bool shared = !entry->waiting.empty();
-    entry->finish();
-    if (entry->error) std::rethrow_exception(entry->error);
-    if (shared) {
-        ApiResponse copy = *entry->answer;
-        co_return copy;
-    }
-    ApiResponse own = std::move(*entry->answer);
-    co_return own;
-}
-
-namespace {
-QCoro::Task<ApiResponse> getWithRetries(QString url, ApiQuery query, ApiRequestOptions options) {
     Outgoing out = jsonRequest("GET", url, std::move(query));
     applyOptions(out, options);
     for (int attempt = 1;; ++attempt) {
@@ -1001,7 +934,6 @@ QCoro::Task<ApiResponse> getWithRetries(QString url, ApiQuery query, ApiRequestO
         if (ended) throw handleError(tried.request, ex);
     }
 }
-}  // namespace
 
 int ApiClient::inFlightCount() { return int(inFlight().replies.size() + inFlight().pauses.size()); }
 

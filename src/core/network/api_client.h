@@ -11,8 +11,6 @@
 //     LAN mode: see timeoutsFor);
 //   - fails with ApiException only, whose message is the French sentence to show (pass it through
 //     UserFacingError::message in screens). 401 and 403 are logged, never acted upon here.
-// A get() asked while the same GET (server, session, section, URL, query, options) is on its way
-// shares that request's answer (or failure), unless a write started or ended meanwhile.
 // Only get() is tried again, when the connection could not be made (3 attempts, 600 ms then
 // 1200 ms apart, never for notification paths). A write (post, put, del, uploads) goes out once,
 // even when the connection drops before the answer. GET follows redirects; the session headers

@@ -23,27 +23,34 @@ QHash<QString, std::shared_ptr<Entry>>& entries() {
     return map;
 }
 
-// The family of a path's first segment under the API base: the degree schools of a school, the
-// degree schools themselves and the degrees change together.
-QString resourceOf(const QString& url) {
+// The first segment of a path under the API base.
+QString firstSegmentOf(const QString& url) {
     const QString base = ApiBaseUrlService::instance().active();
     const QString path = url.startsWith(base) ? QUrl(url.mid(base.size())).path() : QUrl(url).path();
     const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
-    if (parts.isEmpty()) return {};
-    const QString first = parts.first();
+    return parts.isEmpty() ? QString() : parts.first();
+}
+
+// The family of a path's first segment under the API base: the degree schools of a school, the
+// degree schools themselves and the degrees change together.
+QString resourceOf(const QString& url) {
+    const QString first = firstSegmentOf(url);
     if (first == QLatin1String("schools") || first == QLatin1String("degree-schools") ||
         first == QLatin1String("degrees"))
         return QStringLiteral("degrees");
     return first;
 }
 
-// The kept resources (the current year, the degrees, a school's degree schools by its path) are
-// the same whichever section is being worked in: choosing one, as the sign-in does, asks nothing
-// again.
+// The current year and the list of degrees are the same in every section: choosing one, as the
+// sign-in does, asks them nothing again. A school's degree schools hold the user's access in the
+// section worked in: another section asks them again.
 QString keyOf(const QString& url, const ApiQuery& query) {
     QString key = url;
     for (const auto& [name, value] : query.items()) key += u'\n' + name + u'=' + value;
-    return key + u'\n' + TokenStorage::cachedToken().value_or(QString());
+    key += u'\n' + TokenStorage::cachedToken().value_or(QString());
+    const QString first = firstSegmentOf(url);
+    if (first == QLatin1String("school-years") || first == QLatin1String("degrees")) return key;
+    return key + u'\n' + TokenStorage::degreeSchoolUuid().value_or(QString());
 }
 
 // Only a success is kept: a 2xx answer whose envelope does not say "success": false.

@@ -1,8 +1,9 @@
 // Answers that hold for a whole session (the current school year, a school's degree schools, the
 // list of degrees) are asked once per session holder: callers asking at the same time share one
 // request, later callers get the kept answer. The key is the full URL with the server and the
-// session token, so a switch of either asks again (these answers do not depend on the section
-// being worked in, so choosing one asks nothing again); a successful write
+// session token, so a switch of either asks again; a school's degree schools are also kept per
+// working section (they hold the user's access there), while the current year and the degrees
+// are the same in every section, so choosing one asks them nothing again. A successful write
 // to the same resource (a school year created, a degree school added) forgets the kept answers of
 // that resource. A failure is never kept: the next caller asks again.
 #pragma once

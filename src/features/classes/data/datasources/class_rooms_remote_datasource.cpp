@@ -3,6 +3,8 @@
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
+#include "core/network/shared_answer.h"
+#include "core/storage/token_storage.h"
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/json_records.h"
@@ -227,8 +229,32 @@ QCoro::Task<UntaughtCourseFlags> ClassRoomsRemoteDataSource::getUntaughtCourseFl
 }
 
 QCoro::Task<QStringList> ClassRoomsRemoteDataSource::getUntaughtCourseIds(QString classRoomId) const {
-    const UntaughtCourseFlags flags = co_await getUntaughtCourseFlags(classRoomId);
-    co_return flags.untaughtIds;
+    // A student's tabs opened together ask their class's untaught courses at once: the ones that
+    // come while the first ask is on its way share its answer (the UI thread's; per session).
+    using Read = SharedResult<QStringList>;
+    static QHash<QString, std::shared_ptr<Read>> inFlight;
+    const QString key = TokenStorage::cachedToken().value_or(QString()) + u'\n' + ApiId::normalize(classRoomId);
+    if (const std::shared_ptr<Read> shared = inFlight.value(key)) {
+        Read::Wait wait{shared};
+        co_await wait;
+        if (shared->error) std::rethrow_exception(shared->error);
+        QStringList ids = *shared->answer;
+        co_return ids;
+    }
+    auto entry = std::make_shared<Read>();
+    inFlight.insert(key, entry);
+    try {
+        QCoro::Task<UntaughtCourseFlags> read = getUntaughtCourseFlags(classRoomId);
+        const UntaughtCourseFlags flags = co_await std::move(read);
+        entry->answer = flags.untaughtIds;
+    } catch (...) {
+        entry->error = std::current_exception();
+    }
+    if (inFlight.value(key) == entry) inFlight.remove(key);
+    entry->finish();
+    if (entry->error) std::rethrow_exception(entry->error);
+    QStringList ids = *entry->answer;
+    co_return ids;
 }
 
 QCoro::Task<QStringList> ClassRoomsRemoteDataSource::syncUntaughtCourseIds(QString classRoomId,
