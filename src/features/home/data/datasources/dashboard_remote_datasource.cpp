@@ -2,6 +2,7 @@
 
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
+#include "core/network/session_answers.h"
 #include "core/utils/json_parse.h"
 
 #include <boost/json.hpp>
@@ -37,7 +38,9 @@ QCoro::Task<int> DashboardRemoteDataSource::countSchools() const {
 QCoro::Task<int> DashboardRemoteDataSource::countSections() const {
     ApiQuery query;
     query.add(QStringLiteral("paginate"), QStringLiteral("false"));
-    const ApiResponse response = co_await m_client.get(ApiEndpoints::createDegree(), query);
+    // The degrees are kept for the session: the sign-in reads them at the same moment.
+    const QString url = ApiEndpoints::createDegree();
+    const ApiResponse response = co_await SessionAnswers::get(m_client, url, std::move(query));
     co_return countRows(response.data, QStringLiteral("Erreur lors de la récupération des sections"),
                         kUnexpectedFormat);
 }
