@@ -12,7 +12,7 @@ HostDesktopNotifier::HostDesktopNotifier(QDBusConnection bus, QObject* parent)
     : QObject(parent), m_bus(std::move(bus)) {
     m_bus.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this,
                   SLOT(onActionInvoked(uint, QString)));
-    // Sent just before ActionInvoked by servers of version 1.2 of the specification.
+    // Sent just before ActionInvoked by notification servers of protocol version 1.2.
     m_bus.connect(kService, kPath, kService, QStringLiteral("ActivationToken"), this,
                   SLOT(onActivationToken(uint, QString)));
     m_bus.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));

@@ -9,6 +9,7 @@
 #include "features/home/data/datasources/student_home_remote_datasource.h"
 
 #include "core/network/api_exception.h"
+#include "core/network/session_answers.h"
 
 using HomeSample::envelope;
 using HomeSample::refusal;
@@ -77,6 +78,8 @@ TEST_F(HomeDataSourcesTest, Counters_ShapesAndRefusals) {
     const DashboardRemoteDataSource remote;
     for (const Case& c : cases) {
         server.clearRoutes();
+        // The degrees are kept for the session: each case is a session of its own.
+        SessionAnswers::clear();
         server.onJson(QStringLiteral("GET"), QString::fromLatin1(c.path), c.body, c.status);
         QString got;
         try {
