@@ -6,6 +6,7 @@
 // payslip's lines read. Whatever the server answered 400 or above, but for the refused month, is a
 // failure of the journey.
 #include "support/app_run.h"
+#include "support/demo_menu_walk.h"
 #include "support/demo_server_process.h"
 #include "support/test_support.h"
 
@@ -68,18 +69,14 @@ protected:
         AppFileSaverIo::setDownloadsFolderForTests(std::nullopt);
     }
 
+    // The screen as a user reads it, through the demo walk's helpers.
     template <typename T = QWidget>
     T* shown(const QString& name) const {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (T* w : top->findChildren<T*>(name))
-                if (w->isVisible()) return w;
-        return nullptr;
+        return ScreenState::shown<T>(name);
     }
     template <typename T = QWidget>
     T* waitFor(const QString& name, int timeoutMs = 30'000) const {
-        T* found = nullptr;
-        TestSupport::waitUntil([&] { return (found = shown<T>(name)) != nullptr; }, timeoutMs);
-        return found;
+        return ScreenState::waitFor<T>(name, timeoutMs);
     }
     static void click(QWidget* w) {
         ASSERT_TRUE(w) << "rien à cliquer";
