@@ -230,30 +230,15 @@ QCoro::Task<UntaughtCourseFlags> ClassRoomsRemoteDataSource::getUntaughtCourseFl
 
 QCoro::Task<QStringList> ClassRoomsRemoteDataSource::getUntaughtCourseIds(QString classRoomId) const {
     // A student's tabs opened together ask their class's untaught courses at once: the ones that
-    // come while the first ask is on its way share its answer (the UI thread's; per session).
-    using Read = SharedResult<QStringList>;
-    static QHash<QString, std::shared_ptr<Read>> inFlight;
+    // come while the first ask is on its way share its answer (per session).
+    static SharedReads<QStringList> reads;
     const QString key = TokenStorage::cachedToken().value_or(QString()) + u'\n' + ApiId::normalize(classRoomId);
-    if (const std::shared_ptr<Read> shared = inFlight.value(key)) {
-        Read::Wait wait{shared};
-        co_await wait;
-        if (shared->error) std::rethrow_exception(shared->error);
-        QStringList ids = *shared->answer;
-        co_return ids;
-    }
-    auto entry = std::make_shared<Read>();
-    inFlight.insert(key, entry);
-    try {
-        QCoro::Task<UntaughtCourseFlags> read = getUntaughtCourseFlags(classRoomId);
-        const UntaughtCourseFlags flags = co_await std::move(read);
-        entry->answer = flags.untaughtIds;
-    } catch (...) {
-        entry->error = std::current_exception();
-    }
-    if (inFlight.value(key) == entry) inFlight.remove(key);
-    entry->finish();
-    if (entry->error) std::rethrow_exception(entry->error);
-    QStringList ids = *entry->answer;
+    const ClassRoomsRemoteDataSource source = *this;
+    const auto ask = [source, classRoomId]() -> QCoro::Task<QStringList> {
+        const UntaughtCourseFlags flags = co_await source.getUntaughtCourseFlags(classRoomId);
+        co_return flags.untaughtIds;
+    };
+    QStringList ids = co_await reads.share(key, ask);
     co_return ids;
 }
 
