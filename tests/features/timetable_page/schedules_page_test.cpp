@@ -21,6 +21,8 @@
 #include <QTableView>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace TimetablePageTests;
@@ -284,6 +286,51 @@ TEST_F(SchedulesPageJourney, TeacherOnlyUser_PutInTeacherViewOnTheirOwnTimetable
     // Class view stays refused.
     page->onViewModeChanged(true);
     EXPECT_FALSE(page->isClassView());
+}
+
+TEST_F(SchedulesPageJourney, TeacherOnlyUser_FiltersTimetableAndHoldersAskedInOneRoundTrip) {
+    // The filters and the timetable answer only once the teacher's timetable and the section's
+    // holders were both asked (or after 3 s): either asked after an answer would be 3 s late.
+    struct Held {
+        std::mutex mutex;
+        std::condition_variable cv;
+        QSet<QString> asked;
+        std::atomic<int> inVain = 0;
+        void hold(const QString& path) {
+            std::unique_lock lock(mutex);
+            asked.insert(path);
+            cv.notify_all();
+            if (!cv.wait_for(lock, std::chrono::seconds(3), [this] {
+                    return asked.contains("schedules-context") && asked.contains("course-holders");
+                }))
+                ++inVain;
+        }
+    };
+    const auto held = std::make_shared<Held>();
+    const auto answer = [held](QString name, QByteArray body) {
+        return [held, name, body](const RecordedRequest&) {
+            held->hold(name);
+            return FakeApiServer::json(body);
+        };
+    };
+    server.on("GET", "/academic-structure/filters-context", answer("filters-context", filtersContext()));
+    server.on("GET", "/academic-structure/schedules-context", answer("schedules-context", schedulesContext()));
+    server.on("GET", "/course-holders", answer("course-holders", holders()));
+    const QString ana = QStringLiteral(R"({"id":7,"uuid":"%1","name":"Ana Mbuyi","actor_type":"teacher",
+                                          "roles":[{"name":"enseignant"}]})")
+                            .arg(kTeacherAna);
+    signInAs(ana);
+    PageHost ui;
+    ui.users.updateUser(UserModel::fromJson(parse(ana.toUtf8()).as_object()));
+    SchedulesPage* page = ui.open();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return firstGridCell(page, 0, 1) == "Maths (Ana Mbuyi)"; }, 10000))
+        << firstGridCell(page, 0, 1).toStdString();
+    EXPECT_EQ(held->inVain.load(), 0);
+    // Each read once: the filters' load does not ask the teacher's timetable again.
+    EXPECT_EQ(server.count("GET", "/academic-structure/schedules-context"), 1);
+    EXPECT_EQ(server.count("GET", "/course-holders"), 1);
+    EXPECT_EQ(server.count("GET", "/academic-structure/filters-context"), 1);
+    EXPECT_EQ(server.count("GET", "/schedules/tronc-commun"), 1);
 }
 
 TEST_F(SchedulesPageJourney, TeacherKeyMatch_UserTwelveNeverSeesTeacherHundredTwelve) {

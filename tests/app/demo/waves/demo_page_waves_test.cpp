@@ -42,12 +42,12 @@ const QList<RoleWaves>& roles() {
     static const QList<RoleWaves> all = {
         // The sign-in: the session, the profile, the sections, the home page's data.
         {Role::administrator, "Administrator", {{QStringLiteral("connexion"), 8}}},
-        // A course's workspace: the course, its classes, then the class's students and
-        // evaluations, then their scores, then the roll call; the timetable: its filters, then
-        // the counts, the teacher's context and the course holders.
+        // A course's workspace: the course, its classes, the class's students, evaluations and
+        // scores at once, then the roll call; the timetable: its filters, the counts, the
+        // teacher's context and the course holders at once.
         {Role::teacher,
          "Teacher",
-         {{QStringLiteral("connexion"), 7}, {QStringLiteral("  premier cours"), 6}, {QStringLiteral("menu 7 Horaire"), 4}}},
+         {{QStringLiteral("connexion"), 7}, {QStringLiteral("  premier cours"), 2}, {QStringLiteral("menu 7 Horaire"), 1}}},
         {Role::cashier, "Cashier", {{QStringLiteral("connexion"), 6}}},
         {Role::student, "Student", {{QStringLiteral("connexion"), 7}, {QStringLiteral("menu 30 Ma situation"), 4}}},
         {Role::superAdministrator, "SuperAdministrator", {{QStringLiteral("connexion"), 6}}},

@@ -204,7 +204,7 @@ void CourseWorkspaceState::applySavedScores(const QList<R::ScoreRow>& rows, bool
         const QStringList parts = row.scoreKey.split(QLatin1Char('_'));
         if (parts.size() == 4) {
             auto& raw = isExam ? m_rawExamScores : m_rawPeriodScores;
-            raw.append({parts[0].toLongLong(), parts[1].toLongLong(), row.score});
+            raw.append({parts[0].toLongLong(), std::nullopt, parts[1].toLongLong(), row.score});
         }
     }
     // An emptied cell never deleted its mark: it shows the stored value again.
@@ -287,24 +287,26 @@ void CourseWorkspaceState::rebuildEvaluationBuckets() {
     for (auto& list : m_examBuckets) list = R::sortOldestFirst(list);
 }
 
-void CourseWorkspaceState::rekeyScores(bool recomputeLocks) {
+void CourseWorkspaceState::rekeyScores() {
     QHash<qint64, qint64> periodTabs, examTabs;
     for (const auto& e : m_periodEvaluations) periodTabs.insert(e.id, periodTabKeyForEvaluation(e));
     for (const auto& e : m_examEvaluations) examTabs.insert(e.id, examTabKeyForEvaluation(e));
     m_studentScores.clear();
+    const auto keyOf = [this](const RawScore& s, bool isExam, qint64 tab) {
+        return R::scoreMapKey(s.evaluationId, isExam, tab, localStudentIdForScore(s.studentId, s.studentRef));
+    };
+    // A later score with the same key replaces an earlier one.
     for (const RawScore& s : m_rawPeriodScores)
         if (periodTabs.contains(s.evaluationId))
-            m_studentScores.insert(R::scoreMapKey(s.evaluationId, false, periodTabs.value(s.evaluationId), s.studentId),
-                                   s.value);
+            m_studentScores.insert(keyOf(s, false, periodTabs.value(s.evaluationId)), s.value);
     for (const RawScore& s : m_rawExamScores)
         if (examTabs.contains(s.evaluationId))
-            m_studentScores.insert(R::scoreMapKey(s.evaluationId, true, examTabs.value(s.evaluationId), s.studentId),
-                                   s.value);
-    if (recomputeLocks) {
-        m_lockedScoreKeys.clear();
-        for (auto it = m_studentScores.constBegin(); it != m_studentScores.constEnd(); ++it)
-            if (it.value()) m_lockedScoreKeys.insert(it.key());
-    }
+            m_studentScores.insert(keyOf(s, true, examTabs.value(s.evaluationId)), s.value);
+    // A stored mark is locked, under the keys it has now (the tab keys move when the maxima
+    // arrive, the student keys when the class list does).
+    m_lockedScoreKeys.clear();
+    for (auto it = m_studentScores.constBegin(); it != m_studentScores.constEnd(); ++it)
+        if (it.value()) m_lockedScoreKeys.insert(it.key());
 }
 
 CourseRef CourseWorkspaceState::courseRef() const {
@@ -353,27 +355,51 @@ QCoro::Task<> CourseWorkspaceState::initialize() {
 
     co_await loadCurrentSchoolYear();
     if (!self) co_return;
-    co_await loadCourseDetail(false);
-    if (!self) co_return;
-    co_await loadAvailableClassRooms();
-    if (!self) co_return;
-    // The holders and the four below need no class's students or scores: they are asked with
-    // them, in the same round trip on a slow link. Each marks itself loading before the tabs appear.
+    // On a slow link every round trip counts: what the opener gave (the course with its level and
+    // option, the class it was opened for) is enough for nearly every read, so they all go at once
+    // and the screen waits for the one round trip. Each load marks itself loading as it starts.
+    QCoro::Task<> detail = loadCourseDetail(false);
     QCoro::Task<> holders = loadCourseHolders();
     loadMaxPeriods();
     loadMaxExams();
     loadAllPeriods();
     loadAllExams();
-    if (m_selectedClassRoom) {
-        co_await loadStudents();
+    // The class list and the students are filtered by the course's level and option: from the
+    // reloaded course when the opener's does not name them. The class the opener named stays the
+    // selection whatever the class list says (it is put in front of it): its students,
+    // evaluations and scores need not wait for the list.
+    const bool courseKnown = openerCourseNamesLevelAndOption();
+    const bool classGiven = courseKnown && m_selectedClassRoom.has_value();
+    std::optional<QCoro::Task<>> classData;
+    if (classGiven) classData.emplace(loadClassData());
+    bool detailAwaited = false;
+    if (!courseKnown) {
+        co_await std::move(detail);
         if (!self) co_return;
-        co_await loadEvaluations();
+        detailAwaited = true;
+    }
+    co_await loadAvailableClassRooms();
+    if (!self) co_return;
+    if (!classGiven && m_selectedClassRoom) classData.emplace(loadClassData());
+    if (!detailAwaited) {
+        co_await std::move(detail);
+        if (!self) co_return;
+    }
+    if (classData) {
+        co_await std::move(*classData);
         if (!self) co_return;
     }
     co_await std::move(holders);
     if (!self) co_return;
     m_isLoading = false;
     emitChanged();
+}
+
+bool CourseWorkspaceState::openerCourseNamesLevelAndOption() const {
+    const CourseModel& c = m_options.course;
+    const std::optional<QString> level = jsonText(c.apiLevelId());
+    const std::optional<QString> option = jsonText(c.apiOptionId());
+    return level && option && !level->isEmpty() && !option->isEmpty();
 }
 
 QCoro::Task<> CourseWorkspaceState::loadCourseDetail(bool updateLoadingFlag) {
@@ -598,16 +624,10 @@ QCoro::Task<> CourseWorkspaceState::loadStudents() {
         std::stable_sort(rows.begin(), rows.end(),
                          [](const WorkspaceStudentRow& a, const WorkspaceStudentRow& b) { return a.name < b.name; });
         m_students = std::move(rows);
-        // Scores are keyed by student: read them again for these students.
-        if (m_selectedClassRoom && (!m_periodEvaluations.isEmpty() || !m_examEvaluations.isEmpty())) {
-            ScoreLoad scores = co_await fetchScores(m_periodEvaluations, m_examEvaluations);
-            if (stale()) co_return;
-            m_rawPeriodScores = std::move(scores.period);
-            m_rawExamScores = std::move(scores.exam);
-            m_failedPeriodScores = std::move(scores.failedPeriod);
-            m_failedExamScores = std::move(scores.failedExam);
-            rekeyScores(false);
-        }
+        // Scores are keyed by student: the class's scores already read are keyed again for these
+        // students (they may have come first; they are the selected class's, read with its
+        // evaluations).
+        rekeyScores();
     } catch (...) {
         if (stale()) co_return;
         Log::error(QStringLiteral("Erreur chargement des élèves: ") +
@@ -631,7 +651,7 @@ QCoro::Task<QList<ExamEvaluationModel>> examEvaluationsOf(QString classId, QStri
     co_return co_await remote.getExamEvaluations(classId, courseId, yearId);
 }
 
-// The two kinds of scores a workspace reads, as fetchKindScores asks for them.
+// The two kinds of scores a workspace reads.
 struct PeriodScoreKind {
     using Evaluation = PeriodEvaluationModel;
     using Score = PeriodEvaluationScoreModel;
@@ -656,26 +676,37 @@ struct ExamScoreKind {
     static qint64 evaluationId(const Score& s) { return s.examEvaluationId(); }
 };
 
+// The class's scores of one kind in one request (every course's: they are hung on this course's
+// evaluations afterwards); none when it fails.
+template <class Kind>
+QCoro::Task<std::optional<QList<typename Kind::Score>>> classScoresOf(QString classId) {
+    try {
+        const EvaluationScoresLocalFirstDataSource source;
+        const std::optional<QString> classRoomId = classId;
+        const std::optional<QString> everyEvaluation;
+        QList<typename Kind::Score> scores = co_await Kind::get(source, classRoomId, everyEvaluation);
+        co_return scores;
+    } catch (...) {
+        Log::error(Kind::classError() + UserFacingError::message(std::current_exception()));
+    }
+    co_return std::nullopt;
+}
+
 }  // namespace
 
-// The class's scores of one kind in one request; when that fails, evaluation by evaluation, each
-// evaluation that still fails recorded.
+// The class's scores of one kind hung on the evaluations; when the class's read failed, evaluation
+// by evaluation, each evaluation that still fails recorded.
 template <class Kind>
-QCoro::Task<std::optional<CourseWorkspaceState::KindScores>> CourseWorkspaceState::fetchKindScores(
-    QList<typename Kind::Evaluation> evaluations, std::optional<QString> classId) {
+QCoro::Task<std::optional<CourseWorkspaceState::KindScores>> CourseWorkspaceState::matchKindScores(
+    QList<typename Kind::Evaluation> evaluations, std::optional<QList<typename Kind::Score>> classScores) {
     QPointer self(this);
     KindScores out;
-    const EvaluationScoresLocalFirstDataSource source;
     const auto keep = [&](const typename Kind::Score& score, qint64 evaluationId) {
-        out.scores.append(
-            {localStudentIdForScore(score.studentId, score.studentRef), evaluationId, score.scoreObtained});
+        out.scores.append({score.studentId, score.studentRef, evaluationId, score.scoreObtained});
     };
-    bool classWideFailed = false;
-    try {
-        const std::optional<QString> everyEvaluation;
-        const auto scores = co_await Kind::get(source, classId, everyEvaluation);
-        if (!self) co_return std::nullopt;
-        for (const auto& s : scores) {
+    if (evaluations.isEmpty()) co_return out;
+    if (classScores) {
+        for (const auto& s : *classScores) {
             const auto e = evaluationForScore<typename Kind::Evaluation, typename Kind::Score>(
                 evaluations, Kind::evaluationRef(s), Kind::evaluationId(s));
             if (!e) {
@@ -684,13 +715,9 @@ QCoro::Task<std::optional<CourseWorkspaceState::KindScores>> CourseWorkspaceStat
             }
             keep(s, e->id);
         }
-    } catch (...) {
-        Log::error(Kind::classError() + UserFacingError::message(std::current_exception()));
-        classWideFailed = true;
+        co_return out;
     }
-    if (!self) co_return std::nullopt;
-    if (!classWideFailed) co_return out;
-    out.scores.clear();
+    const EvaluationScoresLocalFirstDataSource source;
     const std::optional<QString> noClass;
     for (const typename Kind::Evaluation& e : evaluations) {
         const std::optional<QString> evaluationId = e.apiUuid().value_or(e.routeId());
@@ -706,31 +733,6 @@ QCoro::Task<std::optional<CourseWorkspaceState::KindScores>> CourseWorkspaceStat
         }
         if (!self) co_return std::nullopt;
         if (failed) out.failed.insert(e.id);
-    }
-    co_return out;
-}
-
-QCoro::Task<CourseWorkspaceState::ScoreLoad> CourseWorkspaceState::fetchScores(QList<PeriodEvaluationModel> periods,
-                                                                               QList<ExamEvaluationModel> exams) {
-    ScoreLoad out;
-    if (!m_selectedClassRoom) co_return out;
-    const std::optional<QString> classId = m_selectedClassRoom->routeId();
-    // Both kinds at once: one round trip.
-    std::optional<QCoro::Task<std::optional<KindScores>>> periodRead;
-    std::optional<QCoro::Task<std::optional<KindScores>>> examRead;
-    if (!periods.isEmpty()) periodRead.emplace(fetchKindScores<PeriodScoreKind>(periods, classId));
-    if (!exams.isEmpty()) examRead.emplace(fetchKindScores<ExamScoreKind>(exams, classId));
-    if (periodRead) {
-        std::optional<KindScores> period = co_await std::move(*periodRead);
-        if (!period) co_return out;
-        out.period = std::move(period->scores);
-        out.failedPeriod = std::move(period->failed);
-    }
-    if (examRead) {
-        std::optional<KindScores> exam = co_await std::move(*examRead);
-        if (!exam) co_return out;
-        out.exam = std::move(exam->scores);
-        out.failedExam = std::move(exam->failed);
     }
     co_return out;
 }
@@ -754,7 +756,7 @@ QCoro::Task<> CourseWorkspaceState::loadEvaluations() {
         m_rawPeriodScores.clear();
         m_rawExamScores.clear();
         rebuildEvaluationBuckets();
-        rekeyScores(true);
+        rekeyScores();
         emitChanged();
         co_return;
     }
@@ -771,26 +773,51 @@ QCoro::Task<> CourseWorkspaceState::loadEvaluations() {
     };
     const QString classId = m_selectedClassRoom->routeId();
     const QString yearId = m_currentSchoolYear->routeId();
+    // The class's scores need only the class: they are asked with the evaluation lists, in the
+    // same round trip, and hung on them once both are in. Always awaited, whatever fails.
+    QCoro::Task<std::optional<QList<PeriodEvaluationScoreModel>>> periodScoresRead =
+        classScoresOf<PeriodScoreKind>(classId);
+    QCoro::Task<std::optional<QList<ExamEvaluationScoreModel>>> examScoresRead = classScoresOf<ExamScoreKind>(classId);
+    std::optional<QList<PeriodEvaluationScoreModel>> periodScores;
+    std::optional<QList<ExamEvaluationScoreModel>> examScores;
     try {
         const QString courseId = co_await courseApiIdForApi();
         if (stale()) co_return;
         // Both lists at once: one round trip.
         QCoro::Task<QList<PeriodEvaluationModel>> periodsRead = periodEvaluationsOf(classId, courseId, yearId);
         QCoro::Task<QList<ExamEvaluationModel>> examsRead = examEvaluationsOf(classId, courseId, yearId);
-        QList<PeriodEvaluationModel> periods = co_await std::move(periodsRead);
-        QList<ExamEvaluationModel> exams = co_await std::move(examsRead);
+        std::exception_ptr listsError;
+        QList<PeriodEvaluationModel> periods;
+        QList<ExamEvaluationModel> exams;
+        try {
+            periods = co_await std::move(periodsRead);
+        } catch (...) {
+            listsError = std::current_exception();
+        }
+        try {
+            exams = co_await std::move(examsRead);
+        } catch (...) {
+            if (!listsError) listsError = std::current_exception();
+        }
+        periodScores = co_await std::move(periodScoresRead);
+        examScores = co_await std::move(examScoresRead);
+        if (listsError) std::rethrow_exception(listsError);
         if (stale()) co_return;
-        ScoreLoad scores = co_await fetchScores(periods, exams);
-        if (stale()) co_return;
+        // Each kind asks its evaluations one by one only when the class's read failed.
+        QCoro::Task<std::optional<KindScores>> periodMatch = matchKindScores<PeriodScoreKind>(periods, periodScores);
+        QCoro::Task<std::optional<KindScores>> examMatch = matchKindScores<ExamScoreKind>(exams, examScores);
+        std::optional<KindScores> periodKind = co_await std::move(periodMatch);
+        std::optional<KindScores> examKind = co_await std::move(examMatch);
+        if (stale() || !periodKind || !examKind) co_return;
         m_periodEvaluations = std::move(periods);
         m_examEvaluations = std::move(exams);
         retargetEvaluations();
-        m_rawPeriodScores = std::move(scores.period);
-        m_rawExamScores = std::move(scores.exam);
-        m_failedPeriodScores = std::move(scores.failedPeriod);
-        m_failedExamScores = std::move(scores.failedExam);
+        m_rawPeriodScores = std::move(periodKind->scores);
+        m_rawExamScores = std::move(examKind->scores);
+        m_failedPeriodScores = std::move(periodKind->failed);
+        m_failedExamScores = std::move(examKind->failed);
         rebuildEvaluationBuckets();
-        rekeyScores(true);
+        rekeyScores();
         // Typed texts of cells that no longer exist go; the others stay as typed.
         QSet<QString> valid;
         for (const WorkspaceStudentRow& s : m_students) {
@@ -832,7 +859,7 @@ QCoro::Task<> CourseWorkspaceState::loadMaxima(int& loads, bool& loading, std::o
         loading = false;
         target.clear();
         rebuildEvaluationBuckets();
-        rekeyScores(false);
+        rekeyScores();
         emitChanged();
         co_return;
     }
@@ -852,7 +879,7 @@ QCoro::Task<> CourseWorkspaceState::loadMaxima(int& loads, bool& loading, std::o
         replaced = std::move(left);
         retargetEvaluations();
         rebuildEvaluationBuckets();
-        rekeyScores(false);
+        rekeyScores();
     } catch (...) {
         if (!self || request != loads) co_return;
         const QString message = UserFacingError::message(std::current_exception());
@@ -1055,9 +1082,17 @@ QCoro::Task<> CourseWorkspaceState::retryCourseDetail() {
     if (!self || m_error) co_return;
     co_await loadAvailableClassRooms();
     if (!self || !m_selectedClassRoom) co_return;
-    co_await loadStudents();
+    co_await loadClassData();
+}
+
+QCoro::Task<> CourseWorkspaceState::loadClassData() {
+    QPointer self(this);
+    // Together: the scores are keyed by student whichever comes first.
+    QCoro::Task<> students = loadStudents();
+    QCoro::Task<> evaluations = loadEvaluations();
+    co_await std::move(students);
     if (!self) co_return;
-    co_await loadEvaluations();
+    co_await std::move(evaluations);
 }
 
 QCoro::Task<> CourseWorkspaceState::selectClassRoom(ClassRoomModel classRoom) {
@@ -1072,12 +1107,11 @@ QCoro::Task<> CourseWorkspaceState::selectClassRoom(ClassRoomModel classRoom) {
     m_rawExamScores.clear();
     m_courseHolders = R::holdersOfClass(m_allCourseHolders, m_selectedClassRoom);
     emitChanged();
-    co_await loadStudents();
-    if (!self) co_return;
-    co_await loadEvaluations();
-    if (!self) co_return;
+    // Nothing of the new class waits for another of its reads: one round trip.
+    QCoro::Task<> classData = loadClassData();
     loadCourseHolders();
     if (m_mainTabIndex == kScheduleTab) loadSchedules();
+    co_await std::move(classData);
 }
 
 void CourseWorkspaceState::setMainTabIndex(int index) {

@@ -194,35 +194,37 @@ signals:
     void cellTextChanged(const QString& key);
 
 private:
+    // A score as read: its student is matched to a row of the class when the scores are keyed, so
+    // the scores and the students may arrive in either order.
     struct RawScore {
         qint64 studentId = 0;
+        std::optional<QString> studentRef;
         qint64 evaluationId = 0;
         double value = 0;
     };
-    struct ScoreLoad {
-        QList<RawScore> period;
-        QList<RawScore> exam;
-        QSet<qint64> failedPeriod;
-        QSet<qint64> failedExam;
-    };
-    QCoro::Task<ScoreLoad> fetchScores(QList<PeriodEvaluationModel> periods, QList<ExamEvaluationModel> exams);
-    // One kind of scores (period or exam, see the .cpp); none once the state is gone.
+    // One kind of scores (period or exam, see the .cpp) hung on their evaluations.
     struct KindScores {
         QList<RawScore> scores;
         QSet<qint64> failed;
     };
+    // `classScores` is the class's read of that kind, none when it failed: then the scores are
+    // asked evaluation by evaluation. None once the state is gone.
     template <class Kind>
-    QCoro::Task<std::optional<KindScores>> fetchKindScores(QList<typename Kind::Evaluation> evaluations,
-                                                           std::optional<QString> classId);
+    QCoro::Task<std::optional<KindScores>> matchKindScores(QList<typename Kind::Evaluation> evaluations,
+                                                           std::optional<QList<typename Kind::Score>> classScores);
     void applyClassList(QList<ClassRoomModel> list, std::optional<ClassRoomModel> preferred);
     void rebuildEvaluationBuckets();
-    // Keys the raw scores with the current tab keys; `recomputeLocks` after an evaluation load.
-    void rekeyScores(bool recomputeLocks);
+    // Keys the raw scores with the current students and tab keys; a stored mark locks its cell.
+    void rekeyScores();
+    // The course's level and option as the opener's course gives them (the class list's filter).
+    bool openerCourseNamesLevelAndOption() const;
     QCoro::Task<QString> courseDegreeApiId() const;
     template <typename Model, typename Fetch, typename HasTarget>
     QCoro::Task<> loadMaxima(int& loads, bool& loading, std::optional<QString>& error, QList<Model>& target,
                              QList<MaxPointsChoice::Replaced<Model>>& replaced, Fetch fetch, HasTarget hasTarget,
                              QString failureLog);
+    // The selected class's students and evaluations (with their scores), asked together.
+    QCoro::Task<> loadClassData();
     // Evaluations that name a maximum the school's own replaced hang on the latter.
     void retargetEvaluations();
     template <typename Model, typename Fetch>

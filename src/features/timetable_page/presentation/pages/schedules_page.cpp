@@ -156,11 +156,10 @@ QCoro::Task<> SchedulesPage::start() {
     QPointer self(this);
     loadPermissions();
     refresh();
-    co_await loadInitialContext();
+    co_await loadContextAndTeacherView();
     if (!self) co_return;
     m_started = true;
     consumePendingActions();
-    if (m_teacherOnlyMode) onViewModeChanged(false);
     if (auto* holder = Scope::of<DegreeSchoolCubit>(this))
         connect(holder, &DegreeSchoolCubit::changed, this, [this] { onDegreeSchoolChanged(); });
 }
@@ -173,11 +172,16 @@ void SchedulesPage::onDegreeSchoolChanged() {
     emptyLoadedData();
     m_teacherOccupancy.reset();
     m_cubit->loadSchedulesFromList(degreeSchoolKey(), {});
-    [](QPointer<SchedulesPage> self) -> QCoro::Task<> {
-        co_await self->loadInitialContext();
-        if (!self) co_return;
-        if (self->m_teacherOnlyMode) self->onViewModeChanged(false);
-    }(QPointer(this));
+    loadContextAndTeacherView();
+}
+
+QCoro::Task<> SchedulesPage::loadContextAndTeacherView() {
+    // A teacher-only user is put in teacher view: that timetable needs none of the filters, so it
+    // is asked with them, in the same round trip (the filters' load takes the scope as it is now,
+    // unset, and so does not ask the timetable a second time).
+    QCoro::Task<> context = loadInitialContext();
+    if (m_teacherOnlyMode) onViewModeChanged(false);
+    co_await std::move(context);
 }
 
 std::optional<QString> SchedulesPage::degreeSchoolKey() const {
@@ -214,7 +218,10 @@ QCoro::Task<QString> SchedulesPage::resolveRouteId() {
 QCoro::Task<> SchedulesPage::loadInitialContext() {
     QPointer self(this);
     const int section = m_sectionSeq;
+    const bool scopeSet = isScopeSet();
     if (!degreeSchoolKey()) co_return;
+    // The counts need neither the filters nor the timetable: all are asked at once.
+    QCoro::Task<> counts = loadActionCounts();
     try {
         const QString routeId = co_await resolveRouteId();
         if (!self || section != m_sectionSeq) co_return;
@@ -228,10 +235,7 @@ QCoro::Task<> SchedulesPage::loadInitialContext() {
         m_filtersLoaded = true;
         m_filtersError.reset();
         refresh();
-        // The counts do not wait for the timetable: both are asked at once.
-        QCoro::Task<> counts = loadActionCounts();
-        if (isScopeSet()) co_await loadSchedulesForScope();
-        co_await std::move(counts);
+        if (scopeSet) co_await loadSchedulesForScope();
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("Erreur chargement filtres horaires: ") + QString::fromUtf8(e.what()));
         if (!self || section != m_sectionSeq) co_return;
@@ -240,6 +244,7 @@ QCoro::Task<> SchedulesPage::loadInitialContext() {
         m_cubit->endLoadingWithError(*m_filtersError);
         refresh();
     }
+    co_await std::move(counts);
 }
 
 bool SchedulesPage::isScopeSet() const {
@@ -327,6 +332,10 @@ QCoro::Task<> SchedulesPage::loadSchedulesContext(bool teacherMode) {
                           .arg(routeId, levelId.value_or(QStringLiteral("null")),
                                optionId.value_or(QStringLiteral("null")), teacherId.value_or(QStringLiteral("null"))));
         }
+        // The occupancy needs the section and the year only: its holders are asked beside the
+        // timetable, and read once the timetable's classes and courses are in.
+        const int section = m_sectionSeq;
+        QCoro::Task<std::optional<QList<CourseHolderModel>>> holdersRead = occupancyHolders(routeId);
         const SchedulesRemoteDataSource remote{ApiClient()};
         const ScheduleContextModel context =
             co_await remote.getSchedulesContext(routeId, levelId, optionId, noClass, teacherId);
@@ -336,12 +345,15 @@ QCoro::Task<> SchedulesPage::loadSchedulesContext(bool teacherMode) {
             m_isLoading = false;
             m_bodyDirty = true;
             m_cubit->loadSchedulesFromList(degreeSchoolKey(), context.schedules, teacherId);
-            co_await ensureTeacherOccupancy(routeId);
+            const std::optional<QList<CourseHolderModel>> holders = co_await std::move(holdersRead);
+            if (self && section == m_sectionSeq) applyOccupancy(holders);
             co_return;
         }
         applyContext(context, std::nullopt);
-        co_await ensureTeacherOccupancy(routeId);
-        if (!self || load != m_loadSeq) co_return;
+        const std::optional<QList<CourseHolderModel>> holders = co_await std::move(holdersRead);
+        if (!self || section != m_sectionSeq) co_return;
+        applyOccupancy(holders);
+        if (load != m_loadSeq) co_return;
         if (isCurrentUserTeacher())
             if (const std::optional<QString> key = currentUserTeacherKey()) m_selectedTeacherId = key;
         m_isLoading = false;
@@ -358,13 +370,10 @@ QCoro::Task<> SchedulesPage::loadSchedulesContext(bool teacherMode) {
     }
 }
 
-QCoro::Task<> SchedulesPage::ensureTeacherOccupancy(QString routeId) {
-    QPointer self(this);
-    const int section = m_sectionSeq;
+QCoro::Task<std::optional<QList<CourseHolderModel>>> SchedulesPage::occupancyHolders(QString routeId) {
     try {
         AuthRemoteDataSource auth{ApiClient()};
         const SchoolYearModel year = co_await auth.getCurrentSchoolYear();
-        if (!self || section != m_sectionSeq) co_return;
         CourseHolderFilters filters;
         filters.degreeSchoolId = routeId;
         filters.schoolYearId = year.routeId();
@@ -372,15 +381,28 @@ QCoro::Task<> SchedulesPage::ensureTeacherOccupancy(QString routeId) {
         filters.withRelations = QStringLiteral("course,classRoom,teacher");
         filters.perPage = 500;
         const CourseHoldersRemoteDataSource holders{ApiClient()};
-        const QList<CourseHolderModel> received = co_await holders.getCourseHolders(filters);
-        // Another section's holders never name this section's teachers.
-        if (!self || section != m_sectionSeq) co_return;
-        m_teacherOccupancy = ScheduleTeacherOccupancy::fromHolders(m_classRooms, m_courses, received);
-        m_bodyDirty = true;
-        refresh();
+        QList<CourseHolderModel> received = co_await holders.getCourseHolders(filters);
+        co_return received;
     } catch (const std::exception& e) {
         Log::warning(QStringLiteral("Course holders pour filtre enseignant: ") + QString::fromUtf8(e.what()));
     }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> SchedulesPage::ensureTeacherOccupancy(QString routeId) {
+    QPointer self(this);
+    const int section = m_sectionSeq;
+    QCoro::Task<std::optional<QList<CourseHolderModel>>> read = occupancyHolders(routeId);
+    const std::optional<QList<CourseHolderModel>> received = co_await std::move(read);
+    if (self && section == m_sectionSeq) applyOccupancy(received);
+}
+
+void SchedulesPage::applyOccupancy(const std::optional<QList<CourseHolderModel>>& holders) {
+    // A failed read keeps the previous occupancy.
+    if (!holders) return;
+    m_teacherOccupancy = ScheduleTeacherOccupancy::fromHolders(m_classRooms, m_courses, *holders);
+    m_bodyDirty = true;
+    refresh();
 }
 
 QCoro::Task<> SchedulesPage::loadActionCounts() {
@@ -418,13 +440,12 @@ QCoro::Task<> SchedulesPage::loadActionCounts() {
 
 QCoro::Task<> SchedulesPage::loadFilterData() {
     QPointer self(this);
-    if (m_filtersLoaded) {
-        if (isScopeSet())
-            co_await loadSchedulesForScope();
-        else
-            co_await loadInitialContext();
+    // The filters' load asks the counts itself; the timetable's asks them beside it.
+    if (m_filtersLoaded && isScopeSet()) {
+        QCoro::Task<> counts = loadActionCounts();
+        co_await loadSchedulesForScope();
         if (!self) co_return;
-        co_await loadActionCounts();
+        co_await std::move(counts);
     } else {
         co_await loadInitialContext();
     }

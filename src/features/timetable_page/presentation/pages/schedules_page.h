@@ -21,6 +21,7 @@
 #include "features/academic/data/models/level_model.h"
 #include "features/academic/data/models/option_model.h"
 #include "features/classes/data/models/class_room_model.h"
+#include "features/courses/data/models/course_holder_model.h"
 #include "features/courses/data/models/course_model.h"
 #include "features/teacher_loads/data/models/teacher_weekly_hours_model.h"
 #include "features/timetable/data/models/schedule_context_model.h"
@@ -129,6 +130,11 @@ private:
     QCoro::Task<> loadSchedulesForTeacherMode();
     QCoro::Task<> loadSchedulesContext(bool teacherMode);
     QCoro::Task<> ensureTeacherOccupancy(QString routeId);
+    // The section's active holders of the current year, none when they cannot be read.
+    static QCoro::Task<std::optional<QList<CourseHolderModel>>> occupancyHolders(QString routeId);
+    void applyOccupancy(const std::optional<QList<CourseHolderModel>>& holders);
+    // The filters, and for a teacher-only user the teacher view, together.
+    QCoro::Task<> loadContextAndTeacherView();
     QCoro::Task<> loadActionCounts();
     QCoro::Task<> loadFilterData();
     QCoro::Task<QString> resolveRouteId();
