@@ -53,12 +53,15 @@ QString keyOf(const QString& url, const ApiQuery& query) {
     return key + u'\n' + TokenStorage::degreeSchoolUuid().value_or(QString());
 }
 
-// Only a success is kept: a 2xx answer whose envelope does not say "success": false.
+// Only a success is kept: a 2xx answer whose envelope does not say "success": false, and that
+// holds something (a null "data" says there is nothing yet, which the next caller asks again).
 bool keepable(const ApiResponse& response) {
     if (response.statusCode < 200 || response.statusCode >= 300) return false;
     const JsonObject* body = response.data.if_object();
     const Json* success = body ? body->if_contains("success") : nullptr;
-    return !(success && success->is_bool() && !success->get_bool());
+    if (success && success->is_bool() && !success->get_bool()) return false;
+    const Json* data = body ? body->if_contains("data") : nullptr;
+    return !(data && data->is_null());
 }
 
 }  // namespace

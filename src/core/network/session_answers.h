@@ -1,5 +1,5 @@
 // Answers that hold for a whole session (the current school year, a school's degree schools, the
-// list of degrees) are asked once per session holder: callers asking at the same time share one
+// list of degrees, a signed-in student's own record) are asked once per session holder: callers asking at the same time share one
 // request, later callers get the kept answer. The key is the full URL with the server and the
 // session token, so a switch of either asks again; a school's degree schools are also kept per
 // working section (they hold the user's access there), while the current year and the degrees

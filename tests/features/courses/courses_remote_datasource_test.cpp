@@ -308,3 +308,61 @@ TEST_F(CoursesRemoteTest, Holders_ServerHonouringPageSize_OneRequest) {
     EXPECT_EQ(holders.size(), 40);
     EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/course-holders")), 1);
 }
+
+TEST_F(CoursesRemoteTest, ClassHolders_AskedTwiceWhileOnTheirWay_OneRequestBothAnswered_NextAskAsksAgain) {
+    server.on(QStringLiteral("GET"), QStringLiteral("/course-holders"), [](const RecordedRequest&) {
+        FakeResponse answer = FakeApiServer::json(
+            R"({"success":true,"data":[{"id":1,"course_id":"a1000000-0000-4000-8000-000000000001","status":"active"}]})");
+        answer.delayMs = 150;
+        return answer;
+    });
+    const QString classId = QStringLiteral("c1000000-0000-4000-8000-000000000001");
+    const QString yearId = QStringLiteral("e1000000-0000-4000-8000-000000000001");
+    // Two tabs of one screen: the same class and year, their own relations and page sizes.
+    const CourseHolderFilters courses{.schoolYearId = yearId,
+                                      .degreeSchoolId = QStringLiteral("d1000000-0000-4000-8000-000000000001"),
+                                      .classRoomId = classId,
+                                      .status = QStringLiteral("active"),
+                                      .withRelations = QStringLiteral("course,teacher,classRoom")};
+    const CourseHolderFilters timetable{.schoolYearId = yearId,
+                                        .classRoomId = classId,
+                                        .status = QStringLiteral("active"),
+                                        .withRelations = QStringLiteral("course,classRoom,teacher"),
+                                        .perPage = 200};
+    const CourseHoldersRemoteDataSource source;
+    QCoro::Task<QList<CourseHolderModel>> first = source.getActiveClassHolders(courses);
+    QCoro::Task<QList<CourseHolderModel>> second = source.getActiveClassHolders(timetable);
+    // Another year is another read.
+    CourseHolderFilters otherYear = timetable;
+    otherYear.schoolYearId = QStringLiteral("e2000000-0000-4000-8000-000000000002");
+    QCoro::Task<QList<CourseHolderModel>> third = source.getActiveClassHolders(otherYear);
+
+    EXPECT_EQ(TestSupport::await(std::move(first)).size(), 1);
+    EXPECT_EQ(TestSupport::await(std::move(second)).size(), 1);
+    EXPECT_EQ(TestSupport::await(std::move(third)).size(), 1);
+    const auto asked = server.requests(QStringLiteral("GET"), QStringLiteral("/course-holders"));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].query.value("degree_school_id"), "d1000000-0000-4000-8000-000000000001");
+    EXPECT_EQ(asked[1].query.value("school_year_id"), "e2000000-0000-4000-8000-000000000002");
+
+    // Nothing is kept once answered: a later ask (a reload) reads the server again.
+    EXPECT_EQ(TestSupport::await(source.getActiveClassHolders(timetable)).size(), 1);
+    EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/course-holders")), 3);
+}
+
+TEST_F(CoursesRemoteTest, ClassHolders_SharedReadFails_EveryWaiterGetsTheFailure) {
+    server.on(QStringLiteral("GET"), QStringLiteral("/course-holders"), [](const RecordedRequest&) {
+        FakeResponse answer = FakeApiServer::json(R"({"success":false,"message":"Serveur indisponible"})", 503);
+        answer.delayMs = 100;
+        return answer;
+    });
+    const CourseHolderFilters filters{.schoolYearId = QStringLiteral("e1000000-0000-4000-8000-000000000001"),
+                                      .classRoomId = QStringLiteral("c1000000-0000-4000-8000-000000000001"),
+                                      .status = QStringLiteral("active")};
+    const CourseHoldersRemoteDataSource source;
+    QCoro::Task<QList<CourseHolderModel>> first = source.getActiveClassHolders(filters);
+    QCoro::Task<QList<CourseHolderModel>> second = source.getActiveClassHolders(filters);
+    for (QCoro::Task<QList<CourseHolderModel>>* task : {&first, &second})
+        EXPECT_THROW(TestSupport::await(std::move(*task)), ApiException);
+    EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/course-holders")), 1);
+}

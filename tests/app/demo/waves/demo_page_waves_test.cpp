@@ -49,7 +49,9 @@ const QList<RoleWaves>& roles() {
          "Teacher",
          {{QStringLiteral("connexion"), 7}, {QStringLiteral("  premier cours"), 2}, {QStringLiteral("menu 7 Horaire"), 1}}},
         {Role::cashier, "Cashier", {{QStringLiteral("connexion"), 6}}},
-        {Role::student, "Student", {{QStringLiteral("connexion"), 7}, {QStringLiteral("menu 30 Ma situation"), 4}}},
+        // The student's situation: the record's tabs, then what the class's courses need (one
+        // holders read for the courses and the timetable), then the weekly-hours scale.
+        {Role::student, "Student", {{QStringLiteral("connexion"), 7}, {QStringLiteral("menu 30 Ma situation"), 3}}},
         {Role::superAdministrator, "SuperAdministrator", {{QStringLiteral("connexion"), 6}}},
     };
     return all;

@@ -101,10 +101,19 @@ TEST_F(HomeDataSourcesTest, StudentRequests_PathsQueriesAndTexts) {
     server.onJson(QStringLiteral("GET"), QStringLiteral("/students/me"),
                   envelope(R"({"id":5,"uuid":")" + HomeSample::kStudentUuid.toUtf8() + R"("})"));
     EXPECT_EQ(TestSupport::await(remote.getCurrentStudentRouteId()), HomeSample::kStudentUuid);
+    // The student's record is kept for the session: asked again, it is not sent again.
+    EXPECT_EQ(TestSupport::await(remote.getCurrentStudentRouteId()), HomeSample::kStudentUuid);
+    EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/students/me")), 1);
+    // Each case below is a session of its own.
+    SessionAnswers::clear();
     server.onJson(QStringLiteral("GET"), QStringLiteral("/students/me"), envelope(R"({"id":5})"));
     EXPECT_EQ(TestSupport::await(remote.getCurrentStudentRouteId()), QStringLiteral("5"));
+    SessionAnswers::clear();
     server.onJson(QStringLiteral("GET"), QStringLiteral("/students/me"), envelope("null"));
     EXPECT_EQ(failureText(remote.getCurrentStudentRouteId()), QStringLiteral("Étudiant non trouvé"));
+    // An answer without a record is not kept: the next ask goes to the server again.
+    EXPECT_EQ(failureText(remote.getCurrentStudentRouteId()), QStringLiteral("Étudiant non trouvé"));
+    EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/students/me")), 4);
 
     server.onJson(QStringLiteral("GET"), QStringLiteral("/students/*/attendance-context"),
                   envelope(R"({"summary":{"total_records":4,"present_count":3,"absent_count":1}})"));

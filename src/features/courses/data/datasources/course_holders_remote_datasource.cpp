@@ -5,6 +5,8 @@
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
+#include "core/network/shared_answer.h"
+#include "core/storage/token_storage.h"
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
@@ -59,6 +61,23 @@ QCoro::Task<QList<CourseHolderModel>> CourseHoldersRemoteDataSource::getCourseHo
         error = std::current_exception();
     }
     ApiFailure::rethrowLogged(error);
+}
+
+QCoro::Task<QList<CourseHolderModel>> CourseHoldersRemoteDataSource::getActiveClassHolders(
+    CourseHolderFilters filters) const {
+    // The class names its section, and the relations and page size change nothing of which holders
+    // come: what the read is keyed by is the class, the year and the status.
+    static SharedReads<QList<CourseHolderModel>> reads;
+    const QString key = TokenStorage::cachedToken().value_or(QString()) + u'\n' +
+                        ApiId::normalize(filters.classRoomId.value_or(QString())) + u'\n' +
+                        ApiId::normalize(filters.schoolYearId.value_or(QString())) + u'\n' + filters.status;
+    const CourseHoldersRemoteDataSource source = *this;
+    const auto ask = [source, filters]() -> QCoro::Task<QList<CourseHolderModel>> {
+        QList<CourseHolderModel> holders = co_await source.getCourseHolders(filters);
+        co_return holders;
+    };
+    QList<CourseHolderModel> holders = co_await reads.share(key, ask);
+    co_return holders;
 }
 
 QCoro::Task<QList<CourseHolderModel>> CourseHoldersRemoteDataSource::listHolders(CourseHolderFilters filters) const {

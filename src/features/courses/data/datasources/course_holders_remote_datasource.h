@@ -31,6 +31,10 @@ public:
     explicit CourseHoldersRemoteDataSource(ApiClient client = ApiClient()) : m_client(client) {}
 
     QCoro::Task<QList<CourseHolderModel>> getCourseHolders(CourseHolderFilters filters = {}) const;
+    // The holders of one class (`classRoomId`) in one year, as several tabs of a screen read them
+    // at once: a read asked while the same class, year and status are on their way gets that
+    // read's answer (asked with the first caller's filters) instead of asking again.
+    QCoro::Task<QList<CourseHolderModel>> getActiveClassHolders(CourseHolderFilters filters) const;
     // `uuid` is the client's id of the new holder: the same one on a retry names the same record.
     // A fresh version-4 UUID when none is given.
     QCoro::Task<CourseHolderModel> createCourseHolder(QString classRoomId, QString courseId, QString degreeSchoolId,

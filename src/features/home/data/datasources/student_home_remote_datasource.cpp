@@ -5,6 +5,7 @@
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
+#include "core/network/session_answers.h"
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
 
@@ -41,7 +42,9 @@ QCoro::Task<std::optional<StudentPaymentContextModel>> StudentHomeRemoteDataSour
 }
 
 QCoro::Task<QString> StudentHomeRemoteDataSource::getCurrentStudentRouteId() const {
-    const ApiResponse response = co_await m_client.get(ApiEndpoints::studentMe());
+    // The student's own record, read once per session ("Ma situation" reads the same answer).
+    const QString url = ApiEndpoints::studentMe();
+    const ApiResponse response = co_await SessionAnswers::get(m_client, url);
     const JsonObject* student = &ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Étudiant non trouvé"),
                                                           ApiEnvelope::Need::Object, ApiEnvelope::Refusal::FallbackOnly)
                                      .get_object();

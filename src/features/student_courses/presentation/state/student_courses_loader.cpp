@@ -213,7 +213,8 @@ QCoro::Task<QList<CourseHolderModel>> fetchCourseHolders(ApiClient client, Class
         filters.status = QStringLiteral("active");
         filters.withRelations = StudentCoursesLoader::kHolderRelations;
         const CourseHoldersRemoteDataSource remote(client);
-        QList<CourseHolderModel> holders = co_await remote.getCourseHolders(filters);
+        // The student's timetable tab asks the class's holders at the same moment: one read serves both.
+        QList<CourseHolderModel> holders = co_await remote.getActiveClassHolders(filters);
         co_return holders;
     } catch (const std::exception&) {
         co_return QList<CourseHolderModel>{};
@@ -297,6 +298,10 @@ QCoro::Task<std::optional<StudentCoursesData>> StudentCoursesLoader::load(QStrin
     auto yearTask = loadSchoolYear(client, payload.schoolYear, payloadYearId.has_value());
     auto domainsTask = loadStudyDomains(client, *fromPayload);
     auto untaughtTask = loadUntaught(client, classId);
+    // The holders need the class (the same one whether read again or not) and the year: with the
+    // payload's year they go with these five, in the round trip the timetable tab asks them in.
+    std::optional<QCoro::Task<QList<CourseHolderModel>>> earlyHolders;
+    if (payloadYearId) earlyHolders.emplace(fetchCourseHolders(client, *fromPayload, payload, payload.schoolYear));
     const ClassRoomModel classRoom = co_await std::move(classTask);
     QList<CourseModel> courses = co_await std::move(coursesTask);
     std::optional<SchoolYearModel> year = co_await std::move(yearTask);
@@ -332,10 +337,11 @@ QCoro::Task<std::optional<StudentCoursesData>> StudentCoursesLoader::load(QStrin
     data.maxPeriodsByCourse = std::move(maxima.periods);
     data.maxExamsByCourse = std::move(maxima.exams);
 
-    // 4: holders and weekly hours together
-    auto holdersTask = fetchCourseHolders(client, classRoom, payload, data.schoolYear);
+    // 4: holders (unless asked above) and weekly hours together
+    std::optional<QCoro::Task<QList<CourseHolderModel>>> holdersTask = std::move(earlyHolders);
+    if (!holdersTask) holdersTask.emplace(fetchCourseHolders(client, classRoom, payload, data.schoolYear));
     auto hoursTask = fetchStudyHours(client, classRoom, data.courses, payload, data.schoolYear);
-    data.courseHolders = co_await std::move(holdersTask);
+    data.courseHolders = co_await std::move(*holdersTask);
     const StudyHours hours = co_await std::move(hoursTask);
     data.hoursPerMaxTen = hours.hoursPerMaxTen;
     data.studyHoursOverrides = hours.overrides;

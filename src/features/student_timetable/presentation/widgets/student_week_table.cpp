@@ -38,7 +38,8 @@ QCoro::Task<std::optional<ScheduleTeacherOccupancy>> loadOccupancy(ApiClient cli
         filters.perPage = 200;
         const QList<CourseModel> courses = coursesOf(schedules);
         const CourseHoldersRemoteDataSource holders(client);
-        const QList<CourseHolderModel> received = co_await holders.getCourseHolders(filters);
+        // The student's courses tab asks the class's holders at the same moment: one read serves both.
+        const QList<CourseHolderModel> received = co_await holders.getActiveClassHolders(filters);
         co_return ScheduleTeacherOccupancy::fromHolders({classRoom}, courses, received);
     } catch (const std::exception&) {
         co_return std::nullopt;

@@ -3,6 +3,7 @@
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
+#include "core/network/session_answers.h"
 #include "core/network/user_facing_error.h"
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
@@ -142,7 +143,10 @@ QCoro::Task<StudentModel> StudentsRemoteDataSource::getStudentByRegistrationNumb
 
 QCoro::Task<StudentModel> StudentsRemoteDataSource::getCurrentStudentProfile() const {
     try {
-        const ApiResponse response = co_await m_api.get(ApiEndpoints::studentMe());
+        // Read once per session (the sign-in's home reads it too); a write to a student forgets it,
+        // and the student's detail screen reads the record afresh.
+        const QString url = ApiEndpoints::studentMe();
+        const ApiResponse response = co_await SessionAnswers::get(m_api, url);
         co_return studentFrom(response, kNotFound, false);
     } catch (const std::exception& e) {
         rethrowAsMessage(e, true);
