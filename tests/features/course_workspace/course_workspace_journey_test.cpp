@@ -268,10 +268,13 @@ TEST_F(CourseWorkspaceJourney, LockedClass_ShowsClassAsText_GridModelSound_Layou
     EXPECT_FALSE(child(w, "courseWorkspaceClassChoice")->isVisible());
     EXPECT_EQ(w->tabs()->count(), CourseDetailContent::kTabCount);
     EXPECT_EQ(w->tabs()->tabText(9), "Horaire");
-    // The roll call of this class and course is the last tab; the tabs of the other features are
-    // in their places.
+    // The roll call of this class and course is the last tab, made (and read) when it is first
+    // shown; the tabs of the other features are in their places.
     ASSERT_TRUE(child(w, "courseWorkspaceAttendance"));
+    EXPECT_FALSE(child(w, "courseWorkspaceAttendance")->findChild<AttendanceSessionTab*>());
+    w->tabs()->setCurrentIndex(10);
     EXPECT_TRUE(child(w, "courseWorkspaceAttendance")->findChild<AttendanceSessionTab*>());
+    w->tabs()->setCurrentIndex(0);
     EXPECT_TRUE(qobject_cast<CourseHoldersTab*>(w->tabContent(2)));
     EXPECT_TRUE(qobject_cast<EvaluationsTab*>(w->tabContent(7)));
     EXPECT_TRUE(qobject_cast<PonderationTab*>(w->tabContent(8)));

@@ -43,11 +43,11 @@ const QList<RoleWaves>& roles() {
         // The sign-in: the session, the profile, the sections, the home page's data.
         {Role::administrator, "Administrator", {{QStringLiteral("connexion"), 8}}},
         // A course's workspace: the course, its classes, the class's students, evaluations and
-        // scores at once, then the roll call; the timetable: its filters, the counts, the
-        // teacher's context and the course holders at once.
+        // scores at once (the roll call waits for its tab); the timetable: its filters, the
+        // counts, the teacher's context and the course holders at once.
         {Role::teacher,
          "Teacher",
-         {{QStringLiteral("connexion"), 7}, {QStringLiteral("  premier cours"), 2}, {QStringLiteral("menu 7 Horaire"), 1}}},
+         {{QStringLiteral("connexion"), 7}, {QStringLiteral("  premier cours"), 1}, {QStringLiteral("menu 7 Horaire"), 1}}},
         {Role::cashier, "Cashier", {{QStringLiteral("connexion"), 6}}},
         // The student's situation: the record's tabs, then what the class's courses need (one
         // holders read for the courses and the timetable), then the weekly-hours scale.

@@ -151,7 +151,10 @@ CourseDetailContent::CourseDetailContent(Options options, QWidget* parent)
     }
     m_attendanceHost = m_tabHosts[kAttendanceTab];
     m_attendanceHost->setObjectName(QStringLiteral("courseWorkspaceAttendance"));
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { m_state->setMainTabIndex(index); });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        m_state->setMainTabIndex(index);
+        if (index == kAttendanceTab) refreshAttendance();
+    });
     m_body->addWidget(m_tabs);
 
     auto* empty = new QWidget(m_body);
@@ -271,6 +274,12 @@ void CourseDetailContent::refreshAttendance() {
               host.courseId.value_or(QString());
     }
     if (key == m_attendanceKey && m_attendanceHost->layout()->count() > 0) return;
+    // The roll call reads its own data: it is made when its tab is shown, not with the grades.
+    if (m_tabs->currentIndex() != kAttendanceTab) {
+        if (m_attendanceHost->layout()->count() > 0) LayoutClearing::deleteLater(m_attendanceHost->layout());
+        m_attendanceKey.clear();
+        return;
+    }
     m_attendanceKey = key;
     LayoutClearing::deleteLater(m_attendanceHost->layout());
     if (!resolved) {
