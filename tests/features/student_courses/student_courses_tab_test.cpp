@@ -6,6 +6,7 @@
 #include "features/student_courses/presentation/pages/student_course_detail_content.h"
 #include "features/student_courses/presentation/widgets/student_courses_tab.h"
 #include "features/student_courses/presentation/widgets/student_courses_table_model.h"
+#include "features/student_timetable/presentation/widgets/student_schedule_tab.h"
 #include "features/student_courses/student_courses_feature.h"
 
 #include "support/fake_api_server.h"
@@ -536,6 +537,39 @@ TEST_F(StudentCoursesTabTest, Registered_AsTheCoursTabOfTheStudentDetail) {
     ASSERT_TRUE(created);
     EXPECT_EQ(created->student().routeId(), kStudentA);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !created->isLoading(); }));
+}
+
+}  // namespace
+
+namespace {
+
+// The student's detail opens its courses and timetable tabs together: both want the class's
+// active holders this year, and one read serves both.
+TEST_F(StudentCoursesTabTest, OpenedWithTheTimetableTab_TheClassHoldersReadOnceForBoth) {
+    const QByteArray holders = R"({"success": true, "data": [
+        {"id": 2, "status": "active", "course_id": 101, "class_room_id": "5c5c5c5c-0000-4000-8000-000000000005",
+         "course": {"id": 101, "uuid": "a1010101-0000-4000-8000-000000000101", "title": "Physique"},
+         "teacher": {"name": "M. Ilunga"}}]})";
+    server.on(kGet, QStringLiteral("/course-holders"), [holders](const RecordedRequest&) {
+        FakeResponse r = FakeApiServer::json(holders);
+        r.delayMs = 300;  // long enough for the other tab to ask too
+        return r;
+    });
+    server.onJson(kGet, QStringLiteral("/students/*/schedules-context"), R"({"success": true, "data": {
+        "class_room": {"id": 5, "uuid": "5c5c5c5c-0000-4000-8000-000000000005", "title": "A"},
+        "school_year": {"id": 3, "uuid": "3a3a3a3a-0000-4000-8000-000000000003", "title": "2024-2025"},
+        "study_days": [{"id": 1, "title": "Lundi", "order": 1}],
+        "study_hours": [{"id": 10, "title": "Première", "start_time": "08:30:00", "end_time": "10:00:00"}],
+        "schedules": [{"id": 1, "study_day_id": 1, "study_hour_id": 10,
+                       "class_room_id": "5c5c5c5c-0000-4000-8000-000000000005",
+                       "course": {"id": 101, "uuid": "a1010101-0000-4000-8000-000000000101", "title": "Physique"}}]}})");
+    StudentScheduleTab timetable(kStudentA);
+    timetable.show();
+    open();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !timetable.isLoading(); }));
+
+    EXPECT_EQ(server.count(kGet, QStringLiteral("/course-holders")), 1);
+    EXPECT_EQ(cell(rowOf(QStringLiteral("Physique")), headers().size() - 1), QStringLiteral("M. Ilunga"));
 }
 
 }  // namespace
