@@ -158,6 +158,10 @@ int main(int argc, char** argv) {
     auto* anchorView = new QTableView(&anchorScreen.window);
     anchorView->resize(1200, 800);
     anchorView->verticalHeader()->setDefaultSectionSize(48);
+    // Scrolled by pixels as the table is, so that the same scroll bar values move both by one
+    // screen: by items, the anchor's values counted rows, a "screen" jumped hundreds of rows and the
+    // later repeats stood still at the end of the list.
+    anchorView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     anchorView->show();
     QStandardItemModel anchorModel;
     anchorView->setModel(&anchorModel);

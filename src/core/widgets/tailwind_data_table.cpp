@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -273,6 +274,7 @@ public:
     std::function<void(int)> onActivate;
     std::function<bool(int)> onToggle;  // Space on a row with a tick box; true when it took the key
     using QTableView::QTableView;
+    using QTableView::updateGeometries;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -732,6 +734,7 @@ void TailwindDataTable::setContent(QList<TailwindTableColumn> columns, QList<Tai
     }
     m_model->setContent(std::move(columns), std::move(rows));
     buildCellWidgets();
+    settleColumns();
     fitRows();
 }
 
@@ -740,7 +743,21 @@ void TailwindDataTable::setShownRows(std::optional<QList<int>> rows) {
     if (rows && !m_widthsFixed) fixColumnWidths();
     m_model->setShownRows(std::move(rows));
     buildCellWidgets();
+    settleColumns();
     fitRows();
+}
+
+void TailwindDataTable::settleColumns() {
+    // Hidden, the columns are measured when first painted, in the font the style sheet gives then.
+    if (!m_view->isVisible()) return;
+    // Measured now rather than when the coming paint asks the header where the columns are: the
+    // view answers a column resized during a paint by painting itself a second time after it.
+    {
+        const QSignalBlocker quiet(m_view->horizontalHeader());
+        m_view->horizontalHeader()->length();  // runs the header's pending measure
+    }
+    static_cast<TableView*>(m_view)->updateGeometries();
+    m_view->viewport()->update();
 }
 
 void TailwindDataTable::fixColumnWidths() {

@@ -263,6 +263,7 @@ private:
     void activateRow(int row);
     void buildCellWidgets();
     void fixColumnWidths();
+    void settleColumns();
     void refresh();
     void applyTheme();
     void fitRows();

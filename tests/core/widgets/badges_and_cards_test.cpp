@@ -16,6 +16,8 @@
 #include <QDate>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPicture>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -60,6 +62,56 @@ TEST_F(ThemeFixture, Badge_TintAndBorderFollowTheTheme) {
     EXPECT_NEAR(drawn.red(), 255, 2);
     EXPECT_NEAR(drawn.green(), int(255 - 0.15 * (255 - 0x98)), 3);
     EXPECT_NEAR(drawn.blue(), int(255 - 0.15 * 255), 3);
+}
+
+// On screen a badge's frame is drawn once and copied afterwards: the copy must be the frame of
+// that colour, theme and pixel ratio, as drawing it (here through a recorded picture) gives, even
+// when a frame of the same size was kept just before for another colour or theme.
+TEST_F(ThemeFixture, Badge_KeptFrameIsTheOneOfItsColourThemeAndRatio) {
+    struct Case {
+        QColor colour;
+        ThemeMode theme;
+        qreal ratio;
+    };
+    const QList<Case> cases{{QColor(0xFF, 0x98, 0x00), ThemeMode::light, 1.0},
+                            {QColor(Qt::red), ThemeMode::light, 1.0},
+                            {QColor(Qt::red), ThemeMode::dark, 1.0},
+                            {QColor(Qt::red), ThemeMode::dark, 2.0}};
+    const QRect box(3, 2, 90, 26);
+    for (const Case& c : cases) {
+        AppTheme::apply(c.theme);
+        auto canvas = [&] {
+            QImage image((QSizeF(100, 30) * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.ratio);
+            image.fill(Qt::white);
+            return image;
+        };
+        QImage first = canvas();  // draws the frame and keeps it; `once` is drawn from what it kept
+        QImage once = canvas();
+        for (QImage* image : {&first, &once}) {
+            QPainter p(image);
+            ColoredBadge::paint(p, box, QString(), c.colour, QFont());
+        }
+        QPicture picture;
+        {
+            QPainter p(&picture);
+            ColoredBadge::paint(p, box, QString(), c.colour, QFont());
+        }
+        QImage drawn = canvas();
+        {
+            QPainter p(&drawn);
+            p.drawPicture(0, 0, picture);
+        }
+        int worst = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor a = once.pixelColor(x, y), b = drawn.pixelColor(x, y);
+                worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                  std::abs(a.blue() - b.blue())});
+            }
+        EXPECT_LE(worst, 2) << c.colour.name().toStdString() << " dark " << (c.theme == ThemeMode::dark) << " ratio "
+                            << c.ratio;
+    }
 }
 
 TEST(ColoredBadgeTest, LongText_IsCutWithAnEllipsisInANarrowCell) {

@@ -541,6 +541,42 @@ TEST(TailwindDataTableSelection, TicksKeptAcrossPages_HeaderOverShownRows_BoxPre
     EXPECT_EQ(taps, 0);
 }
 
+// A page whose texts are wider than the last one's: the columns are measured before the view
+// paints, so the new page is painted once, at its own widths. Measured by the paint itself, a
+// column that grew made the view paint the whole page a second time.
+TEST(TailwindDataTablePaint, PageSwitch_PaintedOnceAtTheNewPagesWidths) {
+    QWidget window;
+    auto* table = new TailwindDataTable(&window);
+    window.resize(900, 500);
+    table->resize(900, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto badge = [](const Student& s) { return TailwindCellBadge{s.status, QColor(Qt::red)}; };
+    const QList<TailwindColumn<Student>> columns{{QStringLiteral("NOM"), [](const Student& s) { return s.name; }},
+                                                 {.label = QStringLiteral("STATUT"), .badge = badge}};
+    auto settle = [] {
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    };
+    table->setRecords<Student>({{"Ali", "Payé"}, {"Bo", "Payé"}}, columns);
+    settle();
+
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    table->view()->viewport()->installEventFilter(&counter);
+    const QString longName = QStringLiteral("KABASELE MUTOMBO RACHEL NSIMBA");
+    table->setRecords<Student>({{longName, "En retard"}, {"Bo", "Payé"}}, columns);
+    settle();
+
+    EXPECT_EQ(counter.paints, 1);
+    const int room = table->view()->columnWidth(0) - 16 - 14;  // the first column's padding
+    EXPECT_GE(room, QFontMetrics(table->view()->font()).horizontalAdvance(longName));
+}
+
 // A text whose width falls between two pixels gets the column it needs: measured rounded down, it
 // was drawn cut ("DEMO-016…") in a column one fraction too narrow.
 // The app's font, at its size: widths measured as on screen.
