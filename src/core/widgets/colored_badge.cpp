@@ -1,13 +1,12 @@
 #include "core/widgets/colored_badge.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/rounded_frame.h"
 #include "core/widgets/widget_tones.h"
 
 #include <QFontMetrics>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 
 namespace {
 constexpr int kPadX = 8;
@@ -61,50 +60,11 @@ QSize ColoredBadge::sizeHint() const { return naturalSize(m_text, font()); }
 
 QSize ColoredBadge::minimumSizeHint() const { return naturalSize(QStringLiteral("…"), font()); }
 
-namespace {
-
-void drawFrame(QPainter& p, const QRectF& box, const QColor& colour, bool dark) {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(ColoredBadge::borderFor(colour, dark), 1));
-    p.setBrush(ColoredBadge::backgroundFor(colour, dark));
-    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-}
-
-// The rounded tint and border. Filled as an antialiased path, each one costs the raster engine a
-// hand-off to its worker threads and a wait for them, which a table of badges pays on every
-// repaint; on screen they are drawn once per size and colour and then copied.
-void paintFrame(QPainter& p, const QRect& box, const QColor& colour, bool dark) {
-    const bool raster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
-    if (!raster || p.worldTransform().type() > QTransform::TxTranslate || box.isEmpty()) {
-        drawFrame(p, box, colour, dark);  // printed or scaled: drawn as a path
-        return;
-    }
-    const qreal ratio = p.device()->devicePixelRatioF();
-    const QString key = QStringLiteral("coloredBadge|%1x%2|%3|%4|%5")
-                            .arg(box.width())
-                            .arg(box.height())
-                            .arg(colour.rgba(), 0, 16)
-                            .arg(dark)
-                            .arg(ratio);
-    QPixmap frame;
-    if (!QPixmapCache::find(key, &frame)) {
-        frame = QPixmap((QSizeF(box.size()) * ratio).toSize());
-        frame.setDevicePixelRatio(ratio);
-        frame.fill(Qt::transparent);
-        QPainter painter(&frame);
-        drawFrame(painter, QRectF(QPointF(0, 0), QSizeF(box.size())), colour, dark);
-        painter.end();
-        QPixmapCache::insert(key, frame);
-    }
-    p.drawPixmap(box.topLeft(), frame);
-}
-
-}  // namespace
-
 void ColoredBadge::paint(QPainter& p, const QRect& box, const QString& text, const QColor& colour, const QFont& base) {
     const bool dark = AppTheme::current().isDark;
     p.save();
-    paintFrame(p, box, colour, dark);
+    RoundedFrame::paint(p, QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, borderFor(colour, dark),
+                        backgroundFor(colour, dark));
     const QFont f = badgeFont(base);
     p.setFont(f);
     p.setPen(colour);

@@ -9,9 +9,12 @@
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/quill_toolbar_theme.h"
+#include "core/widgets/rounded_frame.h"
 #include "support/markup_audit.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QDate>
 #include <QLabel>
@@ -64,9 +67,46 @@ TEST_F(ThemeFixture, Badge_TintAndBorderFollowTheTheme) {
     EXPECT_NEAR(drawn.blue(), int(255 - 0.15 * 255), 3);
 }
 
-// On screen a badge's frame is drawn once and copied afterwards: the copy must be the frame of
-// that colour, theme and pixel ratio, as drawing it (here through a recorded picture) gives, even
-// when a frame of the same size was kept just before for another colour or theme.
+namespace {
+
+// How far apart (the largest channel difference) `paint` comes out drawn on screen a second time,
+// from what the first kept, and drawn as the path (through a recorded picture).
+int keptAgainstDrawn(qreal ratio, const std::function<void(QPainter&)>& paint) {
+    auto canvas = [&] {
+        QImage image((QSizeF(100, 30) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        return image;
+    };
+    QImage first = canvas();  // draws the shape and keeps it; `kept` is drawn from what it kept
+    QImage kept = canvas();
+    for (QImage* image : {&first, &kept}) {
+        QPainter p(image);
+        paint(p);
+    }
+    QPicture picture;
+    {
+        QPainter p(&picture);
+        paint(p);
+    }
+    QImage drawn = canvas();
+    {
+        QPainter p(&drawn);
+        p.drawPicture(0, 0, picture);
+    }
+    int worst = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor a = kept.pixelColor(x, y), b = drawn.pixelColor(x, y);
+            worst = std::max(
+                {worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+        }
+    return worst;
+}
+
+}  // namespace
+
+// A badge's frame kept for one colour or theme is never copied for another of the same size.
 TEST_F(ThemeFixture, Badge_KeptFrameIsTheOneOfItsColourThemeAndRatio) {
     struct Case {
         QColor colour;
@@ -77,41 +117,36 @@ TEST_F(ThemeFixture, Badge_KeptFrameIsTheOneOfItsColourThemeAndRatio) {
                             {QColor(Qt::red), ThemeMode::light, 1.0},
                             {QColor(Qt::red), ThemeMode::dark, 1.0},
                             {QColor(Qt::red), ThemeMode::dark, 2.0}};
-    const QRect box(3, 2, 90, 26);
     for (const Case& c : cases) {
         AppTheme::apply(c.theme);
-        auto canvas = [&] {
-            QImage image((QSizeF(100, 30) * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(c.ratio);
-            image.fill(Qt::white);
-            return image;
-        };
-        QImage first = canvas();  // draws the frame and keeps it; `once` is drawn from what it kept
-        QImage once = canvas();
-        for (QImage* image : {&first, &once}) {
-            QPainter p(image);
-            ColoredBadge::paint(p, box, QString(), c.colour, QFont());
-        }
-        QPicture picture;
-        {
-            QPainter p(&picture);
-            ColoredBadge::paint(p, box, QString(), c.colour, QFont());
-        }
-        QImage drawn = canvas();
-        {
-            QPainter p(&drawn);
-            p.drawPicture(0, 0, picture);
-        }
-        int worst = 0;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x) {
-                const QColor a = once.pixelColor(x, y), b = drawn.pixelColor(x, y);
-                worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                                  std::abs(a.blue() - b.blue())});
-            }
+        const int worst = keptAgainstDrawn(
+            c.ratio, [&](QPainter& p) { ColoredBadge::paint(p, QRect(3, 2, 90, 26), QString(), c.colour, QFont()); });
         EXPECT_LE(worst, 2) << c.colour.name().toStdString() << " dark " << (c.theme == ThemeMode::dark) << " ratio "
                             << c.ratio;
     }
+}
+
+// Shapes placed at a fraction of a pixel (a pill centred on a text line), without a border or a
+// fill: the copy covers the pixels the path does.
+TEST(RoundedFrameTest, KeptShapeCoversThePixelsOfThePath) {
+    struct Case {
+        QRectF shape;
+        qreal radius;
+        QColor border;
+        QColor fill;
+    };
+    const QColor blue(0x19, 0x76, 0xD2);
+    const QList<Case> cases{{QRectF(4, 3, 60, 22), 12, blue, QColor(0x19, 0x76, 0xD2, 30)},
+                            {QRectF(4.5, 3.5, 59, 21), 9, blue, QColor(0x19, 0x76, 0xD2, 30)},
+                            {QRectF(10.25, 4.5, 40.5, 19.75), 6, blue, QColor(0x19, 0x76, 0xD2, 20)},
+                            {QRectF(2, 2, 90, 26), 10, QColor(), QColor(0x19, 0x76, 0xD2, 40)},
+                            {QRectF(2, 2, 90, 26), 10, blue, QColor()}};
+    for (const Case& c : cases)
+        for (const qreal ratio : {1.0, 1.5}) {
+            const int worst = keptAgainstDrawn(
+                ratio, [&](QPainter& p) { RoundedFrame::paint(p, c.shape, c.radius, c.border, c.fill); });
+            EXPECT_LE(worst, 2) << c.shape.x() << "," << c.shape.y() << " ratio " << ratio;
+        }
 }
 
 TEST(ColoredBadgeTest, LongText_IsCutWithAnEllipsisInANarrowCell) {

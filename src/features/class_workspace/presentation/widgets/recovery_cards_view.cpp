@@ -4,6 +4,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/font_scale.h"
+#include "core/widgets/rounded_frame.h"
 
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -35,13 +36,9 @@ public:
         p->setRenderHint(QPainter::Antialiasing);
         QColor tint = colour;
         tint.setAlpha(18);
-        p->setPen(Qt::NoPen);
-        p->setBrush(theme.surface);
-        p->drawRoundedRect(card, 10, 10);
-        p->setBrush(tint);
-        p->drawRoundedRect(card, 10, 10);
-        p->setBrush(colour);
-        p->drawRoundedRect(QRect(card.left(), card.top(), 4, card.height()), 2, 2);
+        RoundedFrame::paint(*p, card, 10, {}, theme.surface);
+        RoundedFrame::paint(*p, card, 10, {}, tint);
+        RoundedFrame::paint(*p, QRect(card.left(), card.top(), 4, card.height()), 2, {}, colour);
 
         QFont font = option.font;
         const QRect inner = card.adjusted(14, 8, -10, -8);
@@ -55,8 +52,7 @@ public:
         const QRect badge(inner.right() - badgeWidth, inner.top(), badgeWidth, sm.height() + 4);
         QColor badgeTint = colour;
         badgeTint.setAlpha(40);
-        p->setBrush(badgeTint);
-        p->drawRoundedRect(badge, 8, 8);
+        RoundedFrame::paint(*p, badge, 8, {}, badgeTint);
         p->setFont(small);
         p->setPen(colour);
         p->drawText(badge, Qt::AlignCenter, label);

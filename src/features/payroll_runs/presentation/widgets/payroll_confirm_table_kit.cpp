@@ -7,6 +7,7 @@
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clearing.h"
+#include "core/widgets/rounded_frame.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -423,10 +424,7 @@ public:
             bg.setAlphaF(0.12);
             border.setAlphaF(0.45);
             const QRect r = badgeRect(b, option.rect);
-            painter->setRenderHint(QPainter::Antialiasing);
-            painter->setPen(QPen(border, 1));
-            painter->setBrush(bg);
-            painter->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+            RoundedFrame::paint(*painter, QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 9, border, bg);
             painter->setFont(m_badgeFont);
             painter->setPen(b.colour);
             painter->drawText(r, Qt::AlignCenter, b.word);

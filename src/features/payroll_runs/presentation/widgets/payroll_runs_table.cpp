@@ -7,6 +7,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
+#include "core/widgets/rounded_frame.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -102,10 +103,7 @@ public:
             QColor bg = colour, border = colour;
             bg.setAlphaF(0.12);
             border.setAlphaF(0.5);
-            p->setRenderHint(QPainter::Antialiasing);
-            p->setPen(border);
-            p->setBrush(bg);
-            p->drawRoundedRect(chip, 12, 12);
+            RoundedFrame::paint(*p, chip, 12, border, bg);
             p->setPen(colour);
             p->drawText(chip, Qt::AlignCenter, label);
         } else if (column == m_model->actionColumn()) {

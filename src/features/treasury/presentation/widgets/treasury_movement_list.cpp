@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/rounded_frame.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -210,9 +211,7 @@ void TreasuryMovementCardDelegate::paint(QPainter* p, const QStyleOptionViewItem
     const QRectF pill(x + titleMetrics.horizontalAdvance(title) + 6,
                       top + (lineHeight - pillMetrics.height() - 6) / 2.0, std::min(pillWidth, std::max(0, width)),
                       pillMetrics.height() + 6);
-    p->setPen(QPen(withAlpha(pillColor, 0.55), 1));
-    p->setBrush(withAlpha(pillColor, 0.08));
-    p->drawRoundedRect(pill, 6, 6);
+    RoundedFrame::paint(*p, pill, 6, withAlpha(pillColor, 0.55), withAlpha(pillColor, 0.08));
     p->setFont(pillFont);
     p->setPen(pillColor);
     p->drawText(pill, Qt::AlignCenter, pillMetrics.elidedText(pillText, Qt::ElideRight, int(pill.width()) - 8));
