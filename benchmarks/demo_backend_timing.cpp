@@ -90,6 +90,11 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     Fixture& f = fixture();
     const std::string base = "/api/v1";
+    // The relations the payments page asks its list "with".
+    const std::string paymentRelations =
+        "student.person,student.studentID,student.registrations.classRoom,classInstallment.paymentInstallment.currency,"
+        "classInstallment.paymentInstallment.feeType,degreeSchool.school,degreeSchool.school.addresses,degreeSchool.degree,"
+        "degreeSchool.addresses,schoolYear";
     const std::vector<std::pair<std::string, std::string>> reads{
         {"Anchor_AppVersion", base + "/app-version"},
         {"Me", base + "/auth/me"},
@@ -99,7 +104,12 @@ int main(int argc, char** argv) {
         {"StudentsPage", base + "/students?page=1&per_page=15"},
         {"StudentDetail", base + "/students/" + f.student},
         {"StudentPaymentsContext", base + "/students/" + f.student + "/payments-context"},
-        {"PaymentsPage", base + "/payments?page=1&per_page=15"},
+        // the payments page (20 a page) and the class's fees tab (200 a page), as they ask
+        {"PaymentsPage", base + "/payments?with=" + paymentRelations + "&per_page=" + "20" +
+                             "&page=1&degree_school_id=" + f.degreeSchool + "&school_year_id=" + f.year +
+                             "&sort_by=created_at&sort_direction=desc"},
+        {"ClassFeesPayments", base + "/payments?with=&per_page=200&page=1&degree_school_id=" + f.degreeSchool +
+                                  "&school_year_id=" + f.year},
         {"StaffOfSection", base + "/user-degree-assignments/degree-school/" + f.degreeSchool},
         {"CourseHoldersOfClass", base + "/course-holders?class_room_id=" + f.room},
         {"FiltersContext", base + "/academic-structure/filters-context?degree_school_id=" + f.degreeSchool},

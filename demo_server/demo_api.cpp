@@ -125,28 +125,43 @@ void sortAsAsked(std::vector<JsonObject>& rows, const QMap<QString, QString>& qu
         direction = query.value(QStringLiteral("ascending")) == QLatin1String("false") ? QStringLiteral("desc") : QStringLiteral("asc");
     const bool dateKey = key.endsWith(QLatin1String("_at")) || key.endsWith(QLatin1String("date"));
     const bool descending = direction.isEmpty() ? dateKey : direction == QLatin1String("desc");
+    // Each row's key read once (a page of payments sorts hundreds of rows), then the rows moved
+    // into their order.
     const std::string k = key.toStdString();
-    const auto compare = [&k](const JsonObject& a, const JsonObject& b) {
-        const Json* x = a.if_contains(k);
-        const Json* y = b.if_contains(k);
-        const bool hasX = x && !x->is_null(), hasY = y && !y->is_null();
-        if (!hasX || !hasY) return 0;
-        if (x->is_number() && y->is_number()) {
-            const double p = x->to_number<double>(), q = y->to_number<double>();
-            return p < q ? -1 : (p > q ? 1 : 0);
-        }
-        const QString p = x->is_string() ? JsonValue::toQString(x->get_string()) : JsonText::toString(*x);
-        const QString q = y->is_string() ? JsonValue::toQString(y->get_string()) : JsonText::toString(*y);
-        return QString::compare(p, q, Qt::CaseInsensitive);
+    struct SortKey {
+        bool has = false;
+        bool numeric = false;
+        double number = 0;
+        QString text;
     };
-    std::stable_sort(rows.begin(), rows.end(), [&](const JsonObject& a, const JsonObject& b) {
-        const Json* x = a.if_contains(k);
-        const Json* y = b.if_contains(k);
-        const bool hasX = x && !x->is_null(), hasY = y && !y->is_null();
-        if (hasX != hasY) return hasX;  // missing keys last, either way
-        const int order = compare(a, b);
-        return descending ? order > 0 : order < 0;
+    std::vector<SortKey> keys(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Json* v = rows[i].if_contains(k);
+        if (!v || v->is_null()) continue;
+        SortKey& key = keys[i];
+        key.has = true;
+        key.numeric = v->is_number();
+        if (key.numeric) key.number = v->to_number<double>();
+        key.text = v->is_string() ? JsonValue::toQString(v->get_string()) : JsonText::toString(*v);
+    }
+    const auto compare = [](const SortKey& x, const SortKey& y) {
+        if (x.numeric && y.numeric) return x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
+        return QString::compare(x.text, y.text, Qt::CaseInsensitive);
+    };
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const SortKey& x = keys[a];
+        const SortKey& y = keys[b];
+        if (x.has != y.has) return x.has;  // missing keys last, either way
+        if (!x.has) return false;
+        const int c = compare(x, y);
+        return descending ? c > 0 : c < 0;
     });
+    std::vector<JsonObject> sorted;
+    sorted.reserve(rows.size());
+    for (const size_t i : order) sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 }  // namespace
@@ -215,8 +230,38 @@ JsonObject DemoApi::present(const QString& collection, const JsonObject& row, in
     return nest(collection, JsonObject(row), depth, true);
 }
 
+JsonObject DemoApi::present(const QString& collection, const JsonObject& row, int depth, const QSet<QString>* only,
+                            ShownRecords* shown) const {
+    return nest(collection, JsonObject(row), depth, true, only, shown);
+}
+
+std::optional<QSet<QString>> DemoApi::askedRelations(const DemoRequest& req) {
+    const auto with = req.query.constFind(QStringLiteral("with"));
+    if (with == req.query.cend()) return std::nullopt;
+    // "classInstallment" is the record's "class_installment"
+    const auto snake = [](const QString& name) {
+        QString out;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const QChar c = name.at(i);
+            if (c.isUpper() && i > 0 && !name.at(i - 1).isUpper() && name.at(i - 1) != u'_') out += u'_';
+            out += c.toLower();
+        }
+        return out;
+    };
+    QSet<QString> asked;
+    for (const QString& path : with->split(u',', Qt::SkipEmptyParts)) {
+        QString prefix;
+        for (const QString& part : path.trimmed().split(u'.', Qt::SkipEmptyParts)) {
+            prefix += (prefix.isEmpty() ? QString() : QStringLiteral(".")) + snake(part.trimmed());
+            asked.insert(prefix);
+        }
+    }
+    return asked;
+}
+
 // The related records are nested into `out` itself, each read from the store once and moved in.
-JsonObject DemoApi::nest(const QString& collection, JsonObject out, int depth, bool shown) const {
+JsonObject DemoApi::nest(const QString& collection, JsonObject out, int depth, bool shown, const QSet<QString>* only,
+                         ShownRecords* memo) const {
     if (depth <= 0) return out;
     // The addresses kept inside a school or a section name their places by id only; they are
     // shown with the record itself, not with a record nested in another (a class's section).
@@ -227,13 +272,14 @@ JsonObject DemoApi::nest(const QString& collection, JsonObject out, int depth, b
     const auto it = m_relations.constFind(collection);
     if (it == m_relations.cend()) return out;
     for (const DemoRelation& rel : *it) {
+        if (only && !only->contains(QLatin1String(rel.nested))) continue;
         if (rel.many) {
             const qint64 own = DemoJson::id(out);
             const QString target = QString::fromLatin1(rel.collection);
             std::vector<JsonObject> children = m_store.select(target, [&](const JsonObject& r) { return DemoJson::id(r, rel.key) == own; });
             JsonArray list;
             list.reserve(children.size());
-            for (JsonObject& child : children) list.push_back(nest(target, std::move(child), depth - 1));
+            for (JsonObject& child : children) list.push_back(nest(target, std::move(child), depth - 1, false, nullptr, memo));
             out[rel.nested] = std::move(list);
             out[std::string(rel.nested) + "_count"] = children.size();
             continue;
@@ -248,7 +294,7 @@ JsonObject DemoApi::nest(const QString& collection, JsonObject out, int depth, b
                                         : id.is_int64() ? QString::number(id.get_int64())
                                                         : QString();
                     if (std::optional<JsonObject> related = m_store.find(target, key))
-                        list.push_back(nest(target, std::move(*related), depth - 1));
+                        list.push_back(nest(target, std::move(*related), depth - 1, false, nullptr, memo));
                 }
             out[rel.nested] = std::move(list);
             continue;
@@ -259,18 +305,33 @@ JsonObject DemoApi::nest(const QString& collection, JsonObject out, int depth, b
             continue;
         }
         const QString target = QString::fromLatin1(rel.collection);
-        if (std::optional<JsonObject> related = m_store.findById(target, id)) {
-            // "regime_id" beside "regime_uuid", as the records are written by the app
-            const std::string key(rel.key);
-            if (key.size() > 3 && key.ends_with("_id")) {
-                const std::string uuidKey = key.substr(0, key.size() - 3) + "_uuid";
-                if (!out.contains(uuidKey) || out[uuidKey].is_null())
-                    if (const Json* uuid = related->if_contains("uuid")) out[uuidKey] = *uuid;
-            }
-            out[rel.nested] = nest(target, std::move(*related), depth - 1);
-        } else {
-            out[rel.nested] = nullptr;
+        std::optional<JsonObject> related;
+        const QString memoKey = memo ? target + u':' + QString::number(id) + u':' + QString::number(depth - 1) : QString();
+        // A record is kept once it is seen a second time: most are nested once per answer.
+        std::optional<JsonObject>* kept = nullptr;
+        if (memo) {
+            const auto hit = memo->find(memoKey);
+            if (hit == memo->end()) memo->insert(memoKey, std::nullopt);
+            else kept = &*hit;
         }
+        if (kept && *kept) {
+            related = **kept;
+        } else if ((related = m_store.findById(target, id))) {
+            *related = nest(target, std::move(*related), depth - 1, false, nullptr, memo);
+            if (kept) *kept = *related;
+        }
+        if (!related) {
+            out[rel.nested] = nullptr;
+            continue;
+        }
+        // "regime_id" beside "regime_uuid", as the records are written by the app
+        const std::string key(rel.key);
+        if (key.size() > 3 && key.ends_with("_id")) {
+            const std::string uuidKey = key.substr(0, key.size() - 3) + "_uuid";
+            if (!out.contains(uuidKey) || out[uuidKey].is_null())
+                if (const Json* uuid = related->if_contains("uuid")) out[uuidKey] = *uuid;
+        }
+        out[rel.nested] = std::move(*related);
     }
     return out;
 }

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -109,6 +110,18 @@ public:
     // The record with its related records nested (`depth` levels).
     JsonObject present(const QString& collection, const JsonObject& row, int depth = 2) const;
     JsonArray presentAll(const QString& collection, const std::vector<JsonObject>& rows, int depth = 2) const;
+    // The relations a request names in "with", in the records' own spelling, each with the paths
+    // that lead to it ("classInstallment.paymentInstallment" gives "class_installment" and
+    // "class_installment.payment_installment"); nullopt when the request has no "with" (its
+    // records are then shown with all their relations). An empty "with" asks for none.
+    static std::optional<QSet<QString>> askedRelations(const DemoRequest& req);
+    // Related records already shown in one answer, by collection, id and depth: the rows of a
+    // list that share one (the payments of a section share its degree school) shape it once.
+    using ShownRecords = QHash<QString, std::optional<JsonObject>>;
+    // `present` with, on the record's own level, only the relations `only` names (all when null),
+    // and the related records kept in `shown` across the rows of one answer (when given).
+    JsonObject present(const QString& collection, const JsonObject& row, int depth, const QSet<QString>* only,
+                       ShownRecords* shown) const;
 
     // The records a list route answers: the store's rows filtered by the path keys, the query
     // (any key the records carry), "search" over their texts and the request's degree school.
@@ -150,7 +163,9 @@ private:
         bool open = false;
     };
     // `shown`: the record answered itself, not one nested in another.
-    JsonObject nest(const QString& collection, JsonObject row, int depth, bool shown = false) const;
+    // `only`: the relations of this level to nest (all without it); `memo`: see ShownRecords.
+    JsonObject nest(const QString& collection, JsonObject row, int depth, bool shown = false,
+                    const QSet<QString>* only = nullptr, ShownRecords* memo = nullptr) const;
     void nestPlace(JsonObject& address) const;
 
     std::vector<Route> m_routes;

@@ -37,18 +37,23 @@ qint64 cents(const JsonObject& row, const char* key) { return qint64(std::llroun
 QString amountText(qint64 c) { return QStringLiteral("%1.%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0')); }
 
 // What the payments of one answer share, read from the store once per answer rather than once
-// per payment: each student's payments per tranche, and each student's enrolments.
+// per payment: each student's payments per tranche, and each student's enrolments. A list asked
+// "with" some relations nests those only (the class's fees tab asks for none: it reads the
+// section's payments by the hundred).
 class PaymentShapes {
 public:
-    PaymentShapes(const DemoApi& api, DemoStore& store) : m_api(api), m_store(store) {}
+    PaymentShapes(const DemoApi& api, DemoStore& store, std::optional<QSet<QString>> asked = std::nullopt)
+        : m_api(api), m_store(store), m_asked(std::move(asked)) {}
 
     // A payment as the lists read it, with what remains of its tranche for that student.
     JsonObject answer(const JsonObject& payment) {
         load();
-        JsonObject out = m_api.present(kPayments, payment, 3);
+        JsonObject out = m_api.present(kPayments, payment, 3, m_asked ? &*m_asked : nullptr, &m_shown);
         const qint64 student = DemoJson::id(payment, "student_id"), tranche = DemoJson::id(payment, "class_installment_id");
         // The student's enrolments with their class: the receipt prints the class of the payment's year.
-        if (JsonObject* nested = out["student"].if_object()) (*nested)["registrations"] = enrolments(student);
+        if (wantsEnrolments())
+            if (JsonObject* nested = out.contains("student") ? out["student"].if_object() : nullptr)
+                (*nested)["registrations"] = enrolments(student);
         qint64 due = 0;
         if (const auto ci = m_store.findById(QStringLiteral("class_installments"), tranche)) due = cents(*ci, "amount");
         qint64 paid = 0;
@@ -59,23 +64,28 @@ public:
     }
 
 private:
+    bool wantsEnrolments() const { return !m_asked || m_asked->contains(QStringLiteral("student.registrations")); }
+
     void load() {
         if (m_loaded) return;
         m_loaded = true;
-        // One pass over each collection; nothing is copied but what a payment's answer needs.
+        // One pass over each collection; nothing is copied but the keys a payment's answer needs.
         m_store.count(kPayments, [this](const JsonObject& p) {
             m_paid[{DemoJson::id(p, "student_id"), DemoJson::id(p, "class_installment_id")}].append({DemoJson::id(p), cents(p, "amount")});
             return false;
         });
+        if (!wantsEnrolments()) return;
         m_store.count(QStringLiteral("registrations"), [this](const JsonObject& r) {
-            m_registrations[DemoJson::id(r, "student_id")].push_back(r);
+            m_registrations[DemoJson::id(r, "student_id")].append(DemoJson::id(r));
             return false;
         });
     }
     JsonArray enrolments(qint64 student) {
         JsonArray out;
-        for (const JsonObject& r : m_registrations.value(student)) {
-            JsonObject item = m_api.present(QStringLiteral("registrations"), r, 2);
+        for (const qint64 id : m_registrations.value(student)) {
+            const std::optional<JsonObject> r = m_store.findById(QStringLiteral("registrations"), id);
+            if (!r) continue;
+            JsonObject item = m_api.present(QStringLiteral("registrations"), *r, 2, nullptr, &m_shown);
             item.erase("student");
             out.push_back(std::move(item));
         }
@@ -84,9 +94,11 @@ private:
 
     const DemoApi& m_api;
     DemoStore& m_store;
+    std::optional<QSet<QString>> m_asked;
+    DemoApi::ShownRecords m_shown;
     bool m_loaded = false;
     QHash<QPair<qint64, qint64>, QList<QPair<qint64, qint64>>> m_paid;  // (student, tranche): (payment id, cents)
-    QHash<qint64, std::vector<JsonObject>> m_registrations;
+    QHash<qint64, QList<qint64>> m_registrations;                        // student: registration ids
 };
 
 JsonObject paymentAnswer(const DemoApi& api, DemoStore& store, const JsonObject& payment) {
@@ -94,7 +106,7 @@ JsonObject paymentAnswer(const DemoApi& api, DemoStore& store, const JsonObject&
 }
 
 DemoResponse paymentList(const DemoApi& api, DemoStore& store, const DemoRequest& req, const DemoApi::ListOptions& options) {
-    auto shapes = std::make_shared<PaymentShapes>(api, store);
+    auto shapes = std::make_shared<PaymentShapes>(api, store, DemoApi::askedRelations(req));
     return api.listAnswer(kPayments, api.filtered(kPayments, req, options), req, options,
                           [shapes](const JsonObject& row) { return shapes->answer(row); });
 }

@@ -166,6 +166,41 @@ TEST_F(DemoServerTest, ListsAreOrderedAsAsked_DatesNewestFirstByDefault) {
     EXPECT_LT(dates.front().substr(1, 10), today);
 }
 
+// A list asked "with" some relations nests those and no other; without "with" a payment comes with
+// all of them. Every answer keeps the payment's keys and what remains of its tranche.
+TEST_F(DemoServerTest, PaymentsList_NestsTheRelationsAskedWith) {
+    const std::string token = adminToken();
+    struct Case {
+        std::string with;  // "-": no "with" in the query
+        std::vector<std::string> nested, absent;
+    };
+    const std::vector<Case> cases{
+        {"-", {"student", "class_installment", "degree_school", "school_year", "currency", "user"}, {}},
+        {"", {}, {"student", "class_installment", "degree_school", "school_year", "currency", "user"}},
+        {"student,classInstallment", {"student", "class_installment"}, {"degree_school", "school_year", "user"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("with=" + c.with);
+        const std::string query = c.with == "-" ? "" : "&with=" + c.with;
+        const Answer a = call("GET", "/payments?per_page=5&page=1" + query, {}, token);
+        ASSERT_EQ(a.status, 200) << a.raw.toStdString();
+        const JsonArray& rows = data(a).at("data").as_array();
+        ASSERT_EQ(rows.size(), 5u);
+        for (const Json& row : rows) {
+            const JsonObject& p = row.as_object();
+            EXPECT_TRUE(p.contains("student_id") && p.contains("class_installment_id") && p.contains("remaining_amount"));
+            for (const std::string& key : c.nested) EXPECT_TRUE(p.contains(key) && p.at(key).is_object()) << key;
+            for (const std::string& key : c.absent) EXPECT_FALSE(p.contains(key)) << key;
+        }
+        // the student's enrolments come with the student, unless a "with" leaves them out
+        if (c.with == "-") EXPECT_TRUE(rows.front().at("student").as_object().contains("registrations"));
+        if (c.with == "student,classInstallment")
+            EXPECT_FALSE(rows.front().at("student").as_object().contains("registrations"));
+    }
+    const Answer enrolled = call("GET", "/payments?per_page=5&page=1&with=student.registrations.classRoom", {}, token);
+    EXPECT_FALSE(data(enrolled).at("data").as_array().front().at("student").at("registrations").as_array().empty());
+}
+
 TEST_F(DemoServerTest, APaymentAboveWhatRemains_IsRefused_AndOneWithinAnswersTheRest) {
     const std::string token = adminToken();
     DemoStore& store = m_server->store();
