@@ -420,13 +420,13 @@ TEST_F(StudentsPageJourney, Phone_ScrollingToTheEndLoadsTheNextPages_UpToTheLast
     ASSERT_TRUE(scroll);
     const auto shown = [&] { return cards->findChildren<StudentListCard*>().size(); };
     ASSERT_TRUE(TestSupport::waitUntil([&] { return shown() >= 15; }));
-    // The user scrolls down, again and again, as far as the list goes.
-    for (int round = 0; round < 20 && shown() < 40; ++round) {
+    // The user keeps scrolling down, loads running or not, as far as the list goes (a count of
+    // rounds ran out on a loaded machine before the cards of a page were laid out).
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        TestSupport::waitUntil([&] { return !page->cubit()->state().isLoading; });
-        QApplication::processEvents();
-    }
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return shown() == 40; })) << shown();
+        return shown() >= 40;
+    })) << shown();
+    ASSERT_EQ(shown(), 40);
     QList<StudentListCard*> all = cards->findChildren<StudentListCard*>();
     std::sort(all.begin(), all.end(), [](StudentListCard* a, StudentListCard* b) {
         return a->fields().position < b->fields().position;
