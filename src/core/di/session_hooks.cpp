@@ -42,15 +42,22 @@ QCoro::Task<> SessionHooks::startRealtime(QString userId) {
                    std::function<QCoro::Task<>()>([slot, userId] { return slot(userId); }));
 }
 
-void SessionHooks::clearTimetableJob() {
-    const auto slot = instance().clearTimetableGeneration;
+namespace {
+void runGuarded(const char* name, const std::function<void()>& slot) {
     if (!slot) return;
     try {
         slot();
     } catch (const std::exception& e) {
-        Log::warning(QStringLiteral("[Session] TimetableGenerationController.clear a échoué: ") +
-                     QString::fromUtf8(e.what()));
+        Log::warning(
+            QStringLiteral("[Session] %1 a échoué: %2").arg(QString::fromLatin1(name), QString::fromUtf8(e.what())));
     }
 }
+}  // namespace
+
+void SessionHooks::clearTimetableJob() {
+    runGuarded("TimetableGenerationController.clear", instance().clearTimetableGeneration);
+}
+
+void SessionHooks::warmUpHome() { runGuarded("warmUpHomeReads", instance().warmUpHomeReads); }
 
 void SessionHooks::reset() { *this = SessionHooks(); }

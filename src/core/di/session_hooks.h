@@ -27,12 +27,17 @@ public:
     // channel, whose "school.registration.status" events then arrive through SessionEvents. Unlike
     // the slots above it is called directly and may throw: its caller logs its own line.
     std::function<QCoro::Task<>(QString userId)> subscribeUserChannel;
+    // The first reads of the home page that need only the session token (the user's schools and
+    // the sections of the one the flow will take, the current school year), started right after
+    // a sign-in so that they travel beside the profile; the home then finds their answers.
+    std::function<void()> warmUpHomeReads;
 
     static QCoro::Task<> registerPush();
     static QCoro::Task<> deactivatePush();
     static QCoro::Task<> refreshUnread();
     static QCoro::Task<> startRealtime(QString userId);
     static void clearTimetableJob();
+    static void warmUpHome();
 
     // Empties every slot (tests).
     void reset();

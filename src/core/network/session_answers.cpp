@@ -1,9 +1,11 @@
 #include "core/network/session_answers.h"
 
 #include "core/network/api_base_url_service.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/shared_answer.h"
 #include "core/storage/token_storage.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QUrl>
 
@@ -41,15 +43,17 @@ QString resourceOf(const QString& url) {
     return first;
 }
 
-// The current year and the list of degrees are the same in every section: choosing one, as the
-// sign-in does, asks them nothing again. A school's degree schools hold the user's access in the
-// section worked in: another section asks them again.
+// The current year, the list of degrees and the user's own schools are the same in every
+// section: choosing one, as the sign-in does, asks them nothing again (the user's schools are
+// asked ahead before the section is chosen, and read after). A school's degree schools hold the
+// user's access in the section worked in: another section asks them again.
 QString keyOf(const QString& url, const ApiQuery& query) {
     QString key = url;
     for (const auto& [name, value] : query.items()) key += u'\n' + name + u'=' + value;
     key += u'\n' + TokenStorage::cachedToken().value_or(QString());
     const QString first = firstSegmentOf(url);
     if (first == QLatin1String("school-years") || first == QLatin1String("degrees")) return key;
+    if (url == ApiEndpoints::mySchools()) return key;
     return key + u'\n' + TokenStorage::degreeSchoolUuid().value_or(QString());
 }
 
@@ -64,9 +68,58 @@ bool keepable(const ApiResponse& response) {
     return !(data && data->is_null());
 }
 
+struct Ahead : SharedAnswer {
+    QElapsedTimer since;
+};
+
+constexpr qint64 kAheadMs = 60'000;
+
+QHash<QString, std::shared_ptr<Ahead>>& aheadEntries() {
+    static QHash<QString, std::shared_ptr<Ahead>> map;
+    return map;
+}
+
+QCoro::Task<> fetchAhead(ApiClient client, QString url, ApiQuery query, std::shared_ptr<Ahead> entry) {
+    try {
+        ApiResponse response = co_await client.get(url, query);
+        if (keepable(response)) entry->answer = std::move(response);
+    } catch (...) {
+        entry->error = std::current_exception();
+    }
+    entry->finish();
+}
+
 }  // namespace
 
 namespace SessionAnswers {
+
+void askAhead(ApiClient client, QString url, ApiQuery query) {
+    const QString key = keyOf(url, query);
+    auto entry = std::make_shared<Ahead>();
+    entry->since.start();
+    aheadEntries().insert(key, entry);
+    fetchAhead(std::move(client), std::move(url), std::move(query), entry);
+}
+
+QCoro::Task<ApiResponse> getAhead(ApiClient client, QString url, ApiQuery query) {
+    const QString key = keyOf(url, query);
+    const std::shared_ptr<Ahead> entry = aheadEntries().take(key);
+    if (entry && entry->since.elapsed() <= kAheadMs) {
+        if (entry->done) {
+            NextTurn turn;
+            co_await turn;
+        }
+        SharedAnswer::Wait done{entry};
+        co_await done;
+        // A failure or a refusal of the read asked ahead is asked again, as if none had been.
+        if (entry->answer) {
+            ApiResponse answer = *entry->answer;
+            co_return answer;
+        }
+    }
+    ApiResponse response = co_await client.get(url, query);
+    co_return response;
+}
 
 QCoro::Task<ApiResponse> get(ApiClient client, QString url, ApiQuery query) {
     const QString key = keyOf(url, query);
@@ -111,6 +164,19 @@ void forgetResourceOf(const QString& url) {
     }
 }
 
-void clear() { entries().clear(); }
+namespace {
+quint64& generationCounter() {
+    static quint64 counter = 0;
+    return counter;
+}
+}  // namespace
+
+void clear() {
+    entries().clear();
+    aheadEntries().clear();
+    ++generationCounter();
+}
+
+quint64 generation() { return generationCounter(); }
 
 }  // namespace SessionAnswers

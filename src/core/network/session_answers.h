@@ -22,5 +22,15 @@ QCoro::Task<ApiResponse> get(ApiClient client, QString url, ApiQuery query = {})
 // schools of "/schools/…", "/degree-schools/…" and "/degrees…") are forgotten.
 void forgetResourceOf(const QString& url);
 void clear();
+// Changes each time clear() forgets everything: what another holder keeps for the session goes
+// with the answers kept here.
+quint64 generation();
+
+// A read asked ahead, for one reader: a sign-in asks the first screens' reads at once, beside its
+// own requests; the first getAhead of the same URL and query in the same session takes that
+// answer (waiting for it while it is on its way), every later one asks the server. An answer left
+// untaken for a minute, or a failed one, is not given: the reader asks the server.
+void askAhead(ApiClient client, QString url, ApiQuery query = {});
+QCoro::Task<ApiResponse> getAhead(ApiClient client, QString url, ApiQuery query = {});
 
 }  // namespace SessionAnswers

@@ -83,3 +83,15 @@ public:
 private:
     QHash<QString, std::shared_ptr<SharedResult<T>>> m_inFlight;
 };
+
+// Resumes the awaiting coroutine from the event loop, as an answer from the network does: a reader
+// handed an answer that is already at hand does not finish inside its caller's step, so a guard
+// that drops a second load while the first is on its way still drops it.
+struct NextTurn {
+    bool await_ready() const { return false; }
+    void await_suspend(std::coroutine_handle<> h) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const {}
+};

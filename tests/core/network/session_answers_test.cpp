@@ -90,3 +90,44 @@ TEST_F(SessionAnswersTest, Failure_SharedWithThoseWaitingButNotKept) {
     EXPECT_EQ(askTogether(1), (QList<qint64>{1}));
     EXPECT_EQ(asked(), 2);
 }
+
+namespace {
+
+// The year's id in an answer.
+qint64 yearIdOf(const ApiResponse& r) {
+    return JsonParse::asInt(
+               JsonParse::field(JsonParse::asObjectMap(JsonParse::field(JsonParse::asObjectMap(r.data), "data")), "id"))
+        .value_or(-1);
+}
+
+}  // namespace
+
+TEST_F(SessionAnswersTest, AskedAhead_FirstReaderTakesIt_NextOneAsksTheServer) {
+    const QString url = server.baseUrl() + QStringLiteral("/school-years/current");
+    SessionAnswers::askAhead(ApiClient(), url);
+
+    // The reader comes while the answer is on its way, then another once it was taken.
+    EXPECT_EQ(yearIdOf(TestSupport::await(SessionAnswers::getAhead(ApiClient(), url))), 1);
+    EXPECT_EQ(asked(), 1);
+    EXPECT_EQ(yearIdOf(TestSupport::await(SessionAnswers::getAhead(ApiClient(), url))), 2);
+    EXPECT_EQ(asked(), 2);
+}
+
+TEST_F(SessionAnswersTest, AskedAhead_RefusedOrOtherSession_TheReaderAsksItself) {
+    const QString url = server.baseUrl() + QStringLiteral("/school-years/current");
+    server.onJson("GET", "/school-years/current", R"({"success":false})", 503);
+    SessionAnswers::askAhead(ApiClient(), url);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return asked() == 1; }));
+    ASSERT_TRUE(TestSupport::waitUntilNetworkSettles());
+    SetUp();  // the server answers again
+    EXPECT_EQ(yearIdOf(TestSupport::await(SessionAnswers::getAhead(ApiClient(), url))), 1);
+    EXPECT_EQ(asked(), 2);
+
+    // Asked ahead for another session: not given to this one.
+    SessionAnswers::askAhead(ApiClient(), url);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return asked() == 3; }));
+    ASSERT_TRUE(TestSupport::waitUntilNetworkSettles());
+    TestSupport::await(TokenStorage::saveToken(QStringLiteral("another-session")));
+    EXPECT_EQ(yearIdOf(TestSupport::await(SessionAnswers::getAhead(ApiClient(), url))), 3);
+    EXPECT_EQ(asked(), 4);
+}
