@@ -9,6 +9,7 @@
 #include "features/auth/presentation/state/user_cubit.h"
 #include "features/schools/presentation/flow/home_school_degree_info.h"
 #include "features/schools/presentation/flow/home_school_flow_handler.h"
+#include "features/schools/presentation/flow/home_school_loader.h"
 #include "features/schools/presentation/pages/cities_page.h"
 #include "features/schools/presentation/pages/schools_page.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
@@ -32,6 +33,9 @@ void registerAll() {
         SyncCoordinator::instance().setActiveScope(std::move(activeKey), std::move(allKeys));
     };
     shell.schoolDegreeInfo = [] { return new HomeSchoolDegreeInfo; };
+
+    // The flow's first reads leave with the sign-in's profile request.
+    SessionHooks::instance().warmUpHomeReads = [] { HomeSchoolLoader::warmUp(); };
 
     // The real-time channel serves the account pages: the user's channel and its registration events.
     SessionHooks::instance().subscribeUserChannel = [](QString userId) -> QCoro::Task<> {

@@ -139,3 +139,21 @@ TEST_F(AuthRepositoryTest, SignIn_Failure_GivesTheUserFacingText) {
               QStringLiteral("Identifiants incorrects. Vérifiez vos informations de connexion."));
     EXPECT_FALSE(passwordLogged());
 }
+
+TEST_F(AuthRepositoryTest, GetCurrentUser_StudentOrSuperAdminWithoutAssignments_DedicatedListNotAsked) {
+    // Neither has degree assignments by nature: the dedicated list would have none either.
+    const QByteArray profiles[] = {
+        userJson(R"("is_student":true,"student":{"id":7,"uuid":"5e5e5e5e-1111-4111-8111-111111111111"})"),
+        R"({"id":1,"uuid":")" + kUserUuid.toUtf8() + R"(","name":"Plateforme","roles":[{"name":"super-admin"}]})",
+    };
+    for (const QByteArray& profile : profiles) {
+        seedSession(kToken, std::nullopt);
+        buildChain();
+        server.onJson(QStringLiteral("GET"), QStringLiteral("/auth/me"), envelope(profile));
+        server.clearRequests();
+
+        ASSERT_TRUE(TestSupport::await(repository->getCurrentUser()));
+        EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/user-degree-assignments")), 0)
+            << profile.toStdString();
+    }
+}

@@ -142,12 +142,12 @@ TEST_F(EssentialSetupLoadTest, CheckWithoutAnswer_StatusUnknown_NoWizardNoBadge)
         {degreeSchool(1, kUuidA, "Primaire"), degreeSchool(2, kUuidB, "Secondaire")}, school(9, "o@e.cd"),
         user("9", nullptr)));
 
-    // Then: nothing is claimed missing; the first failure ends the checks.
+    // Then: nothing is claimed missing, for neither degree school (all were asked at once).
     EXPECT_TRUE(status.isOwner);
     EXPECT_TRUE(status.unknown);
+    EXPECT_TRUE(status.missing.isEmpty());
     EXPECT_FALSE(status.shouldShowWizard());
     EXPECT_FALSE(status.shouldShowAlertBadge());
-    for (const auto& r : server.requests()) EXPECT_TRUE(r.relativePath.endsWith(QString::fromLatin1(kUuidA)));
 }
 
 TEST_F(EssentialSetupLoadTest, OtherDegreeSchools_AskedTogether_ResultInTheirOrder) {

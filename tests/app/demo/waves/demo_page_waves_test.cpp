@@ -40,19 +40,19 @@ struct RoleWaves {
 
 const QList<RoleWaves>& roles() {
     static const QList<RoleWaves> all = {
-        // The sign-in: the session, the profile, the sections, the home page's data.
-        {Role::administrator, "Administrator", {{QStringLiteral("connexion"), 8}}},
+        // The sign-in ("connexion") of every role takes the common most: the login, then what
+        // needs only the token (the profile, the registration status, the flow's first reads),
+        // then the home page's data.
+        {Role::administrator, "Administrator", {}},
         // A course's workspace: the course, its classes, the class's students, evaluations and
         // scores at once (the roll call waits for its tab); the timetable: its filters, the
         // counts, the teacher's context and the course holders at once.
-        {Role::teacher,
-         "Teacher",
-         {{QStringLiteral("connexion"), 7}, {QStringLiteral("  premier cours"), 1}, {QStringLiteral("menu 7 Horaire"), 1}}},
-        {Role::cashier, "Cashier", {{QStringLiteral("connexion"), 6}}},
+        {Role::teacher, "Teacher", {{QStringLiteral("  premier cours"), 1}, {QStringLiteral("menu 7 Horaire"), 1}}},
+        {Role::cashier, "Cashier", {}},
         // The student's situation: the record's tabs, then what the class's courses need (one
         // holders read for the courses and the timetable), then the weekly-hours scale.
-        {Role::student, "Student", {{QStringLiteral("connexion"), 7}, {QStringLiteral("menu 30 Ma situation"), 3}}},
-        {Role::superAdministrator, "SuperAdministrator", {{QStringLiteral("connexion"), 6}}},
+        {Role::student, "Student", {{QStringLiteral("menu 30 Ma situation"), 3}}},
+        {Role::superAdministrator, "SuperAdministrator", {}},
     };
     return all;
 }

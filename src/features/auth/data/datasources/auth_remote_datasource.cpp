@@ -1,9 +1,11 @@
 #include "features/auth/data/datasources/auth_remote_datasource.h"
+#include "features/auth/data/datasources/session_profile.h"
 
 #include "core/di/session_hooks.h"
 #include "core/network/api_base_url_service.h"
 #include "core/network/api_endpoints.h"
 #include "core/network/api_exception.h"
+#include "core/network/shared_answer.h"
 #include "core/network/user_facing_error.h"
 #include "core/storage/token_storage.h"
 #include "core/utils/api_id.h"
@@ -286,6 +288,16 @@ QCoro::Task<UserModel> AuthRemoteDataSource::getCurrentUser(std::optional<QStrin
                                      ? QStringLiteral("Exception (erreur backend, token conservé): ")
                                      : QStringLiteral("Exception: "));
     }
+}
+
+QCoro::Task<UserModel> AuthRemoteDataSource::getSignInProfile(std::optional<QString> withRelations) {
+    if (std::optional<UserModel> offered = SessionProfile::take(withRelations)) {
+        NextTurn turn;
+        co_await turn;
+        co_return std::move(*offered);
+    }
+    QCoro::Task<UserModel> asked = getCurrentUser(withRelations);
+    co_return co_await std::move(asked);
 }
 
 QCoro::Task<QList<JsonObject>> AuthRemoteDataSource::getMyDegreeAssignments() {

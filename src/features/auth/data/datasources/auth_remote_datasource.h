@@ -37,6 +37,9 @@ public:
     // Ends the stored session in every case; a 401 answer counts as done.
     QCoro::Task<> logout();
     QCoro::Task<UserModel> getCurrentUser(std::optional<QString> withRelations = std::nullopt);
+    // The profile the sign-in has just read when it was asked with at least these relations and
+    // no other reader took it (SessionProfile), else asked now as getCurrentUser asks.
+    QCoro::Task<UserModel> getSignInProfile(std::optional<QString> withRelations);
     QCoro::Task<QList<JsonObject>> getMyDegreeAssignments();
     QCoro::Task<SchoolRegistrationStatusModel> getRegistrationStatus();
     QCoro::Task<> sendRegistrationEmailCode();
@@ -111,7 +114,9 @@ public:
     // unreadable becomes an ApiException with its description.
 
     // GET "/schools/my-schools" with "addresses,owner". Refusal: "Impossible de récupérer les écoles".
+    // The answer of a read asked ahead (askMySchoolsAhead) when there is one (SessionAnswers::getAhead).
     QCoro::Task<QList<SchoolModel>> getMySchools();
+    void askMySchoolsAhead();
     // GET "/schools/<ref>/degrees" with "with"; items that are not objects are skipped, and a
     // degree school without a UUID gets the first one found in its raw object.
     // Refusal: "Impossible de récupérer les Sections Organisées de l'école".

@@ -37,10 +37,22 @@ DegreeSchoolModel AuthRemoteDataSource::readDegreeSchool(const JsonObject& json)
     return model;
 }
 
-QCoro::Task<QList<SchoolModel>> AuthRemoteDataSource::getMySchools() {
+namespace {
+ApiQuery mySchoolsQuery() {
     ApiQuery query;
     query.add(QStringLiteral("with"), QStringLiteral("addresses,owner"));
-    const ApiResponse response = co_await m_client.get(ApiEndpoints::mySchools(), std::move(query));
+    return query;
+}
+}  // namespace
+
+void AuthRemoteDataSource::askMySchoolsAhead() {
+    SessionAnswers::askAhead(m_client, ApiEndpoints::mySchools(), mySchoolsQuery());
+}
+
+QCoro::Task<QList<SchoolModel>> AuthRemoteDataSource::getMySchools() {
+    const QString url = ApiEndpoints::mySchools();
+    const ApiQuery query = mySchoolsQuery();
+    const ApiResponse response = co_await SessionAnswers::getAhead(m_client, url, query);
     const Json& data = presentData(response.data, QStringLiteral("Impossible de récupérer les écoles"));
     QList<SchoolModel> schools;
     try {

@@ -1,5 +1,8 @@
 #include "features/auth/data/repositories/auth_repository_impl.h"
 
+#include "features/auth/data/datasources/session_profile.h"
+#include "shell/menu_helper.h"
+
 #include "core/di/session_hooks.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
@@ -27,6 +30,14 @@ AuthFailure failureOf(const std::exception& e) {
     AuthFailure failure{UserFacingError::message(e), {}};
     if (api) failure.fieldErrors = api->errors();
     return failure;
+}
+
+// A student works in the section of the enrolment and the super administrator in every school:
+// neither has degree assignments, so the dedicated list has none to give them either.
+bool hasNoAssignmentsByNature(const UserModel& user) {
+    if (user.isStudent.value_or(false) || (user.student && !user.student->empty())) return true;
+    const MenuHelper::Record record = user.toJson();
+    return MenuHelper::isStudent(record) || MenuHelper::isSuperAdmin(record);
 }
 
 std::optional<UserModel> createUserFromCache(const JsonObject& cached) {
@@ -82,6 +93,8 @@ QCoro::Task<std::optional<UserModel>> AuthRepositoryImpl::getCurrentUser() {
         if (user.degreeAssignments && !user.degreeAssignments->isEmpty()) {
             Log::info(QStringLiteral("AuthRepositoryImpl: %1 affectations déjà présentes dans le profil")
                           .arg(user.degreeAssignments->size()));
+        } else if (hasNoAssignmentsByNature(user)) {
+            Log::info(QStringLiteral("AuthRepositoryImpl: profil d'élève ou de super administrateur, sans affectation"));
         } else {
             Log::info(
                 QStringLiteral("AuthRepositoryImpl: Aucune affectation dans le profil, tentative via endpoint dédié "
@@ -107,6 +120,8 @@ QCoro::Task<std::optional<UserModel>> AuthRepositoryImpl::getCurrentUser() {
         } catch (const std::exception& e) {
             Log::warning(QStringLiteral("AuthRepositoryImpl: Erreur sauvegarde cache: ") + QString::fromUtf8(e.what()));
         }
+        // The first screens read this answer instead of asking for the same profile again.
+        SessionProfile::offer(user, kProfileRelations);
         co_return user;
     } catch (...) {
         failure = std::current_exception();

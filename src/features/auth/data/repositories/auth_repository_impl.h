@@ -21,10 +21,12 @@ public:
 
     AuthRemoteDataSource& remote() const { return *m_remote; }
 
+    // Every relation the first screens read of the profile (the school flow, the header's sections,
+    // the student's enrolment): they read this one answer instead of asking again.
     static inline const QString kProfileRelations = QStringLiteral(
         "roles,permissions,degree_assignments.degree_school.school,degree_assignments.degree_school.degree,"
         "degree_assignments.degree_school.addresses,student,primary_school,primary_degree_school.school,"
-        "degree_assignments.course");
+        "degree_assignments.course,primary_degree_school.degree");
 
 private:
     std::shared_ptr<AuthRemoteDataSource> m_remote;

@@ -89,10 +89,15 @@ void AuthBloc::emitError(QString message, QMap<QString, QString> fieldErrors) {
 }
 
 QCoro::Task<> AuthBloc::emitAuthenticated(UserModel user) {
-    QPointer<AuthBloc> self(this);
     const auto repository = m_repository;  // outlives this holder while the request runs
     const quint64 signOuts = m_signOuts;
-    SchoolRegistrationStatus status = co_await repository->getRegistrationStatus();
+    QCoro::Task<SchoolRegistrationStatus> status = repository->getRegistrationStatus();
+    co_await decide(std::move(user), std::move(status), signOuts);
+}
+
+QCoro::Task<> AuthBloc::decide(UserModel user, QCoro::Task<SchoolRegistrationStatus> statusTask, quint64 signOuts) {
+    QPointer<AuthBloc> self(this);
+    SchoolRegistrationStatus status = co_await std::move(statusTask);
     if (!self || signOuts != m_signOuts) co_return;
     if (!status || !status->needsWaitingScreen()) {
         emitState(AuthAuthenticated{std::move(user)});
@@ -216,13 +221,19 @@ QCoro::Task<> AuthBloc::openSession(SignInResult result, QString meLogPrefix) {
         emitError(failure->message, failure->fieldErrors);
         co_return;
     }
+    // Everything here needs only the new token: the profile, the registration status and the
+    // first reads of the home leave together.
+    const auto repository = m_repository;
+    const quint64 signOuts = m_signOuts;
+    QCoro::Task<SchoolRegistrationStatus> status = repository->getRegistrationStatus();
+    SessionHooks::warmUpHome();
     std::optional<UserModel> user = co_await currentUserOr(std::get<UserModel>(std::move(result)), meLogPrefix);
     if (!self) co_return;
     if (!user) {
         emitError(kSessionRefused);
         co_return;
     }
-    co_await emitAuthenticated(std::move(*user));
+    co_await decide(std::move(*user), std::move(status), signOuts);
 }
 
 QCoro::Task<> AuthBloc::onSignOut() {

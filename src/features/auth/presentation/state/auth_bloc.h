@@ -47,6 +47,9 @@ private:
 
     // The decision after any sign-in: enter, verify the e-mail, or wait for the school's approval.
     QCoro::Task<> emitAuthenticated(UserModel user);
+    // The same decision on a registration status already asked: the status needs only the token,
+    // so it travels beside the profile instead of after it. `signOuts` is the count when it started.
+    QCoro::Task<> decide(UserModel user, QCoro::Task<SchoolRegistrationStatus> status, quint64 signOuts);
     // The end of a sign-in or sign-up: its failure, or the user as /me gives it (else as signed in)
     // and the session opened for it.
     QCoro::Task<> openSession(SignInResult result, QString meLogPrefix);

@@ -53,6 +53,18 @@ QCoro::Task<QString> StudentHomeRemoteDataSource::getCurrentStudentRouteId() con
     co_return QString::number(JsonParse::modelId(JsonParse::field(*student, "id")));
 }
 
+std::optional<QString> StudentHomeRemoteDataSource::studentRouteIdOf(const std::optional<JsonObject>& user) {
+    if (!user) return std::nullopt;
+    if (const JsonObject* student = JsonParse::asObjectMapOrNull(JsonParse::field(*user, "student"))) {
+        const QString uuid = JsonParse::asText(*student, "uuid").value_or(QString()).trimmed();
+        if (!uuid.isEmpty()) return uuid;
+        if (const qint64 id = JsonParse::modelId(JsonParse::field(*student, "id")); id != 0) return QString::number(id);
+    }
+    const QString studentId = JsonParse::asText(*user, "student_id").value_or(QString()).trimmed();
+    if (!studentId.isEmpty() && studentId != QLatin1String("0")) return studentId;
+    return std::nullopt;
+}
+
 QCoro::Task<StudentAttendanceSummaryModel> StudentHomeRemoteDataSource::getAttendanceSummary(QString studentId,
                                                                                              QDate from,
                                                                                              QDate to) const {

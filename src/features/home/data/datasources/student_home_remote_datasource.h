@@ -37,6 +37,10 @@ public:
     // GET /students/me: the student's route id (uuid, else numeric id); "Étudiant non trouvé"
     // when the answer carries no student.
     QCoro::Task<QString> getCurrentStudentRouteId() const;
+    // The same route id read from the signed-in user's profile (its "student" record, else its
+    // "student_id"), so that the student's reads need not wait for /students/me; none when the
+    // profile does not name a student.
+    static std::optional<QString> studentRouteIdOf(const std::optional<JsonObject>& user);
     // GET /students/{id}/attendance-context with "from_date" and "to_date" ("yyyy-MM-dd"): the
     // summary of that period (all counts 0 when the answer has none).
     QCoro::Task<StudentAttendanceSummaryModel> getAttendanceSummary(QString studentId, QDate from, QDate to) const;

@@ -11,6 +11,7 @@
 #include "features/home/presentation/widgets/home_list_entry.h"
 #include "features/students/presentation/widgets/student_attendance_week_table.h"
 
+#include "core/storage/token_storage.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/date_time_format.h"
 
@@ -61,12 +62,43 @@ StudentHomeContent::StudentHomeContent(HomeMenuCallback navigate, std::function<
                       std::move(navigate), parent),
       m_openSituationTab(std::move(openSituationTab)) {}
 
+namespace {
+
+// What the home reads of the student once their id is known.
+struct StudentReads {
+    std::optional<StudentAttendanceSummaryModel> attendance;
+    std::optional<StudentEvaluationsResponseModel> grades;
+    std::optional<QList<AnnouncementModel>> announcements;
+};
+
+// The week's attendance, the grades and the announcements of the student, together.
+QCoro::Task<StudentReads> readStudent(StudentHomeRemoteDataSource remote, QString studentId) {
+    const QDateTime monday = StudentAttendanceWeekTable::mondayOf(QDateTime::currentDateTime());
+    const QDate from = monday.date();
+    const QDate to = StudentAttendanceWeekTable::weekEnd(monday).date();
+    auto attendanceTask = HomeSafeRequest::run(remote.getAttendanceSummary(studentId, from, to));
+    auto gradesTask = HomeSafeRequest::run(remote.getEvaluations(studentId));
+    auto announcementsTask = HomeSafeRequest::run(remote.getAnnouncementsByStudent(studentId, 3));
+    StudentReads reads;
+    reads.attendance = co_await std::move(attendanceTask);
+    reads.grades = co_await std::move(gradesTask);
+    reads.announcements = co_await std::move(announcementsTask);
+    co_return reads;
+}
+
+}  // namespace
+
 QCoro::Task<> StudentHomeContent::fetchValues() {
     QPointer self(this);
     const StudentHomeRemoteDataSource remote{ApiClient()};
     Values next;
 
-    // First wave: the class, the two contexts and the student, together.
+    // First wave: the class, the two contexts and the student, together. When the signed-in
+    // profile names the student, the student's own reads leave with them instead of waiting for
+    // the student's answer.
+    const std::optional<QString> knownId = StudentHomeRemoteDataSource::studentRouteIdOf(TokenStorage::getUserData());
+    std::optional<QCoro::Task<StudentReads>> studentReads;
+    if (knownId) studentReads.emplace(readStudent(remote, *knownId));
     auto classTask = HomeSafeRequest::run(remote.getMyClass());
     auto schedulesTask = HomeSafeRequest::run(remote.getMySchedulesContext());
     auto paymentsTask = HomeSafeRequest::run(remote.getMyPaymentsContext());
@@ -87,20 +119,15 @@ QCoro::Task<> StudentHomeContent::fetchValues() {
         next.nextDue = StudentPaymentStatsHelper::nextDue(*payments);
     }
 
-    if (studentId) {
-        // Second wave: the week's attendance, the grades and the announcements of the student.
-        const QDateTime monday = StudentAttendanceWeekTable::mondayOf(QDateTime::currentDateTime());
-        auto attendanceTask = HomeSafeRequest::run(
-            remote.getAttendanceSummary(*studentId, monday.date(), StudentAttendanceWeekTable::weekEnd(monday).date()));
-        auto gradesTask = HomeSafeRequest::run(remote.getEvaluations(*studentId));
-        auto announcementsTask = HomeSafeRequest::run(remote.getAnnouncementsByStudent(*studentId, 3));
-        const std::optional<StudentAttendanceSummaryModel> attendance = co_await std::move(attendanceTask);
-        const std::optional<StudentEvaluationsResponseModel> grades = co_await std::move(gradesTask);
-        const std::optional<QList<AnnouncementModel>> announcements = co_await std::move(announcementsTask);
+    // Otherwise, second wave: once the student is known.
+    if (studentId && !studentReads) studentReads.emplace(readStudent(remote, *studentId));
+    if (studentReads) {
+        const StudentReads reads = co_await std::move(*studentReads);
         if (!self) co_return;
-        if (attendance) next.attendanceSummary = *attendance;
-        if (grades) next.overallPercent = StudentHomeGrades::overallPercent(*grades);
-        if (announcements && !announcements->isEmpty()) next.latestAnnouncement = latestOf(*announcements);
+        if (reads.attendance) next.attendanceSummary = *reads.attendance;
+        if (reads.grades) next.overallPercent = StudentHomeGrades::overallPercent(*reads.grades);
+        if (reads.announcements && !reads.announcements->isEmpty())
+            next.latestAnnouncement = latestOf(*reads.announcements);
     }
     m_values = std::move(next);
 }

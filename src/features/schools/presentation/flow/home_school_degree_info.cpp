@@ -249,8 +249,9 @@ QCoro::Task<QList<DegreeSchoolModel>> HomeSchoolDegreeInfo::assignedDegreeSchool
     if (sessionEnded()) co_return out;
     try {
         AuthRemoteDataSource source;
-        const UserModel user = co_await source.getCurrentUser(
-            QStringLiteral("degree_assignments.degree_school.degree,primary_degree_school.degree"));
+        const std::optional<QString> relations =
+            QStringLiteral("degree_assignments.degree_school.degree,primary_degree_school.degree");
+        const UserModel user = co_await source.getSignInProfile(relations);
         if (user.degreeAssignments) {
             for (const JsonObject& assignment : *user.degreeAssignments)
                 if (const JsonObject* ds = JsonParse::field(assignment, "degree_school").if_object())

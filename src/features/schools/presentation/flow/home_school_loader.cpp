@@ -1,16 +1,20 @@
 #include "features/schools/presentation/flow/home_school_loader.h"
 
 #include "features/auth/data/datasources/auth_remote_datasource.h"
+#include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/state/school_cubit.h"
+#include "shell/menu_helper.h"
 
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
+#include "core/storage/token_storage.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 
 #include <boost/json.hpp>
 
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -26,6 +30,15 @@ void logFailure(const QString& step, const std::exception& e) {
 }
 
 bool nonEmptyObject(const std::optional<JsonObject>& object) { return object && !object->empty(); }
+
+template <class T>
+QCoro::Task<> loggedRead(QCoro::Task<T> task, QString what) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& e) {
+        logFailure(QStringLiteral("lecture anticipée (") + what + QStringLiteral(") échouée"), e);
+    }
+}
 
 }  // namespace
 
@@ -68,7 +81,7 @@ QCoro::Task<QList<SchoolModel>> HomeSchoolLoader::loadSchools(std::optional<QLis
         Log::info(QStringLiteral("HomeSchoolLoader: Toujours vide, tentative via le profil..."));
         try {
             AuthRemoteDataSource source;
-            const UserModel user = co_await source.getCurrentUser(kProfileRelations);
+            const UserModel user = co_await source.getSignInProfile(kProfileRelations);
             if (nonEmptyObject(user.primarySchool)) schools.append(SchoolModel::fromJson(*user.primarySchool));
         } catch (const std::exception& e) {
             logFailure(QStringLiteral("profil indisponible"), e);
@@ -138,7 +151,7 @@ QCoro::Task<QList<DegreeSchoolModel>> HomeSchoolLoader::loadDegreeSchools(
 QCoro::Task<std::optional<StudentEnrollmentContext>> HomeSchoolLoader::loadStudentEnrollment() {
     try {
         AuthRemoteDataSource source;
-        const UserModel user = co_await source.getCurrentUser(kEnrollmentRelations);
+        const UserModel user = co_await source.getSignInProfile(kEnrollmentRelations);
         if (!nonEmptyObject(user.primarySchool)) co_return std::nullopt;
         SchoolModel school = SchoolModel::fromJson(*user.primarySchool);
 
@@ -169,4 +182,52 @@ QCoro::Task<std::optional<StudentEnrollmentContext>> HomeSchoolLoader::loadStude
 
 std::optional<qint64> HomeSchoolLoader::getSavedSchoolId(const SchoolCubit& cubit) {
     return cubit.getSelectedSchoolId();
+}
+
+std::optional<QString> HomeSchoolLoader::predictedSchoolRef(const UserModel& user,
+                                                            std::optional<qint64> savedSchoolId) {
+    QList<SchoolModel> schools;
+    for (const JsonObject& map : user.assignedSchoolsData()) {
+        try {
+            SchoolModel school = SchoolModel::fromJson(map);
+            if (school.id != 0) schools << std::move(school);
+        } catch (const std::exception&) {
+        }
+    }
+    const SchoolModel* chosen = nullptr;
+    if (savedSchoolId) {
+        for (const SchoolModel& school : schools)
+            if (school.id == *savedSchoolId) chosen = &school;
+    }
+    if (!chosen && schools.size() == 1) chosen = &schools.first();
+    if (!chosen) return std::nullopt;
+    const QString ref = chosen->apiRouteId();
+    if (ref.isEmpty()) return std::nullopt;
+    return ref;
+}
+
+QCoro::Task<> HomeSchoolLoader::warmUp() {
+    const std::optional<JsonObject> record = TokenStorage::getUserData();
+    // A student's home asks the year with the rest, once the enrolment's section is chosen.
+    if (!record || MenuHelper::isStudent(record)) co_return;
+    AuthRemoteDataSource source;
+    // Each read is on its way once created; it is awaited only to log its failure.
+    std::vector<QCoro::Task<>> reads;
+    reads.push_back(loggedRead(source.getCurrentSchoolYear(), QStringLiteral("année scolaire")));
+    if (!MenuHelper::isSuperAdmin(record)) {
+        source.askMySchoolsAhead();
+        std::optional<QString> schoolRef;
+        try {
+            schoolRef = predictedSchoolRef(UserModel::fromJson(*record), SchoolCubit::getSelectedSchoolId());
+        } catch (const std::exception&) {
+        }
+        if (schoolRef) {
+            // The flow reads the saved degree school (which sets the request scope) before it
+            // asks: so does this read, so that the flow finds it under the same scope.
+            DegreeSchoolCubit::getSelectedDegreeSchoolUuid();
+            reads.push_back(loggedRead(source.getSchoolDegrees(*schoolRef, QStringLiteral("degree,school,addresses")),
+                                       QStringLiteral("sections")));
+        }
+    }
+    for (QCoro::Task<>& task : reads) co_await std::move(task);
 }

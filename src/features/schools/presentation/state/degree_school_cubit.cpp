@@ -75,7 +75,7 @@ DegreeSchoolCubit::DegreeSchoolCubit(QObject* parent) : DegreeSchoolCubit(Degree
 DegreeSchoolCubit::DegreeSchoolCubit(DegreeSchoolLookups lookups, QObject* parent)
     : Cubit(std::nullopt, parent), m_lookups(std::move(lookups)) {}
 
-std::optional<QString> DegreeSchoolCubit::getSelectedDegreeSchoolUuid() const {
+std::optional<QString> DegreeSchoolCubit::getSelectedDegreeSchoolUuid() {
     const std::optional<QString> stored = Preferences::instance().getString(kUuidKey);
     if (isUuid(stored)) TokenStorage::setDegreeSchoolUuid(stored);
     return stored;

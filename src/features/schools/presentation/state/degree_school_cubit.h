@@ -50,7 +50,7 @@ public:
     QCoro::Task<> applyDegreeSchool(DegreeSchoolModel degreeSchool);
 
     // The stored UUID as read; a valid one is also handed to TokenStorage.
-    std::optional<QString> getSelectedDegreeSchoolUuid() const;
+    static std::optional<QString> getSelectedDegreeSchoolUuid();
     std::optional<qint64> getSelectedDegreeSchoolId() const;
 
     // What ApiContextIds needs of the selection.

@@ -15,7 +15,7 @@ QCoro::Task<> SchoolCubit::selectSchool(SchoolModel school) {
     co_return;
 }
 
-std::optional<qint64> SchoolCubit::getSelectedSchoolId() const { return StoredId::read(kIdKey); }
+std::optional<qint64> SchoolCubit::getSelectedSchoolId() { return StoredId::read(kIdKey); }
 
 QCoro::Task<> SchoolCubit::clearSchool() {
     Preferences::instance().remove(kIdKey);

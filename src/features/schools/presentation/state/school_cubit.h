@@ -23,7 +23,8 @@ public:
     // allows. Throws when the preferences cannot be written (nothing is published then) or the
     // LAN permission cannot be applied (the school is already published).
     QCoro::Task<> selectSchool(SchoolModel school);
-    std::optional<qint64> getSelectedSchoolId() const;
+    // The stored id (the preferences only: the sign-in reads it before any holder is at hand).
+    static std::optional<qint64> getSelectedSchoolId();
     // Forgets the stored id and publishes none.
     QCoro::Task<> clearSchool();
 };

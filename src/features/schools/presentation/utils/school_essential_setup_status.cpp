@@ -115,11 +115,10 @@ QCoro::Task<SchoolEssentialSetupStatus> SchoolEssentialSetupStatusLoader::load(Q
         co_return status;
     }
 
-    // The home waits for the last answer, so checks are asked together: the three of the first
-    // degree school, then, once the server has answered those, the three of every other one. The
-    // answers are read in the order of the sequence, so the result is the one of asking them one
-    // after the other: the first unanswered check makes the status unknown and what comes after
-    // it is not read (nor asked, when it is the first degree school's).
+    // The home waits for the last answer, so the checks of every degree school are asked
+    // together. The answers are read in the order of the sequence, so the result is the one of
+    // asking them one after the other: the first unanswered check makes the status unknown and
+    // what comes after it is not read.
     ApiClient client;
     struct Checks {
         QString title;
@@ -133,7 +132,7 @@ QCoro::Task<SchoolEssentialSetupStatus> SchoolEssentialSetupStatusLoader::load(Q
     };
     std::vector<Checks> checks;
     checks.reserve(size_t(degreeSchools.size()));
-    checks.push_back(start(degreeSchools.first()));
+    for (const DegreeSchoolModel& degreeSchool : degreeSchools) checks.push_back(start(degreeSchool));
     for (size_t i = 0; i < checks.size(); ++i) {
         Checks& c = checks[i];
         const std::pair<SchoolEssentialMissingKind, QCoro::Task<CheckOutcome>*> steps[] = {
@@ -147,9 +146,6 @@ QCoro::Task<SchoolEssentialSetupStatus> SchoolEssentialSetupStatusLoader::load(Q
                 co_return status;
             }
             if (outcome == CheckOutcome::missing) status.missing.append({kind, checks[i].title, checks[i].ref});
-        }
-        if (i == 0) {
-            for (qsizetype d = 1; d < degreeSchools.size(); ++d) checks.push_back(start(degreeSchools[d]));
         }
     }
     co_return status;

@@ -50,11 +50,13 @@ TeachersWeeklyHoursChart::TeachersWeeklyHoursChart(QWidget* parent) : QFrame(par
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_bodyLayout);
     updateTexts();
+    // The holder and the selection are found once the chart sits in the page; the load starts
+    // then, with the home's other reads, not when the page is first shown.
+    QTimer::singleShot(0, this, [this] { start(); });
 }
 
 void TeachersWeeklyHoursChart::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
-    // After the first frame: the holder and the selection are found once the chart sits in the page.
     if (!m_started) QTimer::singleShot(0, this, [this] { start(); });
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/network/api_base_url_service.h"
 #include "core/storage/token_storage.h"
+#include "core/utils/json.h"
 
 #include <gtest/gtest.h>
 
@@ -120,3 +121,29 @@ TEST(HomeSchoolLoaderMatch, BelongsToSchool_ByAnyOfItsReferences) {
 }
 
 }  // namespace
+
+TEST(HomeSchoolLoaderAhead, PredictedSchool_TheSavedOneAmongTheUsers_ElseTheOnlyOne) {
+    const auto user = [](const char* schools) {
+        return UserModel::fromJson(JsonText::parse(QByteArray(R"({"id":3,"degree_assignments":[)") + schools + "]}")
+                                       ->as_object());
+    };
+    const char* two =
+        R"({"degree_school":{"id":10,"school":{"id":1,"uuid":"11111111-1111-4111-8111-111111111111"}}},)"
+        R"({"degree_school":{"id":20,"school":{"id":2,"uuid":"22222222-2222-4222-8222-222222222222"}}})";
+    const char* one = R"({"degree_school":{"id":10,"school":{"id":1,"uuid":"11111111-1111-4111-8111-111111111111"}}})";
+    struct Case {
+        const char* schools;
+        std::optional<qint64> saved;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {two, 2, QStringLiteral("22222222-2222-4222-8222-222222222222")},
+        {two, std::nullopt, std::nullopt},  // the flow will ask which one
+        {two, 9, std::nullopt},             // not the user's: the flow takes its first listed school
+        {one, std::nullopt, QStringLiteral("11111111-1111-4111-8111-111111111111")},
+        {"", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HomeSchoolLoader::predictedSchoolRef(user(c.schools), c.saved), c.expected)
+            << c.schools << " / " << c.saved.value_or(-1);
+}
