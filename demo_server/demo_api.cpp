@@ -111,56 +111,75 @@ QByteArray envelopeBytes(bool success, const QString& message, const Json* data)
     return QByteArray(out.data(), qsizetype(out.size()));
 }
 
-// Orders a list as the query asks ("sort_by" or "order_by", with "sort_direction", "sort_order",
+// The order a list is asked in ("sort_by" or "order_by", with "sort_direction", "sort_order",
 // "direction" or "ascending"); dates come newest first unless asked otherwise. Rows without the
-// key come last; equal keys keep the store's order.
-void sortAsAsked(std::vector<JsonObject>& rows, const QMap<QString, QString>& query) {
-    const QString key = query.value(QStringLiteral("sort_by"), query.value(QStringLiteral("order_by"))).trimmed();
-    if (key.isEmpty()) return;
-    QString direction = query.value(QStringLiteral("sort_direction"),
-                                    query.value(QStringLiteral("sort_order"), query.value(QStringLiteral("direction"))))
-                            .trimmed()
-                            .toLower();
-    if (direction.isEmpty() && query.contains(QStringLiteral("ascending")))
-        direction = query.value(QStringLiteral("ascending")) == QLatin1String("false") ? QStringLiteral("desc") : QStringLiteral("asc");
-    const bool dateKey = key.endsWith(QLatin1String("_at")) || key.endsWith(QLatin1String("date"));
-    const bool descending = direction.isEmpty() ? dateKey : direction == QLatin1String("desc");
-    // Each row's key read once (a page of payments sorts hundreds of rows), then the rows moved
-    // into their order.
-    const std::string k = key.toStdString();
-    struct SortKey {
+// key come last; equal keys keep the store's order. Each row's key is read once.
+class ListOrder {
+public:
+    struct Key {
         bool has = false;
         bool numeric = false;
         double number = 0;
         QString text;
     };
-    std::vector<SortKey> keys(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Json* v = rows[i].if_contains(k);
-        if (!v || v->is_null()) continue;
-        SortKey& key = keys[i];
+
+    static std::optional<ListOrder> of(const QMap<QString, QString>& query) {
+        const QString key = query.value(QStringLiteral("sort_by"), query.value(QStringLiteral("order_by"))).trimmed();
+        if (key.isEmpty()) return std::nullopt;
+        QString direction = query.value(QStringLiteral("sort_direction"),
+                                        query.value(QStringLiteral("sort_order"), query.value(QStringLiteral("direction"))))
+                                .trimmed()
+                                .toLower();
+        if (direction.isEmpty() && query.contains(QStringLiteral("ascending")))
+            direction = query.value(QStringLiteral("ascending")) == QLatin1String("false") ? QStringLiteral("desc") : QStringLiteral("asc");
+        const bool dateKey = key.endsWith(QLatin1String("_at")) || key.endsWith(QLatin1String("date"));
+        ListOrder order;
+        order.m_key = key.toStdString();
+        order.m_descending = direction.isEmpty() ? dateKey : direction == QLatin1String("desc");
+        return order;
+    }
+
+    Key keyOf(const JsonObject& row) const {
+        Key key;
+        const Json* v = row.if_contains(m_key);
+        if (!v || v->is_null()) return key;
         key.has = true;
         key.numeric = v->is_number();
         if (key.numeric) key.number = v->to_number<double>();
         key.text = v->is_string() ? JsonValue::toQString(v->get_string()) : JsonText::toString(*v);
+        return key;
     }
-    const auto compare = [](const SortKey& x, const SortKey& y) {
-        if (x.numeric && y.numeric) return x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
-        return QString::compare(x.text, y.text, Qt::CaseInsensitive);
-    };
-    std::vector<size_t> order(rows.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const SortKey& x = keys[a];
-        const SortKey& y = keys[b];
+
+    bool before(const Key& x, const Key& y) const {
         if (x.has != y.has) return x.has;  // missing keys last, either way
         if (!x.has) return false;
-        const int c = compare(x, y);
-        return descending ? c > 0 : c < 0;
-    });
+        const int c = x.numeric && y.numeric ? (x.number < y.number ? -1 : (x.number > y.number ? 1 : 0))
+                                             : QString::compare(x.text, y.text, Qt::CaseInsensitive);
+        return m_descending ? c > 0 : c < 0;
+    }
+
+    // The positions of `keys` in their order.
+    std::vector<size_t> order(const std::vector<Key>& keys) const {
+        std::vector<size_t> out(keys.size());
+        for (size_t i = 0; i < out.size(); ++i) out[i] = i;
+        std::stable_sort(out.begin(), out.end(), [&](size_t a, size_t b) { return before(keys[a], keys[b]); });
+        return out;
+    }
+
+private:
+    std::string m_key;
+    bool m_descending = false;
+};
+
+void sortAsAsked(std::vector<JsonObject>& rows, const QMap<QString, QString>& query) {
+    const std::optional<ListOrder> order = ListOrder::of(query);
+    if (!order) return;
+    std::vector<ListOrder::Key> keys;
+    keys.reserve(rows.size());
+    for (const JsonObject& row : rows) keys.push_back(order->keyOf(row));
     std::vector<JsonObject> sorted;
     sorted.reserve(rows.size());
-    for (const size_t i : order) sorted.push_back(std::move(rows[i]));
+    for (const size_t i : order->order(keys)) sorted.push_back(std::move(rows[i]));
     rows = std::move(sorted);
 }
 
@@ -409,8 +428,8 @@ qint64 DemoApi::degreeSchoolId(const DemoRequest& req) {
     return req.degreeSchool ? DemoJson::id(*req.degreeSchool) : 0;
 }
 
-std::vector<JsonObject> DemoApi::filtered(const QString& collection, const DemoRequest& req,
-                                          const ListOptions& options) const {
+DemoStore::Predicate DemoApi::listFilter(const QString& collection, const DemoRequest& req,
+                                         const ListOptions& options) const {
     QList<QPair<QString, QString>> conditions;
     for (auto it = options.where.cbegin(); it != options.where.cend(); ++it) conditions.append({it.key(), it.value()});
     for (qsizetype i = 0; i < options.pathKeys.size() && i < req.params.size(); ++i)
@@ -432,7 +451,7 @@ std::vector<JsonObject> DemoApi::filtered(const QString& collection, const DemoR
     for (const auto& [key, value] : conditions) sectionNamed = sectionNamed || key == QLatin1String("degree_school_id");
     const qint64 scope = sectionNamed ? 0 : degreeSchoolId(req);
     const QString search = req.query.value(QStringLiteral("search"), req.query.value(QStringLiteral("q"))).trimmed();
-    return m_store.select(collection, [&](const JsonObject& row) {
+    return [conditions, scope, search](const JsonObject& row) {
         for (const auto& [key, value] : conditions) {
             const std::string k = key.toStdString();
             const Json* v = row.if_contains(k);
@@ -452,41 +471,88 @@ std::vector<JsonObject> DemoApi::filtered(const QString& collection, const DemoR
                 return false;
         }
         return search.isEmpty() || containsText(row, search);
-    });
+    };
 }
 
-DemoResponse DemoApi::listAnswer(const QString& collection, std::vector<JsonObject> rows, const DemoRequest& req,
-                                 const ListOptions& options, const Shape& shape) const {
-    const auto answerRows = [&](const std::vector<JsonObject>& list) {
-        if (!shape) return presentAll(collection, list);
-        JsonArray out;
-        out.reserve(list.size());
-        for (const JsonObject& row : list) out.push_back(shape(row));
-        return out;
-    };
-    sortAsAsked(rows, req.query);
+std::vector<JsonObject> DemoApi::filtered(const QString& collection, const DemoRequest& req,
+                                          const ListOptions& options) const {
+    return m_store.select(collection, listFilter(collection, req, options));
+}
+
+bool DemoApi::paged(const DemoRequest& req, const ListOptions& options) {
     using Paging = ListOptions::Paging;
     bool paged = options.paging == Paging::Always;
     if (options.paging == Paging::OnRequest)
         paged = req.query.contains(QStringLiteral("page")) || req.query.contains(QStringLiteral("per_page"));
-    if (req.query.value(QStringLiteral("paginate")) == QLatin1String("false")) paged = false;
-    if (!paged) return ok(answerRows(rows), QStringLiteral("Liste récupérée avec succès"));
+    return paged && req.query.value(QStringLiteral("paginate")) != QLatin1String("false");
+}
 
-    const PaginationMeta meta = PaginationSlice::forPage(int(rows.size()), queryInt(req, QStringLiteral("page"), 1),
-                                                        std::min(queryInt(req, QStringLiteral("per_page"), options.defaultPerPage), 1000));
+PaginationMeta DemoApi::pageOf(int total, const DemoRequest& req, const ListOptions& options) {
+    return PaginationSlice::forPage(total, queryInt(req, QStringLiteral("page"), 1),
+                                    std::min(queryInt(req, QStringLiteral("per_page"), options.defaultPerPage), 1000));
+}
+
+JsonArray DemoApi::answerRows(const QString& collection, const std::vector<JsonObject>& rows, const Shape& shape) const {
+    if (!shape) return presentAll(collection, rows);
+    JsonArray out;
+    out.reserve(rows.size());
+    for (const JsonObject& row : rows) out.push_back(shape(row));
+    return out;
+}
+
+DemoResponse DemoApi::pageAnswer(const QString& collection, const std::vector<JsonObject>& rows, const PaginationMeta& meta,
+                                 const Shape& shape) const {
+    JsonObject paginator = meta.toJson();
+    paginator["data"] = answerRows(collection, rows, shape);
+    return ok(Json(std::move(paginator)), QStringLiteral("Liste récupérée avec succès"));
+}
+
+DemoResponse DemoApi::listAnswer(const QString& collection, std::vector<JsonObject> rows, const DemoRequest& req,
+                                 const ListOptions& options, const Shape& shape) const {
+    sortAsAsked(rows, req.query);
+    if (!paged(req, options)) return ok(answerRows(collection, rows, shape), QStringLiteral("Liste récupérée avec succès"));
+    const PaginationMeta meta = pageOf(int(rows.size()), req, options);
     std::vector<JsonObject> pageRows;
     const int first = PaginationSlice::firstIndex(meta);
     for (int i = first; i < first + PaginationSlice::rowCount(meta); ++i) pageRows.push_back(std::move(rows[size_t(i)]));
-    JsonObject paginator = meta.toJson();
-    paginator["data"] = answerRows(pageRows);
-    return ok(Json(std::move(paginator)), QStringLiteral("Liste récupérée avec succès"));
+    return pageAnswer(collection, pageRows, meta, shape);
+}
+
+DemoResponse DemoApi::listAnswerFromStore(const QString& collection, const DemoRequest& req, const ListOptions& options,
+                                          const Shape& shape) const {
+    const DemoStore::Predicate keep = listFilter(collection, req, options);
+    if (!paged(req, options)) return listAnswer(collection, m_store.select(collection, keep), req, options, shape);
+    // A page copies its own rows out of the store only: the others are counted, and ordered by
+    // the key asked, where they are.
+    const std::optional<ListOrder> order = ListOrder::of(req.query);
+    std::vector<qint64> ids;
+    std::vector<ListOrder::Key> keys;
+    m_store.count(collection, [&](const JsonObject& row) {
+        if (!keep(row)) return false;
+        ids.push_back(DemoJson::id(row));
+        if (order) keys.push_back(order->keyOf(row));
+        return false;
+    });
+    std::vector<size_t> positions;
+    if (order) {
+        positions = order->order(keys);
+    } else {
+        positions.resize(ids.size());
+        for (size_t i = 0; i < positions.size(); ++i) positions[i] = i;
+    }
+    const PaginationMeta meta = pageOf(int(ids.size()), req, options);
+    std::vector<JsonObject> pageRows;
+    const int first = PaginationSlice::firstIndex(meta);
+    for (int i = first; i < first + PaginationSlice::rowCount(meta); ++i)
+        if (std::optional<JsonObject> row = m_store.findById(collection, ids[positions[size_t(i)]])) pageRows.push_back(std::move(*row));
+    return pageAnswer(collection, pageRows, meta, shape);
 }
 
 void DemoApi::list(const QString& path, const QString& collection, ListOptions options, bool open) {
     on(
         "GET", path,
         [this, collection, options](const DemoRequest& req) {
-            return listAnswer(collection, filtered(collection, req, options), req, options);
+            return listAnswerFromStore(collection, req, options);
         },
         open);
 }

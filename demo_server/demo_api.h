@@ -4,6 +4,7 @@
 // files. A new route is one line in one of those tables.
 #pragma once
 
+#include "core/utils/pagination_meta.h"
 #include "demo_server/demo_store.h"
 
 #include <QByteArray>
@@ -126,11 +127,16 @@ public:
     // The records a list route answers: the store's rows filtered by the path keys, the query
     // (any key the records carry), "search" over their texts and the request's degree school.
     std::vector<JsonObject> filtered(const QString& collection, const DemoRequest& req, const ListOptions& options) const;
+    // The test `filtered` puts each row to (it holds what it needs: it outlives the request).
+    DemoStore::Predicate listFilter(const QString& collection, const DemoRequest& req, const ListOptions& options) const;
     // Answers `rows` as a list or a paginator, as the request and the options ask.
     // `shape`, when given, makes each answered row (else the collection's relations are nested).
     using Shape = std::function<JsonObject(const JsonObject&)>;
     DemoResponse listAnswer(const QString& collection, std::vector<JsonObject> rows, const DemoRequest& req,
                             const ListOptions& options, const Shape& shape = {}) const;
+    // The same answer for the rows `filtered` gives, where a page copies its own rows only.
+    DemoResponse listAnswerFromStore(const QString& collection, const DemoRequest& req, const ListOptions& options,
+                                     const Shape& shape = {}) const;
 
     // --- answers ---------------------------------------------------------------------------
     static DemoResponse ok(const Json& data, const QString& message = QStringLiteral("Opération réussie"), int status = 200);
@@ -162,6 +168,11 @@ private:
         Handler handler;
         bool open = false;
     };
+    static bool paged(const DemoRequest& req, const ListOptions& options);
+    static PaginationMeta pageOf(int total, const DemoRequest& req, const ListOptions& options);
+    JsonArray answerRows(const QString& collection, const std::vector<JsonObject>& rows, const Shape& shape) const;
+    DemoResponse pageAnswer(const QString& collection, const std::vector<JsonObject>& rows, const PaginationMeta& meta,
+                            const Shape& shape) const;
     // `shown`: the record answered itself, not one nested in another.
     // `only`: the relations of this level to nest (all without it); `memo`: see ShownRecords.
     JsonObject nest(const QString& collection, JsonObject row, int depth, bool shown = false,

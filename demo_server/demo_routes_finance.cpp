@@ -107,8 +107,7 @@ JsonObject paymentAnswer(const DemoApi& api, DemoStore& store, const JsonObject&
 
 DemoResponse paymentList(const DemoApi& api, DemoStore& store, const DemoRequest& req, const DemoApi::ListOptions& options) {
     auto shapes = std::make_shared<PaymentShapes>(api, store, DemoApi::askedRelations(req));
-    return api.listAnswer(kPayments, api.filtered(kPayments, req, options), req, options,
-                          [shapes](const JsonObject& row) { return shapes->answer(row); });
+    return api.listAnswerFromStore(kPayments, req, options, [shapes](const JsonObject& row) { return shapes->answer(row); });
 }
 
 // One balance per currency as the set-up page reads it: the currency's uuid, code and symbol.
