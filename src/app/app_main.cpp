@@ -34,7 +34,7 @@
 namespace {
 
 // The pixmap cache's bound (see startUp).
-constexpr int kPixmapCacheKiB = 1024;
+constexpr int kPixmapCacheKiB = 512;
 
 QWidget* blackScreen(const QString& message = {}) {
     auto* screen = new QLabel(message);
