@@ -8,10 +8,14 @@
 
 #include "support/request_repeats.h"
 
+#include "core/theme/app_theme.h"
+
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -282,3 +286,20 @@ TEST_F(AmountsJourney, ReadOnly_AmountsShownNotEditable_NoWriteControl) {
 }
 
 }  // namespace
+
+// On a phone the tranche's three actions keep their whole labels: what does not fit goes to the
+// next line.
+TEST_F(AmountsJourney, Phone_TrancheActionsKeepTheirWholeLabels) {
+    AppTheme::apply(ThemeMode::light);  // the buttons' sizes as the app has them
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    window.resize(390, 800);
+    open();
+    for (const char* name : {"fillAllButton", "copyButton", "saveAmountsButton"}) {
+        auto* button = child<QPushButton>(workspace, name);
+        ASSERT_TRUE(button) << name;
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return button->isVisible(); })) << name;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+        // the row of actions asks no more than a phone's width (in one row the three ask 415 px)
+        EXPECT_LE(button->parentWidget()->minimumSizeHint().width(), 390) << name;
+    }
+}

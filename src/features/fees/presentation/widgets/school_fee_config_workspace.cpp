@@ -16,6 +16,7 @@
 #include "core/utils/mnemonics.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/busy_button_ring.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 
@@ -323,8 +324,9 @@ void SchoolFeeConfigWorkspace::buildBody() {
     cardTop->addWidget(m_cardEdit);
     cardTop->addWidget(m_cardDelete);
     card->addLayout(cardTop);
+    // The tranche's actions go to a second line on a phone rather than cutting their labels.
     m_cardActions = new QWidget(m_card);
-    auto* actions = new QHBoxLayout(m_cardActions);
+    auto* actions = new FlowLayout(m_cardActions, 6);
     actions->setContentsMargins(0, 0, 0, 0);
     m_fillAll = new QPushButton(QStringLiteral("Remplir tout"), m_cardActions);
     m_fillAll->setObjectName(QStringLiteral("fillAllButton"));
@@ -337,7 +339,6 @@ void SchoolFeeConfigWorkspace::buildBody() {
     actions->addWidget(m_fillAll);
     actions->addWidget(m_copy);
     actions->addWidget(m_save);
-    actions->addStretch(1);
     card->addWidget(m_cardActions);
     column->addWidget(m_card);
     connect(m_cardEdit, &QToolButton::clicked, this, [this] {
