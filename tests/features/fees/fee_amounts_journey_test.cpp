@@ -11,11 +11,9 @@
 #include "core/theme/app_theme.h"
 
 #include <QAbstractItemModelTester>
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScopeGuard>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -290,8 +288,14 @@ TEST_F(AmountsJourney, ReadOnly_AmountsShownNotEditable_NoWriteControl) {
 // On a phone the tranche's three actions keep their whole labels: what does not fit goes to the
 // next line.
 TEST_F(AmountsJourney, Phone_TrancheActionsKeepTheirWholeLabels) {
-    AppTheme::apply(ThemeMode::light);  // the buttons' sizes as the app has them
-    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    // the buttons' sizes as the app's style gives them (on this window only: the other tests
+    // of the suite measure their own layouts with Qt's)
+    const AppTheme& theme = AppTheme::forMode(ThemeMode::light);
+    AppTheme::loadFonts();
+    QFont font(QString::fromLatin1(AppTheme::kFontFamily));
+    font.setPixelSize(15);
+    window.setFont(font);
+    window.setStyleSheet(theme.styleSheet());
     window.resize(390, 800);
     open();
     for (const char* name : {"fillAllButton", "copyButton", "saveAmountsButton"}) {
