@@ -15,21 +15,14 @@
 //   VELTRA_BENCH_ROUNDS=5 (the rounds after the first), VELTRA_BENCH_END_AT_ONCE=1 (the process
 //   ends right after the rounds, without freeing anything: under heaptrack, what is still held is
 //   what the rounds left)
-#include "support/app_run.h"
-#include "support/demo_menu_walk.h"
-#include "support/demo_server_process.h"
+#include "support/demo_app_session.h"
 #include "support/page_details.h"
 #include "support/page_openings.h"
 #include "support/test_support.h"
 
-#include "app/app_main.h"
-#include "features/home/presentation/widgets/home_content_router.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QMainWindow>
-#include <QTemporaryDir>
 
 #include <malloc.h>
 
@@ -63,34 +56,7 @@ long heapInUseKiB() {
 
 class AppAgainstDemo : public ::testing::Test {
 protected:
-    void start(int latency) {
-        server.setLatency(latency);
-        ASSERT_TRUE(server.start()) << server.output().toStdString();
-        AppRun::begin(server.baseUrl());
-        wire = std::make_unique<WireRecorder>(server.baseUrl());
-        window.resize(DemoMenuWalk::widthOf(MenuSurface::sidebar), 900);
-        window.show();
-        TestSupport::await(AppMain::startUp(&window));
-    }
-    void TearDown() override {
-        wire.reset();
-        AppRun::end(window);
-    }
-
-    // From the sign-in page to the home content, as one opening.
-    PageOpening signIn(Role role) {
-        PageOpening opening = PageOpenings::measure(QStringLiteral("connexion"), *wire, [&]() -> QWidget* {
-            if (!walk.signIn(DemoAccounts::of(role))) return nullptr;
-            return walk.router() ? walk.router()->currentPage() : nullptr;
-        });
-        return opening;
-    }
-
-    QTemporaryDir dataDir;
-    DemoServerProcess server{QStringLiteral(VELTRA_DEMO_SERVER_BINARY), dataDir.path()};
-    QMainWindow window;
-    DemoMenuWalk walk{window};
-    std::unique_ptr<WireRecorder> wire;
+    DemoAppSession app{QStringLiteral(VELTRA_DEMO_SERVER_BINARY)};
 };
 
 std::string testName(Role role) {
@@ -102,12 +68,12 @@ class PageWaves : public AppAgainstDemo, public ::testing::WithParamInterface<Ro
 
 TEST_P(PageWaves, EveryMenuAndTheirDetails) {
     const int latency = latencyMs();
-    start(latency);
+    ASSERT_TRUE(app.start(latency));
     const Role role = GetParam();
     QList<PageOpening> openings;
-    openings << signIn(role);
+    openings << app.signIn(role);
     ASSERT_TRUE(openings.last().settled) << ScreenState::describe().toStdString();
-    openings << PageOpenings::walkEveryPage(walk, *wire, server, role);
+    openings << PageOpenings::walkEveryPage(app.walk(), app.wire(), app.server(), role);
     QList<WireExchange> session;
     for (PageOpening& o : openings) {
         o.anchorMs = PageOpenings::bareGetMs(o.cost.largest);
@@ -128,16 +94,18 @@ INSTANTIATE_TEST_SUITE_P(EveryDemoRole, PageWaves,
 
 // Every menu of the administrator opened once, then five times more.
 TEST_F(AppAgainstDemo, DayMemory_EveryMenuOnceThenFiveTimesMore) {
-    start(0);
+    ASSERT_TRUE(app.start(0));
+    DemoMenuWalk& walk = app.walk();
+    WireRecorder& wire = app.wire();
     ASSERT_TRUE(walk.signIn(DemoAccounts::of(Role::administrator)));
     const QList<MenuEntry> entries = walk.entries(MenuSurface::sidebar);
     const auto round = [&] {
         for (const MenuEntry& entry : entries) {
-            PageOpenings::measure(entry.label, *wire, [&] { return walk.open(entry); });
+            PageOpenings::measure(entry.label, wire, [&] { return walk.open(entry); });
             for (const PageDetail& detail : PageDetails::of(Role::administrator, entry.menuIndex)) {
-                PageOpenings::measure(detail.name, *wire, [&] { return detail.open(walk); });
+                PageOpenings::measure(detail.name, wire, [&] { return detail.open(walk); });
                 for (const PageDetail& tab : PageDetails::otherTabs(detail))
-                    PageOpenings::measure(tab.name, *wire, [&] { return tab.open(walk); });
+                    PageOpenings::measure(tab.name, wire, [&] { return tab.open(walk); });
             }
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -36,6 +36,14 @@ PageDetail firstCard(const QString& name, const QString& cardName, const QString
             }};
 }
 
+// `detail` whose page has the tab bar (or tab widget) `tabBar`: each other tab of it is opened in
+// turn, giving that same page.
+PageDetail withTabs(PageDetail detail, const QString& tabBar, const QString& page) {
+    detail.tabBar = tabBar;
+    detail.tabPage = page;
+    return detail;
+}
+
 QTabBar* tabBarShown(const QString& name) {
     if (auto* bar = ScreenState::shown<QTabBar>(name)) return bar;
     auto* tabs = ScreenState::shown<QTabWidget>(name);
@@ -49,25 +57,19 @@ namespace PageDetails {
 QList<PageDetail> of(Role role, int menuIndex) {
     const bool school = role == Role::administrator || role == Role::teacher;
     if (school && menuIndex == 4) {
-        PageDetail workspace = firstRow(QStringLiteral("première classe"), QStringLiteral("classesTable"),
-                                        QStringLiteral("classRoomDetailContent"));
-        workspace.tabBar = QStringLiteral("classTabs");
-        workspace.tabPage = QStringLiteral("classRoomDetailContent");
-        return {workspace};
+        const QString page = QStringLiteral("classRoomDetailContent");
+        return {withTabs(firstRow(QStringLiteral("première classe"), QStringLiteral("classesTable"), page),
+                         QStringLiteral("classTabs"), page)};
     }
     if (role == Role::teacher && menuIndex == 5) {
-        PageDetail course = firstCard(QStringLiteral("premier cours"), QStringLiteral("teacherCourseCard"),
-                                      QStringLiteral("courseDetailContent"));
-        course.tabBar = QStringLiteral("courseWorkspaceTabs");
-        course.tabPage = QStringLiteral("courseDetailContent");
-        return {course};
+        const QString page = QStringLiteral("courseDetailContent");
+        return {withTabs(firstCard(QStringLiteral("premier cours"), QStringLiteral("teacherCourseCard"), page),
+                         QStringLiteral("courseWorkspaceTabs"), page)};
     }
     if (role == Role::administrator && menuIndex == 9) {
-        PageDetail student = firstRow(QStringLiteral("premier élève"), QStringLiteral("studentsTable"),
-                                      QStringLiteral("studentDetailContent"));
-        student.tabBar = QStringLiteral("studentDetailTabs");
-        student.tabPage = QStringLiteral("studentDetailContent");
-        return {student};
+        const QString page = QStringLiteral("studentDetailContent");
+        return {withTabs(firstRow(QStringLiteral("premier élève"), QStringLiteral("studentsTable"), page),
+                         QStringLiteral("studentDetailTabs"), page)};
     }
     if (role == Role::administrator && menuIndex == 10)
         return {

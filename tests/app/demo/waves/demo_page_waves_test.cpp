@@ -4,20 +4,13 @@
 // agent's). No page may take more waves of requests (requests that wait for an earlier answer)
 // than it takes today, nor ask the same GET twice, and no 404 is asked twice in the session.
 // Counts, not times: the latency only keeps the waves apart, so a loaded machine changes nothing.
-#include "support/app_run.h"
-#include "support/demo_menu_walk.h"
-#include "support/demo_server_process.h"
+#include "support/demo_app_session.h"
 #include "support/page_openings.h"
 #include "support/test_support.h"
-
-#include "app/app_main.h"
-#include "features/home/presentation/widgets/home_content_router.h"
 
 #include <gtest/gtest.h>
 
 #include <QHash>
-#include <QMainWindow>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -59,35 +52,17 @@ const QList<RoleWaves>& roles() {
 
 class DemoPageWaves : public ::testing::TestWithParam<RoleWaves> {
 protected:
-    void TearDown() override {
-        wire.reset();
-        AppRun::end(window);
-    }
-
-    QTemporaryDir dataDir;
-    DemoServerProcess server{QStringLiteral(VELTRA_DEMO_SERVER_BINARY), dataDir.path()};
-    QMainWindow window;
-    DemoMenuWalk walk{window};
-    std::unique_ptr<WireRecorder> wire;
+    DemoAppSession app{QStringLiteral(VELTRA_DEMO_SERVER_BINARY)};
 };
 
 TEST_P(DemoPageWaves, EveryPage_NoMoreWavesThanToday_NoRepeatedGet) {
     const RoleWaves& expected = GetParam();
-    server.setLatency(kLatencyMs);
-    ASSERT_TRUE(server.start()) << server.output().toStdString();
-    AppRun::begin(server.baseUrl());
-    wire = std::make_unique<WireRecorder>(server.baseUrl());
-    window.resize(DemoMenuWalk::widthOf(MenuSurface::sidebar), 900);
-    window.show();
-    TestSupport::await(AppMain::startUp(&window));
+    ASSERT_TRUE(app.start(kLatencyMs));
 
     QList<PageOpening> openings;
-    openings << PageOpenings::measure(QStringLiteral("connexion"), *wire, [&]() -> QWidget* {
-        if (!walk.signIn(DemoAccounts::of(expected.role))) return nullptr;
-        return walk.router() ? walk.router()->currentPage() : nullptr;
-    });
+    openings << app.signIn(expected.role);
     ASSERT_TRUE(openings.last().settled) << ScreenState::describe().toStdString();
-    openings << PageOpenings::walkEveryPage(walk, *wire, server, expected.role);
+    openings << PageOpenings::walkEveryPage(app.walk(), app.wire(), app.server(), expected.role);
 
     QList<WireExchange> session;
     for (const PageOpening& o : openings) {
