@@ -4,6 +4,7 @@
 #include "support/test_support.h"
 
 #include "app/app_main.h"
+#include "features/notifications/presentation/state/push_notification_service.h"
 #include "features/home/presentation/widgets/home_content_router.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,9 @@ bool DemoAppSession::start(int latencyMs) {
         return false;
     }
     AppRun::begin(m_server.baseUrl());
+    // What an opening costs is what the click asks: the unread count's timed poll (every 45 s)
+    // would fall into whichever page is open at that moment. Its first read, at the sign-in, stays.
+    PushNotificationService::instance().setPollIntervalForTests(24 * 3600 * 1000);
     m_wire = std::make_unique<WireRecorder>(m_server.baseUrl());
     m_window.resize(DemoMenuWalk::widthOf(MenuSurface::sidebar), 900);
     m_window.show();
