@@ -1,15 +1,23 @@
 // The money of the demo's treasury, computed from the records at each request: the balance of
 // every register and account per currency, where a movement's money comes from, and the refusal
 // of paying out more than a register or an account holds. Amounts are whole cents.
+//
+// A balance changes only by a movement that one list of the finance page shows, once: a student's
+// payment (a cash-in "Paiement élève" of the register it was paid into), a validated cash-in (a
+// credit's repayment is one), a validated cash-out (a credit lent, a salary advance, a payroll
+// withdrawal are ones) and a validated transfer (listed for both its ends). So the lists of a
+// register or an account add up to its balance, in each currency apart.
 #pragma once
 
 #include "core/utils/json.h"
 
+#include <QHash>
 #include <QMap>
 #include <QString>
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 class DemoStore;
 
@@ -19,21 +27,59 @@ qint64 cents(const JsonObject& row, const char* key);
 // "1 250,5 $": the amount in French with the currency's symbol.
 QString moneyText(qint64 cents, const DemoStore& store, qint64 currencyId);
 
+// The currency a record names under `key`, by its id or its uuid; 0 when it names none.
+qint64 currencyOf(const DemoStore& store, const JsonObject& row, const char* key = "currency_id");
+
 // The register a section's student payments go to: the one marked for them (the primary one
 // first), else the primary register; 0 without a register.
 qint64 studentPaymentsRegister(const DemoStore& store, qint64 degreeSchool);
+// The register salaries and salary advances are paid from: the primary one, else the one that
+// takes the student payments; 0 without a register.
+qint64 payrollRegister(const DemoStore& store, qint64 degreeSchool);
 
 // The balances of a section's registers and accounts (every section's with 0), per currency, in
 // cents: what each was opened with (its "balance" in its own currency), then every student
-// payment (into the register that takes them), every approved cash-in, cash-out and transfer, and
-// the agent credits lent from a register less what was repaid. Validating a transfer moves the
-// money of both ends; validating a payroll withdrawal takes it out of its register or account.
+// payment (into the register it was paid into), every validated cash-in, cash-out and transfer.
 struct Balances {
     QMap<qint64, QMap<qint64, qint64>> registers;  // register id -> currency id -> cents
     QMap<qint64, QMap<qint64, qint64>> accounts;
     qint64 of(qint64 registerId, qint64 accountId, qint64 currencyId) const;
 };
 Balances balances(const DemoStore& store, qint64 degreeSchool);
+
+// The register a payment was paid into (the register that takes the section's payments when it
+// names none).
+qint64 registerOfPayment(const DemoStore& store, const JsonObject& payment);
+
+// Student payments shown as the cash-ins of the register they were paid into: approved entries of
+// type "student_payment" titled with the student and the tranche. Names are read once per answer.
+class PaymentCashIns {
+public:
+    explicit PaymentCashIns(const DemoStore& store) : m_store(store) {}
+    // The section's payments into `registerId` (any register when 0) in `currency` (any when 0).
+    std::vector<JsonObject> of(qint64 degreeSchool, qint64 registerId, qint64 currency);
+    // One payment as a cash-in row (its uuid, no id of its own: it is not a record of cash_ins).
+    JsonObject cashIn(const JsonObject& payment);
+
+private:
+    QString studentName(qint64 student);
+    QString trancheTitle(qint64 classInstallment);
+    const DemoStore& m_store;
+    QHash<qint64, QString> m_students, m_tranches, m_users;
+    QHash<qint64, qint64> m_registers;  // section -> the register its payments go to
+};
+
+// --- agent credits ---------------------------------------------------------------------------------
+// A credit's repayments are cash-ins whose source names it; what remains is what was lent less
+// what they repaid, and an open credit with nothing left is closed.
+QString repaymentSource(const JsonObject& loan);
+struct LoanState {
+    qint64 lent = 0, repaid = 0, remaining = 0;
+    QString status;  // the stored one, "closed" for an open credit repaid in full
+};
+LoanState loanState(const DemoStore& store, const JsonObject& loan);
+// The credit as the lists read it: what remains, its status, and its agent by name.
+JsonObject presentLoan(const DemoStore& store, JsonObject loan);
 
 // Where the money that leaves with `row` of `collection` ("cash_outs", "loans",
 // "treasury_transfers") comes from: (register id, account id), one of them 0.
@@ -42,6 +88,10 @@ std::pair<qint64, qint64> sourceOf(const DemoStore& store, const QString& collec
 // row's register or account, none when it holds them.
 std::optional<QString> overdrawn(const DemoStore& store, const QString& collection, const JsonObject& row,
                                  qint64 amount = -1);
+
+// The French refusal of deleting a currency that anything uses (registers, accounts, fee
+// tranches, movements, payments, the payroll), none when nothing does.
+std::optional<QString> currencyInUse(const DemoStore& store, const JsonObject& currency);
 
 // A payroll withdrawal's cash-out validated from the treasury's lists: the agent's payout it
 // stands for is validated too.

@@ -17,6 +17,7 @@ void registerStructure(DemoApi& api);  // schools, years, degrees, levels, optio
 void registerPeople(DemoApi& api);     // classes, students, staff
 void registerTeaching(DemoApi& api);   // courses, holders, maxima, evaluations, scores, results
 void registerFinance(DemoApi& api);    // fees, payments, treasury, payroll
+void registerTreasury(DemoApi& api);   // registers, accounts, movements, dashboard, cash flow, currencies deleted
 void registerPayrollMonth(DemoApi& api);  // a payroll month: calculation, validation, the cashier's payouts
 // The seed's last month, calculated and validated by HR: the cashier has it to pay out.
 void validateSeedMonth(DemoStore& store, qint64 periodId);

@@ -57,7 +57,7 @@ struct Place {
 };
 
 std::optional<Place> mainRegister(const DemoStore& store, qint64 ds) {
-    const qint64 id = DemoLedger::studentPaymentsRegister(store, ds);
+    const qint64 id = DemoLedger::payrollRegister(store, ds);
     const auto row = id ? store.findById(QStringLiteral("cash_registers"), id) : std::nullopt;
     if (!row) return std::nullopt;
     return Place{true, *row, QStringLiteral("caisse:main")};
@@ -112,6 +112,145 @@ JsonObject line(const char* code, const QString& label, const char* type, qint64
                       {"amount", units(amount)},
                       {"formula_snapshot", str(formula)},
                       {"calculation_details", std::move(details)}};
+}
+
+// --- an agent's salary advances and loans -------------------------------------------------------
+// HR records them; each waits as a cash-out of the register that pays the salaries until the
+// cashier pays it; from then on every payslip withholds its monthly installment until it is
+// repaid. What was withheld, what remains and the status are read from the payslips.
+
+struct DebtKind {
+    const char* collection;
+    const char* path;
+    const char* amountKey;     // what was granted
+    const char* remainingKey;  // what remains to repay
+    const char* cashOutKey;    // the key naming it on its cash-out
+    const char* code;          // its payslip line
+    const char* label;
+    bool loan;
+};
+const DebtKind kDebts[] = {
+    {"payroll_advances", "/payroll/advances", "amount", "remaining_amount", "employee_advance_id", "AVANCE", "Avance sur salaire", false},
+    {"payroll_loans", "/payroll/loans", "principal_amount", "remaining_balance", "employee_loan_id", "PRET", "Prêt agent", true},
+};
+
+bool handedOver(const QString& status) { return handedToCashier(status) || status == QLatin1String("closed"); }
+
+std::optional<JsonObject> cashOutOf(const DemoStore& store, const DebtKind& kind, const JsonObject& debt) {
+    if (const auto out = store.findById(kCashOuts, DemoJson::id(debt, "cash_out_id"))) return out;
+    const QString uuid = DemoJson::text(debt, "uuid");
+    const auto outs = store.select(kCashOuts, [&](const JsonObject& r) { return DemoJson::text(r, kind.cashOutKey) == uuid; });
+    if (outs.empty()) return std::nullopt;
+    return outs.front();
+}
+
+// What one payslip withholds for a debt.
+qint64 withheldBy(const JsonObject& run, const QString& debtUuid) {
+    qint64 sum = 0;
+    if (const Json* items = run.if_contains("items"); items && items->is_array())
+        for (const Json& i : items->as_array())
+            if (const JsonObject* item = i.if_object())
+                if (const JsonObject* details = DemoJson::object(*item, "calculation_details");
+                    details && DemoJson::text(*details, "debt_id") == debtUuid)
+                    sum += cents(*item, "amount");
+    return sum;
+}
+
+struct DebtState {
+    qint64 granted = 0, installment = 0, withheld = 0, planned = 0, remaining = 0;
+    bool disbursed = false, cancelled = false;
+    QString disbursedAt;  // when the cashier paid it
+    JsonArray repayments;
+};
+DebtState debtState(const DemoStore& store, const DebtKind& kind, const JsonObject& debt) {
+    DebtState s;
+    s.granted = cents(debt, kind.amountKey);
+    s.installment = cents(debt, "monthly_installment");
+    const auto out = cashOutOf(store, kind, debt);
+    s.disbursed = out && DemoJson::text(*out, "status") == QLatin1String("approved");
+    s.cancelled = !out || DemoJson::text(*out, "status") == QLatin1String("rejected");
+    if (s.disbursed) s.disbursedAt = DemoJson::text(*out, "validated_at");
+    const QString uuid = DemoJson::text(debt, "uuid");
+    const qint64 user = DemoJson::id(debt, "user_id");
+    for (const JsonObject& run : store.select(kRuns, [user](const JsonObject& r) { return DemoJson::id(r, "user_id") == user; })) {
+        const qint64 amount = withheldBy(run, uuid);
+        if (amount <= 0) continue;
+        if (!handedOver(statusOf(run))) {
+            s.planned = amount;  // calculated, not validated yet
+            continue;
+        }
+        s.withheld += amount;
+        QString at = DemoJson::text(run, "validated_at");
+        if (at.isEmpty()) at = DemoJson::text(run, "calculated_at");
+        s.repayments.push_back(JsonObject{{"amount", units(amount)},
+                                          {"remaining_after", units(std::max<qint64>(0, s.granted - s.withheld))},
+                                          {"created_at", str(at)}});
+    }
+    s.remaining = std::max<qint64>(0, s.granted - s.withheld);
+    if (s.planned == 0 && s.disbursed && s.remaining > 0) s.planned = std::min(s.installment > 0 ? s.installment : s.remaining, s.remaining);
+    return s;
+}
+
+// A debt as the agent's advances and loans panel reads it.
+JsonObject presentDebt(const DemoStore& store, const DebtKind& kind, JsonObject debt) {
+    const DebtState s = debtState(store, kind, debt);
+    QString status;
+    if (s.disbursed) {
+        if (s.remaining == 0) status = kind.loan ? QStringLiteral("completed") : QStringLiteral("deducted");
+        else if (s.withheld > 0) status = kind.loan ? QStringLiteral("active") : QStringLiteral("partial");
+        else status = kind.loan ? QStringLiteral("active") : QStringLiteral("pending");
+    } else {
+        status = s.cancelled ? QStringLiteral("cancelled") : QStringLiteral("awaiting_disbursement");
+    }
+    debt["status"] = str(status);
+    debt["awaiting_disbursement"] = !s.disbursed && !s.cancelled;
+    debt["disbursed_at"] = s.disbursed ? Json(str(s.disbursedAt)) : Json(nullptr);
+    debt[kind.remainingKey] = units(s.remaining);
+    debt["due_this_period"] = units(s.disbursed ? s.planned : 0);
+    if (!kind.loan) debt["amount_deducted"] = units(s.withheld);
+    debt["repayments"] = s.repayments;
+    const qint64 currency = DemoLedger::currencyOf(store, debt);
+    if (const auto c = store.findById(QStringLiteral("currencies"), currency)) {
+        debt["currency_id"] = str(DemoJson::text(*c, "uuid"));
+        debt["currency"] = JsonObject{{"uuid", str(DemoJson::text(*c, "uuid"))}, {"code", str(DemoJson::text(*c, "code"))},
+                                      {"symbol", str(DemoJson::text(*c, "symbol"))}};
+    }
+    if (const auto out = cashOutOf(store, kind, debt)) debt["cash_out_id"] = str(DemoJson::text(*out, "uuid"));
+    if (const auto user = store.findById(QStringLiteral("users"), DemoJson::id(debt, "user_id")))
+        debt["user_id"] = str(DemoJson::text(*user, "uuid"));  // the app knows agents by their user uuid
+    return debt;
+}
+
+// The installments a payslip of `period` withholds from the agent's debts the cashier has paid
+// (before the month ended), within what the net leaves and what each debt still owes.
+JsonArray debtLines(const DemoStore& store, const JsonObject& period, qint64 user, qint64 available) {
+    JsonArray lines;
+    const qint64 ds = DemoJson::id(period, "degree_school_id");
+    const QDate end = QDate::fromString(DemoJson::text(period, "end_date"), Qt::ISODate);
+    for (const DebtKind& kind : kDebts)
+        for (const JsonObject& debt : store.select(QString::fromLatin1(kind.collection), [&](const JsonObject& d) {
+                 return DemoJson::id(d, "user_id") == user && DemoJson::id(d, "degree_school_id") == ds;
+             })) {
+            const auto out = cashOutOf(store, kind, debt);
+            if (!out || DemoJson::text(*out, "status") != QLatin1String("approved")) continue;
+            const QDate paid = QDate::fromString(DemoJson::text(*out, "validated_at").left(10), Qt::ISODate);
+            if (end.isValid() && paid.isValid() && paid > end) continue;  // paid after that month: not yet withheld
+            const QString uuid = DemoJson::text(debt, "uuid");
+            qint64 before = 0;  // withheld by the payslips of the other months
+            for (const JsonObject& run : store.select(kRuns, [&](const JsonObject& r) {
+                     return DemoJson::id(r, "user_id") == user && DemoJson::id(r, "payroll_period_id") != DemoJson::id(period);
+                 }))
+                before += withheldBy(run, uuid);
+            const qint64 left = cents(debt, kind.amountKey) - before;
+            const qint64 installment = cents(debt, "monthly_installment");
+            const qint64 take = std::min({installment > 0 ? installment : left, left, available});
+            if (take <= 0) continue;
+            available -= take;
+            lines.push_back(line(kind.code, QString::fromUtf8(kind.label), "deduction", take, QStringLiteral("min(mensualité, reste)"),
+                                 JsonObject{{"debt_id", str(uuid)}, {"mensualite", units(installment)}, {"reste_avant", units(left)},
+                                            {"montant", units(take)}}));
+        }
+    return lines;
 }
 
 qint64 ruleAmount(const DemoStore& store, qint64 ds, const char* componentCode, const QString& gradeCode) {
@@ -174,7 +313,12 @@ JsonObject payslip(const DemoStore& store, const JsonObject& period, const JsonO
     const qint64 social = qint64(std::llround(double(base) * 0.05));
     items.push_back(line("CNSS", QStringLiteral("Cotisation sociale"), "deduction", social, QStringLiteral("BASE * 0.05"),
                          JsonObject{{"base", units(base)}, {"taux", 0.05}, {"montant", units(social)}}));
-    const qint64 net = gross - social;
+    qint64 deductions = social;
+    for (const Json& debt : debtLines(store, period, user, std::max<qint64>(0, gross - social))) {
+        deductions += cents(debt.as_object(), "amount");
+        items.push_back(debt);
+    }
+    const qint64 net = gross - deductions;
 
     // The net between the main register and the first account (a fixed part on the account).
     JsonArray split;
@@ -191,7 +335,7 @@ JsonObject payslip(const DemoStore& store, const JsonObject& period, const JsonO
                       {"status", "calculated"},
                       {"is_aligned_snapshot", true},
                       {"gross_salary", units(gross)},
-                      {"total_deductions", units(social)},
+                      {"total_deductions", units(deductions)},
                       {"net_pay", units(net)},
                       {"items", items},
                       {"payment_distribution", split},
@@ -660,6 +804,81 @@ void registerPayrollMonth(DemoApi& api) {
         }
         return DemoApi::ok(data);
     });
+
+    // --- salary advances and loans ------------------------------------------------------------
+    for (const DebtKind& kind : kDebts) {
+        const QString collection = QString::fromLatin1(kind.collection), path = QString::fromLatin1(kind.path);
+        // HR records it; it waits as a cash-out of the register that pays the salaries.
+        api.on("POST", path, [&api, &store, sectionOf, kind, collection](const DemoRequest& req) {
+            if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+            const qint64 ds = sectionOf(req, req.field("degree_school_id"));
+            const auto user = store.find(QStringLiteral("users"), req.field("user_id"));
+            if (!user) return DemoApi::invalid({{QStringLiteral("user_id"), QStringLiteral("L'agent sélectionné n'existe pas.")}});
+            const qint64 amount = cents(*req.json, kind.amountKey), installment = cents(*req.json, "monthly_installment");
+            if (amount <= 0 || installment <= 0)
+                return DemoApi::invalid({{QString::fromLatin1(kind.amountKey), QStringLiteral("Montant et mensualité requis")}});
+            if (installment > amount)
+                return DemoApi::invalid({{QStringLiteral("monthly_installment"), QStringLiteral("La mensualité ne peut pas dépasser le montant")}});
+            qint64 currency = DemoLedger::currencyOf(store, *req.json);
+            if (!req.field("currency_id").isEmpty() && !store.findById(QStringLiteral("currencies"), currency))
+                return DemoApi::invalid({{QStringLiteral("currency_id"), QStringLiteral("La devise sélectionnée n'existe pas.")}});
+            if (!currency) currency = payrollCurrency(store, ds);
+            const qint64 reg = DemoLedger::payrollRegister(store, ds);
+            if (!reg)
+                return DemoApi::invalid({{QStringLiteral("cash_register_id"),
+                                          QStringLiteral("Aucune caisse pour la décaisser : créez la caisse principale dans « Config. caisses & comptes ».")}});
+            JsonObject row = *req.json;
+            for (const char* key : {"status", "awaiting_disbursement", "disbursed_at", "repayments", "amount_deducted", "cash_out_id"}) row.erase(key);
+            row["degree_school_id"] = ds;
+            row["user_id"] = DemoJson::id(*user);
+            row["currency_id"] = currency;
+            row[kind.amountKey] = units(amount);
+            row["monthly_installment"] = units(installment);
+            if (req.user) row["created_by"] = DemoJson::id(*req.user);
+            const JsonObject debt = store.insert(collection, row).record;
+            const QString name = DemoJson::text(*user, "name");
+            const auto profile = store.select(QStringLiteral("payroll_profiles"), [&](const JsonObject& p) {
+                return DemoJson::id(p, "user_id") == DemoJson::id(*user) && DemoJson::id(p, "degree_school_id") == ds;
+            });
+            // Paid to the agent at the register as a payroll payout is: the cashier validates it.
+            JsonObject out{{"title", str(QStringLiteral("%1 — %2").arg(QString::fromUtf8(kind.label), name))},
+                           {"amount", units(amount)},
+                           {"reason", str(req.field("reason"))},
+                           {"beneficiary", str(name)},
+                           {"agent_matricule", str(profile.empty() ? QString() : DemoJson::text(profile.front(), "matricule"))},
+                           {"exit_type", kind.loan ? "employee_loan" : "employee_advance"},
+                           {kind.cashOutKey, str(DemoJson::text(debt, "uuid"))},
+                           {"is_payroll_tranche", true},
+                           {"cash_register_id", reg},
+                           {"currency_id", currency},
+                           {"degree_school_id", ds},
+                           {"status", "pending"}};
+            if (req.user) out["user_id"] = DemoJson::id(*req.user);
+            const JsonObject cashOut = store.insert(kCashOuts, out).record;
+            const auto saved = store.update(collection, QString::number(DemoJson::id(debt)), {{"cash_out_id", DemoJson::id(cashOut)}});
+            return DemoApi::created(presentDebt(store, kind, *saved),
+                                    kind.loan ? QStringLiteral("Prêt créé — en attente de décaissement caisse")
+                                              : QStringLiteral("Avance créée — en attente de décaissement caisse"));
+        });
+        api.on("GET", path, [&api, &store, kind, collection](const DemoRequest& req) {
+            const DemoApi::ListOptions options;
+            return api.listAnswer(collection, api.filtered(collection, req, options), req, options,
+                                  [&](const JsonObject& row) { return presentDebt(store, kind, row); });
+        });
+        api.on("GET", path + QStringLiteral("/*"), [&store, kind, collection](const DemoRequest& req) {
+            const auto row = store.find(collection, req.param(0));
+            if (!row) return DemoApi::notFound();
+            return DemoApi::ok(presentDebt(store, kind, *row));
+        });
+        // Deleting it takes its cash-out with it (the register's balance follows).
+        api.on("DELETE", path + QStringLiteral("/*"), [&store, kind, collection](const DemoRequest& req) {
+            const auto row = store.find(collection, req.param(0));
+            if (!row) return DemoApi::notFound();
+            if (const auto out = cashOutOf(store, kind, *row)) store.remove(kCashOuts, QString::number(DemoJson::id(*out)));
+            store.remove(collection, QString::number(DemoJson::id(*row)));
+            return DemoApi::ok(Json(nullptr), kind.loan ? QStringLiteral("Prêt supprimé") : QStringLiteral("Avance supprimée"));
+        });
+    }
 
     // --- months ----------------------------------------------------------------------------------
     api.on("GET", QStringLiteral("/payroll/periods"), [&api, &store](const DemoRequest& req) {

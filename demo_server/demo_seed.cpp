@@ -10,6 +10,9 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <QUuid>
+
+#include <tuple>
 
 #include <boost/json.hpp>
 
@@ -628,23 +631,44 @@ void seed(Writer& w, const QDate& today) {
     }
 
     // --- treasury -------------------------------------------------------------------------------
+    // What each register and account held when the year opened is a movement of its lists, as
+    // every later one: a cash-in "Solde d'ouverture" of each register, deposited in part on the
+    // accounts by a transfer. Their uuids are named here, not drawn, so that the records seeded
+    // after them stay the same.
+    const auto named = [&](const QString& what) {
+        return str(QUuid::createUuidV5(QUuid(QStringLiteral("6f1d2c3e-6a57-4f4b-9c59-2d0f8c8e7a10")), what).toString(QUuid::WithoutBraces));
+    };
+    const QString opened = isoDate(yearStart) + QStringLiteral("T08:00:00.000000Z");
     for (const Degree& d : degrees) {
-        // Opening balances; the set-up page adds the approved movements and transfers to them.
         const qint64 registerId = w.add("cash_registers", {{"name", "Caisse principale"}, {"title", "Caisse principale"},
                                                            {"code", "CP-01"}, {"degree_school_id", d.degreeSchoolId},
                                                            {"currency_id", usd}, {"is_primary", true}, {"is_active", true},
-                                                           {"receives_student_payments", true}, {"balance", 1250.0},
-                                                           {"user_id", cashier}});
-        w.add("cash_registers", {{"name", "Caisse cantine"}, {"title", "Caisse cantine"}, {"code", "CC-02"},
-                                 {"degree_school_id", d.degreeSchoolId}, {"currency_id", cdf}, {"is_primary", false},
-                                 {"is_active", true}, {"receives_student_payments", false}, {"balance", 185000.0}});
+                                                           {"receives_student_payments", true}, {"user_id", cashier}});
+        const qint64 canteen = w.add("cash_registers", {{"name", "Caisse cantine"}, {"title", "Caisse cantine"}, {"code", "CC-02"},
+                                                        {"degree_school_id", d.degreeSchoolId}, {"currency_id", cdf}, {"is_primary", false},
+                                                        {"is_active", true}, {"receives_student_payments", false}});
         const qint64 bank = w.add("treasury_accounts", {{"name", "Compte bancaire Rawbank"}, {"title", "Compte bancaire Rawbank"},
                                                         {"type", "bank"}, {"provider", "Rawbank"}, {"is_active", true},
                                                         {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd},
-                                                        {"balance", 8400.0}, {"account_number", "0012-4587-0001"}});
+                                                        {"account_number", "0012-4587-0001"}});
         const qint64 mpesa = w.add("treasury_accounts", {{"name", "M-Pesa école"}, {"title", "M-Pesa école"}, {"type", "mobile_money"},
                                     {"provider", "Vodacom"}, {"is_active", true}, {"degree_school_id", d.degreeSchoolId},
-                                    {"currency_id", cdf}, {"balance", 320000.0}, {"account_number", "+243 81 555 0101"}});
+                                    {"currency_id", cdf}, {"account_number", "+243 81 555 0101"}});
+        const QString section = QString::number(d.degreeSchoolId);
+        for (const auto& [reg, account, currency, held, deposited] :
+             {std::tuple{registerId, bank, usd, 9650.0, 8400.0}, std::tuple{canteen, mpesa, cdf, 505000.0, 320000.0}}) {
+            const QString key = section + u'-' + QString::number(reg);
+            w.add("cash_ins", {{"uuid", named(QStringLiteral("opening-") + key)}, {"amount", held}, {"title", "Solde d'ouverture"},
+                               {"reason", "Report de l'année scolaire précédente"}, {"entry_type", "other"},
+                               {"cash_register_id", reg}, {"degree_school_id", d.degreeSchoolId}, {"currency_id", currency},
+                               {"status", "approved"}, {"user_id", cashier}, {"date", str(isoDate(yearStart))},
+                               {"created_at", str(opened)}, {"validated_at", str(opened)}});
+            w.add("treasury_transfers", {{"uuid", named(QStringLiteral("deposit-") + key)}, {"type", "caisse_to_compte"},
+                                         {"amount", deposited}, {"note", "Dépôt d'ouverture"}, {"cash_register_id", reg},
+                                         {"treasury_account_id", account}, {"degree_school_id", d.degreeSchoolId},
+                                         {"currency_id", currency}, {"status", "approved"}, {"created_at", str(opened)},
+                                         {"transferred_at", str(opened)}, {"validated_at", str(opened)}});
+        }
         for (int i = 0; i < 6; ++i) {
             const QDate on = yearStart.addDays(7 + i * 14);
             w.add("cash_ins", {{"amount", 50 + i * 25}, {"title", "Vente de tenues scolaires"}, {"reason", "Boutique de l'école"},
@@ -656,11 +680,24 @@ void seed(Writer& w, const QDate& today) {
                                 {"cash_register_id", registerId}, {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd},
                                 {"status", i < 5 ? "approved" : "pending"}, {"user_id", cashier}, {"date", str(isoDate(on.addDays(3)))}});
         }
-        w.add("loans", {{"amount", 300}, {"title", "Avance pour la rentrée"}, {"motif", "Avance pour la rentrée"},
-                        {"borrower", "Coopérative des parents"}, {"reason", "Fournitures de la rentrée"},
-                        {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd}, {"status", "open"},
-                        {"remaining_amount", 150}, {"cash_register_id", registerId}, {"user_id", cashier},
-                        {"repayment_date", str(isoDate(yearStart.addDays(120)))}});
+        const qint64 lent = w.add("loans", {{"amount", 300}, {"title", "Avance pour la rentrée"}, {"motif", "Avance pour la rentrée"},
+                                            {"borrower", "Coopérative des parents"}, {"reason", "Fournitures de la rentrée"},
+                                            {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd}, {"status", "open"},
+                                            {"remaining_amount", 150}, {"cash_register_id", registerId}, {"user_id", cashier},
+                                            {"repayment_date", str(isoDate(yearStart.addDays(120)))}});
+        // The credit left the register as a cash-out, and half of it came back as a repayment.
+        const QString lentOn = isoDate(yearStart.addDays(10)) + QStringLiteral("T10:00:00.000000Z");
+        w.add("cash_outs", {{"uuid", named(QStringLiteral("lent-") + section)}, {"amount", 300},
+                            {"title", "Crédit agent — Coopérative des parents"}, {"reason", "Avance pour la rentrée"},
+                            {"beneficiary", "Coopérative des parents"}, {"exit_type", "loan"}, {"loan_id", str(w.uuidOf("loans", lent))},
+                            {"cash_register_id", registerId}, {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd},
+                            {"status", "approved"}, {"user_id", cashier}, {"created_at", str(lentOn)}, {"validated_at", str(lentOn)}});
+        const QString repaidOn = isoDate(yearStart.addDays(60)) + QStringLiteral("T10:00:00.000000Z");
+        w.add("cash_ins", {{"uuid", named(QStringLiteral("repaid-") + section)}, {"amount", 150},
+                           {"title", "Remboursement — Avance pour la rentrée"}, {"entry_type", "loan_repayment"},
+                           {"source", str(QStringLiteral("loan_repayment:") + w.uuidOf("loans", lent))},
+                           {"cash_register_id", registerId}, {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd},
+                           {"status", "approved"}, {"user_id", cashier}, {"created_at", str(repaidOn)}, {"validated_at", str(repaidOn)}});
         w.add("loans", {{"amount", 120}, {"title", "Crédit agent — réparation moto"}, {"borrower", "Pascal Mutombo"},
                         {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd}, {"status", "pending_validation"},
                         {"remaining_amount", 120}, {"user_id", cashier}});
