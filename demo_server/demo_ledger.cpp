@@ -334,4 +334,46 @@ void settleShareOf(DemoStore& store, const JsonObject& cashOut) {
                  {{"status", "settled"}, {"settled_at", JsonValue::fromQString(at)}});
 }
 
+std::optional<Payout> payoutOf(const DemoStore& store, const QString& paymentId, const QString& disbursementId,
+                               const QString& cashOutId) {
+    std::optional<JsonObject> share, cashOut;
+    for (const QString& id : {paymentId, disbursementId})
+        if (!share && !id.isEmpty()) share = store.find(QStringLiteral("payroll_disbursements"), id);
+    if (share) {
+        cashOut = store.findById(QStringLiteral("cash_outs"), DemoJson::id(*share, "cash_out_id"));
+    } else if (!cashOutId.isEmpty()) {
+        cashOut = store.find(QStringLiteral("cash_outs"), cashOutId);
+        if (cashOut)
+            if (const qint64 s = DemoJson::id(*cashOut, "payroll_disbursement_id"))
+                share = store.findById(QStringLiteral("payroll_disbursements"), s);
+    }
+    if (!share && !cashOut) return std::nullopt;
+    Payout p;
+    // One payout is one movement of money: its cash-out, whichever way it is asked.
+    p.record = cashOut ? *cashOut : *share;
+    if (cashOut && share) {
+        for (const char* key : {"currency_id", "degree_school_id", "payroll_period_id"})
+            if (const Json* given = share->if_contains(key);
+                given && (!p.record.contains(key) || p.record.at(key).is_null()))
+                p.record[key] = *given;
+        if (DemoJson::text(p.record, "beneficiary").isEmpty())
+            p.record["beneficiary"] = DemoJson::str(DemoJson::text(*share, "agent_name"));
+    }
+    p.reference = DemoJson::text(p.record, "uuid").left(8).toUpper();
+    for (const auto& [row, key] : {std::pair{cashOut, "validated_at"}, std::pair{share, "settled_at"},
+                                   std::pair{share, "confirmed_at"}, std::pair{cashOut, "created_at"}})
+        if (p.at.isEmpty() && row) p.at = DemoJson::text(*row, key);
+    const JsonObject& r = p.record;
+    if (!DemoJson::text(r, "employee_advance_id").isEmpty())
+        p.kind = QStringLiteral("Avance sur salaire");
+    else if (!DemoJson::text(r, "employee_loan_id").isEmpty())
+        p.kind = QStringLiteral("Prêt agent");
+    else if (share || DemoJson::text(r, "exit_type") == QLatin1String("payroll") ||
+             !DemoJson::text(r, "payroll_period_id").isEmpty())
+        p.kind = QStringLiteral("Retrait de salaire");
+    else
+        p.kind = QStringLiteral("Sortie de caisse");
+    return p;
+}
+
 }  // namespace DemoLedger

@@ -97,4 +97,16 @@ std::optional<QString> currencyInUse(const DemoStore& store, const JsonObject& c
 // stands for is validated too.
 void settleShareOf(DemoStore& store, const JsonObject& cashOut);
 
+// What a withdrawal slip prints, for a payout named by its payment, its disbursement or its
+// cash-out: the cash-out that paid it (with the share's agent, month and currency where the
+// cash-out lacks them) and when the money was withdrawn. None when nothing is named so.
+struct Payout {
+    JsonObject record;
+    QString kind;       // "Retrait de salaire", "Sortie de caisse"
+    QString reference;  // the same for the payout whichever way it is asked
+    QString at;         // when the money left (ISO, UTC); when it was made available before that
+};
+std::optional<Payout> payoutOf(const DemoStore& store, const QString& paymentId, const QString& disbursementId,
+                               const QString& cashOutId);
+
 }  // namespace DemoLedger

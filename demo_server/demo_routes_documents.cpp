@@ -2,6 +2,7 @@
 // a level and option, grading sheets, timetables, course attributions, the payroll states, the
 // payslip and the withdrawal slip.
 #include "demo_server/demo_api.h"
+#include "demo_server/demo_ledger.h"
 #include "demo_server/demo_pdf.h"
 #include "demo_server/demo_results.h"
 #include "demo_server/demo_routes.h"
@@ -807,28 +808,23 @@ void registerDocuments(DemoApi& api) {
     // The slip a cashier hands over with a withdrawal: a payroll payment, a disbursement or a
     // cash-out, named by the query.
     api.on("GET", QStringLiteral("/payroll/withdrawal-slip.pdf"), [&api, &store](const DemoRequest& req) {
-        std::optional<JsonObject> what;
-        QString kind;
         if (req.query.value(QStringLiteral("payment_id")).isEmpty() && req.query.value(QStringLiteral("disbursement_id")).isEmpty() &&
             req.query.value(QStringLiteral("cash_out_id")).isEmpty())
             return DemoApi::invalid({{QStringLiteral("payment_id"),
                                       QStringLiteral("Précisez le retrait : payment_id, disbursement_id ou cash_out_id.")}});
-        for (const auto& [key, collection, label] :
-             {std::tuple{"payment_id", "payroll_disbursements", "Retrait de salaire"}, std::tuple{"disbursement_id", "payroll_disbursements", "Retrait de salaire"},
-              std::tuple{"cash_out_id", "cash_outs", "Sortie de caisse"}})
-            if (!what)
-                if (const QString asked = req.query.value(QString::fromLatin1(key)); !asked.isEmpty())
-                    if ((what = store.find(QString::fromLatin1(collection), asked))) kind = QString::fromUtf8(label);
-        if (!what) return DemoApi::notFound(QStringLiteral("Retrait introuvable"));
+        // One payout, one slip: the same record, reference and date whichever way it is asked.
+        const std::optional<DemoLedger::Payout> payout =
+            DemoLedger::payoutOf(store, req.query.value(QStringLiteral("payment_id")), req.query.value(QStringLiteral("disbursement_id")),
+                                 req.query.value(QStringLiteral("cash_out_id")));
+        if (!payout) return DemoApi::notFound(QStringLiteral("Retrait introuvable"));
+        const std::optional<JsonObject> what = payout->record;
+        const QString kind = payout->kind;
         const qint64 section = id(*what, "degree_school_id") ? id(*what, "degree_school_id") : DemoApi::degreeSchoolId(req);
         QString symbol = currencyOf(store, section);
         if (const auto currency = store.findById(QStringLiteral("currencies"), id(*what, "currency_id"))) symbol = text(*currency, "symbol");
         QString beneficiary = text(*what, "beneficiary");
         if (beneficiary.isEmpty()) beneficiary = userName(store, id(*what, "user_id"));
         if (beneficiary.isEmpty()) beneficiary = text(*what, "agent_name");
-        // A payroll payout is a withdrawal of salary whatever list it is printed from.
-        if (text(*what, "exit_type") == QLatin1String("payroll") || text(*what, "payroll_period_id").size() > 0)
-            kind = QStringLiteral("Retrait de salaire");
         QString reason;
         for (const char* key : {"motif", "reason", "label", "title"})
             if (reason.isEmpty()) reason = text(*what, key).trimmed();
@@ -845,7 +841,10 @@ void registerDocuments(DemoApi& api) {
         else
             from = text(*what, "source_label");
         const int offset = req.query.value(QStringLiteral("tz_offset")).toInt();
-        const QDateTime at = QDateTime::currentDateTimeUtc().addSecs(qint64(offset) * 60);
+        QDateTime at = QDateTime::fromString(payout->at, Qt::ISODateWithMs);
+        if (!at.isValid()) at = QDateTime::fromString(payout->at, Qt::ISODate);
+        if (!at.isValid()) at = QDateTime::currentDateTimeUtc();
+        at = at.toUTC().addSecs(qint64(offset) * 60);
         QList<PdfTableRow> rows{{DemoPdf::bold(QStringLiteral("Nature")), kind},
                                 {DemoPdf::bold(QStringLiteral("Bénéficiaire")), beneficiary.isEmpty() ? QStringLiteral("—") : beneficiary}};
         if (const QString matricule = text(*what, "agent_matricule"); !matricule.isEmpty())
@@ -854,7 +853,7 @@ void registerDocuments(DemoApi& api) {
         rows << PdfTableRow{DemoPdf::bold(QStringLiteral("Motif")), reason};
         if (!from.trimmed().isEmpty()) rows << PdfTableRow{DemoPdf::bold(QStringLiteral("Payé depuis")), from.trimmed()};
         rows << PdfTableRow{DemoPdf::bold(QStringLiteral("Montant")), DemoPdf::amount(DemoJson::number(*what, "amount"), symbol)}
-             << PdfTableRow{DemoPdf::bold(QStringLiteral("Référence")), text(*what, "uuid").left(8).toUpper()}
+             << PdfTableRow{DemoPdf::bold(QStringLiteral("Référence")), payout->reference}
              << PdfTableRow{DemoPdf::bold(QStringLiteral("Date")), at.toString(QStringLiteral("dd/MM/yyyy HH:mm"))};
         PdfTable t = DemoPdf::table({DemoPdf::column(120), DemoPdf::column(0)}, {}, rows, 10);
         PdfColumns signatures;

@@ -11,6 +11,10 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
+#include <QPdfDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <functional>
@@ -40,6 +44,22 @@ std::vector<JsonObject> rowsOf(const Answer& a) {
 QString messageOf(const Answer& a) {
     const JsonObject* root = a.body.if_object();
     return root ? DemoJson::text(*root, "message") : QString();
+}
+
+// The text QtPdf reads from a document, blanks removed.
+QString pdfText(const QByteArray& bytes) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/slip.pdf");
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) return {};
+    out.write(bytes);
+    out.close();
+    QPdfDocument doc;
+    if (doc.load(file) != QPdfDocument::Error::None) return {};
+    QString all;
+    for (int p = 0; p < doc.pageCount(); ++p) all += doc.getAllText(p).text();
+    all.remove(QRegularExpression(QStringLiteral("\\s+")));
+    return all;
 }
 
 // A register or an account of the section, as the finance page's context names it.
@@ -584,6 +604,46 @@ TEST_F(DemoMoneyTest, StudentPaymentsAndCreditRepayments_AreCashInsOfTheRegister
         if (in.isApproved() && in.inCategory() != QLatin1String("eleve") && in.inCategory() != QLatin1String("credit"))
             others += cents(in.amount);
     EXPECT_LE(cents(f.inflows.otherCashIn), others);
+}
+
+// --- the withdrawal slip ----------------------------------------------------------------------------------
+
+TEST_F(DemoMoneyTest, OnePayout_HasOneWithdrawalSlip_WhicheverWayItIsOpened_DatedWhenItWasWithdrawn) {
+    const Place main = place(QStringLiteral("Caisse principale"));
+    // given an agent's share of last month made available and withdrawn
+    const JsonObject month = makePayAvailable(main, 10);
+    std::optional<JsonObject> line;
+    for (const JsonObject& a : agentLines(month))
+        if (!a.at("pending_payment_ids").as_array().empty()) line = a;
+    ASSERT_TRUE(line);
+    const QString payment = JsonValue::toQString(line->at("pending_payment_ids").as_array()[0].as_string());
+    done(askAs(m_cashier, "POST", "/payroll/disbursement-payments/" + s(payment) + "/settle"), "settle");
+    // withdrawn on 15 January at 08:05 UTC
+    const auto share = store().find(QStringLiteral("payroll_disbursements"), payment);
+    ASSERT_TRUE(share);
+    const QString cashOut =
+        text(*store().findById(QStringLiteral("cash_outs"), DemoJson::id(*share, "cash_out_id")), "uuid");
+    store().update(QStringLiteral("payroll_disbursements"), payment, {{"settled_at", "2026-01-15T08:05:00.000Z"}});
+    store().update(QStringLiteral("cash_outs"), cashOut, {{"validated_at", "2026-01-15T08:05:00.000Z"}});
+
+    // when the slip is opened from the agent's line, from the message after the withdrawal and
+    // from "Sorties", an hour east of UTC
+    QStringList slips;
+    for (const std::string& by :
+         {"disbursement_id=" + s(payment), "payment_id=" + s(payment), "cash_out_id=" + s(cashOut)}) {
+        const Answer a = askAs(m_cashier, "GET", "/payroll/withdrawal-slip.pdf?" + by + "&tz_offset=60");
+        ASSERT_EQ(a.status, 200) << by;
+        slips << pdfText(a.raw);
+    }
+    // then it is one slip: the same reference, the matricule, and the date of the withdrawal
+    const QRegularExpression reference(QStringLiteral("Référence([0-9A-F]{8})"));
+    const QString first = reference.match(slips[0]).captured(1);
+    EXPECT_FALSE(first.isEmpty()) << s(slips[0]);
+    for (const QString& slip : slips) {
+        EXPECT_EQ(reference.match(slip).captured(1), first) << s(slip);
+        EXPECT_TRUE(slip.contains(QStringLiteral("Matricule") + text(*line, "matricule"))) << s(slip);
+        EXPECT_TRUE(slip.contains(QStringLiteral("Date15/01/202609:05"))) << s(slip);
+    }
 }
 
 // --- a day at the cash office -----------------------------------------------------------------------------
