@@ -110,7 +110,8 @@ qint64 defaultCurrency(const DemoStore& store) {
 // credit what remains of it.
 JsonObject presentMovement(const DemoApi& api, const DemoStore& store, const QString& collection,
                            const JsonObject& row) {
-    JsonObject out = api.present(collection, collection == kLoans ? DemoLedger::presentLoan(store, row) : row);
+    // One level of relations: the lists read the related records' names and uuids, not theirs.
+    JsonObject out = api.present(collection, collection == kLoans ? DemoLedger::presentLoan(store, row) : row, 1);
     if (collection == kTransfers) endsByUuid(store, out);
     for (const auto& [key, actor] : {std::pair{"user_id", "creator"}, std::pair{"validated_by", "validator"}})
         if (!out.contains(actor))
