@@ -3,6 +3,7 @@
 # Idempotent: when everything is present it only runs dpkg-query and exits.
 #   scripts/deps.sh        what building, testing and running need
 #   scripts/deps.sh fuzz   that, plus clang and its libFuzzer runtime for scripts/fuzz.sh
+#   scripts/deps.sh session  that, plus the OCR that hand-driven sessions of the real program use to find texts
 set -euo pipefail
 
 PACKAGES=(
@@ -45,6 +46,10 @@ PACKAGES=(
 if [ "${1:-}" = "fuzz" ]; then
   # libFuzzer ships with clang's runtime libraries; GCC has no fuzzing engine.
   PACKAGES+=(clang libclang-rt-14-dev)
+fi
+if [ "${1:-}" = "session" ]; then
+  # A session driven by hand under Xvfb finds a label on the screen by its French text.
+  PACKAGES+=(tesseract-ocr tesseract-ocr-fra)
 fi
 
 missing=()
