@@ -18,6 +18,13 @@ using DemoJson::text;
 
 int order(const JsonObject& row) { return int(DemoJson::number(row, "order")); }
 
+QDateTime createdAt(const JsonObject& row) {
+    const QString t = text(row, "created_at").trimmed();
+    QDateTime at = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!at.isValid()) at = QDateTime::fromString(t.left(19), Qt::ISODate);
+    return at;
+}
+
 std::vector<JsonObject> ordered(std::vector<JsonObject> rows) {
     std::stable_sort(rows.begin(), rows.end(), [](const JsonObject& a, const JsonObject& b) {
         return order(a) != order(b) ? order(a) < order(b) : id(a) < id(b);
@@ -82,7 +89,7 @@ DemoResults DemoResults::catalogue(const DemoStore& store, qint64 degreeSchool, 
     return r;
 }
 
-DemoResults DemoResults::of(const DemoStore& store, qint64 classRoomId, qint64 schoolYearId) {
+DemoResults DemoResults::of(const DemoStore& store, qint64 classRoomId, qint64 schoolYearId, Source source) {
     const auto room = store.findById(QStringLiteral("class_rooms"), classRoomId);
     if (!room) return {};
     const qint64 year = schoolYearId ? schoolYearId : id(*room, "school_year_id");
@@ -126,16 +133,26 @@ DemoResults DemoResults::of(const DemoStore& store, qint64 classRoomId, qint64 s
     QHash<qint64, size_t> courseIndex;
     for (size_t c = 0; c < r.courses.size(); ++c) courseIndex.insert(r.courses[c].id, c);
     for (size_t u = 0; u < r.units.size(); ++u) {
-        const Unit& unit = r.units[u];
-        const DemoTeaching::UnitSheet sheet =
-            DemoTeaching::unitSheet(store, unit.exam ? DemoTeaching::Kind::exam : DemoTeaching::Kind::period, *room, unit.id);
+        Unit& unit = r.units[u];
+        const DemoTeaching::Kind kind = unit.exam ? DemoTeaching::Kind::exam : DemoTeaching::Kind::period;
+        DemoTeaching::UnitSheet sheet = DemoTeaching::unitSheet(store, kind, *room, unit.id);
+        if (source == Source::proclaimed)
+            if (const auto proclamation = DemoTeaching::currentProclamation(store, kind, classRoomId, unit.id)) {
+                sheet = DemoTeaching::frozenSheet(std::move(sheet), *proclamation);
+                unit.proclaimed = true;
+            }
         for (const DemoTeaching::CourseSheet& cs : sheet.courses) {
             const auto at = courseIndex.constFind(id(cs.course));
             if (at == courseIndex.cend()) continue;
             Course& course = r.courses[*at];
+            if (unit.proclaimed) course.max[u] = cs.max > 0 ? std::optional<double>(cs.max) : std::nullopt;
             std::vector<DemoTeaching::Evaluation> evaluations = cs.evaluations;
+            // The course workspace's order, which the grading sheet follows: oldest created first,
+            // those without a readable date last.
             std::stable_sort(evaluations.begin(), evaluations.end(), [](const auto& a, const auto& b) {
-                return text(a.row, "date") < text(b.row, "date");
+                const QDateTime x = createdAt(a.row), y = createdAt(b.row);
+                if (!x.isValid() || !y.isValid()) return x.isValid() && !y.isValid();
+                return x < y;
             });
             // Period and exam evaluations are numbered apart: an exam's key is its id negated.
             for (const DemoTeaching::Evaluation& e : evaluations)
@@ -213,6 +230,15 @@ std::optional<int> DemoResults::place(const Student& s, size_t column) const {
     for (const auto& theirs : m_totals[column])
         if (theirs && *theirs > *mine + 1e-9) ++better;
     return better + 1;
+}
+
+bool DemoResults::provisional(const Column& column) const {
+    for (const int u : column.units) {
+        if (units[size_t(u)].proclaimed) continue;
+        for (const Course& c : courses)
+            if (c.counts[size_t(u)]) return true;
+    }
+    return false;
 }
 
 const DemoResults::Student* DemoResults::student(const QString& idOrUuid) const {

@@ -10,6 +10,11 @@
 // there; until then its cells stay empty and its maximum is left out of the totals. A course the
 // class does not take is listed without points and out of the totals; one hidden from the report
 // cards is not listed at all.
+//
+// The report cards read a class's results as proclaimed: a period or exam the class has a current
+// proclamation of is taken from its snapshot (the scores, maxima and evaluations it froze), so a
+// score changed since changes nothing until the class is proclaimed again; the others come from the
+// current scores and are marked provisional.
 #pragma once
 
 #include "core/utils/json.h"
@@ -30,6 +35,7 @@ public:
         bool exam = false;
         int term = 0;  // 0-based
         QString label;  // "P1", "Ex. 1"
+        bool proclaimed = false;  // read from the class's current proclamation
     };
     // The columns of the report card: each unit, each term's total and the year's total.
     struct Column {
@@ -65,8 +71,10 @@ public:
         QHash<qint64, double> scores;                            // evaluation id (as above) -> score
     };
 
-    // The results of `classRoomId` in `schoolYearId` (0: the class's own year).
-    static DemoResults of(const DemoStore& store, qint64 classRoomId, qint64 schoolYearId = 0);
+    enum class Source { live, proclaimed };
+    // The results of `classRoomId` in `schoolYearId` (0: the class's own year): from the current
+    // scores, or as proclaimed where the class has a current proclamation.
+    static DemoResults of(const DemoStore& store, qint64 classRoomId, qint64 schoolYearId = 0, Source source = Source::live);
     // The courses of a level and option with the maxima a section uses, without a class (nothing
     // counts).
     static DemoResults catalogue(const DemoStore& store, qint64 degreeSchoolId, qint64 levelId, qint64 optionId,
@@ -88,6 +96,8 @@ public:
     std::optional<double> percentage(const Student& s, const Column& column) const;
     // 1 for the best total of the class in that column (equal totals share a place).
     std::optional<int> place(const Student& s, size_t column) const;
+    // Some points of the column come from a period or exam not proclaimed yet.
+    bool provisional(const Column& column) const;
 
     const Student* student(const QString& idOrUuid) const;
     int unitOf(qint64 id, bool exam) const;  // -1 when none

@@ -88,9 +88,13 @@ DemoPdf::Part reportCard(const DemoStore& store, const DemoResults& r, const Dem
 
     QList<PdfTableColumn> columns{DemoPdf::column(150)};
     PdfTableRow header{QStringLiteral("Cours")};
+    // A column with points of a period or exam not proclaimed yet is marked, and said so under the table.
+    bool provisional = false;
     for (const DemoResults::Column& c : r.columns) {
         columns << DemoPdf::column(0, Qt::AlignHCenter);
-        header << PdfTableCell(c.label);
+        const bool marked = r.provisional(c);
+        provisional = provisional || marked;
+        header << PdfTableCell(marked ? c.label + u'*' : c.label);
     }
     // Courses of equal maxima are grouped under their "Maxima" row, the smaller maxima first; the
     // courses the class does not take come last, with a dash in every column.
@@ -147,6 +151,9 @@ DemoPdf::Part reportCard(const DemoStore& store, const DemoResults& r, const Dem
         return place ? QStringLiteral("%1/%2").arg(DemoPdf::rank(*place)).arg(r.students.size()) : QString();
     });
     part.body.push_back(DemoPdf::table(columns, header, rows, 8));
+    if (provisional)
+        part.body.push_back(DemoPdf::paragraph(
+            QStringLiteral("* Non encore proclamé : points provisoires, établis sur les cotes actuelles."), 8, false));
 
     const DemoResults::Column& year = r.columns.back();
     if (const auto percent = r.percentage(s, year)) {
@@ -283,18 +290,18 @@ void registerDocuments(DemoApi& api) {
     api.on("GET", QStringLiteral("/students/*/bulletin/pdf"), [&store](const DemoRequest& req) {
         const auto s = store.find(QStringLiteral("students"), req.param(0));
         if (!s) return DemoApi::notFound(QStringLiteral("Élève introuvable"));
-        const DemoResults r = DemoResults::of(store, classOfStudent(store, *s));
+        const DemoResults r = DemoResults::of(store, classOfStudent(store, *s), 0, DemoResults::Source::proclaimed);
         if (!r.student(text(*s, "uuid"))) return DemoApi::notFound(QStringLiteral("L'élève n'est inscrit dans aucune classe cette année."));
         return DemoApi::pdf(reportCards(store, r, {text(*s, "uuid")}), QStringLiteral("bulletin.pdf"));
     });
-    // A class's report cards: one per student asked, in the order asked. The assembly keeps the
+    // A class's report cards: one per student asked, in the order asked, as the class was proclaimed. The assembly keeps the
     // students of each part under a token until the finishing request asks for the document.
     api.on("POST", QStringLiteral("/class-rooms/*/bulletins/pdf"), [&store](const DemoRequest& req) {
         const auto room = store.find(QStringLiteral("class_rooms"), req.param(0));
         if (!room) return DemoApi::notFound(QStringLiteral("Classe introuvable"));
         const QStringList ids = idsIn(req, "student_ids");
         if (ids.isEmpty()) return missingSelection("student_ids", QStringLiteral("Sélectionnez au moins un élève."));
-        return DemoApi::pdf(reportCards(store, DemoResults::of(store, id(*room)), ids), QStringLiteral("bulletins.pdf"));
+        return DemoApi::pdf(reportCards(store, DemoResults::of(store, id(*room), 0, DemoResults::Source::proclaimed), ids), QStringLiteral("bulletins.pdf"));
     });
     struct Assemblies {
         std::mutex lock;
@@ -323,7 +330,7 @@ void registerDocuments(DemoApi& api) {
             ids = assemblies.idsByToken.take(req.field("token"));
         }
         if (ids.isEmpty()) return DemoApi::notFound(QStringLiteral("Assemblage introuvable"));
-        return DemoApi::pdf(reportCards(store, DemoResults::of(store, id(*room)), ids), QStringLiteral("bulletins.pdf"));
+        return DemoApi::pdf(reportCards(store, DemoResults::of(store, id(*room), 0, DemoResults::Source::proclaimed), ids), QStringLiteral("bulletins.pdf"));
     });
 
     // --- maxima of a level and option ------------------------------------------------------------

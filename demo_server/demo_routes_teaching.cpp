@@ -614,6 +614,9 @@ void registerTeaching(DemoApi& api) {
                row["proclaimed_at"] = str(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
                row["students_count"] = data.at("students_count");
                row["scores_snapshot"] = data.at("scores_snapshot");
+               // The maxima and evaluations too: the report cards read the class's results as proclaimed.
+               row["sheet_snapshot"] = DemoTeaching::sheetSnapshot(
+                   DemoTeaching::unitSheet(store, target->kind, target->room, target->unit));
                JsonObject put;
                store.batch([&](DemoStore::Batch& batch) {
                    for (const qint64 id : former)
@@ -623,6 +626,7 @@ void registerTeaching(DemoApi& api) {
                });
                JsonObject shown = api.present(QStringLiteral("proclamations"), put);
                shown.erase("scores_snapshot");
+               shown.erase("sheet_snapshot");
                return DemoApi::created(shown, QStringLiteral("Proclamation enregistrée"));
            });
     api.relate(QStringLiteral("proclamations"), {{"class_room_id", "class_room", "class_rooms"},
@@ -636,6 +640,7 @@ void registerTeaching(DemoApi& api) {
                               [&api, &collection](const JsonObject& row) {
                                   JsonObject shown = api.present(collection, row);
                                   shown.erase("scores_snapshot");
+                                  shown.erase("sheet_snapshot");
                                   return shown;
                               });
     });

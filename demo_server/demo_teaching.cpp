@@ -218,4 +218,70 @@ JsonObject scoresSnapshot(const UnitSheet& sheet) {
     return out;
 }
 
+JsonArray sheetSnapshot(const UnitSheet& sheet) {
+    JsonArray out;
+    for (const CourseSheet& c : sheet.courses) {
+        JsonArray evaluations;
+        for (const Evaluation& e : c.evaluations) {
+            JsonObject kept{{"id", e.id}, {"max", e.max}};
+            for (const char* key : {"title", "date", "created_at"})
+                if (const Json* v = e.row.if_contains(key)) kept[key] = *v;
+            evaluations.push_back(std::move(kept));
+        }
+        out.push_back(JsonObject{{"course_id", DemoJson::id(c.course)}, {"max", c.max}, {"evaluations", evaluations}});
+    }
+    return out;
+}
+
+std::optional<JsonObject> currentProclamation(const DemoStore& store, Kind kind, qint64 room, qint64 unit) {
+    const QString type = kind == Kind::exam ? QStringLiteral("exam") : QStringLiteral("period");
+    const char* unitKey = keys(kind).unitKey;
+    const auto held = store.select(QStringLiteral("proclamations"), [&](const JsonObject& p) {
+        return DemoJson::id(p, "class_room_id") == room && DemoJson::text(p, "target_type") == type &&
+               DemoJson::id(p, unitKey) == unit && p.if_contains("is_current") && p.at("is_current") == true;
+    });
+    if (held.empty()) return std::nullopt;
+    return held.back();
+}
+
+UnitSheet frozenSheet(UnitSheet live, const JsonObject& proclamation) {
+    UnitSheet out;
+    QSet<qint64> scored;
+    if (const Json* kept = proclamation.if_contains("scores_snapshot"); kept && kept->is_object())
+        for (const auto& entry : kept->get_object()) {
+            const QString key = QString::fromStdString(std::string(entry.key()));
+            const qint64 evaluation = key.section(u':', 0, 0).toLongLong(), student = key.section(u':', 1, 1).toLongLong();
+            if (!evaluation || !student) continue;
+            out.scores.insert({evaluation, student}, DemoJson::number(kept->get_object(), std::string(entry.key()).c_str()));
+            scored.insert(evaluation);
+        }
+    QHash<qint64, const JsonObject*> keptCourses;
+    const Json* sheet = proclamation.if_contains("sheet_snapshot");
+    const bool whole = sheet && sheet->is_array();
+    if (whole)
+        for (const Json& c : sheet->get_array())
+            if (const JsonObject* o = c.if_object()) keptCourses.insert(DemoJson::id(*o, "course_id"), o);
+    for (CourseSheet& c : live.courses) {
+        const qint64 course = DemoJson::id(c.course);
+        if (whole) {
+            // A course the proclamation did not hold (taken up since) has nothing proclaimed.
+            const JsonObject* kept = keptCourses.value(course);
+            c.max = kept ? DemoJson::number(*kept, "max") : 0;
+            c.evaluations.clear();
+            if (const Json* list = kept ? kept->if_contains("evaluations") : nullptr; list && list->is_array())
+                for (const Json& e : list->get_array())
+                    if (const JsonObject* o = e.if_object())
+                        c.evaluations.push_back({DemoJson::id(*o), *o, DemoJson::number(*o, "max")});
+        } else {
+            std::erase_if(c.evaluations, [&](const Evaluation& e) { return !scored.contains(e.id); });
+        }
+        for (const Evaluation& e : c.evaluations) out.courseOfEvaluation.insert(e.id, course);
+        out.courses.push_back(std::move(c));
+    }
+    // Only the scores of the evaluations kept: those of a course left out since do not count.
+    for (auto it = out.scores.begin(); it != out.scores.end();)
+        it = out.courseOfEvaluation.contains(it.key().first) ? std::next(it) : out.scores.erase(it);
+    return out;
+}
+
 }  // namespace DemoTeaching

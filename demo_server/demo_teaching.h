@@ -95,5 +95,15 @@ JsonArray studentTerms(const DemoStore& store, const JsonObject& student);
 
 // The scores of a sheet as a proclamation keeps them: "<evaluation>:<student>" -> score.
 JsonObject scoresSnapshot(const UnitSheet& sheet);
+// What a proclamation keeps of a sheet beside its scores: each course with its maximum and its
+// evaluations (id, title, maximum, date).
+JsonArray sheetSnapshot(const UnitSheet& sheet);
+
+// The current proclamation of a class for one period or exam; none while it was never proclaimed.
+std::optional<JsonObject> currentProclamation(const DemoStore& store, Kind kind, qint64 room, qint64 unit);
+// `live` as `proclamation` froze it: the scores it kept, and the courses' maxima and evaluations it
+// kept. A proclamation that kept only its scores (as the seeded ones) is read with the current
+// maxima and the evaluations it scored.
+UnitSheet frozenSheet(UnitSheet live, const JsonObject& proclamation);
 
 }  // namespace DemoTeaching

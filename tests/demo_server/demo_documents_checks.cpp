@@ -276,6 +276,76 @@ TEST_F(DemoDocumentsTest, ReportCard_AddsUpAsTheStudentsGrades_WithoutTheHiddenC
     EXPECT_TRUE(pdf.text.contains(printed(total / maxima * 100) + u'%')) << printed(total / maxima * 100).toStdString();
 }
 
+// The report card reads the first period as the class was proclaimed: a score changed since
+// changes nothing on it until the class is proclaimed again; the second period, not proclaimed,
+// follows the scores and is marked provisional.
+TEST_F(DemoDocumentsTest, ReportCard_AfterAScoreChangedSinceTheProclamation_StaysAsProclaimed_UntilProclaimedAgain) {
+    // given a class whose first period is proclaimed (the seed) and one student's card
+    const JsonObject room = firstClass();
+    const JsonObject student = studentsOf(id(room)).front();
+    const auto degree = id(*store().findById(QStringLiteral("degree_schools"), id(room, "degree_school_id")), "degree_id");
+    const auto periods = rows("periods", [&](const JsonObject& p) { return id(p, "degree_id") == degree; });
+    const auto inPeriod = [&](qint64 period) {
+        return rows("period_evaluations", [&](const JsonObject& e) {
+            return id(e, "class_room_id") == id(room) && id(e, "period_id") == period;
+        }).front();
+    };
+    const JsonObject first = inPeriod(id(periods[0])), second = inPeriod(id(periods[1]));
+    const auto course = *store().findById(QStringLiteral("courses"), id(first, "course_id"));
+    const double max = number(first, "max");
+    const double p1 = scoreOf(id(student), id(room), id(course), "period_evaluations", "period_id", id(periods[0]),
+                              "period_evaluation_scores", "period_evaluation_id");
+    const double p2 = scoreOf(id(student), id(room), id(course), "period_evaluations", "period_id", id(periods[1]),
+                              "period_evaluation_scores", "period_evaluation_id");
+    ASSERT_GE(p1, 0);
+    const double changed = p1 == max ? max - 1 : max;  // another score, still valid
+    const std::string path = "/class-rooms/" + text(room, "uuid").toStdString() + "/bulletins/pdf";
+    const std::string asked = R"({"student_ids":[")" + text(student, "uuid").toStdString() + R"("]})";
+    const QString before = document("POST", path, asked).text;
+    const QString rowBefore = squeezed(text(course, "title")) + printed(p1) + printed(p2);
+    ASSERT_TRUE(before.contains(rowBefore)) << rowBefore.toStdString() << "\n" << before.toStdString();
+    // the periods not proclaimed are marked, the proclaimed one is not
+    EXPECT_TRUE(before.contains(QStringLiteral("P1P2*"))) << before.toStdString();
+    EXPECT_TRUE(before.contains(squeezed(QStringLiteral("* Non encore proclamé : points provisoires"))));
+
+    // when the student's first-period score is changed without proclaiming
+    const auto score = [&](const JsonObject& evaluation, double value) {
+        const Answer a = ask("POST", "/period-evaluation-scores/bulk",
+                             R"({"scores":[{"period_evaluation_id":")" + text(evaluation, "uuid").toStdString() +
+                                 R"(","student_id":")" + text(student, "uuid").toStdString() + R"(","score":)" +
+                                 QString::number(value).toStdString() + "}]}");
+        ASSERT_LT(a.status, 300) << a.raw.toStdString();
+    };
+    score(first, changed);
+
+    // then the card is the same document as before
+    EXPECT_EQ(document("POST", path, asked).text, before);
+
+    // and a change in the second period, which is not proclaimed, shows at once
+    const double secondChanged = p2 == max ? max - 1 : max;
+    score(second, secondChanged);
+    const QString afterSecond = document("POST", path, asked).text;
+    EXPECT_TRUE(afterSecond.contains(squeezed(text(course, "title")) + printed(p1) + printed(secondChanged)))
+        << afterSecond.toStdString();
+
+    // proclaimed again, the first period takes the changed score
+    const Answer proclaimed =
+        ask("POST", "/proclamations/proclaim",
+            R"({"class_room_id":")" + text(room, "uuid").toStdString() + R"(","target_type":"period","period_id":")" +
+                text(periods[0], "uuid").toStdString() + R"("})");
+    ASSERT_EQ(proclaimed.status, 201) << proclaimed.raw.toStdString();
+    EXPECT_FALSE(proclaimed.body.at("data").as_object().contains("sheet_snapshot"));
+    const QString afterProclaiming = document("POST", path, asked).text;
+    EXPECT_TRUE(afterProclaiming.contains(squeezed(text(course, "title")) + printed(changed) + printed(secondChanged)))
+        << afterProclaiming.toStdString();
+
+    // and a maximum changed since that proclamation does not move it either
+    store().insert(QStringLiteral("max_periods"), JsonObject{{"course_id", id(course)}, {"period_id", id(periods[0])},
+                                                             {"degree_school_id", id(room, "degree_school_id")},
+                                                             {"max", 3 * number(course, "max")}});
+    EXPECT_EQ(document("POST", path, asked).text, afterProclaiming);
+}
+
 TEST_F(DemoDocumentsTest, ClassReportCards_OnePagePerStudentAsked_InTheOrderAsked) {
     const JsonObject room = firstClass();
     const std::vector<JsonObject> students = studentsOf(id(room));
@@ -330,6 +400,28 @@ TEST_F(DemoDocumentsTest, GradingSheet_OfAPeriod_ListsTheClassWithEachScoreAndTh
         const QString row = nameOf(s) + text(s, "registration_number") + printed(score) + printed(score);
         EXPECT_TRUE(pdf.text.contains(row)) << row.toStdString();
     }
+}
+
+// The sheet's evaluation columns stand in the course workspace's order: the oldest created first,
+// whatever their dates say (a test the app adds carries no date of its own).
+TEST_F(DemoDocumentsTest, GradingSheet_PutsTheEvaluationsInTheScreensOrder_OldestCreatedFirst) {
+    const JsonObject room = firstClass();
+    const JsonObject seeded = rows("period_evaluations", [&](const JsonObject& e) { return id(e, "class_room_id") == id(room); }).front();
+    const auto course = *store().findById(QStringLiteral("courses"), id(seeded, "course_id"));
+    const auto max = *store().findById(QStringLiteral("max_periods"), id(seeded, "max_period_id"));
+    const auto year = rows("school_years", [](const JsonObject& y) { return y.at("is_current") == true; }).front();
+    JsonObject added = seeded;
+    for (const char* key : {"id", "uuid", "created_at", "updated_at", "date"}) added.erase(key);
+    added["title"] = "Devoir 1";
+    store().insert(QStringLiteral("period_evaluations"), added);
+    const ReadPdf pdf = document("GET", "/courses/" + text(course, "uuid").toStdString() + "/grading-sheet/pdf?class_room_id=" +
+                                            text(room, "uuid").toStdString() + "&school_year_id=" + text(year, "uuid").toStdString() +
+                                            "&max_period_id=" + text(max, "uuid").toStdString());
+    const qsizetype older = pdf.text.indexOf(squeezed(text(seeded, "title")));
+    const qsizetype newer = pdf.text.indexOf(QStringLiteral("Devoir1"));
+    ASSERT_GE(older, 0) << pdf.text.toStdString();
+    ASSERT_GE(newer, 0) << pdf.text.toStdString();
+    EXPECT_LT(older, newer) << pdf.text.toStdString();
 }
 
 TEST_F(DemoDocumentsTest, Timetables_OneSheetPerClassOrTeacher_AndTheInstitutionInThePaperSizeAsked) {
