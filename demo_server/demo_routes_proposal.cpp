@@ -1,10 +1,10 @@
 // The timetable planner's routes: the scope's proposal (its saved slots, or lessons placed by a
-// simple greedy placer), the analysis of the planner's drafts (teachers in two classes at once),
+// placer below), the analysis of the planner's drafts (teachers in two classes at once),
 // the bulk save of whole class timetables, the application of proposed availabilities, and the
-// generation job, whose one solution is placed by the same greedy placer. The placer never puts
-// a teacher in two classes at one day and hour, keeps to the section's days and teaching hours and
-// to the teachers' stored weeks; a lesson it cannot place is left out and shows as missing in its
-// class's counts.
+// generation job, whose one solution is placed by the same placer. The placer never puts a
+// teacher in two classes at one day and hour, keeps to the section's days and teaching hours and
+// to the teachers' stored weeks, and gives a class all its lessons whenever its free cells allow
+// it; a lesson it cannot place is left out and shows as missing in its class's counts.
 #include "demo_server/demo_api.h"
 #include "demo_server/demo_routes.h"
 
@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace DemoRoutes {
 
@@ -156,10 +157,13 @@ public:
         return savedLessons([&](qint64 room) { return section.contains(room) && !placed.contains(room); });
     }
 
-    // Places the lessons of `toPlace` around `fixed` (lessons that stay): lesson i of a course tries
-    // day (i + course rank) first, then the next days, each day from its first teaching hour; a
-    // cell is taken when the class has a lesson there, its teacher teaches elsewhere then (outside
-    // a common-core group of theirs) or is not available.
+    // Places the lessons of `toPlace` around `fixed` (lessons that stay), class by class. A cell
+    // suits a lesson when the class is free there, its teacher teaches nowhere else then (outside
+    // a common-core group of theirs) and is available. Lesson i of a course prefers day
+    // (i + course rank), then the next days, each from its first teaching hour; when a lesson finds
+    // no cell left, lessons placed before it move to other cells that suit them (an augmenting
+    // path), so a class gets all its lessons whenever its cells allow it: a course is never left
+    // short while its teacher is free at an hour another course of the class could leave.
     std::vector<Lesson> place(const QList<qint64>& toPlace, const std::vector<Lesson>& fixed) const {
         QSet<QString> classBusy, teacherBusy;
         const auto mark = [&](const Lesson& l) {
@@ -170,7 +174,15 @@ public:
         for (const Lesson& l : fixed) mark(l);
         std::vector<Lesson> out;
         if (days.empty()) return out;
+        std::vector<qint64> teachingHours;
+        for (const JsonObject& h : hours)
+            if (!isBreak(h)) teachingHours.push_back(DemoJson::id(h));
         for (const qint64 room : toPlace) {
+            struct Wanted {
+                qint64 course = 0;
+                std::vector<std::pair<qint64, qint64>> cells;  // (day, hour) that suit it, preferred first
+            };
+            std::vector<Wanted> wanted;
             int rank = 0;
             for (const Need& n : needs) {
                 if (n.room != room) continue;
@@ -178,22 +190,48 @@ public:
                 if (!n.teacher) continue;
                 const auto open = availability.constFind(n.teacher);
                 for (int i = 0; i < n.lessons; ++i) {
-                    bool placed = false;
-                    for (size_t d = 0; d < days.size() && !placed; ++d) {
+                    Wanted w{n.course, {}};
+                    for (size_t d = 0; d < days.size(); ++d) {
                         const qint64 day = DemoJson::id(days[(size_t(i + rank) + d) % days.size()]);
-                        for (const JsonObject& h : hours) {
-                            if (isBreak(h)) continue;
-                            const Lesson l{room, n.course, day, DemoJson::id(h)};
-                            if (classBusy.contains(QString::number(room) + u'@' + cell(day, l.hour))) continue;
-                            if (teacherBusy.contains(QString::number(n.teacher) + u'@' + cell(day, l.hour))) continue;
-                            if (open != availability.cend() && !open->contains(cell(day, l.hour))) continue;
-                            mark(l);
-                            out.push_back(l);
-                            placed = true;
-                            break;
+                        for (const qint64 hour : teachingHours) {
+                            if (classBusy.contains(QString::number(room) + u'@' + cell(day, hour))) continue;
+                            if (teacherBusy.contains(QString::number(n.teacher) + u'@' + cell(day, hour))) continue;
+                            if (open != availability.cend() && !open->contains(cell(day, hour))) continue;
+                            w.cells.emplace_back(day, hour);
                         }
                     }
+                    wanted.push_back(std::move(w));
                 }
+            }
+            // One lesson per cell of the class: each lesson in turn takes a free cell that suits
+            // it, or one whose lesson can move on to another (Kuhn's augmenting paths).
+            QHash<QString, int> lessonAt;  // "day|hour" -> index in `wanted`
+            std::vector<QString> cellOf(wanted.size());
+            QSet<QString> seen;
+            const std::function<bool(int)> settle = [&](int l) {
+                for (const auto& [day, hour] : wanted[size_t(l)].cells) {
+                    const QString at = cell(day, hour);
+                    if (seen.contains(at)) continue;
+                    seen.insert(at);
+                    const auto holder = lessonAt.constFind(at);
+                    if (holder == lessonAt.cend() || settle(*holder)) {
+                        lessonAt.insert(at, l);
+                        cellOf[size_t(l)] = at;
+                        return true;
+                    }
+                }
+                return false;
+            };
+            for (int l = 0; l < int(wanted.size()); ++l) {
+                seen.clear();
+                settle(l);
+            }
+            for (size_t l = 0; l < wanted.size(); ++l) {
+                if (cellOf[l].isEmpty()) continue;  // no cell suits it: missing in the class's counts
+                const Lesson placed{room, wanted[l].course, cellOf[l].section(u'|', 0, 0).toLongLong(),
+                                    cellOf[l].section(u'|', 1, 1).toLongLong()};
+                mark(placed);
+                out.push_back(placed);
             }
         }
         return out;

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <map>
@@ -799,6 +800,54 @@ TEST_F(DemoPlannerTest, BulkSync_ReplacesTheClassGrid_ReadBackByTheProposal_AndA
                                                                         {"class_room_id", uuidOf(room).c_str()}, {"schedules", JsonArray{wrong}}}}}});
     EXPECT_EQ(refused.status, 422);
     EXPECT_EQ(countSaved(), 2);
+}
+
+// "Résoudre" regenerates one class around the others' saved lessons. Every seeded class can have
+// all its weekly hours there (its teachers are free at enough of its hours; no rule of the school
+// forbids it): the solution is valid and places each course as many times as its weekly hours,
+// its teachers never in two classes at once. A first-come placement left "Mathématiques 1/5 h" in
+// "2e Commerciale", its teacher's only free hours taken by other courses of the class.
+TEST_F(DemoPlannerTest, GenerationOfOneClass_AroundTheOthers_PlacesEveryWeeklyHourOfEveryCourse) {
+    DemoStore& store = m_server->store();
+    const auto number = [](const JsonObject& row, const char* key) { return row.at(key).to_number<qint64>(); };
+    for (const JsonObject& room : store.select(QStringLiteral("class_rooms"))) {
+        const auto ds = store.findById(QStringLiteral("degree_schools"), number(room, "degree_school_id"));
+        ASSERT_TRUE(ds);
+        const std::string where = uuidOf(*ds);
+        const std::string title = JsonValue::toQString(room.at("title").as_string()).toStdString();
+        const Answer started =
+            call("POST", "/timetables/generate",
+                 JsonText::toBytes(Json(JsonObject{{"degree_school_id", where.c_str()},
+                                                   {"regenerate_class_ids", JsonArray{uuidOf(room).c_str()}}}))
+                     .toStdString(),
+                 token, where);
+        ASSERT_EQ(started.status, 201) << title << started.raw.toStdString();
+        const std::string id = textOf(data(started).at("generation_id"));
+        ASSERT_EQ(call("GET", "/timetables/generations/" + id, {}, token, where).status, 200);
+        const Answer solutions = call("GET", "/timetables/generations/" + id + "/solutions", {}, token, where);
+        const JsonObject& solution = data(solutions).at("solutions").as_array().at(0).as_object();
+        EXPECT_EQ(solution.at("valid"), true) << title;
+        // each course of the class as many times as its weekly hours
+        std::map<std::string, int> placed;
+        const JsonArray& placements = solution.at("placements_by_class").at(uuidOf(room)).as_array();
+        for (const Json& p : placements) ++placed[textOf(p.at("course_id"))];
+        for (const JsonObject& course : store.select(QStringLiteral("courses"), [&](const JsonObject& c) {
+                 return number(c, "level_id") == number(room, "level_id") && number(c, "option_id") == number(room, "option_id");
+             }))
+            EXPECT_EQ(placed[uuidOf(course)], int(std::lround(course.at("weekly_hours").to_number<double>())))
+                << title << " : " << JsonValue::toQString(course.at("title").as_string()).toStdString();
+        // and never where its teacher teaches another class
+        const Answer others = call("POST", "/schedules/proposal",
+                                   JsonText::toBytes(Json(JsonObject{{"degree_school_id", where.c_str()}, {"load_only", true}}))
+                                       .toStdString(),
+                                   token, where);
+        const JsonObject& seen = data(others);
+        std::map<std::string, const JsonArray*> byClass;
+        for (const Json& c : seen.at("classes").as_array())
+            if (textOf(c.at("class_room_id")) != uuidOf(room)) byClass[textOf(c.at("class_room_id"))] = &c.at("placements").as_array();
+        byClass[uuidOf(room)] = &placements;
+        EXPECT_TRUE(clashes(teachers(seen), byClass).empty()) << title;
+    }
 }
 
 TEST_F(DemoPlannerTest, Generation_DoneAtTheFirstLook_ItsSolutionPlacesLessonsWithoutClash) {
