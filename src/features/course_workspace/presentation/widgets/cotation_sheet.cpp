@@ -2,6 +2,7 @@
 
 #include "features/course_workspace/presentation/state/course_workspace_state.h"
 #include "features/course_workspace/presentation/widgets/score_grid_model.h"
+#include "features/course_workspace/presentation/widgets/score_grid_view.h"
 #include "features/courses/data/datasources/courses_remote_datasource.h"
 #include "features/evaluations/data/datasources/evaluation_scores_local_first_datasource.h"
 
@@ -139,7 +140,7 @@ CotationSheet::CotationSheet(CourseWorkspaceState* state, bool isExam, QWidget* 
     gridColumn->setSpacing(0);
     auto* band = plain(QStringLiteral("cotationBand"), QStringLiteral("EVALUATION"), gridPage, true);
     gridColumn->addWidget(band);
-    m_grid = new QTableView(gridPage);
+    m_grid = new ScoreGridView(gridPage);
     m_grid->setObjectName(QStringLiteral("cotationGrid"));
     m_model = new ScoreGridModel(state, isExam, m_grid);
     m_grid->setModel(m_model);
@@ -155,22 +156,6 @@ CotationSheet::CotationSheet(CourseWorkspaceState* state, bool isExam, QWidget* 
     gridColumn->addWidget(m_grid, 1);
     m_stack->addWidget(gridPage);
     root->addWidget(m_stack, 1);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        m_grid->setColumnWidth(0, ScoreGridModel::kNumberWidth);
-        m_grid->setColumnWidth(1, ScoreGridModel::kNameWidth);
-        // An evaluation's title stands whole when it takes no more than two score widths.
-        for (int c = 2; c < m_model->columnCount(); ++c) {
-            const QModelIndex heading = m_model->index(0, c);
-            const QVariant font = heading.data(Qt::FontRole);
-            const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : m_grid->font());
-            int wanted = 0;
-            for (const QString& line : heading.data().toString().split(u'\n'))
-                wanted = std::max(wanted, metrics.horizontalAdvance(line) + 16);
-            m_grid->setColumnWidth(c, std::clamp(wanted, int(ScoreGridModel::kScoreWidth),
-                                                 2 * int(ScoreGridModel::kScoreWidth)));
-        }
-        m_grid->setRowHeight(0, 48);
-    });
 }
 
 void CotationSheet::setSpec(CotationSheetSpec spec) {

@@ -1,11 +1,13 @@
 #include "features/course_workspace/presentation/widgets/score_grid_model.h"
 
 #include "features/course_workspace/presentation/state/course_workspace_state.h"
+#include "features/course_workspace/presentation/widgets/score_grid_view.h"
 
 #include "core/theme/app_theme.h"
 #include "core/theme/font_scale.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -220,27 +222,87 @@ Qt::ItemFlags ScoreGridModel::flags(const QModelIndex& index) const {
     return f;
 }
 
+ScoreCellEditor::ScoreCellEditor(QWidget* parent) : QLineEdit(parent) {
+    setObjectName(QStringLiteral("scoreCellEditor"));
+    setAlignment(Qt::AlignCenter);
+    setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+}
+
+void ScoreCellEditor::setErrorText(const QString& text) {
+    if (text == m_error) return;
+    m_error = text;
+    // The error line takes the bottom of the cell; the text stays above it.
+    setTextMargins(0, 0, 0, m_error.isEmpty() ? 0 : 11);
+    setToolTip(m_error);
+    setProperty("invalid", !m_error.isEmpty());
+    setStyleSheet(m_error.isEmpty() ? QString() : QStringLiteral("QLineEdit{border:1.5px solid #dc2626;}"));
+    update();
+}
+
+void ScoreCellEditor::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    if (m_error.isEmpty()) return;
+    QPainter painter(this);
+    QFont small = font();
+    small.setPointSizeF(8);
+    painter.setFont(small);
+    painter.setPen(kFailing);
+    QRect line = rect().adjusted(2, 0, -2, -2);
+    line.setTop(line.bottom() - QFontMetrics(small).height());
+    painter.drawText(line, Qt::AlignHCenter | Qt::AlignBottom, m_error);
+}
+
 QWidget* ScoreCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
-    auto* editor = new QLineEdit(parent);
-    editor->setObjectName(QStringLiteral("scoreCellEditor"));
-    editor->setAlignment(Qt::AlignCenter);
-    editor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    auto* editor = new ScoreCellEditor(parent);
     const QPersistentModelIndex cell(index);
     auto* model = const_cast<QAbstractItemModel*>(index.model());
-    connect(editor, &QLineEdit::textEdited, editor, [model, cell, editor](const QString& text) {
+    const auto showError = [cell, editor] {
+        if (cell.isValid()) editor->setErrorText(cell.data(ScoreGridModel::ErrorTextRole).toString());
+    };
+    connect(editor, &QLineEdit::textEdited, editor, [model, cell, showError](const QString& text) {
         if (!cell.isValid()) return;
         model->setData(cell, text);
-        const QVariant error = cell.data(ScoreGridModel::ErrorTextRole);
-        editor->setToolTip(error.toString());
-        editor->setProperty("invalid", error.isValid());
-        editor->setStyleSheet(error.isValid() ? QStringLiteral("QLineEdit{border:1.5px solid #dc2626;}") : QString());
+        showError();
     });
+    // A cell opened on an invalid text says so at once.
+    connect(editor, &QLineEdit::textChanged, editor, showError);
     return editor;
+}
+
+bool ScoreCellDelegate::eventFilter(QObject* object, QEvent* event) {
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        std::optional<ScoreGridView::Step> step;
+        switch (key->key()) {
+            case Qt::Key_Tab:
+                step = key->modifiers().testFlag(Qt::ShiftModifier) ? ScoreGridView::Step::previous : ScoreGridView::Step::next;
+                break;
+            case Qt::Key_Backtab:
+                step = ScoreGridView::Step::previous;
+                break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                step = key->modifiers().testFlag(Qt::ShiftModifier) ? ScoreGridView::Step::up : ScoreGridView::Step::down;
+                break;
+            default:
+                break;
+        }
+        if (step) {
+            emit commitData(editor);
+            auto* view = qobject_cast<ScoreGridView*>(parent());
+            // At the last score the cell closes; the grid keeps the focus.
+            if (!view || !view->moveToScore(*step)) emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void ScoreCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (line && line->text() != index.data(Qt::EditRole).toString()) line->setText(index.data(Qt::EditRole).toString());
+    if (auto* cell = qobject_cast<ScoreCellEditor*>(editor)) cell->setErrorText(index.data(ScoreGridModel::ErrorTextRole).toString());
 }
 
 void ScoreCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {

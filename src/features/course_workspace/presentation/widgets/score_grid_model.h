@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QLineEdit>
 #include <QList>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -59,8 +60,24 @@ private:
     QHash<QString, QPair<int, int>> m_cellOfKey;
 };
 
-// Score cells: a centred line edit that never blocks typing; each change reaches the model at once
-// so the cell's short error text and colours follow the text live.
+// The editor of a score cell: a centred line edit that never blocks typing and shows the cell's
+// short error ("≤ 20", "≥ 0", "Nombre") under the text while it is typed, not once it is left.
+class ScoreCellEditor : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit ScoreCellEditor(QWidget* parent = nullptr);
+    void setErrorText(const QString& text);
+    QString errorText() const { return m_error; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_error;
+};
+
+// Score cells: each change reaches the model at once, so the short error text and colours follow
+// the text live. Tab and Enter in a cell go on to the next score (see ScoreGridView).
 class ScoreCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -69,4 +86,7 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 };
