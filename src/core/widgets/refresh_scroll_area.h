@@ -1,8 +1,8 @@
-// A vertical scroll view whose content the user can refresh by pulling it down: a wheel or
-// touchpad pull past the top, a mouse drag down from the top, or F5. A spinner shows at the top
-// until the refresh action has finished; a pull while one runs is ignored, and one wheel gesture
-// refreshes once at most. The content fills the
-// width and never scrolls sideways.
+// A vertical scroll view whose content the user can refresh by pulling it down: a touchpad pull
+// past the top (never a mouse wheel, see WheelPull), a drag down from the top, or F5. A spinner
+// shows at the top until the refresh action has finished; a pull while one runs is ignored, and
+// one touchpad gesture refreshes once at most. The content fills the width and never scrolls
+// sideways.
 #pragma once
 
 #include "core/widgets/wheel_pull.h"
@@ -28,7 +28,7 @@ public:
     bool isRefreshing() const { return m_refreshing; }
     CircularSpinner* indicator() const { return m_indicator; }
 
-    // How far a pull must go: wheel units past the top (120 per notch) and pixels of a drag.
+    // How far a pull must go: touchpad units past the top (two per pixel) and pixels of a drag.
     static constexpr int kWheelThreshold = WheelPull::kThreshold;
     static constexpr int kDragThreshold = 80;
 

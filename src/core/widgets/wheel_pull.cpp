@@ -1,6 +1,7 @@
 #include "core/widgets/wheel_pull.h"
 
 #include <QDateTime>
+#include <QInputDevice>
 #include <QWheelEvent>
 
 namespace {
@@ -8,11 +9,29 @@ namespace {
 constexpr qint64 kPauseMs = 400;
 }  // namespace
 
+bool WheelPull::fromTouch(const QWheelEvent& event) {
+    if (event.phase() == Qt::ScrollMomentum) return false;  // the fingers have left
+    if (const QInputDevice* device = event.device()) {
+        const QInputDevice::DeviceType type = device->type();
+        if (type == QInputDevice::DeviceType::TouchPad || type == QInputDevice::DeviceType::TouchScreen) return true;
+        if (type == QInputDevice::DeviceType::Mouse && event.phase() == Qt::NoScrollPhase && event.pixelDelta().isNull())
+            return false;
+    }
+    // Platforms that name no device: a touchpad gives pixels or the phases of its gesture.
+    return event.phase() != Qt::NoScrollPhase || !event.pixelDelta().isNull();
+}
+
 bool WheelPull::pulled(const QWheelEvent& event, bool atTop) {
+    if (!fromTouch(event)) {
+        // A mouse notch ends any gesture: what follows starts afresh.
+        m_pull = 0;
+        m_lastMs = 0;
+        return false;
+    }
     // A touchpad gives pixels, about half a wheel unit each.
     const int dy = event.pixelDelta().isNull() ? event.angleDelta().y() : event.pixelDelta().y() * 2;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - m_lastMs > kPauseMs) {
+    if (event.phase() == Qt::ScrollBegin || now - m_lastMs > kPauseMs) {
         m_pull = 0;
         m_fromTop = atTop;
         m_spent = false;

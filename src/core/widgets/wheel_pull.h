@@ -1,6 +1,8 @@
-// Pulling a list down past its top with the wheel or the touchpad, to refresh it. Wheel steps
-// closer than a pause are one gesture; a gesture pulls only when it began at the top (a user
-// scrolling up to the top, or on after a refresh, is not pulling) and once at most.
+// Pulling a list down past its top with two fingers on a touchpad, to refresh it. A mouse wheel
+// never pulls: its notches scroll, and one that reaches the top (or turns there) is a user
+// scrolling, not asking for a reload. Touchpad steps closer than a pause are one gesture; a
+// gesture pulls only when it began at the top and once at most, and its momentum after the
+// fingers left never does.
 #pragma once
 
 #include <QtGlobal>
@@ -9,12 +11,15 @@ class QWheelEvent;
 
 class WheelPull {
 public:
-    // Wheel units past the top that make a pull (120 per notch).
+    // Wheel units past the top that make a pull (a touchpad pixel counts two).
     static constexpr int kThreshold = 240;
 
     // Counts `event`, turned over a view that is (`atTop`) or is not at its top; true when it
     // completes a pull.
     bool pulled(const QWheelEvent& event, bool atTop);
+
+    // The event comes from fingers on a touchpad (or a touch screen), not from a mouse wheel.
+    static bool fromTouch(const QWheelEvent& event);
 
 private:
     int m_pull = 0;

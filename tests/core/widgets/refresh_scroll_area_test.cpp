@@ -1,5 +1,6 @@
-// Pull to refresh: a wheel pull past the top, a drag down from the top and F5 start the action
-// once; a pull while it runs is ignored; the spinner shows until the action ends.
+// Pull to refresh: a touchpad pull past the top, a drag down from the top and F5 start the action
+// once; a pull while it runs is ignored; the spinner shows until the action ends. A mouse wheel
+// never refreshes, at the top or on the way there.
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/loading_indicator.h"
 
@@ -20,10 +21,19 @@
 
 namespace {
 
+// A mouse notch: angles only, no phase.
 void wheel(QWidget* target, int dy) {
     const QPointF pos(target->width() / 2.0, target->height() / 2.0);
     QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+// Two fingers on a touchpad: pixels (half a wheel unit each) in the phases of one gesture.
+void swipe(QWidget* target, int dy, Qt::ScrollPhase phase = Qt::ScrollUpdate) {
+    const QPointF pos(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(0, dy / 2), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                      phase, false);
     QCoreApplication::sendEvent(target, &event);
 }
 
@@ -53,20 +63,20 @@ struct Harness {
 
 }  // namespace
 
-TEST(RefreshScrollArea, WheelPullPastTheTop_RunsOnceWhileRunning) {
+TEST(RefreshScrollArea, TouchpadPullPastTheTop_RunsOnceWhileRunning) {
     Harness h;
     QSignalSpy finished(h.area, &RefreshScrollArea::refreshFinished);
 
-    // One notch is not a pull; a second one within the pause is.
-    wheel(h.area->viewport(), 120);
+    // A short pull is not enough; going on past the threshold is.
+    swipe(h.area->viewport(), 120, Qt::ScrollBegin);
     EXPECT_EQ(h.runs, 0);
-    wheel(h.area->viewport(), 120);
+    swipe(h.area->viewport(), 120);
     EXPECT_EQ(h.runs, 1);
     EXPECT_TRUE(h.area->isRefreshing());
     EXPECT_TRUE(h.area->indicator()->isVisible());
 
     // Pulling again while it runs does nothing.
-    wheel(h.area->viewport(), 240);
+    swipe(h.area->viewport(), 240, Qt::ScrollBegin);
     QTest::keyClick(h.area, Qt::Key_F5);
     EXPECT_EQ(h.runs, 1);
 
@@ -75,36 +85,50 @@ TEST(RefreshScrollArea, WheelPullPastTheTop_RunsOnceWhileRunning) {
     EXPECT_FALSE(h.area->indicator()->isVisible());
 }
 
-// A wheel gesture goes on after its refresh (a flick gives many steps): it refreshes once. Scrolling
-// up to the top is not a pull either; a new gesture at the top is.
-TEST(RefreshScrollArea, OneWheelGesture_RefreshesOnceAndOnlyWhenItBeganAtTheTop) {
+// A mouse wheel is scrolling: turned up at the top, however long, or reaching the top, it never
+// refreshes.
+TEST(RefreshScrollArea, MouseWheelUpAtTheTop_NeverRefreshes) {
+    Harness h;
+    for (int i = 0; i < 8; ++i) wheel(h.area->viewport(), 120);
+    QTest::qWait(450);  // a pause, then another turn up at the top
+    for (int i = 0; i < 4; ++i) wheel(h.area->viewport(), 240);
+    h.area->verticalScrollBar()->setValue(60);
+    for (int i = 0; i < 8; ++i) wheel(h.area->viewport(), 120);  // scrolled up to the top, then on
+    EXPECT_EQ(h.area->verticalScrollBar()->value(), h.area->verticalScrollBar()->minimum());
+    EXPECT_EQ(h.runs, 0);
+    EXPECT_FALSE(h.area->isRefreshing());
+}
+
+// A touchpad gesture goes on after its refresh (a flick gives many steps, then its momentum): it
+// refreshes once. Swiping up to the top is not a pull either; a new gesture begun at the top is.
+TEST(RefreshScrollArea, OneTouchpadGesture_RefreshesOnceAndOnlyWhenItBeganAtTheTop) {
     Harness h;
     QSignalSpy finished(h.area, &RefreshScrollArea::refreshFinished);
-    wheel(h.area->viewport(), 120);
-    wheel(h.area->viewport(), 120);
+    swipe(h.area->viewport(), 120, Qt::ScrollBegin);
+    swipe(h.area->viewport(), 120);
     ASSERT_EQ(h.runs, 1);
     h.gate.start(0);
     ASSERT_TRUE(finished.wait(2000));
-    for (int i = 0; i < 6; ++i) wheel(h.area->viewport(), 120);  // the same gesture goes on
+    for (int i = 0; i < 6; ++i) swipe(h.area->viewport(), 120);  // the same gesture goes on
+    for (int i = 0; i < 6; ++i) swipe(h.area->viewport(), 120, Qt::ScrollMomentum);
     EXPECT_EQ(h.runs, 1);
 
-    QTest::qWait(450);  // a pause ends the gesture
     h.area->verticalScrollBar()->setValue(60);
-    for (int i = 0; i < 8; ++i) wheel(h.area->viewport(), 120);  // scrolled up to the top, then on
+    swipe(h.area->viewport(), 120, Qt::ScrollBegin);  // begun below the top
+    for (int i = 0; i < 8; ++i) swipe(h.area->viewport(), 120);
     EXPECT_TRUE(h.area->verticalScrollBar()->value() == h.area->verticalScrollBar()->minimum());
     EXPECT_EQ(h.runs, 1);
 
-    QTest::qWait(450);
-    wheel(h.area->viewport(), 120);
-    wheel(h.area->viewport(), 120);
+    swipe(h.area->viewport(), 120, Qt::ScrollBegin);
+    swipe(h.area->viewport(), 120);
     EXPECT_EQ(h.runs, 2);
 }
 
 TEST(RefreshScrollArea, PullOnlyAtTheTop_DragAndF5) {
     Harness h;
-    // Scrolled down: wheeling up scrolls back first.
+    // Scrolled down: swiping up scrolls back first.
     h.area->verticalScrollBar()->setValue(100);
-    wheel(h.area->viewport(), 240);
+    swipe(h.area->viewport(), 240, Qt::ScrollBegin);
     EXPECT_EQ(h.runs, 0);
 
     // A drag down by more than the threshold from the top.

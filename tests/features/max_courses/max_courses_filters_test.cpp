@@ -180,25 +180,30 @@ TEST_F(MaxCoursesFilters, ContentColumn_AsksForTheMaxCoursesShortcutStripUnderTh
     EXPECT_EQ(column->indexOf(strip), column->indexOf(filters) + 1);
 }
 
-TEST_F(MaxCoursesFilters, PullPastTheTopOrF5_ReloadsTheGridFromTheServer) {
+// The grid reloads on a touchpad pull past its top or F5; a mouse wheel turned up at the top
+// (however many notches) is scrolling and asks nothing.
+TEST_F(MaxCoursesFilters, TouchpadPullPastTheTopOrF5_ReloadsTheGrid_AMouseWheelAtTheTopNever) {
     signIn(R"({"id":1,"uuid":"u-admin","role":"admin"})");
     openSchool();
     choose("Sciences");
     MaxCoursesPage* page = m_page.get();
     auto loads = [&] { return m_server.count("GET", "/academic-structure/max-courses/context"); };
     const int before = loads();
-
-    // One notch is a scroll, not a pull; the second past the top asks the server again, and the
-    // rest of that gesture does not ask once more.
     QWidget* viewport = page->table()->viewport();
     const QPointF at(viewport->width() / 2.0, 10);
+
     for (int notch = 0; notch < 6; ++notch) {
         QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &wheel);
-        if (notch == 0) {
-            EXPECT_TRUE(TestSupport::staysTrue([&] { return loads() == before; }));
-        }
+    }
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return loads() == before; }));
+
+    // One touchpad gesture past the top asks the server again, once.
+    for (int step = 0; step < 6; ++step) {
+        QWheelEvent swipe(at, viewport->mapToGlobal(at), QPoint(0, 60), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          step == 0 ? Qt::ScrollBegin : Qt::ScrollUpdate, false);
+        QApplication::sendEvent(viewport, &swipe);
     }
     ASSERT_TRUE(TestSupport::waitUntil([&] { return loads() == before + 1; }));
     waitGrid();

@@ -30,8 +30,8 @@ namespace {
 
 enum StackPage { kLoadingPage, kErrorPage, kEmptyPage, kListPage };
 
-// The list, refreshed by pulling it down past its top with the wheel or the touchpad (one pull
-// per gesture, begun at the top) or by F5; the whole page then shows its loading state.
+// The list, refreshed by pulling it down past its top on the touchpad (one pull per gesture, begun
+// at the top; a mouse wheel only scrolls) or by F5; the whole page then shows its loading state.
 class NotificationsListView : public QListView {
 public:
     NotificationsListView(std::function<void()> refresh, QWidget* parent)
