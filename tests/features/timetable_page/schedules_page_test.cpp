@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QToolButton>
 
 #include <atomic>
 #include <condition_variable>
@@ -286,6 +287,41 @@ TEST_F(SchedulesPageJourney, TeacherOnlyUser_PutInTeacherViewOnTheirOwnTimetable
     // Class view stays refused.
     page->onViewModeChanged(true);
     EXPECT_FALSE(page->isClassView());
+}
+
+// A teacher prints, from "Vos horaires", the sheet of a class she teaches: the print of its grid
+// asks the server for that class's sheet and previews it.
+TEST_F(SchedulesPageJourney, TeacherOnlyUser_PrintsTheSheetOfAClassSheTeaches_FromHerOwnTimetable) {
+    const QString ana = QStringLiteral(R"({"id":7,"uuid":"%1","name":"Ana Mbuyi","actor_type":"teacher",
+                                          "roles":[{"name":"enseignant"}]})")
+                            .arg(kTeacherAna);
+    signInAs(ana);
+    FakeResponse sheet;
+    sheet.contentType = QStringLiteral("application/pdf");
+    sheet.body = "%PDF-1.4 classe 6e A";
+    sheet.headers.insert(QStringLiteral("Content-Disposition"), QStringLiteral("attachment; filename=\"Horaire 6e A.pdf\""));
+    server.on("POST", "/schedules/class-pdf", [sheet](const RecordedRequest&) { return sheet; });
+    PageHost ui;
+    ui.users.updateUser(UserModel::fromJson(parse(ana.toUtf8()).as_object()));
+    SchedulesPage* page = ui.open();
+    QList<QString> shown;
+    QObject::connect(page, &SchedulesPage::documentReady, page,
+                     [&shown](const QString& title, const QString&, const QByteArray&) { shown << title; });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return firstGridCell(page, 0, 1) == "Maths (Ana Mbuyi)"; }));
+    QWidget* view = child(page, "schedulesTeacherView");
+    ASSERT_TRUE(view);
+    const QList<QToolButton*> prints = view->findChildren<QToolButton*>("schedulePrintButton");
+    ASSERT_EQ(prints.size(), 1);  // her one class, its print offered
+    ASSERT_TRUE(prints.first()->isVisible());
+    click(prints.first());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown, QList<QString>{"6e SC 6e A"});  // the class's print label
+    const QList<RecordedRequest> asked = server.requests("POST", "/schedules/class-pdf");
+    ASSERT_EQ(asked.size(), 1);
+    const JsonObject body = parse(asked.first().body).as_object();
+    EXPECT_EQ(JsonText::toBytes(body.at("class_room_ids")), QByteArray("[\"") + kClassA.toUtf8() + "\"]");
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w)) d->close();
 }
 
 TEST_F(SchedulesPageJourney, TeacherOnlyUser_FiltersTimetableAndHoldersAskedInOneRoundTrip) {

@@ -220,7 +220,14 @@ private:
 
     // Documents.
     struct Run;
-    QCoro::Task<std::optional<Run>> beginRun(QString logPrefix, QString messagePrefix, bool resolve = true);
+    // `allowed`: the user may run this document (by default, overseeing the school's timetables).
+    QCoro::Task<std::optional<Run>> beginRun(QString logPrefix, QString messagePrefix, bool resolve = true,
+                                             std::optional<bool> allowed = std::nullopt);
+    // Who may print which timetable: overseeing the school's timetables, any; a teacher, her own
+    // and those of the classes she teaches.
+    bool teachesClassRoom(const ClassRoomModel& room) const;
+    bool mayPrintClassRooms(const QList<ClassRoomModel>& rooms) const;
+    bool mayPrintTeachers(const QList<ScheduleTeacherOption>& teachers) const;
     void failRun(const Run& run, const std::exception& error);
     void openBusy();
     void closeBusy();

@@ -580,6 +580,8 @@ void SchedulesPage::refreshBody() {
     input.onPrintClassRoom = [self](const ClassRoomModel& room) {
         if (self) self->openClassSchedulePdf({room}, self->m_cubit->state().schedules);
     };
+    // A print that could not run is not offered: a teacher prints the classes she teaches.
+    input.canPrintClassRoom = [self](const ClassRoomModel& room) { return self && self->mayPrintClassRooms({room}); };
     if (m_canGenerateSchedules && TimetablePageViews::isRegistered(TimetablePageView::proposalPlanner))
         input.onGenerate = [self] {
             if (self) self->openProposalPlanner();
@@ -675,6 +677,7 @@ QWidget* SchedulesPage::buildTeacherView(const QList<ScheduleModel>& slotList) {
     input.onPrintClassRoom = [self, mine](const ClassRoomModel& room) {
         if (self) self->openClassSchedulePdf({room}, mine);
     };
+    input.canPrintClassRoom = [self](const ClassRoomModel& room) { return self && self->mayPrintClassRooms({room}); };
     list->setInput(std::move(input));
     column->addWidget(list);
     return view;

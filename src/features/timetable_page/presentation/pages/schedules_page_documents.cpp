@@ -8,6 +8,7 @@
 #include "features/schools/presentation/state/school_cubit.h"
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 #include "features/timetable/data/datasources/schedules_remote_datasource.h"
+#include "features/timetable/domain/schedule_entity_match.h"
 #include "features/timetable/presentation/state/schedules_cubit.h"
 #include "features/timetable_page/domain/course_attributions_pdf_builder.h"
 #include "features/timetable_page/domain/timetable_sheet_pdf.h"
@@ -64,9 +65,37 @@ void SchedulesPage::closeBusy() {
     m_busy = nullptr;
 }
 
+bool SchedulesPage::teachesClassRoom(const ClassRoomModel& room) const {
+    if (!isCurrentUserTeacher() || !m_teacherOccupancy) return false;
+    const std::optional<QString> me = currentUserTeacherKey();
+    if (!me) return false;
+    const QHash<QString, QString>& byPair = m_teacherOccupancy->teacherByPair();
+    for (auto it = byPair.cbegin(); it != byPair.cend(); ++it)
+        if (it.value() == *me && it.key().section(u'_', 1, 1).toLongLong() == room.id) return true;
+    // A class her own slots are in (a class known only from the slot it is nested in).
+    QList<ClassRoomModel> rooms = m_classRooms;
+    if (std::none_of(rooms.cbegin(), rooms.cend(), [&](const ClassRoomModel& r) { return r.id == room.id; })) rooms << room;
+    const QList<ScheduleModel> mine =
+        m_teacherOccupancy->schedulesForTeacher(m_classRooms, m_courses, m_cubit->state().schedules, *me);
+    return std::any_of(mine.cbegin(), mine.cend(),
+                       [&](const ScheduleModel& slot) { return ScheduleEntityMatch::matchesClassRoom(slot, room.id, rooms); });
+}
+
+bool SchedulesPage::mayPrintClassRooms(const QList<ClassRoomModel>& rooms) const {
+    if (m_canOverseeSchoolSchedules) return true;
+    return !rooms.isEmpty() &&
+           std::all_of(rooms.cbegin(), rooms.cend(), [this](const ClassRoomModel& r) { return teachesClassRoom(r); });
+}
+
+bool SchedulesPage::mayPrintTeachers(const QList<ScheduleTeacherOption>& teachers) const {
+    if (m_canOverseeSchoolSchedules) return true;
+    const std::optional<QString> me = isCurrentUserTeacher() ? currentUserTeacherKey() : std::nullopt;
+    return me && teachers.size() == 1 && teachers.first().id == *me;
+}
+
 QCoro::Task<std::optional<SchedulesPage::Run>> SchedulesPage::beginRun(QString logPrefix, QString messagePrefix,
-                                                                       bool resolve) {
-    if (!m_canOverseeSchoolSchedules) co_return std::nullopt;
+                                                                       bool resolve, std::optional<bool> allowed) {
+    if (!allowed.value_or(m_canOverseeSchoolSchedules)) co_return std::nullopt;
     if (!degreeSchoolKey()) {
         SnackBar::show(this, kNoSection);
         co_return std::nullopt;
@@ -154,7 +183,8 @@ QCoro::Task<> SchedulesPage::openClassSchedulePdf(QList<ClassRoomModel> classRoo
     QPointer self(this);
     const QString log = QStringLiteral("Erreur PDF horaire classe: ");
     const QString prefix = QStringLiteral("Erreur lors de l'impression: ");
-    std::optional<Run> run = co_await beginRun(log, prefix, !degreeSchoolRouteId.has_value());
+    const bool allowed = mayPrintClassRooms(classRooms);
+    std::optional<Run> run = co_await beginRun(log, prefix, !degreeSchoolRouteId.has_value(), allowed);
     if (!self || !run) co_return;
     if (degreeSchoolRouteId) run->degreeSchoolId = *degreeSchoolRouteId;
     const Run started = *run;
@@ -165,8 +195,9 @@ QCoro::Task<> SchedulesPage::openClassSchedulePdf(QList<ClassRoomModel> classRoo
 QCoro::Task<> SchedulesPage::openTeacherSchedulePdf(QString degreeSchoolId, QList<ScheduleModel> slotList,
                                                     QList<ScheduleTeacherOption> teachers) {
     QPointer self(this);
+    const bool allowed = mayPrintTeachers(teachers);
     std::optional<Run> run = co_await beginRun(QStringLiteral("Erreur PDF horaire enseignant: "),
-                                               QStringLiteral("Erreur lors de l'impression: "), false);
+                                               QStringLiteral("Erreur lors de l'impression: "), false, allowed);
     if (!self || !run) co_return;
     run->degreeSchoolId = degreeSchoolId;
     const Run started = *run;

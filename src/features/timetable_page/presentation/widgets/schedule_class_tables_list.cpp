@@ -134,7 +134,7 @@ QWidget* ScheduleClassTablesList::buildCard(const ClassRoomModel& classRoom, con
     if (!hasSlots) {
         title.badgeText = QStringLiteral("Sans horaire");
         title.badgeIsWarning = true;
-    } else if (m_input.onPrintClassRoom) {
+    } else if (m_input.onPrintClassRoom && (!m_input.canPrintClassRoom || m_input.canPrintClassRoom(classRoom))) {
         title.onPrint = [print = m_input.onPrintClassRoom, classRoom] { print(classRoom); };
     }
     column->addWidget(new ScheduleTableTitle(title, card));

@@ -34,6 +34,8 @@ struct ScheduleClassTablesInput {
     QSet<qint64> availableClassRoomIds;
     std::function<QString(const ClassRoomModel&)> formatClassRoom;
     std::function<void(const ClassRoomModel&)> onPrintClassRoom;
+    // When set, a class's grid offers the print only where it answers true.
+    std::function<bool(const ClassRoomModel&)> canPrintClassRoom;
     std::function<void()> onGenerate;  // class view, with the right to generate
     std::optional<ScheduleTeacherOccupancy> teacherOccupancy;
 };
