@@ -2,6 +2,7 @@
 // (its texts and enabling rules) → the opening proposal asked for the chosen level and option →
 // the planner with its cards in short-label order; the refusals and failures that leave the page
 // on its timetable with the chosen filters.
+#include "support/layout_check.h"
 #include "features/timetable_page/timetable_page_test_support.h"
 
 #include "features/courses/domain/course_class_label.h"
@@ -191,6 +192,26 @@ TEST_F(PlannerOpening, LevelAndOptionChosen_ProposalAskedForThemAndCardsInShortL
     click(child(planner, "plannerBack"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return page->currentEmbeddedView() == nullptr; }, kLong));
     EXPECT_EQ(page->filterOptionId(), 1);
+}
+
+// On a phone the scope dialog is no wider than the window it opens over: its buttons, on the
+// right, and every text of it show whole.
+TEST_F(PlannerOpening, ScopeDialog_OnAPhone_FitsTheWindow_NothingCut) {
+    PageHost ui(390);
+    SchedulesPage* page = ui.open();
+    ASSERT_TRUE(opened(page));
+    const ProposalScopeDialogHandle scope = openScopeDialog(page);
+    ASSERT_TRUE(scope.dialog);
+    QApplication::processEvents();
+    EXPECT_LE(scope.dialog->width(), 390 - 16);
+    EXPECT_EQ(LayoutCheck::problems(scope.dialog), QStringList());
+    for (const char* name : {"proposalScopePriority", "proposalScopeCancel", "proposalScopeContinue"}) {
+        QWidget* w = child(scope.dialog, name);
+        ASSERT_TRUE(w && w->isVisible()) << name;
+        const QRect inDialog(w->mapTo(scope.dialog, QPoint()), w->size());
+        EXPECT_TRUE(scope.dialog->rect().contains(inDialog)) << name;
+    }
+    scope.dialog->reject();
 }
 
 TEST_F(PlannerOpening, PriorityChosen_OpensTheTeacherPriorityAndNoPlanner) {

@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -129,8 +130,15 @@ ProposalLevelOptionDialog::ProposalLevelOptionDialog(Options options, QWidget* p
         accept();
     });
     refresh();
+    // 380 px of content; on a phone no wider than the window it opens over (and its screen), less
+    // a margin, so that nothing of it (its buttons on the right) falls off the screen.
     const QMargins margins = column->contentsMargins();
-    resize(kContentWidth + margins.left() + margins.right(), sizeHint().height());
+    int width = kContentWidth + margins.left() + margins.right();
+    int room = width;
+    if (const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr) room = std::min(room, over->width() - 16);
+    if (const QScreen* screen = this->screen()) room = std::min(room, screen->availableGeometry().width() - 16);
+    width = std::max(room, 240);
+    resize(width, heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height());
 }
 
 QList<OptionModel> ProposalLevelOptionDialog::optionItems() const {
