@@ -210,15 +210,32 @@ TEST_F(StudyHoursPageTest, BulkRows_SentInOrder_RefusedRowStaysWithItsClientId) 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->form(); }));
 }
 
-TEST_F(StudyHoursPageTest, BulkRows_AllRefused_ReversedRangeNeverSent) {
+// An end before its start is never sent, and the message names the fault (not the format).
+TEST_F(StudyHoursPageTest, BulkRows_AllRefused_ReversedRangeNeverSent_SaysTheEndMustFollowTheStart) {
     open(true);
     StudyHoursPage::showAddForm();
-    fillRow(1, "Inversée", QTime(10, 0), QTime(9, 0));
+    fillRow(1, "Inversée", QTime(10, 30), QTime(10, 20));
     click(child(page->form(), "studyHourFormSave"));
-    ASSERT_TRUE(waitForSnack(page, "Erreur lors de l'enregistrement: Format horaire invalide pour « Inversée »"));
+    ASSERT_TRUE(waitForSnack(page, "Erreur lors de l'enregistrement: L'heure de fin doit suivre l'heure de début."));
     EXPECT_EQ(server.count("POST", "/study-hours"), 0);
     ASSERT_TRUE(page->form());
     EXPECT_EQ(page->form()->rowCount(), 1);
+}
+
+TEST_F(StudyHoursPageTest, Edit_EndBeforeStart_ShownUnderTheEndAndNothingSent) {
+    {
+        QMutexLocker lock(&mutex);
+        rows = {hourRow(5, "Matin", "08:00:00", "08:45:00", false, "M1")};
+    }
+    open(true);
+    clickAction(table(), 0, QStringLiteral("edit"));
+    ASSERT_TRUE(page->form());
+    pickTime(child<QLineEdit>(page->form(), "studyHourEndField"), QTime(7, 50));
+    click(child(page->form(), "studyHourFormSave"));
+    auto* error = child<QLabel>(page->form(), "studyHourEndFieldError");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return error && error->isVisible(); }));
+    EXPECT_EQ(error->text(), "L'heure de fin doit suivre l'heure de début.");
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count("PUT", "/study-hours/" + hourUuid(5)) == 0; }, 100));
 }
 
 TEST_F(StudyHoursPageTest, Edit_ShowsHoursAndMinutes_SendsSecondsAndAClearedAbbreviation) {

@@ -82,6 +82,8 @@ QLineEdit* timeField(const QString& name, QWidget* parent, std::function<void()>
     return field;
 }
 
+const QString kEndBeforeStart = QStringLiteral("L'heure de fin doit suivre l'heure de début.");
+
 std::optional<int> minutesOf(const QString& text) {
     const std::optional<TimeOfDay> time = TimeFormat::parse(text);
     if (!time) return std::nullopt;
@@ -458,7 +460,8 @@ bool CreateStudyHourForm::validateEdit() {
     const std::optional<QString> title =
         m_title->text().trimmed().isEmpty() ? std::optional(QStringLiteral("Le titre est requis")) : std::nullopt;
     const std::optional<QString> start = timeError(m_start->text(), QStringLiteral("Heure de début"));
-    const std::optional<QString> end = timeError(m_end->text(), QStringLiteral("Heure de fin"));
+    std::optional<QString> end = timeError(m_end->text(), QStringLiteral("Heure de fin"));
+    if (!start && !end && minutesOf(m_end->text().trimmed()) <= minutesOf(m_start->text().trimmed())) end = kEndBeforeStart;
     showError(m_titleError, title);
     showError(m_startError, start);
     showError(m_endError, end);
@@ -543,10 +546,15 @@ QCoro::Task<> CreateStudyHourForm::saveBulk(QString degreeSchoolId) {
         const Draft& draft = drafts[i];
         const std::optional<int> from = minutesOf(draft.start);
         const std::optional<int> to = minutesOf(draft.end);
-        // A reversed or empty range would break the break detection of the rules.
-        if (!from || !to || *to <= *from) {
+        if (!from || !to) {
             ++failed;
             lastError = QStringLiteral("Format horaire invalide pour « ") + draft.title + QStringLiteral(" »");
+            continue;
+        }
+        // A reversed or empty range would break the break detection of the rules: say so.
+        if (*to <= *from) {
+            ++failed;
+            lastError = kEndBeforeStart;
             continue;
         }
         const std::optional<QString> uuid = rows[i] ? rows[i]->clientUuid : std::nullopt;
