@@ -1,6 +1,7 @@
 #include "core/widgets/widget_tones.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace WidgetTones {
 
@@ -23,6 +24,13 @@ QColor primaryContainer(const AppTheme& theme) {
 }
 
 QColor onSurfaceVariant(const AppTheme& theme) { return theme.secondaryText; }
+
+QColor readableMuted(const AppTheme& theme) {
+    const QColor text = theme.bodyText, under = theme.background;
+    constexpr double share = 0.68;
+    const auto mix = [](int a, int b) { return int(std::lround(share * a + (1 - share) * b)); };
+    return QColor(mix(text.red(), under.red()), mix(text.green(), under.green()), mix(text.blue(), under.blue()));
+}
 
 QString css(const QColor& c) {
     if (c.alpha() == 255) return c.name(QColor::HexRgb);

@@ -23,6 +23,10 @@ QColor surfaceContainerLow(const AppTheme& theme);
 QColor primaryContainer(const AppTheme& theme);
 // Quiet text on surfaces: the theme's secondary text colour.
 QColor onSurfaceVariant(const AppTheme& theme);
+// Quiet text that must still read (a line under a title: a course's class, a note): the body text
+// toned down over the background, opaque, with at least 4.5:1 contrast on the background and the
+// surface (the divider grey that palette(mid) gives is a border tone, not a text colour).
+QColor readableMuted(const AppTheme& theme);
 
 // The colour as a style sheet value ("#rrggbb" or "rgba(r,g,b,a)").
 QString css(const QColor& colour);

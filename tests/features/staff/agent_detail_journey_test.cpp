@@ -17,6 +17,8 @@
 
 #include "staff_journey_fixture.h"
 
+#include <cmath>
+
 namespace {
 
 class AgentDetailJourney : public StaffJourney {};
@@ -186,6 +188,21 @@ TEST_F(AgentDetailJourney, OpeningATeacher_AsksEachThingOnce) {
                !teachingSection->state()->isLoadingCourseMetas();
     }));
     EXPECT_EQ(RequestRepeats::repeated(RequestRepeats::settledReads(server, from)), QStringList());
+    // Each course's class reads under its title: at least 4.5:1 against the block it stands on.
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    for (QWidget* row : teachingSection->findChildren<QWidget*>("assignmentRow")) {
+        auto* label = row->findChild<QLabel*>("assignmentClass");
+        ASSERT_TRUE(label && label->isVisible() && !label->text().isEmpty());
+        label->ensurePolished();
+        const QColor text = label->palette().color(QPalette::WindowText);
+        const QColor under = label->palette().color(QPalette::AlternateBase);
+        const double a = luminance(text), b = luminance(under);
+        EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 4.5)
+            << label->text().toStdString() << " " << text.name().toStdString() << " on " << under.name().toStdString();
+    }
 }
 
 TEST_F(AgentDetailJourney, EntryWithoutUserKey_SaysSoAndSendsNothing) {

@@ -25,6 +25,7 @@
 #include "core/utils/log.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/layout_clearing.h"
+#include "core/widgets/widget_tones.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 
@@ -213,7 +214,8 @@ AgentDetailContent::AgentDetailContent(JsonObject agent, std::function<void()> o
     auto* teacherNote = new QLabel(QStringLiteral("Cours attribués, total d’heures et disponibilités hebdomadaires."),
                                    m_teacherPage);
     teacherNote->setWordWrap(true);
-    teacherNote->setStyleSheet(QStringLiteral("font-size:11pt;color:palette(mid);"));
+    teacherNote->setStyleSheet(QStringLiteral("font-size:11pt;color:%1;")
+                                   .arg(WidgetTones::css(WidgetTones::readableMuted(AppTheme::current()))));
     m_teacherLayout->addWidget(teacherNote);
     auto* teacherScroll = new QScrollArea;
     teacherScroll->setWidgetResizable(true);

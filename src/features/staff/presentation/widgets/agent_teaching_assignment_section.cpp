@@ -10,6 +10,8 @@
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/home_icon_button.h"
+#include "core/widgets/widget_tones.h"
+#include "core/theme/app_theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -29,6 +31,11 @@ QLabel* plainLabel(const QString& text, QWidget* parent, const QString& style = 
     label->setWordWrap(true);
     if (!style.isEmpty()) label->setStyleSheet(style);
     return label;
+}
+
+// The quiet lines of the section (the classes, the notes) in a tone that still reads.
+QString muted(const QString& more = QString()) {
+    return more + QStringLiteral("color:%1;").arg(WidgetTones::css(WidgetTones::readableMuted(AppTheme::current())));
 }
 
 QString hoursText(double hours) { return CourseStudyHoursHelper::formatHours(hours) + QLatin1Char('h'); }
@@ -61,7 +68,7 @@ AgentTeachingAssignmentSection::AgentTeachingAssignmentSection(QString degreeSch
     column->addWidget(title);
     column->addWidget(
         plainLabel(QStringLiteral("Cours et classe libres uniquement — déjà attribué = on laisse en place."), frame,
-                   QStringLiteral("font-size:11px;color:palette(mid);")));
+                   muted(QStringLiteral("font-size:11px;"))));
 
     m_body = new QStackedWidget(frame);
     column->addWidget(m_body);
@@ -129,7 +136,7 @@ AgentTeachingAssignmentSection::AgentTeachingAssignmentSection(QString degreeSch
     m_rowsLayout = new QVBoxLayout(m_rows);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     contentColumn->addWidget(m_rows);
-    m_none = plainLabel(QStringLiteral("Aucun cours attribué."), content, QStringLiteral("color:palette(mid);"));
+    m_none = plainLabel(QStringLiteral("Aucun cours attribué."), content, muted());
     m_none->setObjectName(QStringLiteral("noAssignments"));
     contentColumn->addWidget(m_none);
 
@@ -263,7 +270,8 @@ void AgentTeachingAssignmentSection::refreshAssignments() {
         course->setText(a.course.title);
         course->setMinimumWidth(40);
         course->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        auto* classLabel = plainLabel(a.classRoom.classTitleLabel(), row, QStringLiteral("color:palette(mid);"));
+        auto* classLabel = plainLabel(a.classRoom.classTitleLabel(), row, muted());
+        classLabel->setObjectName(QStringLiteral("assignmentClass"));
         classLabel->setWordWrap(false);
         classLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         texts->addWidget(course);
@@ -296,7 +304,7 @@ void AgentTeachingAssignmentSection::refreshAssignments() {
             plainLabel(group.group.courseTitle + QStringLiteral(" — Tronc commun (") +
                            classes.join(QStringLiteral(", ")) + QStringLiteral(") : ") +
                            CourseStudyHoursHelper::formatHours(highest) + QStringLiteral("h comptées une seule fois"),
-                       m_totalBar, QStringLiteral("font-size:11px;color:palette(mid);"));
+                       m_totalBar, muted(QStringLiteral("font-size:11px;")));
         label->setObjectName(QStringLiteral("troncGroupLine"));
         m_troncLines->addWidget(label);
     }

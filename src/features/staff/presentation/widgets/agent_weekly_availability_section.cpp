@@ -8,12 +8,14 @@
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/utils/mnemonics.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clearing.h"
+#include "core/widgets/widget_tones.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -76,7 +78,8 @@ AgentWeeklyAvailabilitySection::AgentWeeklyAvailabilitySection(QString degreeSch
                                              "cochée = disponible. Heure non cochée = indisponible."),
                               frame);
     legend->setWordWrap(true);
-    legend->setStyleSheet(QStringLiteral("font-size:11px;color:palette(mid);"));
+    legend->setStyleSheet(QStringLiteral("font-size:11px;color:%1;")
+                              .arg(WidgetTones::css(WidgetTones::readableMuted(AppTheme::current()))));
     column->addWidget(legend);
     m_configuredLabel = new QLabel(QStringLiteral("Déjà configurées"), frame);
     m_configuredLabel->setObjectName(QStringLiteral("availabilityConfigured"));
