@@ -16,6 +16,7 @@
 
 #include <httplib.h>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,6 +150,35 @@ TEST_F(SchoolCoursesJourney, Add_EmbeddedFormSendsSchoolAndPair_ClosesAndGridSho
     EXPECT_TRUE(titleCell("Chimie").data(MaxCoursesTableModel::ManageableRole).toBool());
     EXPECT_EQ(m_school->courseTitles().count("Chimie"), 1);
     EXPECT_TRUE(add->isEnabled());
+}
+
+// Courses added for a level and option the grid did not show (none yet, or another): after the
+// save the grid shows that pair, the new course in it, as the page chose it in the form.
+TEST_F(SchoolCoursesJourney, Add_ForAnotherPairThanTheGrids_TheGridShowsThatPairAfterTheSave) {
+    openSchool();
+    choose("Sciences");
+    QPushButton* add = addButton();
+    ASSERT_TRUE(add && add->isVisible());
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return form() != nullptr; }));
+    const MaxCoursesGridData& d = m_page->state()->data();
+    std::optional<qint64> letters;
+    for (const OptionModel& o : d.options)
+        if (o.title == "Lettres") letters = o.id;
+    ASSERT_TRUE(letters && d.selectedLevelId);
+    const qint64 level = *d.selectedLevelId;
+    form()->chooseLevel(level);
+    form()->chooseOption(*letters);
+    QTest::keyClicks(form()->findChild<QLineEdit*>("bulkTitle_0"), "Grec");
+    QTest::mouseClick(form()->findChild<QPushButton*>("courseFormSave"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return form() == nullptr && m_page->state()->data().selectedOptionId == letters && !m_page->state()->data().loading &&
+               rowOf("Grec") >= 0;
+    }));
+    EXPECT_EQ(textOf(bodyOf(m_server.requests("POST", "/courses/bulk").at(0)), "option_id"), kOptionB);
+    EXPECT_EQ(m_page->state()->data().selectedLevelId, level);
+    EXPECT_EQ(m_page->findChild<QComboBox*>("maxCoursesOptionFilter")->currentText(), "Lettres");
+    EXPECT_GE(rowOf("Latin"), 0);  // the pair's own courses with it
 }
 
 TEST_F(SchoolCoursesJourney, Edit_FormOpensOnTheCourse_AnotherCourseGetsAFreshForm_SaveRenames) {

@@ -71,6 +71,10 @@ public:
     bool isLoadingDomains() const { return m_loadingDomains; }
     bool isSaving() const { return m_saving; }
     int bulkRowCount() const;
+    // The level and option the form creates (or moves) its courses under, local ids of the lists
+    // it was given; none until both are chosen.
+    std::optional<qint64> selectedLevelId() const;
+    std::optional<qint64> selectedOptionId() const;
 
     // User actions, as the widgets run them.
     void chooseClassKey(const QString& key);
@@ -88,8 +92,6 @@ private:
     bool compact() const;
     std::optional<LevelModel> resolvedFormLevel() const;
     std::optional<OptionModel> resolvedFormOption() const;
-    std::optional<qint64> selectedLevelId() const;
-    std::optional<qint64> selectedOptionId() const;
     std::optional<QString> levelApiId() const;
     std::optional<QString> optionApiId() const;
     bool supportsStudyDomainForSelection() const;

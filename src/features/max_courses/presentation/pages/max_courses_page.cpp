@@ -417,10 +417,17 @@ void MaxCoursesPage::refreshCourseForm() {
     config.initialOptionId = d.selectedOptionId;
     if (!d.studyDomains.isEmpty()) config.initialStudyDomains = d.studyDomains;
     QPointer<MaxCoursesGridState> state(m_state);
-    config.onSaved = [state] {
+    QPointer<MaxCoursesPage> self(this);
+    config.onSaved = [state, self] {
         if (!state) return;
+        // The grid then shows the pair the courses were saved under: the new ones are in sight.
+        std::optional<qint64> level, option;
+        if (self && self->m_courseForm) {
+            level = self->m_courseForm->selectedLevelId();
+            option = self->m_courseForm->selectedOptionId();
+        }
         state->cancelCourseForm();
-        state->loadData(true);
+        state->showSavedCourses(level, option);
     };
     config.onCancel = [state] {
         if (state) state->cancelCourseForm();

@@ -226,6 +226,9 @@ public:
     bool canShowAddCourseButton() const;
     void toggleAddCourseForm();
     void cancelCourseForm();
+    // After the course form saved: the grid of the level and option it saved under (the pair
+    // chosen in the form, when the grid showed another or none), else its own, asked again.
+    void showSavedCourses(std::optional<qint64> levelId, std::optional<qint64> optionId);
     void startEditSchoolCourse(const CourseModel& course);
     // The delete itself, once the user confirmed it; the grid is reloaded after it.
     QCoro::Task<> deleteConfirmedSchoolCourse(CourseModel course);

@@ -7,6 +7,8 @@
 #include "core/network/user_facing_error.h"
 #include "core/utils/log.h"
 
+#include <algorithm>
+
 namespace {
 
 enum Kind { kSuccess = 1, kError = 3 };
@@ -56,6 +58,24 @@ void MaxCoursesGridState::cancelCourseForm() {
     m_data.showCourseForm = false;
     m_data.editingCourse.reset();
     emitChanged();
+}
+
+void MaxCoursesGridState::showSavedCourses(std::optional<qint64> levelId, std::optional<qint64> optionId) {
+    const auto holds = [](const auto& list, std::optional<qint64> id) {
+        return id && std::any_of(list.cbegin(), list.cend(), [&](const auto& item) { return item.id == *id; });
+    };
+    const bool other = levelId != m_data.selectedLevelId || (!m_config.option && optionId != m_data.selectedOptionId);
+    if (!other || !holds(levelsForFilter(), levelId)) {
+        loadData(true);
+        return;
+    }
+    onLevelChanged(levelId);
+    if (m_config.option) return;  // a fixed option: the level alone loads the grid
+    if (!holds(optionsForSelectedLevel(), optionId)) {
+        emitChanged();
+        return;
+    }
+    onOptionChanged(optionId);
 }
 
 void MaxCoursesGridState::startEditSchoolCourse(const CourseModel& course) {
