@@ -1,3 +1,4 @@
+#include "core/theme/app_theme.h"
 #include "core/widgets/busy_overlay.h"
 #include "core/widgets/chip.h"
 #include "core/widgets/date_picker.h"
@@ -142,6 +143,40 @@ TEST_F(SharedPartsTest, TimePicker_OkGivesTheChosenMinute_CancelGivesNothing) {
     QTest::mouseClick(child<QPushButton>(dialog, "timePickerCancel"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return result.has_value(); }));
     EXPECT_FALSE(result->has_value());
+}
+
+// Under the app's style the time dialog's arrows are whole: two buttons beside the field, each
+// wide and tall enough to hit, inside the dialog; they step the hours (the part first selected).
+TEST_F(SharedPartsTest, TimePicker_ArrowsWholeUnderTheAppStyle_StepTheTime) {
+    window.setStyleSheet(AppTheme::current().styleSheet());  // this window only: other tests keep theirs
+    std::optional<std::optional<QTime>> result;
+    auto task = [](QWidget* w, auto* out) -> QCoro::Task<> {
+        const QString title = QStringLiteral("Heure de début");
+        *out = co_await TimePicker::pick(w, title, QTime(8, 0));
+    }(&window, &result);
+    QDialog* dialog = openedDialog(window, QStringLiteral("timePickerDialog"));
+    ASSERT_TRUE(dialog);
+    QApplication::processEvents();
+    auto* edit = child<QTimeEdit>(dialog, "timePickerEdit");
+    for (const char* name : {"timePickerUp", "timePickerDown"}) {
+        auto* arrow = child<QToolButton>(dialog, name);
+        ASSERT_TRUE(arrow && arrow->isVisible()) << name;
+        EXPECT_GE(arrow->width(), 28) << name;
+        EXPECT_GE(arrow->height(), 20) << name;
+        EXPECT_FALSE(arrow->icon().isNull()) << name;
+        const QRect inDialog(arrow->mapTo(dialog, QPoint()), arrow->size());
+        EXPECT_TRUE(dialog->rect().contains(inDialog)) << name;
+        EXPECT_FALSE(QRect(edit->mapTo(dialog, QPoint()), edit->size()).intersects(inDialog)) << name;
+    }
+    QTest::mouseClick(child<QToolButton>(dialog, "timePickerUp"), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(dialog, "timePickerUp"), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(dialog, "timePickerDown"), Qt::LeftButton);
+    EXPECT_EQ(edit->time(), QTime(9, 0));
+    if (qEnvironmentVariableIsSet("VELTRA_GRAB")) dialog->grab().save(qEnvironmentVariable("VELTRA_GRAB"));
+    QTest::mouseClick(child<QPushButton>(dialog, "timePickerOk"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, QTime(9, 0));
+    window.setStyleSheet(QString());
 }
 
 TEST_F(SharedPartsTest, SortMenu_ChoiceIsTickedAndReportedOnce) {
