@@ -188,6 +188,14 @@ TEST_F(CourseWorkspaceKeyboard, NarrowWindow_TheScoreTypedAndItsNameShowTogether
             QTest::keyClick(editorOf(s), Qt::Key_Tab);
         }
     EXPECT_GT(grid->horizontalScrollBar()->value(), 0);  // the scores did scroll under the names
+
+    // the save's questions fit the phone too
+    typeScore(s, 0, 0, "10");
+    click(child(s, "cotationSaveButton"));
+    QDialog* question = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return (question = dialog(QStringLiteral("gradeConfirmDialog"))) != nullptr; }));
+    EXPECT_LE(question->width(), host->width() - 16);
+    ASSERT_TRUE(answerGrade("Élèves non évalués", false));
 }
 
 }  // namespace

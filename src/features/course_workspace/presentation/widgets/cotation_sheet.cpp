@@ -26,6 +26,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace R = CourseWorkspaceRules;
 
 namespace {
@@ -216,7 +218,9 @@ QCoro::Task<bool> CotationSheet::showGradeConfirmDialog(QString message, QString
     layout->addWidget(scroll, 1);
     addRejectAcceptRow(layout, dialog,
                        {QStringLiteral("gradeConfirmCancel"), QStringLiteral("gradeConfirmOk"), confirmLabel, false});
-    dialog->resize(460, 360);
+    // 460 wide, no wider than the window on a phone: its buttons stay on screen.
+    const int room = window() ? window()->width() - 16 : 460;
+    dialog->resize(std::clamp(room, 240, 460), 360);
     co_return co_await Dialogs::open(dialog) == QDialog::Accepted;
 }
 

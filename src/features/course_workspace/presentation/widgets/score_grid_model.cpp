@@ -152,6 +152,8 @@ QVariant ScoreGridModel::data(const QModelIndex& index, int role) const {
     }
     if (col == 1) {
         if (role == Qt::DisplayRole) return student.name.isEmpty() ? QStringLiteral("N/A") : student.name.toUpper();
+        // A name cut on a narrow window reads whole in its tooltip.
+        if (role == Qt::ToolTipRole && !student.name.isEmpty()) return student.name.toUpper().toHtmlEscaped();
         if (role == Qt::TextAlignmentRole) return int(Qt::AlignVCenter | Qt::AlignLeft);
         return {};
     }
