@@ -499,8 +499,10 @@ QCoro::Task<> AgentDetailContent::confirmAndDeleteAgent() {
 void AgentDetailContent::addInfoGroup(QVBoxLayout* column, const QString& title,
                                       const QList<std::pair<QString, QString>>& rows) {
     auto* heading = plain(title.toUpper(), m_view);
-    heading->setStyleSheet(QStringLiteral("font-size:11px;font-weight:bold;color:palette(mid);letter-spacing:1px;"
-                                          "margin-top:16px;"));
+    const QString muted = WidgetTones::css(WidgetTones::readableMuted(AppTheme::current()));
+    heading->setStyleSheet(QStringLiteral("font-size:11px;font-weight:bold;color:%1;letter-spacing:1px;"
+                                          "margin-top:16px;")
+                               .arg(muted));
     column->addWidget(heading);
     auto* box = new QFrame(m_view);
     box->setFrameShape(QFrame::StyledPanel);
@@ -514,7 +516,7 @@ void AgentDetailContent::addInfoGroup(QVBoxLayout* column, const QString& title,
         auto* valueLabel = plain(shown.isEmpty() ? QStringLiteral("—") : shown, line);
         valueLabel->setObjectName(QStringLiteral("info_") + label);
         valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (shown.isEmpty()) valueLabel->setStyleSheet(QStringLiteral("color:palette(mid);"));
+        if (shown.isEmpty()) valueLabel->setStyleSheet(QStringLiteral("color:%1;").arg(muted));
         row->addWidget(valueLabel, 3);
         boxColumn->addWidget(line);
     }
@@ -548,7 +550,8 @@ void AgentDetailContent::refreshView() {
     if (!roles.isEmpty()) {
         auto* rolesLine = plain(roles.join(QStringLiteral(" · ")), m_view);
         rolesLine->setObjectName(QStringLiteral("agentRolesLine"));
-        rolesLine->setStyleSheet(QStringLiteral("color:palette(mid);font-size:12px;"));
+        rolesLine->setStyleSheet(QStringLiteral("color:%1;font-size:12px;")
+                                     .arg(WidgetTones::css(WidgetTones::readableMuted(AppTheme::current()))));
         names->addWidget(rolesLine);
     }
     top->addLayout(names, 1);
