@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 
 namespace DemoJson {
 
@@ -577,10 +578,52 @@ void DemoApi::create(const QString& path, const QString& collection, WriteOption
     });
 }
 
+namespace {
+
+bool isNamePart(std::string_view key) { return key == "last_name" || key == "first_name" || key == "middle_name"; }
+
+// "Nom Post-nom Prénom", as the people's records are written.
+void rebuildFullName(JsonObject& person) {
+    if (!person.contains("full_name")) return;
+    person["full_name"] = DemoJson::str((DemoJson::text(person, "last_name") + u' ' + DemoJson::text(person, "middle_name") +
+                                         u' ' + DemoJson::text(person, "first_name"))
+                                            .simplified());
+}
+
+}  // namespace
+
+void DemoApi::layOver(JsonObject& row, const JsonObject& changes) {
+    bool namesChanged = false;
+    std::set<std::string> nestedChanged;
+    for (const auto& entry : changes) {
+        const std::string_view key = entry.key();
+        if (key == "id" || key == "uuid") continue;  // the identity stays the server's
+        row[key] = entry.value();
+        namesChanged = namesChanged || isNamePart(key);
+        // What identifies a record or dates it is its own, never a nested record's.
+        if (key.ends_with("_id") || key.ends_with("_at")) continue;
+        for (auto& member : row) {
+            if (member.key() == key || changes.contains(member.key())) continue;
+            JsonObject* nested = member.value().if_object();
+            if (!nested || !nested->contains(key)) continue;
+            (*nested)[key] = entry.value();
+            if (isNamePart(key)) nestedChanged.insert(std::string(member.key()));
+        }
+    }
+    if (namesChanged) rebuildFullName(row);
+    for (const std::string& key : nestedChanged)
+        if (JsonObject* nested = row[key].if_object()) rebuildFullName(*nested);
+}
+
+std::optional<JsonObject> DemoApi::updateRecord(const QString& collection, const QString& key, const JsonObject& body) {
+    const JsonObject changes = normalizeKeys(collection, body);
+    return m_store.modify(collection, key, [&changes](JsonObject& row) { layOver(row, changes); });
+}
+
 void DemoApi::update(const QString& path, const QString& collection) {
     const Handler handler = [this, collection](const DemoRequest& req) {
         if (!req.json) return invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
-        const auto row = m_store.update(collection, req.params.value(req.params.size() - 1), normalizeKeys(collection, *req.json));
+        const auto row = updateRecord(collection, req.params.value(req.params.size() - 1), *req.json);
         if (!row) return notFound();
         return ok(present(collection, *row), QStringLiteral("Enregistrement mis à jour avec succès"));
     };

@@ -156,6 +156,16 @@ public:
     // The collection a foreign key of `collection` names: its relation, else "<key minus _id>s".
     QString targetOf(const QString& collection, const QString& key) const;
 
+    // A write's body laid over a held record: each key at the top level, and also inside each
+    // nested record of the row that holds that key, unless the body sends that record itself (a
+    // student keeps his names in "person": a PUT of "last_name" changes "person.last_name" too).
+    // A "full_name" beside changed name parts is made again from them. An object the body sends
+    // replaces the one held.
+    static void layOver(JsonObject& row, const JsonObject& changes);
+    // The record `key` names with the body (its keys normalised) laid over it, kept; nullopt
+    // when there is none.
+    std::optional<JsonObject> updateRecord(const QString& collection, const QString& key, const JsonObject& body);
+
     // The id of the record `collection` holds under `key` (id or uuid), 0 when none.
     qint64 idOf(const QString& collection, const QString& key) const;
     // The request's degree school id, 0 when the request names none.

@@ -1,5 +1,6 @@
 // Classes, students and their enrolment, and the staff of a section.
 #include "demo_server/demo_api.h"
+#include "demo_server/demo_auth.h"
 #include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
 #include "demo_server/demo_teaching.h"
@@ -87,6 +88,59 @@ std::vector<JsonObject> studentRows(const DemoApi& api, DemoStore& store, const 
         }
         return true;
     });
+}
+
+// "Prénom Nom", as the accounts are named.
+QString accountName(const JsonObject& person) {
+    return (DemoJson::text(person, "first_name") + u' ' + DemoJson::text(person, "last_name")).simplified();
+}
+
+const char* const kPersonKeys[] = {"first_name", "last_name", "middle_name", "full_name", "gender"};
+
+// A student's person is kept twice, in the student's record and in his account: what one is
+// written the other is given, and the account's name follows the names.
+void keepAccountPerson(DemoStore& store, qint64 userId, const JsonObject& person) {
+    if (userId <= 0) return;
+    store.modify(QStringLiteral("users"), QString::number(userId), [&person](JsonObject& user) {
+        JsonObject held = DemoJson::object(user, "person") ? user.at("person").get_object() : JsonObject();
+        for (const char* key : kPersonKeys)
+            if (const Json* v = person.if_contains(key)) held[key] = *v;
+        user["person"] = std::move(held);
+        user["name"] = str(accountName(person));
+    });
+}
+
+void keepStudentPerson(DemoStore& store, qint64 studentId, const JsonObject& person) {
+    if (studentId <= 0) return;
+    store.modify(kStudents, QString::number(studentId), [&person](JsonObject& student) {
+        JsonObject held = DemoJson::object(student, "person") ? student.at("person").get_object() : JsonObject();
+        for (const char* key : kPersonKeys)
+            if (const Json* v = person.if_contains(key)) held[key] = *v;
+        student["person"] = std::move(held);
+    });
+}
+
+// An agent's account signs in with the e-mail and password the form gave it.
+void keepPassword(DemoStore& store, qint64 userId, const DemoRequest& req) {
+    const QString email = req.field("email");
+    const QString password = req.json ? DemoJson::text(*req.json, "password") : QString();
+    if (userId <= 0 || email.isEmpty() || password.size() < 8) return;
+    const QByteArray salt = DemoAuth::newSalt();
+    store.setCredential(email, userId, salt, DemoAuth::hashPassword(password, salt));
+}
+
+// What the agents search looks in: the account's name, e-mail and phone, the person's names and
+// the role.
+QString agentSearchText(const JsonObject& assignment, const JsonObject* user) {
+    QStringList parts;
+    if (const JsonObject* role = DemoJson::object(assignment, "role"))
+        parts << DemoJson::text(*role, "name") << DemoJson::text(*role, "title");
+    if (user) {
+        parts << DemoJson::text(*user, "name") << DemoJson::text(*user, "email") << DemoJson::text(*user, "phone");
+        if (const JsonObject* person = DemoJson::object(*user, "person"))
+            for (const char* key : {"last_name", "middle_name", "first_name", "full_name"}) parts << DemoJson::text(*person, key);
+    }
+    return parts.join(u' ');
 }
 
 }  // namespace
@@ -251,8 +305,9 @@ void registerPeople(DemoApi& api) {
     });
     api.on("PUT", QStringLiteral("/students/*"), [&api, &store](const DemoRequest& req) {
         if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
-        const auto row = store.update(kStudents, req.param(0), *req.json);
+        const auto row = api.updateRecord(kStudents, req.param(0), *req.json);
         if (!row) return DemoApi::notFound(QStringLiteral("Élève introuvable"));
+        if (const JsonObject* person = DemoJson::object(*row, "person")) keepAccountPerson(store, DemoJson::id(*row, "user_id"), *person);
         return DemoApi::ok(studentAnswer(api, store, *row), QStringLiteral("Élève mis à jour avec succès"));
     });
     api.on("GET", QStringLiteral("/students/*/schooling"), [&api, &store](const DemoRequest& req) {
@@ -403,11 +458,29 @@ void registerPeople(DemoApi& api) {
     });
 
     // --- staff ---------------------------------------------------------------------------------
+    // The roles held in a section, one user's together (a page never splits a person with two
+    // roles when it can help it), in the order the users came; "search" finds a person by any
+    // of his names, his e-mail, his phone or a role.
     DemoApi::ListOptions staff = byPath({"degree_school_id"});
-    api.on("GET", QStringLiteral("/user-degree-assignments/degree-school/*"), [&api, staff](const DemoRequest& req) {
+    api.on("GET", QStringLiteral("/user-degree-assignments/degree-school/*"), [&api, &store, staff](const DemoRequest& req) {
         DemoRequest scoped = req;
         if (const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0))) scoped.params = {QString::number(ds)};
-        return api.listAnswer(QStringLiteral("degree_assignments"), api.filtered(QStringLiteral("degree_assignments"), scoped, staff), scoped, staff);
+        const QString search = scoped.query.take(QStringLiteral("search")).trimmed();
+        scoped.query.remove(QStringLiteral("q"));
+        std::vector<JsonObject> rows = api.filtered(QStringLiteral("degree_assignments"), scoped, staff);
+        if (!search.isEmpty()) {
+            QHash<qint64, std::optional<JsonObject>> users;
+            std::erase_if(rows, [&](const JsonObject& a) {
+                const qint64 id = DemoJson::id(a, "user_id");
+                auto it = users.find(id);
+                if (it == users.end()) it = users.insert(id, store.findById(QStringLiteral("users"), id));
+                return !agentSearchText(a, it->has_value() ? &**it : nullptr).contains(search, Qt::CaseInsensitive);
+            });
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const JsonObject& a, const JsonObject& b) {
+            return DemoJson::id(a, "user_id") < DemoJson::id(b, "user_id");
+        });
+        return api.listAnswer(QStringLiteral("degree_assignments"), std::move(rows), scoped, staff);
     });
     // The account with this e-mail (else this phone), as the user map the form copies from, with
     // its current assignments; a null data when nobody has it.
@@ -497,6 +570,7 @@ void registerPeople(DemoApi& api) {
         const qint64 named = api.idOf(QStringLiteral("degree_schools"), req.field("degree_school_id"));
         const qint64 ds = named ? named : DemoApi::degreeSchoolId(req);
         assignRoles(DemoJson::id(put.record), ds, roles, body);
+        keepPassword(store, DemoJson::id(put.record), req);
         return DemoApi::created(api.present(QStringLiteral("users"), put.record), QStringLiteral("Agent créé avec succès"));
     };
     api.on("POST", QStringLiteral("/user-degree-assignments/create-with-person"), createAgent);
@@ -518,16 +592,37 @@ void registerPeople(DemoApi& api) {
         JsonObject data{{"user", record ? Json(api.present(QStringLiteral("users"), *record)) : Json(nullptr)}, {"user_id", user}};
         return DemoApi::created(data, QStringLiteral("Agent affecté à la section"));
     });
-    const auto updateAgent = [&api, &store, personOf](const DemoRequest& req) {
+    // An agent's sheet saved: the person and the account's name, the contact, the password, and
+    // the roles of the section named (those ticked are held, those unticked are given up).
+    const auto updateAgent = [&api, &store, personOf, rolesOf, assignRoles](const DemoRequest& req) {
         if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
         const auto user = store.find(QStringLiteral("users"), req.param(0));
         if (!user) return DemoApi::notFound(QStringLiteral("Agent introuvable"));
         JsonObject change;
         const JsonObject held = user->contains("person") && user->at("person").is_object() ? user->at("person").get_object() : JsonObject();
-        change["person"] = personOf(*req.json, held);
+        const JsonObject person = personOf(*req.json, held);
+        change["person"] = person;
+        change["name"] = str(accountName(person));
         for (const char* key : {"email", "phone"})
             if (req.json->contains(key)) change[key] = req.json->at(key);
         const auto row = store.update(QStringLiteral("users"), req.param(0), change);
+        const qint64 userId = DemoJson::id(*row);
+        keepStudentPerson(store, DemoJson::id(*row, "student_id"), person);
+        keepPassword(store, userId, req);
+        const QStringList roles = rolesOf(req);
+        const qint64 named = api.idOf(QStringLiteral("degree_schools"), req.field("degree_school_id"));
+        const qint64 ds = named ? named : DemoApi::degreeSchoolId(req);
+        if (!roles.isEmpty() && ds > 0) {
+            QStringList missing = roles;
+            for (const JsonObject& a : store.select(QStringLiteral("degree_assignments"), [&](const JsonObject& a) {
+                     return DemoJson::id(a, "user_id") == userId && DemoJson::id(a, "degree_school_id") == ds;
+                 })) {
+                const JsonObject* role = DemoJson::object(a, "role");
+                const QString name = role ? DemoJson::text(*role, "name") : QString();
+                if (missing.removeAll(name) == 0) store.remove(QStringLiteral("degree_assignments"), QString::number(DemoJson::id(a)));
+            }
+            assignRoles(userId, ds, missing, JsonObject());
+        }
         return DemoApi::ok(api.present(QStringLiteral("users"), *row), QStringLiteral("Agent mis à jour avec succès"));
     };
     api.on("PUT", QStringLiteral("/user-degree-assignments/update-with-person/*"), updateAgent);
@@ -539,7 +634,21 @@ void registerPeople(DemoApi& api) {
             return DemoJson::id(a, "user_id") == user && DemoJson::id(a, "degree_school_id") == ds;
         });
         if (rows.empty()) return DemoApi::notFound(QStringLiteral("Affectation introuvable"));
-        for (const JsonObject& a : rows) store.remove(QStringLiteral("degree_assignments"), QString::number(DemoJson::id(a)));
+        // Someone no longer on the staff holds no course of the section any more: his courses
+        // are free to be given to another teacher (the history keeps his holders, inactive).
+        QSet<qint64> rooms;
+        for (const JsonObject& r : store.select(kRooms, [ds](const JsonObject& r) { return DemoJson::id(r, "degree_school_id") == ds; }))
+            rooms.insert(DemoJson::id(r));
+        store.batch([&](DemoStore::Batch& batch) {
+            for (const JsonObject& a : rows) batch.remove(QStringLiteral("degree_assignments"), QString::number(DemoJson::id(a)));
+            for (const JsonObject& h : batch.select(QStringLiteral("course_holders"), [&](const JsonObject& h) {
+                     const qint64 section = DemoJson::id(h, "degree_school_id");
+                     return DemoJson::id(h, "user_id") == user && DemoTeaching::holderIsActive(h) &&
+                            (section ? section == ds : rooms.contains(DemoJson::id(h, "class_room_id")));
+                 }))
+                batch.update(QStringLiteral("course_holders"), QString::number(DemoJson::id(h)),
+                             JsonObject{{"status", "inactive"}, {"is_active", false}});
+        });
         return DemoApi::ok(Json(nullptr), QStringLiteral("Agent retiré de la section"));
     });
 }

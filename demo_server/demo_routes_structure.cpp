@@ -331,10 +331,37 @@ void registerStructure(DemoApi& api) {
         }
         return DemoApi::created(user.record, QStringLiteral("Chef de régime créé"));
     });
-    // The sign-up page reads the active regimes and the cities before any account exists.
-    DemoApi::ListOptions active;
-    active.where.insert(QStringLiteral("is_active"), QStringLiteral("true"));
-    api.list(QStringLiteral("/regimes/active"), QStringLiteral("regimes"), active, true);
+    // A regime with what the regimes page counts under it: its schools and its chiefs.
+    const DemoApi::Shape regimeShape = [&api, &store](const JsonObject& row) {
+        JsonObject out = api.present(QStringLiteral("regimes"), row);
+        const qint64 id = DemoJson::id(row);
+        out["schools_count"] = store.count(QStringLiteral("schools"), [id](const JsonObject& s) { return idIs(s, "regime_id", id); });
+        out["chiefs_count"] = store.count(QStringLiteral("users"), [id](const JsonObject& u) { return idIs(u, "regime_id", id); });
+        if (!out.contains("status")) out["status"] = out.contains("is_active") && out.at("is_active") == false ? "inactive" : "active";
+        return out;
+    };
+    api.on("GET", QStringLiteral("/regimes"), [&api, regimeShape](const DemoRequest& req) {
+        return api.listAnswerFromStore(QStringLiteral("regimes"), req, {}, regimeShape);
+    });
+    api.on("GET", QStringLiteral("/regimes/*"), [&store, regimeShape](const DemoRequest& req) {
+        const auto row = store.find(QStringLiteral("regimes"), req.param(0));
+        if (!row) return DemoApi::notFound(QStringLiteral("Régime introuvable"));
+        return DemoApi::ok(regimeShape(*row), QStringLiteral("Enregistrement récupéré avec succès"));
+    });
+    // The sign-up page reads the active regimes and the cities before any account exists. A
+    // regime the platform set "inactive" is no longer offered.
+    api.on(
+        "GET", QStringLiteral("/regimes/active"),
+        [&api, regimeShape](const DemoRequest& req) {
+            DemoApi::ListOptions o;
+            o.paging = Paging::Never;
+            std::vector<JsonObject> rows = api.filtered(QStringLiteral("regimes"), req, o);
+            std::erase_if(rows, [](const JsonObject& r) {
+                return DemoJson::text(r, "status") == QLatin1String("inactive") || (r.contains("is_active") && r.at("is_active") == false);
+            });
+            return api.listAnswer(QStringLiteral("regimes"), std::move(rows), req, o, regimeShape);
+        },
+        true);
 
     api.resource(QStringLiteral("/option-degree-schools"), QStringLiteral("option_degree_schools"), {},
                  needs({{"option_id", "option"}}, true));
@@ -427,10 +454,46 @@ void registerStructure(DemoApi& api) {
     api.remove(QStringLiteral("/study-sub-domains/*"), QStringLiteral("study_sub_domains"));
     api.list(QStringLiteral("/study-sub-domains/level/*/option/*"), QStringLiteral("study_sub_domains"), byPath({}, Paging::Never));
 
-    api.resource(QStringLiteral("/countries"), QStringLiteral("countries"), {}, needs({{"name", "nom"}}));
-    api.resource(QStringLiteral("/provinces"), QStringLiteral("provinces"), {}, needs({{"name", "nom"}}));
+    // Geography: the form names a place by its "title" (the records also carry it as "name"); a
+    // country counts its provinces, a province its cities, as the geography page shows them.
+    const auto placeCreate = [&api, &store](const QString& collection) {
+        return [&api, &store, collection](const DemoRequest& req) {
+            if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+            JsonObject row = api.normalizeKeys(collection, *req.json);
+            QString title = DemoJson::text(row, "title").trimmed();
+            if (title.isEmpty()) title = DemoJson::text(row, "name").trimmed();
+            if (title.isEmpty()) return DemoApi::invalid({{QStringLiteral("title"), QStringLiteral("Le champ nom est obligatoire.")}});
+            row["title"] = str(title);
+            if (DemoJson::text(row, "name").trimmed().isEmpty()) row["name"] = str(title);
+            // A city is in its province's country.
+            if (collection == QLatin1String("cities") && !DemoJson::id(row, "country_id"))
+                if (const auto province = store.findById(QStringLiteral("provinces"), DemoJson::id(row, "province_id")))
+                    row["country_id"] = DemoJson::id(*province, "country_id");
+            return DemoApi::created(api.present(collection, store.insert(collection, std::move(row)).record));
+        };
+    };
+    const auto counting = [&api, &store](const QString& collection, const char* childCollection, const char* key, const char* count) {
+        return DemoApi::Shape([&api, &store, collection, childCollection, key, count](const JsonObject& row) {
+            JsonObject out = api.present(collection, row);
+            const qint64 id = DemoJson::id(row);
+            out[count] = store.count(QString::fromLatin1(childCollection), [id, key](const JsonObject& c) { return idIs(c, key, id); });
+            return out;
+        });
+    };
+    const DemoApi::Shape countryShape = counting(QStringLiteral("countries"), "provinces", "country_id", "provinces_count");
+    const DemoApi::Shape provinceShape = counting(QStringLiteral("provinces"), "cities", "province_id", "cities_count");
+    api.resource(QStringLiteral("/countries"), QStringLiteral("countries"));
+    api.resource(QStringLiteral("/provinces"), QStringLiteral("provinces"));
+    api.on("POST", QStringLiteral("/countries"), placeCreate(QStringLiteral("countries")));
+    api.on("POST", QStringLiteral("/provinces"), placeCreate(QStringLiteral("provinces")));
+    api.on("GET", QStringLiteral("/countries"), [&api, countryShape](const DemoRequest& req) {
+        return api.listAnswerFromStore(QStringLiteral("countries"), req, {}, countryShape);
+    });
+    api.on("GET", QStringLiteral("/provinces"), [&api, provinceShape](const DemoRequest& req) {
+        return api.listAnswerFromStore(QStringLiteral("provinces"), req, {}, provinceShape);
+    });
     api.list(QStringLiteral("/cities"), QStringLiteral("cities"), {}, true);
-    api.create(QStringLiteral("/cities"), QStringLiteral("cities"), needs({{"name", "nom"}}));
+    api.on("POST", QStringLiteral("/cities"), placeCreate(QStringLiteral("cities")));
     api.show(QStringLiteral("/cities/*"), QStringLiteral("cities"));
     api.update(QStringLiteral("/cities/*"), QStringLiteral("cities"));
     api.remove(QStringLiteral("/cities/*"), QStringLiteral("cities"));

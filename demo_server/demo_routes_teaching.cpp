@@ -89,6 +89,35 @@ DemoResponse bulkScores(DemoApi& api, const DemoRequest& req, const QString& sco
     return DemoApi::ok(data, QStringLiteral("Cotes enregistrées avec succès"));
 }
 
+// A course as the course form writes it: its row, and, when the form gave a maximum per period,
+// that maximum for every period of the course's degree and twice it for every exam, in the
+// current year (the section's own maxima when the course is the section's).
+JsonObject createCourse(DemoStore::Batch& batch, JsonObject row) {
+    const Json* given = row.if_contains("period_max");
+    const qint64 periodMax = given ? qint64(DemoJson::number(row, "period_max")) : 0;
+    row.erase("period_max");
+    if (periodMax > 0) row["max"] = periodMax;  // as the catalogue's courses carry it
+    JsonObject course = batch.insert(QStringLiteral("courses"), std::move(row));
+    if (periodMax <= 0) return course;
+    const auto level = batch.find(QStringLiteral("levels"), QString::number(DemoJson::id(course, "level_id")));
+    const qint64 degree = level ? DemoJson::id(*level, "degree_id") : 0;
+    if (!degree) return course;
+    qint64 year = 0;
+    for (const JsonObject& y : batch.select(QStringLiteral("school_years")))
+        if (y.contains("is_current") && y.at("is_current") == true) year = DemoJson::id(y);
+    const qint64 ds = DemoJson::id(course, "degree_school_id");
+    for (const DemoTeaching::Kind kind : {DemoTeaching::Kind::period, DemoTeaching::Kind::exam}) {
+        const DemoTeaching::KindKeys& k = DemoTeaching::keys(kind);
+        const qint64 max = kind == DemoTeaching::Kind::period ? periodMax : periodMax * 2;
+        for (const JsonObject& unit : batch.select(k.units, [degree](const JsonObject& u) { return DemoJson::id(u, "degree_id") == degree; })) {
+            JsonObject m{{"max", max}, {"school_year_id", year}, {"course_id", DemoJson::id(course)}, {k.unitKey, DemoJson::id(unit)}};
+            if (ds) m["degree_school_id"] = ds;
+            batch.insert(k.maxima, std::move(m));
+        }
+    }
+    return course;
+}
+
 }  // namespace
 
 void registerTeaching(DemoApi& api) {
@@ -122,17 +151,44 @@ void registerTeaching(DemoApi& api) {
                                   return shown;
                               });
     });
-    api.create(QStringLiteral("/courses"), QStringLiteral("courses"), needs({{"title", "intitulé"}}));
+    api.on("POST", QStringLiteral("/courses"), [&api, &store](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        if (auto refused = DemoApi::missing(req, {{QStringLiteral("title"), QStringLiteral("intitulé")}})) return *refused;
+        // A replayed create answers the course it made.
+        if (const QString uuid = req.field("uuid"); !uuid.isEmpty())
+            if (const auto held = store.find(QStringLiteral("courses"), uuid)) return DemoApi::created(api.present(QStringLiteral("courses"), *held));
+        JsonObject course;
+        const JsonObject row = api.normalizeKeys(QStringLiteral("courses"), *req.json);
+        store.batch([&](DemoStore::Batch& batch) { course = createCourse(batch, row); });
+        return DemoApi::created(api.present(QStringLiteral("courses"), course));
+    });
     api.show(QStringLiteral("/courses/*"), QStringLiteral("courses"));
     api.update(QStringLiteral("/courses/*"), QStringLiteral("courses"));
     api.remove(QStringLiteral("/courses/*"), QStringLiteral("courses"));
+    // Several courses of one level and option: each item of "courses" (a title, a maximum per
+    // period) with what the body gives beside the list (level, option, section, study domain).
     api.on("POST", QStringLiteral("/courses/bulk"), [&api, &store](const DemoRequest& req) {
         const Json* list = req.json ? req.json->if_contains("courses") : nullptr;
         if (!list || !list->is_array()) return DemoApi::invalid({{QStringLiteral("courses"), QStringLiteral("Le champ cours est obligatoire.")}});
+        JsonObject shared = *req.json;
+        shared.erase("courses");
+        std::vector<JsonObject> rows;
+        int index = 0;
+        for (const Json& item : list->get_array()) {
+            const JsonObject* course = item.if_object();
+            if (!course || DemoJson::text(*course, "title").trimmed().isEmpty())
+                return DemoApi::invalid({{QStringLiteral("courses.%1.title").arg(index), QStringLiteral("Le champ intitulé est obligatoire.")}});
+            JsonObject row = shared;
+            for (const auto& entry : *course) row[entry.key()] = entry.value();
+            rows.push_back(api.normalizeKeys(QStringLiteral("courses"), std::move(row)));
+            ++index;
+        }
         JsonArray out;
-        for (const Json& item : list->get_array())
-            if (item.is_object()) out.push_back(api.present(QStringLiteral("courses"), store.insert(QStringLiteral("courses"), item.get_object()).record));
-        return DemoApi::created(out);
+        store.batch([&](DemoStore::Batch& batch) {
+            for (JsonObject& row : rows) out.push_back(createCourse(batch, std::move(row)));
+        });
+        for (Json& course : out) course = api.present(QStringLiteral("courses"), course.as_object());
+        return DemoApi::created(out, QStringLiteral("Cours créés avec succès"));
     });
     // Course holders. A class has one active holder per course and year: adding one retires the
     // current one (its status becomes "inactive"; it stays in the history).
@@ -296,8 +352,11 @@ void registerTeaching(DemoApi& api) {
         data["options"] = api.presentAll(QStringLiteral("options"), store.select(QStringLiteral("options"), [&](const JsonObject& r) { return options.contains(DemoJson::id(r)); }), 1);
         data["option_degree_schools"] = api.presentAll(QStringLiteral("option_degree_schools"),
                                                        store.select(QStringLiteral("option_degree_schools"), [&](const JsonObject& r) { return DemoJson::id(r, "degree_school_id") == ds; }), 1);
+        // The catalogue's courses and the section's own, not another section's.
         data["courses"] = api.presentAll(QStringLiteral("courses"), store.select(QStringLiteral("courses"), [&](const JsonObject& c) {
-            return levels.contains(DemoJson::id(c, "level_id")) && options.contains(DemoJson::id(c, "option_id"));
+            const qint64 own = DemoJson::id(c, "degree_school_id");
+            return levels.contains(DemoJson::id(c, "level_id")) && options.contains(DemoJson::id(c, "option_id")) &&
+                   (own == 0 || own == ds);
         }), 1);
         return DemoApi::ok(data);
     });

@@ -248,6 +248,22 @@ std::optional<JsonObject> DemoStore::update(const QString& collection, const QSt
     return updateLocked(collection, key, changes);
 }
 
+std::optional<JsonObject> DemoStore::modify(const QString& collection, const QString& key,
+                                            const std::function<void(JsonObject&)>& change) {
+    std::unique_lock lock(m_lock);
+    Collection& c = collectionLocked(collection);
+    const auto it = c.rows.find(idForKeyLocked(c, key));
+    if (it == c.rows.end()) return std::nullopt;
+    JsonObject row = it->second;
+    change(row);
+    row["id"] = it->second.at("id");
+    row["uuid"] = it->second.at("uuid");
+    row["updated_at"] = JsonValue::fromQString(nowText());
+    writeRow(collection, row);
+    it->second = row;
+    return row;
+}
+
 std::optional<JsonObject> DemoStore::replace(const QString& collection, qint64 id, JsonObject record) {
     std::unique_lock lock(m_lock);
     Collection& c = collectionLocked(collection);

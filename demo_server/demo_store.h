@@ -48,6 +48,11 @@ public:
     Inserted insert(const QString& collection, JsonObject record);
     // Lays `changes` over the record (its id and uuid stay); nullopt when there is none.
     std::optional<JsonObject> update(const QString& collection, const QString& key, const JsonObject& changes);
+    // Hands the record to `change` under the write lock and keeps what it made of it (its id and
+    // uuid stay, "updated_at" is now); nullopt when there is none. For a change that depends on
+    // what the record holds (a body laid over nested records), read and written in one step.
+    std::optional<JsonObject> modify(const QString& collection, const QString& key,
+                                     const std::function<void(JsonObject&)>& change);
     // Replaces the whole record, keeping its id and uuid.
     std::optional<JsonObject> replace(const QString& collection, qint64 id, JsonObject record);
     bool remove(const QString& collection, const QString& key);
