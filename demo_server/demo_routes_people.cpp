@@ -297,10 +297,13 @@ void registerPeople(DemoApi& api) {
         }
         row["student_id"] = JsonObject{{"registration_number", row["registration_number"]}};
         const DemoStore::Inserted put = store.insert(kStudents, row);
-        if (put.created)
-            store.insert(QStringLiteral("registrations"), {{"school_year_id", currentYear(store)}, {"student_id", DemoJson::id(put.record)},
-                                                           {"class_room_id", room}, {"degree_school_id", row["degree_school_id"]},
-                                                           {"status", "active"}});
+        if (put.created) {
+            JsonObject registration{{"school_year_id", currentYear(store)}, {"student_id", DemoJson::id(put.record)},
+                                    {"class_room_id", room}, {"degree_school_id", row["degree_school_id"]}, {"status", "active"}};
+            // the uuid the app made for the enrolment names it
+            if (const Json* uuid = body.if_contains("registration_uuid"); uuid && uuid->is_string()) registration["uuid"] = *uuid;
+            store.insert(QStringLiteral("registrations"), std::move(registration));
+        }
         return DemoApi::created(studentAnswer(api, store, put.record), QStringLiteral("Élève inscrit avec succès"));
     });
     api.on("PUT", QStringLiteral("/students/*"), [&api, &store](const DemoRequest& req) {
@@ -340,13 +343,40 @@ void registerPeople(DemoApi& api) {
         if (auto refused = DemoApi::missing(req, {{QStringLiteral("student_id"), QStringLiteral("élève")},
                                                   {QStringLiteral("class_room_id"), QStringLiteral("classe")}}))
             return *refused;
+        // A student enrolled in another class leaves the one he was in (the motive the app sends
+        // says why), and his record follows him to the new class and its section.
         JsonObject row = *req.json;
-        row["student_id"] = api.idOf(kStudents, req.field("student_id"));
-        row["class_room_id"] = api.idOf(kRooms, req.field("class_room_id"));
-        row["school_year_id"] = currentYear(store);
+        const qint64 student = api.idOf(kStudents, req.field("student_id"));
+        const qint64 room = api.idOf(kRooms, req.field("class_room_id"));
+        if (!student) return DemoApi::notFound(QStringLiteral("Élève introuvable"));
+        if (!room) return DemoApi::notFound(QStringLiteral("Classe introuvable"));
+        const auto roomRow = store.findById(kRooms, room);
+        const qint64 ds = roomRow ? DemoJson::id(*roomRow, "degree_school_id") : 0;
+        const qint64 year = api.idOf(QStringLiteral("school_years"), req.field("school_year_id"));
+        const QString motif = req.field("previous_registration_deactivation_motif");
+        row.erase("previous_registration_deactivation_motif");
+        row["student_id"] = student;
+        row["class_room_id"] = room;
+        row["school_year_id"] = year ? year : currentYear(store);
+        row["degree_school_id"] = ds;
         row["status"] = "active";
-        const auto put = store.insert(QStringLiteral("registrations"), row);
-        return DemoApi::created(api.present(QStringLiteral("registrations"), put.record));
+        if (const QString uuid = req.field("uuid"); !uuid.isEmpty())
+            if (const auto held = store.find(QStringLiteral("registrations"), uuid))
+                return DemoApi::created(api.present(QStringLiteral("registrations"), *held));
+        JsonObject put;
+        store.batch([&](DemoStore::Batch& batch) {
+            for (const JsonObject& g : batch.select(QStringLiteral("registrations"), [&](const JsonObject& g) {
+                     return DemoJson::id(g, "student_id") == student && DemoJson::text(g, "status") != QLatin1String("inactive");
+                 })) {
+                JsonObject change{{"status", "inactive"},
+                                  {"deactivated_at", str(QDateTime::currentDateTimeUtc().toString(Qt::ISODate))}};
+                if (!motif.isEmpty()) change["deactivation_motif"] = str(motif);
+                batch.update(QStringLiteral("registrations"), QString::number(DemoJson::id(g)), change);
+            }
+            put = batch.insert(QStringLiteral("registrations"), row);
+            batch.update(kStudents, QString::number(student), {{"class_room_id", room}, {"degree_school_id", ds}});
+        });
+        return DemoApi::created(api.present(QStringLiteral("registrations"), put));
     });
 
     // --- a student's own reads and the detail's tabs ---------------------------------------------

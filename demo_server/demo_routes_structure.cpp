@@ -431,7 +431,30 @@ void registerStructure(DemoApi& api) {
     api.update(QStringLiteral("/study-domains/*"), QStringLiteral("study_domains"));
     api.remove(QStringLiteral("/study-domains/*"), QStringLiteral("study_domains"));
     api.list(QStringLiteral("/study-domains/level/*/option/*"), QStringLiteral("study_domains"), byPath({}, Paging::Never));
-    api.create(QStringLiteral("/study-domains/with-sub-domains"), QStringLiteral("study_domains"), needs({{"title", "titre"}}));
+    // A domain with its sub-domains in one go: the sub-domains are records of their own, as those
+    // the sub-domain form adds (the course form and the domains page read them there).
+    api.on("POST", QStringLiteral("/study-domains/with-sub-domains"), [&api, &store](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        if (auto refused = DemoApi::missing(req, {{QStringLiteral("title"), QStringLiteral("titre")}})) return *refused;
+        if (const QString uuid = req.field("uuid"); !uuid.isEmpty())
+            if (const auto held = store.find(QStringLiteral("study_domains"), uuid))
+                return DemoApi::created(api.present(QStringLiteral("study_domains"), *held));
+        JsonObject row = api.normalizeKeys(QStringLiteral("study_domains"), *req.json);
+        const Json subs = row.contains("sub_domains") ? row.at("sub_domains") : Json(JsonArray());
+        row.erase("sub_domains");
+        JsonObject domain;
+        store.batch([&](DemoStore::Batch& batch) {
+            domain = batch.insert(QStringLiteral("study_domains"), std::move(row));
+            if (const JsonArray* list = subs.if_array())
+                for (const Json& item : *list)
+                    if (const JsonObject* sub = item.if_object(); sub && !DemoJson::text(*sub, "title").trimmed().isEmpty()) {
+                        JsonObject child = *sub;
+                        child["study_domain_id"] = DemoJson::id(domain);
+                        batch.insert(QStringLiteral("study_sub_domains"), std::move(child));
+                    }
+        });
+        return DemoApi::created(api.present(QStringLiteral("study_domains"), domain));
+    });
     api.create(QStringLiteral("/study-sub-domains"), QStringLiteral("study_sub_domains"), needs({{"title", "titre"}}));
     api.on("POST", QStringLiteral("/study-sub-domains/bulk"), [&api, &store](const DemoRequest& req) {
         const qint64 domain = api.idOf(QStringLiteral("study_domains"), req.field("study_domain_id"));

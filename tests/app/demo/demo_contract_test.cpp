@@ -10,6 +10,7 @@
 //     read back as sent.
 // A shape the app cannot read fails with the reader's own message.
 #include "support/demo_server_process.h"
+#include "support/endpoint_catalogue.h"
 #include "support/test_support.h"
 
 #include "core/network/api_base_url_service.h"
@@ -86,115 +87,6 @@
 #include <memory>
 
 namespace {
-
-// --- the catalogue, read from its own source ----------------------------------------------------
-
-// One entry of the endpoint catalogue: the path it builds, with its arguments as "{name}"
-// segments, and the verbs the app sends there (as the catalogue lists them: GET, POST, PUT,
-// DELETE, or getBytes, postBytes and uploadBytes for documents and files).
-struct CatalogueRoute {
-    QString name;
-    QString path;
-    QStringList verbs;
-    QStringList callers;  // the folders whose code calls it: a feature's whole folder, else the file's own
-};
-
-QString sourceRoot() { return QDir(QStringLiteral(VELTRA_TEST_SOURCE_DIR "/..")).absolutePath(); }
-
-QString readSource(const QString& relative) {
-    QFile file(sourceRoot() + u'/' + relative);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-// The path one definition builds: `url(` of string literals and `pathSegment(x.text())` joined
-// by `+`; anything else makes the entry unreadable (nullopt), which the walk reports.
-std::optional<QString> pathOf(const QString& expression) {
-    static const QRegularExpression token(
-        QStringLiteral(R"re(\s*(?:QStringLiteral\("([^"]*)"\)|pathSegment\((\w+)\.text\(\)\)|\+)\s*)re"));
-    QString path;
-    qsizetype at = 0;
-    while (at < expression.size()) {
-        const QRegularExpressionMatch m =
-            token.match(expression, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-        if (!m.hasMatch() || m.capturedLength() == 0) return std::nullopt;
-        if (m.capturedStart(1) >= 0) path += m.captured(1);
-        else if (m.capturedStart(2) >= 0) path += u'{' + m.captured(2) + u'}';
-        at = m.capturedEnd();
-    }
-    return path;
-}
-
-struct Catalogue {
-    QList<CatalogueRoute> routes;  // those the app calls, in the catalogue's order
-    QStringList unreadable;        // entries whose path or verbs could not be read
-};
-
-Catalogue readCatalogue() {
-    const QString header = readSource(QStringLiteral("src/core/network/api_endpoints.h"));
-    const QString definitions = readSource(QStringLiteral("src/core/network/api_endpoints.cpp"));
-    Catalogue out;
-    if (header.isEmpty() || definitions.isEmpty()) {
-        out.unreadable << QStringLiteral("src/core/network/api_endpoints.{h,cpp} introuvables");
-        return out;
-    }
-    // Who calls what: every use of an entry outside the catalogue itself, by the folder that calls it.
-    QMap<QString, QSet<QString>> called;
-    static const QRegularExpression feature(QStringLiteral("^(.*/src/features/[^/]+)/"));
-    static const QRegularExpression use(QStringLiteral(R"(ApiEndpoints::(\w+))"));
-    QDirIterator files(sourceRoot() + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                       QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        if (path.contains(QLatin1String("core/network/api_endpoints."))) continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        const QString text = QString::fromUtf8(file.readAll());
-        const QRegularExpressionMatch inFeature = feature.match(path);
-        const QString folder = inFeature.hasMatch() ? inFeature.captured(1) : QFileInfo(path).absolutePath();
-        for (auto it = use.globalMatch(text); it.hasNext();) called[it.next().captured(1)].insert(folder);
-    }
-    QMap<QString, QString> paths;
-    static const QRegularExpression definition(QStringLiteral(R"(QString ApiEndpoints::(\w+)\([^)]*\)\s*\{)"));
-    static const QRegularExpression built(QStringLiteral(R"(return url\((.*?)\);)"),
-                                          QRegularExpression::DotMatchesEverythingOption);
-    QList<QRegularExpressionMatch> starts;
-    for (auto it = definition.globalMatch(definitions); it.hasNext();) starts << it.next();
-    for (qsizetype i = 0; i < starts.size(); ++i) {
-        const QString name = starts[i].captured(1);
-        if (name == QLatin1String("pathSegment")) continue;
-        const qsizetype end = i + 1 < starts.size() ? starts[i + 1].capturedStart() : definitions.size();
-        const QString body = definitions.mid(starts[i].capturedEnd(), end - starts[i].capturedEnd());
-        const QRegularExpressionMatch expression = built.match(body);
-        const std::optional<QString> path = expression.hasMatch() ? pathOf(expression.captured(1)) : std::nullopt;
-        if (path) paths.insert(name, *path);
-        else out.unreadable << name;
-    }
-    static const QRegularExpression declaration(
-        QStringLiteral(R"(static QString (\w+)\(([^;]*)\);[ \t]*//[ \t]*([^\n]+))"));
-    static const QSet<QString> knownVerbs{QStringLiteral("GET"),      QStringLiteral("POST"),
-                                          QStringLiteral("PUT"),      QStringLiteral("DELETE"),
-                                          QStringLiteral("getBytes"), QStringLiteral("postBytes"),
-                                          QStringLiteral("uploadBytes")};
-    for (auto it = declaration.globalMatch(header); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const QString name = m.captured(1);
-        if (name == QLatin1String("pathSegment") || !called.contains(name)) continue;
-        QStringList verbs = m.captured(3).split(u',', Qt::SkipEmptyParts);
-        for (QString& v : verbs) v = v.trimmed();
-        const bool verbsRead = !verbs.isEmpty() && std::all_of(verbs.cbegin(), verbs.cend(), [](const QString& v) {
-            return knownVerbs.contains(v);
-        });
-        if (!paths.contains(name) || !verbsRead) {
-            if (!out.unreadable.contains(name)) out.unreadable << name;
-            continue;
-        }
-        QStringList callers = called.value(name).values();
-        callers.sort();
-        out.routes << CatalogueRoute{name, paths.value(name), verbs, callers};
-    }
-    return out;
-}
 
 // --- the demo's own store, read beside the server, for the ids the routes name ------------------
 
@@ -989,7 +881,7 @@ QStringList collectionsFor(const QString& param, const QStringList& segmentsBefo
 
 TEST(DemoContractWalk, EveryCatalogueRouteTheAppCalls_IsAnsweredForOneOfTheDemoAccounts) {
     // given the catalogue as the app's source writes it
-    const Catalogue catalogue = readCatalogue();
+    const Catalogue catalogue = EndpointCatalogue::read();
     EXPECT_EQ(catalogue.unreadable, QStringList()) << "entrées du catalogue illisibles";
     ASSERT_GT(catalogue.routes.size(), 100);
     // and the demo school, fresh, signed in to with every demo account

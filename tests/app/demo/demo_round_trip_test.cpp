@@ -1,0 +1,1404 @@
+// What the app writes, the demo back end keeps where the app reads it back. Every write route of
+// the endpoint catalogue that the app calls (read from the catalogue's own source, as the contract
+// walk reads it) is one of the trips below, or is named with the reason no trip can hold it. A trip
+// writes through the feature's own code (its data source, or the form that builds the body), which
+// reaches the demo through a relay that keeps each request as it went on the wire; then it reads
+// the record back through the route and the reader the screen shows it with. Every field of the
+// body must come back with the value written (a uuid may come back as the id of the record it
+// names, a day as that day at midnight), and a count the screen shows must be in the answer and
+// agree with what was written.
+//
+// The trips run one after the other on one demo school, each create before the update of what it
+// made, in a few seconds.
+#include "support/demo_server_process.h"
+#include "support/endpoint_catalogue.h"
+#include "support/round_trip.h"
+#include "support/test_support.h"
+
+#include "core/network/api_base_url_service.h"
+#include "core/network/api_client.h"
+#include "core/network/api_endpoints.h"
+#include "core/storage/token_storage.h"
+#include "core/utils/json.h"
+#include "core/utils/uuid_helper.h"
+#include "features/academic/data/datasources/current_school_year_remote_datasource.h"
+#include "features/academic/data/datasources/levels_remote_datasource.h"
+#include "features/academic/data/datasources/options_remote_datasource.h"
+#include "features/academic/data/datasources/periods_remote_datasource.h"
+#include "features/academic/data/datasources/regimes_remote_datasource.h"
+#include "features/academic/data/datasources/school_years_remote_datasource.h"
+#include "features/academic/data/datasources/study_domains_remote_datasource.h"
+#include "features/academic/data/datasources/study_sub_domains_remote_datasource.h"
+#include "features/academic/data/datasources/terms_remote_datasource.h"
+#include "features/attendance/data/datasources/attendance_sessions_remote_datasource.h"
+#include "features/attendance/data/models/attendance_cell_mark.h"
+#include "features/communication/data/datasources/announcements_remote_datasource.h"
+#include "features/communication/data/datasources/registration_alert_email_remote_datasource.h"
+#include "features/communication/data/datasources/school_year_events_remote_datasource.h"
+#include "features/evaluations/data/datasources/exam_evaluation_scores_remote_datasource.h"
+#include "features/evaluations/data/datasources/exam_evaluations_remote_datasource.h"
+#include "features/evaluations/data/datasources/max_exams_remote_datasource.h"
+#include "features/evaluations/data/datasources/max_periods_remote_datasource.h"
+#include "features/evaluations/data/datasources/period_evaluation_scores_remote_datasource.h"
+#include "features/evaluations/data/datasources/period_evaluations_remote_datasource.h"
+#include "features/fees/data/datasources/class_installments_remote_datasource.h"
+#include "features/fees/data/datasources/fee_types_remote_datasource.h"
+#include "features/fees/data/datasources/payment_installments_remote_datasource.h"
+#include "features/fees/data/datasources/payments_remote_datasource.h"
+#include "features/timetable_rules/data/datasources/course_study_hours_remote_datasource.h"
+#include "features/timetable_rules/data/datasources/study_days_remote_datasource.h"
+#include "features/timetable_rules/data/datasources/study_hours_remote_datasource.h"
+#include "features/timetable_rules/data/datasources/teacher_availabilities_remote_datasource.h"
+#include "features/timetable_rules/data/datasources/timetable_rules_remote_datasource.h"
+#include "features/treasury/data/datasources/currencies_remote_datasource.h"
+#include "features/treasury/data/datasources/treasury_remote_datasource.h"
+#include "features/auth/data/datasources/auth_remote_datasource.h"
+#include "features/auth/data/datasources/user_degree_assignments_remote_datasource.h"
+#include "features/classes/data/datasources/class_rooms_remote_datasource.h"
+#include "features/courses/data/datasources/course_holders_remote_datasource.h"
+#include "features/courses/data/datasources/courses_remote_datasource.h"
+#include "features/evaluations/data/datasources/exams_remote_datasource.h"
+#include "features/schools/data/datasources/degrees_remote_datasource.h"
+#include "features/schools/data/datasources/option_degree_schools_remote_datasource.h"
+#include "features/staff/presentation/utils/agent_display.h"
+#include "features/students/data/datasources/students_remote_datasource.h"
+#include "features/students/data/students_api_payload_builder.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+using RoundTripCompare::Options;
+
+// --- what the trips share ------------------------------------------------------------------------
+
+QString text(const Json& value, const char* key) {
+    const JsonObject* o = value.if_object();
+    const Json* v = o ? o->if_contains(key) : nullptr;
+    if (!v || v->is_null()) return {};
+    return v->is_string() ? JsonValue::toQString(v->get_string()) : JsonText::toString(*v);
+}
+
+[[noreturn]] void fail(const QString& why) { throw std::runtime_error(why.toStdString()); }
+
+// The ids of the demo school the trips start from, and what earlier trips made.
+struct Ctx {
+    int demoPort = 0;
+    const DemoIdentity* ids = nullptr;
+    const WireRelay* relay = nullptr;
+    QString section, school, degree, year, level, option, room, student, student2, course, term, teacher, admin, usd;
+    QHash<QString, QString> made;  // "level" -> the uuid the level trip made
+
+    QString take(const QString& what) const {
+        const QString id = made.value(what);
+        if (id.isEmpty()) fail(QStringLiteral("rien à relire : le voyage qui crée « %1 » n'a rien laissé").arg(what));
+        return id;
+    }
+};
+
+// The record of `list` that has this uuid, as its reader keeps it.
+template <typename Model>
+Json recordOf(const QList<Model>& list, const QString& uuid) {
+    for (const Model& m : list) {
+        Json j(m.toJson());
+        if (text(j, "uuid") == uuid) return j;
+    }
+    fail(QStringLiteral("l'enregistrement %1 n'est pas dans la liste relue (%2 lignes)").arg(uuid).arg(list.size()));
+}
+
+template <typename Model>
+QString uuidOf(const Model& m) {
+    return text(Json(m.toJson()), "uuid");
+}
+
+// The sign-in of an account made or changed by a trip, asked of the demo beside the app's session.
+bool signsIn(int port, const QString& email, const QString& password) {
+    httplib::Client client("127.0.0.1", port);
+    const JsonObject body{{"email", JsonValue::fromQString(email)}, {"password", JsonValue::fromQString(password)}};
+    const httplib::Result r = client.Post("/api/v1/login", JsonText::toBytes(body).toStdString(), "application/json");
+    return r && r->status == 200;
+}
+
+// The record with this uuid in the last answer the app read (for the readers that keep no JSON of
+// their own): what the route gave the screen.
+Json answered(const Ctx& c, const QString& uuid) {
+    const QList<WireRelay::Exchange> all = c.relay->exchanges();
+    for (auto it = all.crbegin(); it != all.crend(); ++it) {
+        if (it->method != QLatin1String("GET")) continue;
+        const std::optional<Json> answer = JsonText::parse(it->answer);
+        if (!answer) break;
+        std::function<const Json*(const Json&)> find = [&](const Json& v) -> const Json* {
+            if (const JsonObject* o = v.if_object()) {
+                if (text(v, "uuid") == uuid) return &v;
+                for (const auto& e : *o)
+                    if (const Json* f = find(e.value())) return f;
+            } else if (const JsonArray* a = v.if_array()) {
+                for (const Json& e : *a)
+                    if (const Json* f = find(e)) return f;
+            }
+            return nullptr;
+        };
+        if (const Json* found = find(*answer)) return *found;
+        fail(QStringLiteral("l'enregistrement %1 n'est pas dans la dernière lecture (%2)").arg(uuid, it->path));
+    }
+    fail(QStringLiteral("aucune lecture faite"));
+}
+
+// The sub-domains of a domain as the course form reads them (those of the level and option).
+QCoro::Task<Json> subDomainsOf(Ctx& c, QString domain) {
+    const QString level = c.level, option = c.option;
+    const qint64 domainId = c.ids->idOfUuid(domain);
+    JsonArray out;
+    for (const StudySubDomainModel& sub : co_await StudySubDomainsRemoteDataSource().getByLevelAndOption(level, option)) {
+        const Json j(sub.toJson());
+        if (text(j, "study_domain_id") == QString::number(domainId) || text(j, "study_domain_id") == domain) out.push_back(j);
+    }
+    co_return Json(out);
+}
+
+// An agent as the staff screens read him: the section's assignments merged per user, as the
+// agents page hands the detail its agent (the first entry with every entry of the user).
+QCoro::Task<Json> agentRead(Ctx& c, QString user) {
+    const QString section = c.section;
+    const QList<JsonObject> entries = co_await UserDegreeAssignmentsRemoteDataSource().getUserDegreeAssignmentsByDegreeSchool(
+        section, QStringLiteral("user,user.person,role,degreeSchool,degreeSchoolRole"));
+    for (const AgentDisplay::AgentGroup& group : AgentDisplay::groupAgentsByUser(entries)) {
+        const JsonObject* account = AgentDisplay::agentUser(group.entries.first());
+        if (account && text(Json(*account), "uuid") == user) co_return Json(AgentDisplay::agentMap(group));
+    }
+    fail(QStringLiteral("l'agent %1 n'est pas parmi les agents de la section").arg(user));
+}
+
+// Where the agent screens read what the agent form writes.
+Options agentReading() {
+    Options o;
+    o.readAs = {{"user_uuid", "user.uuid"},
+                {"person_uuid", "user.person.uuid"},
+                {"role_names", "_allAssignments.role.name"},
+                {"user_degree_assignment_uuids", "_allAssignments.uuid"},
+                {"degree_school_id", "_allAssignments.degree_school_id|_allAssignments.degree_school.uuid"}};
+    // The account's password and the flag that asks for it are read back by signing in.
+    o.unread = {"password", "password_confirmation", "create_login_account"};
+    return o;
+}
+
+// Where a screen reads a written field other than at its own path (body path, then read paths
+// separated by "|", pair after pair), and which fields it never reads.
+Options reads(std::initializer_list<const char*> readAs, QStringList unread = {}) {
+    Options o;
+    for (auto it = readAs.begin(); it != readAs.end() && it + 1 != readAs.end(); it += 2)
+        o.readAs.insert(QString::fromUtf8(*it), QString::fromUtf8(*(it + 1)));
+    o.unread = std::move(unread);
+    return o;
+}
+
+// One write of the app and its reading back.
+struct Trip {
+    QString verb;   // as the catalogue lists it: "POST", "PUT"
+    QString entry;  // the catalogue's entry: "levels"
+    // Writes with the feature's code, reads back as the screen reads; gives the record read back.
+    std::function<QCoro::Task<Json>(Ctx&)> run;
+    Options compare = {};
+
+    QString key() const { return verb + u' ' + entry; }
+};
+
+
+// The data of the last answer the app read.
+Json answeredOf(const Ctx& c) {
+    const QList<WireRelay::Exchange> all = c.relay->exchanges();
+    for (auto it = all.crbegin(); it != all.crend(); ++it)
+        if (it->method == QLatin1String("GET")) {
+            const std::optional<Json> answer = JsonText::parse(it->answer);
+            const JsonObject* o = answer ? answer->if_object() : nullptr;
+            if (o && o->contains("data")) return o->at("data");
+            fail(QStringLiteral("dernière lecture sans « data » (%1)").arg(it->path));
+        }
+    fail(QStringLiteral("aucune lecture faite"));
+}
+
+// The same record named by a uuid or by its id.
+bool names(const Ctx& c, const Json& value, const QString& uuid) {
+    const QString t = value.is_string() ? JsonValue::toQString(value.get_string()) : JsonText::toString(value);
+    return t == uuid || t == QString::number(c.ids->idOfUuid(uuid));
+}
+
+// A student's score of an evaluation in a list of scores as the grading sheet reads it.
+Json scoreOf(const Json& answer, const Ctx& c, const QString& evaluation, const QString& student) {
+    const Json& data = answer.is_object() && answer.as_object().contains("data") ? answer.at("data") : answer;
+    const JsonArray* rows = data.if_array();
+    if (!rows && data.is_object() && data.as_object().contains("data")) rows = data.at("data").if_array();
+    if (rows)
+        for (const Json& row : *rows) {
+            const JsonObject& r = row.as_object();
+            const Json* who = r.if_contains("student_id");
+            const Json* of = r.if_contains("period_evaluation_id");
+            if (!of) of = r.if_contains("exam_evaluation_id");
+            if (who && of && names(c, *who, student) && names(c, *of, evaluation)) return row;
+        }
+    fail(QStringLiteral("la cote écrite n'est pas parmi les cotes de la classe"));
+}
+
+// A roll call as the class's attendance tab reads it.
+Json sessionJson(const AttendanceSessionContextModel& context, const QString& uuid) {
+    for (const AttendanceSessionModel& session : context.sessions) {
+        if (session.uuid != uuid) continue;
+        JsonArray records;
+        for (const AttendanceSessionRecordModel& r : session.records)
+            records.push_back(JsonObject{{"student_id", JsonValue::fromQString(r.studentId)},
+                                         {"is_present", r.isPresent},
+                                         {"is_sick", r.isSick},
+                                         {"absence_reason", r.absenceReason ? Json(JsonValue::fromQString(*r.absenceReason)) : Json()}});
+        return JsonObject{{"uuid", JsonValue::fromQString(uuid)},
+                          {"attendance_date", JsonValue::fromQString(AttendanceDates::dateKeyOf(session.attendanceDate))},
+                          {"records", records}};
+    }
+    fail(QStringLiteral("l'appel %1 n'est pas parmi les appels du jour").arg(uuid));
+}
+
+Json eventJson(const SchoolYearEventModel& e) {
+    JsonArray sections;
+    for (const DegreeSchoolModel& d : e.degreeSchools) sections.push_back(JsonValue::fromQString(d.uuid.value_or(QString())));
+    return JsonObject{{"uuid", JsonValue::fromQString(e.uuid.value_or(QString()))},
+                      {"title", JsonValue::fromQString(e.title)},
+                      {"description", JsonValue::fromQString(e.description.value_or(QString()))},
+                      {"start_date", JsonValue::fromQString(SchoolYearEventModel::formatDate(e.startDate))},
+                      {"end_date", JsonValue::fromQString(SchoolYearEventModel::formatDate(e.endDate))},
+                      {"degree_school_ids", sections}};
+}
+
+Json alertJson(const RegistrationAlertEmailModel& m) {
+    return JsonObject{{"uuid", JsonValue::fromQString(m.id)},
+                      {"email", JsonValue::fromQString(m.email)},
+                      {"name", m.name ? Json(JsonValue::fromQString(*m.name)) : Json()},
+                      {"is_active", m.isActive}};
+}
+
+// Evaluations, fees, the school's time, what it says and its roll calls.
+QList<Trip> teachingAndDays() {
+    return {
+        {"POST", "maxPeriods",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString course = c.take(QStringLiteral("course")), period = c.take(QStringLiteral("period"));
+             const QString year = c.year, section = c.section;
+             const MaxPeriodModel made = co_await MaxPeriodsRemoteDataSource().createMaxPeriod(course, 15, period, year, section);
+             const QString id = made.uuid.value_or(QString());
+             c.made.insert(QStringLiteral("maxPeriod"), id);
+             co_await MaxPeriodsRemoteDataSource().getMaxPeriods(course, year);
+             co_return answered(c, id);
+         },
+         // one maximum per course, unit, year and section: a create where one is held changes it
+         // and answers it, under its own uuid
+         reads({}, {"uuid"})},
+        {"PUT", "updateMaxPeriod",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("maxPeriod")), course = c.take(QStringLiteral("course")), year = c.year;
+             co_await MaxPeriodsRemoteDataSource().updateMaxPeriod(id, 16);
+             co_await MaxPeriodsRemoteDataSource().getMaxPeriods(course, year);
+             co_return answered(c, id);
+         }},
+        {"POST", "maxExams",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString course = c.take(QStringLiteral("course")), exam = c.take(QStringLiteral("exam"));
+             const QString year = c.year, section = c.section;
+             const MaxExamModel made = co_await MaxExamsRemoteDataSource().createMaxExam(course, exam, 30, year, section);
+             const QString id = made.uuid.value_or(QString());
+             c.made.insert(QStringLiteral("maxExam"), id);
+             co_await MaxExamsRemoteDataSource().getMaxExams(course, year);
+             co_return answered(c, id);
+         },
+         // one maximum per course, unit, year and section: a create where one is held changes it
+         // and answers it, under its own uuid
+         reads({}, {"uuid"})},
+        {"PUT", "updateMaxExam",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("maxExam")), course = c.take(QStringLiteral("course")), year = c.year;
+             co_await MaxExamsRemoteDataSource().updateMaxExam(id, 32);
+             co_await MaxExamsRemoteDataSource().getMaxExams(course, year);
+             co_return answered(c, id);
+         }},
+        // The evaluation dialog builds its body inline: its keys, as it writes them.
+        {"POST", "periodEvaluations",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             JsonObject body{{"title", "Interrogation surprise"}, {"question", "{\"ops\":[{\"insert\":\"Question 1\\n\"}]}"},
+                             {"max", 10.0}, {"weight", 25.0}};
+             const QString id = UuidHelper::v4();
+             body["course_id"] = JsonValue::fromQString(c.take(QStringLiteral("course")));
+             body["degree_school_id"] = JsonValue::fromQString(c.section);
+             body["class_room_id"] = JsonValue::fromQString(c.room);
+             body["school_year_id"] = JsonValue::fromQString(c.year);
+             body["max_period_id"] = JsonValue::fromQString(c.take(QStringLiteral("maxPeriod")));
+             body["uuid"] = JsonValue::fromQString(id);
+             co_await PeriodEvaluationsRemoteDataSource().createPeriodEvaluation(body);
+             c.made.insert(QStringLiteral("periodEvaluation"), id);
+             const QString room = c.room, course = c.take(QStringLiteral("course")), year = c.year;
+             co_return recordOf(co_await PeriodEvaluationsRemoteDataSource().getPeriodEvaluations(room, course, year), id);
+         },
+         reads({}, {"weight"})},  // the evaluation's reader has no weight: the server's to keep or not
+        {"PUT", "updatePeriodEvaluation",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("periodEvaluation"));
+             const JsonObject body{{"title", "Interrogation générale"}, {"question", "{\"ops\":[{\"insert\":\"Q2\\n\"}]}"},
+                                   {"max", 20.0}, {"weight", 50.0}};
+             co_await PeriodEvaluationsRemoteDataSource().updatePeriodEvaluation(id, body);
+             const QString room = c.room, course = c.take(QStringLiteral("course")), year = c.year;
+             co_return recordOf(co_await PeriodEvaluationsRemoteDataSource().getPeriodEvaluations(room, course, year), id);
+         },
+         reads({}, {"weight"})},
+        {"POST", "examEvaluations",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             JsonObject body{{"title", "Examen écrit"}, {"question", "{\"ops\":[{\"insert\":\"Sujet\\n\"}]}"}, {"max", 30.0}};
+             const QString id = UuidHelper::v4();
+             body["course_id"] = JsonValue::fromQString(c.take(QStringLiteral("course")));
+             body["degree_school_id"] = JsonValue::fromQString(c.section);
+             body["class_room_id"] = JsonValue::fromQString(c.room);
+             body["school_year_id"] = JsonValue::fromQString(c.year);
+             body["max_exam_id"] = JsonValue::fromQString(c.take(QStringLiteral("maxExam")));
+             body["uuid"] = JsonValue::fromQString(id);
+             co_await ExamEvaluationsRemoteDataSource().createExamEvaluation(body);
+             c.made.insert(QStringLiteral("examEvaluation"), id);
+             const QString room = c.room, course = c.take(QStringLiteral("course")), year = c.year;
+             co_return recordOf(co_await ExamEvaluationsRemoteDataSource().getExamEvaluations(room, course, year), id);
+         }},
+        {"PUT", "updateExamEvaluation",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("examEvaluation"));
+             const JsonObject body{{"title", "Examen oral"}, {"question", "{\"ops\":[{\"insert\":\"Oral\\n\"}]}"}, {"max", 32.0}};
+             co_await ExamEvaluationsRemoteDataSource().updateExamEvaluation(id, body);
+             const QString room = c.room, course = c.take(QStringLiteral("course")), year = c.year;
+             co_return recordOf(co_await ExamEvaluationsRemoteDataSource().getExamEvaluations(room, course, year), id);
+         }},
+        // The grading sheet's rows, as it builds them: one per student of the evaluation.
+        {"POST", "periodEvaluationScoresBulk",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString evaluation = c.take(QStringLiteral("periodEvaluation"));
+             const QList<JsonObject> rows{{{"student_id", JsonValue::fromQString(c.student)},
+                                           {"period_evaluation_id", JsonValue::fromQString(evaluation)},
+                                           {"score", 7.5}}};
+             co_await PeriodEvaluationScoresRemoteDataSource().bulkCreatePeriodEvaluationScores(rows);
+             const QString room = c.room;
+             co_await PeriodEvaluationScoresRemoteDataSource().getPeriodEvaluationScores(room);
+             const Json answer = JsonText::parse(c.relay->exchanges().last().answer).value_or(Json());
+             co_return scoreOf(answer, c, evaluation, c.student);
+         },
+         reads({"scores.student_id", "student_id|student.uuid", "scores.period_evaluation_id",
+                "period_evaluation_id|period_evaluation.uuid", "scores.score", "score"})},
+        {"POST", "periodEvaluationScores",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString evaluation = c.take(QStringLiteral("periodEvaluation"));
+             const QString other = c.student2;
+             const JsonObject row{{"student_id", JsonValue::fromQString(other)},
+                                  {"period_evaluation_id", JsonValue::fromQString(evaluation)},
+                                  {"score", 6.0}};
+             const auto made = co_await PeriodEvaluationScoresRemoteDataSource().createPeriodEvaluationScore(row);
+             c.made.insert(QStringLiteral("periodScore"), uuidOf(made));
+             const QString room = c.room;
+             co_await PeriodEvaluationScoresRemoteDataSource().getPeriodEvaluationScores(room);
+             co_return answered(c, uuidOf(made));
+         }},
+        {"PUT", "updatePeriodEvaluationScore",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("periodScore"));
+             const JsonObject fields{{"score", 8.5}};
+             co_await PeriodEvaluationScoresRemoteDataSource().updatePeriodEvaluationScore(id, fields);
+             const QString room = c.room;
+             co_await PeriodEvaluationScoresRemoteDataSource().getPeriodEvaluationScores(room);
+             co_return answered(c, id);
+         }},
+        {"POST", "examEvaluationScoresBulk",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString evaluation = c.take(QStringLiteral("examEvaluation"));
+             const QList<JsonObject> rows{{{"student_id", JsonValue::fromQString(c.student)},
+                                           {"exam_evaluation_id", JsonValue::fromQString(evaluation)},
+                                           {"score", 21.0}}};
+             co_await ExamEvaluationScoresRemoteDataSource().bulkCreateExamEvaluationScores(rows);
+             const QString room = c.room;
+             co_await ExamEvaluationScoresRemoteDataSource().getExamEvaluationScores(room);
+             const Json answer = JsonText::parse(c.relay->exchanges().last().answer).value_or(Json());
+             co_return scoreOf(answer, c, evaluation, c.student);
+         },
+         reads({"scores.student_id", "student_id|student.uuid", "scores.exam_evaluation_id",
+                "exam_evaluation_id|exam_evaluation.uuid", "scores.score", "score"})},
+        {"POST", "examEvaluationScores",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString evaluation = c.take(QStringLiteral("examEvaluation"));
+             const QString other = c.student2;
+             const JsonObject row{{"student_id", JsonValue::fromQString(other)},
+                                  {"exam_evaluation_id", JsonValue::fromQString(evaluation)},
+                                  {"score", 18.0}};
+             const auto made = co_await ExamEvaluationScoresRemoteDataSource().createExamEvaluationScore(row);
+             c.made.insert(QStringLiteral("examScore"), uuidOf(made));
+             const QString room = c.room;
+             co_await ExamEvaluationScoresRemoteDataSource().getExamEvaluationScores(room);
+             co_return answered(c, uuidOf(made));
+         }},
+        {"PUT", "updateExamEvaluationScore",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("examScore"));
+             const JsonObject fields{{"score", 19.5}};
+             co_await ExamEvaluationScoresRemoteDataSource().updateExamEvaluationScore(id, fields);
+             const QString room = c.room;
+             co_await ExamEvaluationScoresRemoteDataSource().getExamEvaluationScores(room);
+             co_return answered(c, id);
+         }},
+
+        // The school's days and hours, and the timetable's rules
+        {"POST", "studyDays",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const StudyDayModel made = co_await StudyDaysRemoteDataSource().createStudyDay(QStringLiteral("Samedi"),
+                                                                                           QStringLiteral("SAM"), 6);
+             c.made.insert(QStringLiteral("studyDay"), uuidOf(made));
+             co_return recordOf(co_await StudyDaysRemoteDataSource().getStudyDays(), uuidOf(made));
+         }},
+        {"PUT", "updateStudyDay",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("studyDay"));
+             co_await StudyDaysRemoteDataSource().updateStudyDay(id, QStringLiteral("Samedi matin"), QStringLiteral("SAMM"), 7);
+             co_return recordOf(co_await StudyDaysRemoteDataSource().getStudyDays(), id);
+         }},
+        {"PUT", "studyDaysByDegreeSchool",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section, day = c.take(QStringLiteral("studyDay"));
+             QStringList days;
+             for (const StudyDayModel& d : (co_await StudyDaysRemoteDataSource().getDegreeSchoolStudyDays(section)).studyDays)
+                 days << uuidOf(d);
+             days << day;
+             co_await StudyDaysRemoteDataSource().saveDegreeSchoolStudyDays(section, days);
+             const DegreeSchoolStudyDaysSelection read = co_await StudyDaysRemoteDataSource().getDegreeSchoolStudyDays(section);
+             JsonArray chosen;
+             for (const StudyDayModel& d : read.studyDays) chosen.push_back(d.toJson());
+             co_return Json(JsonObject{{"study_day_ids", chosen}});
+         }},
+        {"POST", "studyHours",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section;
+             const StudyHourModel made = co_await StudyHoursRemoteDataSource().createStudyHour(
+                 QStringLiteral("15h00 - 15h50"), QStringLiteral("15:00"), QStringLiteral("15:50"), section, QStringLiteral("H9"));
+             c.made.insert(QStringLiteral("studyHour"), uuidOf(made));
+             co_return recordOf(co_await StudyHoursRemoteDataSource().getStudyHoursByDegreeSchool(section), uuidOf(made));
+         }},
+        {"PUT", "updateStudyHour",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("studyHour")), section = c.section;
+             co_await StudyHoursRemoteDataSource().updateStudyHour(id, QStringLiteral("15h10 - 16h00"), QStringLiteral("15:10"),
+                                                                   QStringLiteral("16:00"), QStringLiteral("break"),
+                                                                   QStringLiteral("P2"));
+             co_return recordOf(co_await StudyHoursRemoteDataSource().getStudyHoursByDegreeSchool(section), id);
+         }},
+        {"PUT", "teacherAvailabilities",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section, teacher = c.teacher;
+             const QList<TeacherAvailabilitySlotModel> chosen{{c.take(QStringLiteral("studyDay")), c.take(QStringLiteral("studyHour"))}};
+             co_await TeacherAvailabilitiesRemoteDataSource().syncForTeacher(section, chosen, teacher);
+             const TeacherAvailabilityModel read = co_await TeacherAvailabilitiesRemoteDataSource().getForTeacher(section, teacher);
+             JsonArray list;
+             for (const TeacherAvailabilitySlotModel& one : read.slotList) list.push_back(one.toJson());
+             co_return Json(JsonObject{{"slots", list}, {"user_id", JsonValue::fromQString(teacher)}});
+         },
+         reads({}, {"degree_school_id"})},  // the path's section: the availability is read in it
+        {"PUT", "degreeSchoolTimetableRules",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section;
+             TimetableSettingsModel settings = (co_await TimetableRulesRemoteDataSource().getRules(section)).settings;
+             settings.maxCoursePeriodsPerDay = 2;
+             settings.maxTeacherPeriodsPerClassPerDay = 3;
+             settings.teacherHebdoDays = 2;
+             settings.seventhHourDayIds = QStringList{};
+             co_await TimetableRulesRemoteDataSource().saveSettings(section, settings);
+             co_return Json((co_await TimetableRulesRemoteDataSource().getRules(section)).settings.toJson());
+         }},
+        {"PUT", "degreeSchoolCourseTimetableTiming",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section, room = c.room, course = c.course;
+             CourseTimetableTimingModel timing;
+             timing.courseId = course;
+             timing.classRoomId = room;
+             timing.preset = QStringLiteral("last_n");
+             timing.lastN = 2;
+             timing.maxPeriodsPerDay = 1;
+             co_await TimetableRulesRemoteDataSource().saveCourseTiming(course, section, timing);
+             const TimetableCoursePage page = co_await TimetableRulesRemoteDataSource().getCourses(room, section, 1, QString());
+             for (const CourseTimetableTimingModel& t : page.courses)
+                 if (t.courseId == course) co_return Json(t.toJson());
+             fail(QStringLiteral("le cours n'est pas dans la page des règles du cours"));
+         },
+         reads({}, {"class_room_id"})},  // the class is the page's filter
+        {"PUT", "degreeSchoolTimetableRuleCoursesBulk",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section, room = c.room, course = c.course;
+             CourseTimetableTimingModel timing;
+             timing.preset = QStringLiteral("all");
+             timing.maxPeriodsPerDay = 2;
+             const QList<TimetableRulesRemoteDataSource::CoursePair> pairs{{room, course}};
+             co_await TimetableRulesRemoteDataSource().saveCourseTimingsBulk(false, room, section, pairs, QString(), timing);
+             const TimetableCoursePage page = co_await TimetableRulesRemoteDataSource().getCourses(room, section, 1, QString());
+             for (const CourseTimetableTimingModel& t : page.courses)
+                 if (t.courseId == course) co_return Json(t.toJson());
+             fail(QStringLiteral("le cours n'est pas dans la page des règles du cours"));
+         },
+         reads({}, {"apply_to_filtered", "class_room_id", "search", "items.class_room_id", "items.course_id"})},
+        {"PUT", "courseStudyHoursConfig",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString degree = c.degree;
+             co_await CourseStudyHoursRemoteDataSource().saveConfig(degree, 1.5);
+             const std::optional<CourseStudyHoursConfigModel> read = co_await CourseStudyHoursRemoteDataSource().getConfig(degree);
+             if (!read) fail(QStringLiteral("aucune configuration relue"));
+             co_return Json(read->toJson());
+         }},
+        {"PUT", "courseStudyHoursOverrides",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section, level = c.level, option = c.option, year = c.year;
+             const QList<CourseStudyHoursModel> items{CourseStudyHoursModel::forCourse(0, c.course, 4.0)};
+             co_await CourseStudyHoursRemoteDataSource().saveOverrides(section, items, level, option, year);
+             JsonArray read;
+             for (const CourseStudyHoursModel& m : co_await CourseStudyHoursRemoteDataSource().getOverrides(section, level, option, year))
+                 read.push_back(m.toJson());
+             co_return Json(JsonObject{{"items", read}});
+         },
+         // the section, level, option and year are what the overrides are read by
+         reads({}, {"degree_school_id", "level_id", "option_id", "school_year_id"})},
+
+        // What the school says: announcements, events, sign-up alerts
+        {"POST", "announcements",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section;
+             const AnnouncementModel made = co_await AnnouncementsRemoteDataSource().createAnnouncement(
+                 QStringLiteral("Réunion des parents"), QStringLiteral("{\"ops\":[{\"insert\":\"Samedi à 9 h\\n\"}]}"), section,
+                 std::nullopt);
+             c.made.insert(QStringLiteral("announcement"), uuidOf(made));
+             co_return Json((co_await AnnouncementsRemoteDataSource().getAnnouncementById(uuidOf(made))).toJson());
+         }},
+        {"PUT", "announcementDetail",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("announcement")), section = c.section;
+             co_await AnnouncementsRemoteDataSource().updateAnnouncement(
+                 id, QStringLiteral("Réunion des parents (reportée)"), QStringLiteral("{\"ops\":[{\"insert\":\"Samedi à 10 h\\n\"}]}"),
+                 section);
+             co_return Json((co_await AnnouncementsRemoteDataSource().getAnnouncementById(id)).toJson());
+         }},
+        {"POST", "schoolYearEvents",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString year = c.year, section = c.section;
+             const QDateTime day(QDate(2026, 5, 4), QTime(0, 0));
+             const QStringList sections{section};
+             const SchoolYearEventModel made = co_await SchoolYearEventsRemoteDataSource().createEvent(
+                 QStringLiteral("Journée portes ouvertes"), QStringLiteral("Visite des classes"), day, day, year, sections);
+             const QString id = made.uuid.value_or(QString());
+             c.made.insert(QStringLiteral("event"), id);
+             for (const SchoolYearEventModel& e : co_await SchoolYearEventsRemoteDataSource().getEvents(year))
+                 if (e.uuid == id) co_return eventJson(e);
+             fail(QStringLiteral("l'événement n'est pas dans le calendrier"));
+         },
+         reads({}, {"school_year_id"})},  // the calendar of that year is where it is read
+        {"PUT", "updateSchoolYearEvent",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("event")), year = c.year, section = c.section;
+             const QDateTime from(QDate(2026, 5, 5), QTime(0, 0)), to(QDate(2026, 5, 6), QTime(0, 0));
+             const QStringList sections{section};
+             co_await SchoolYearEventsRemoteDataSource().updateEvent(id, QStringLiteral("Portes ouvertes"),
+                                                                      QStringLiteral("Deux jours"), from, to, sections);
+             for (const SchoolYearEventModel& e : co_await SchoolYearEventsRemoteDataSource().getEvents(year))
+                 if (e.uuid == id) co_return eventJson(e);
+             fail(QStringLiteral("l'événement n'est plus dans le calendrier"));
+         }},
+        {"POST", "registrationAlertEmails",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const RegistrationAlertEmailModel made = co_await RegistrationAlertEmailRemoteDataSource().create(
+                 QStringLiteral("alertes@ecole-demo.test"), QStringLiteral("Secrétariat"));
+             c.made.insert(QStringLiteral("alert"), made.id);
+             for (const RegistrationAlertEmailModel& m : co_await RegistrationAlertEmailRemoteDataSource().list())
+                 if (m.id == made.id) co_return alertJson(m);
+             fail(QStringLiteral("l'adresse n'est pas dans la liste"));
+         }},
+        {"PUT", "registrationAlertEmail",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("alert"));
+             co_await RegistrationAlertEmailRemoteDataSource().setActive(false, id);
+             for (const RegistrationAlertEmailModel& m : co_await RegistrationAlertEmailRemoteDataSource().list())
+                 if (m.id == id) co_return alertJson(m);
+             fail(QStringLiteral("l'adresse n'est plus dans la liste"));
+         }},
+
+        // Roll calls
+        {"POST", "attendanceSessions",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString room = c.room, year = c.year, student = c.student;
+             const QDate day(2026, 3, 9);
+             const JsonArray records{AttendanceCellMark(false, true, QStringLiteral("Paludisme")).toPayload(student)};
+             const AttendanceSessionModel made =
+                 co_await AttendanceSessionsRemoteDataSource().createSession(day, room, std::nullopt, records, year);
+             const QString id = made.uuid.value_or(QString());
+             c.made.insert(QStringLiteral("session"), id);
+             co_return sessionJson(co_await AttendanceSessionsRemoteDataSource().getContext(day, room, std::nullopt, day, year, day), id);
+         },
+         // the class, the year and the day are what the roll call is read by
+         // (and "absence_type" says again what "is_sick" says, which the tab reads)
+         reads({"attendance_date", "attendance_date"}, {"class_room_id", "school_year_id", "records.absence_type"})},
+        {"PUT", "attendanceSessionDetail",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("session")), room = c.room, year = c.year, student = c.student;
+             const QDate day(2026, 3, 9);
+             const JsonArray records{AttendanceCellMark(true, false, std::nullopt).toPayload(student)};
+             co_await AttendanceSessionsRemoteDataSource().updateSession(records, id);
+             co_return sessionJson(co_await AttendanceSessionsRemoteDataSource().getContext(day, room, std::nullopt, day, year, day), id);
+         }},
+
+        // Fees
+        {"POST", "feeTypes",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section, year = c.year;
+             const FeeTypeModel made = co_await FeeTypesRemoteDataSource().createFeeType(section, year, QStringLiteral("Frais de bus"));
+             c.made.insert(QStringLiteral("feeType"), uuidOf(made));
+             co_return recordOf((co_await FeeTypesRemoteDataSource().getFeeTypesPaginated(section, 1, 50, year)).data, uuidOf(made));
+         }},
+        {"PUT", "updateFeeType",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("feeType")), section = c.section, year = c.year;
+             co_await FeeTypesRemoteDataSource().updateFeeType(id, QStringLiteral("Frais de transport"));
+             co_return recordOf((co_await FeeTypesRemoteDataSource().getFeeTypesPaginated(section, 1, 50, year)).data, id);
+         }},
+        {"POST", "paymentInstallments",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString feeType = c.take(QStringLiteral("feeType")), section = c.section;
+             const PaymentInstallmentInput input{QStringLiteral("Tranche unique"), QStringLiteral("2026-01-05"),
+                                                 QStringLiteral("2026-02-05"), c.usd};
+             const PaymentInstallmentModel made =
+                 co_await PaymentInstallmentsRemoteDataSource().createPaymentInstallment(feeType, section, input);
+             c.made.insert(QStringLiteral("tranche"), uuidOf(made));
+             co_return recordOf(co_await PaymentInstallmentsRemoteDataSource().getPaymentInstallmentsByFeeType(feeType), uuidOf(made));
+         }},
+        {"PUT", "updatePaymentInstallment",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("tranche")), feeType = c.take(QStringLiteral("feeType"));
+             const PaymentInstallmentInput input{QStringLiteral("Tranche de janvier"), QStringLiteral("2026-01-06"),
+                                                 QStringLiteral("2026-02-06"), c.usd};
+             co_await PaymentInstallmentsRemoteDataSource().updatePaymentInstallment(id, input);
+             co_return recordOf(co_await PaymentInstallmentsRemoteDataSource().getPaymentInstallmentsByFeeType(feeType), id);
+         }},
+        {"POST", "classInstallments",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section, tranche = c.take(QStringLiteral("tranche")), year = c.year;
+             const QList<JsonObject> items{{{"level_id", JsonValue::fromQString(c.level)},
+                                            {"option_id", JsonValue::fromQString(c.option)},
+                                            {"amount", 35.0}}};
+             co_await ClassInstallmentsRemoteDataSource().createOrUpdateClassInstallments(section, items, tranche, year);
+             JsonArray read;
+             for (const ClassInstallmentModel& m :
+                  co_await ClassInstallmentsRemoteDataSource().getClassInstallmentsByPaymentInstallment(tranche))
+                 read.push_back(m.toJson());
+             if (read.empty()) fail(QStringLiteral("aucun montant de classe relu pour la tranche"));
+             c.made.insert(QStringLiteral("classInstallment"), text(read.front(), "uuid"));
+             co_return Json(JsonObject{{"items", read}, {"payment_installment_id", JsonValue::fromQString(tranche)}});
+         },
+         reads({"installments.level_id", "items.level_id|items.level.uuid", "installments.option_id",
+                "items.option_id|items.option.uuid", "installments.amount", "items.amount", "installments.uuid",
+                "items.uuid", "degree_school_id", "items.degree_school_id|items.payment_installment.degree_school_id",
+                "school_year_id", "items.school_year_id|items.school_year.uuid"})},
+        {"POST", "payments",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString tranche = c.take(QStringLiteral("classInstallment")), section = c.section, year = c.year;
+             const QString student = c.student;
+             const PaymentModel made =
+                 co_await PaymentsRemoteDataSource().createPayment(12.0, tranche, section, year, student);
+             c.made.insert(QStringLiteral("payment"), uuidOf(made));
+             co_return recordOf(co_await PaymentsRemoteDataSource().getPaymentsByStudent(student), uuidOf(made));
+         }},
+        {"PUT", "updatePayment",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("payment")), tranche = c.take(QStringLiteral("classInstallment"));
+             const QString section = c.section, year = c.year, student = c.student;
+             co_await PaymentsRemoteDataSource().updatePayment(10.0, tranche, section, id, year, student);
+             co_return recordOf(co_await PaymentsRemoteDataSource().getPaymentsByStudent(student), id);
+         }},
+    };
+}
+
+// --- the trips ------------------------------------------------------------------------------------
+
+QList<Trip> structureAndPeople();
+
+const QList<Trip>& trips() {
+    static const QList<Trip> table = [] {
+        QList<Trip> all = structureAndPeople();
+        all << teachingAndDays();
+        return all;
+    }();
+    return table;
+}
+
+QList<Trip> structureAndPeople() {
+    return {
+        // Academic structure
+        {"POST", "levels",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString degree = c.degree;
+             const LevelModel made = co_await LevelsRemoteDataSource().createLevel(
+                 QStringLiteral("3e année spéciale"), QStringLiteral("3S"), 12, degree);
+             const QString id = uuidOf(made);
+             c.made.insert(QStringLiteral("level"), id);
+             co_return recordOf(co_await LevelsRemoteDataSource().getLevels(), id);
+         }},
+        {"PUT", "updateLevel",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("level"));
+             co_await LevelsRemoteDataSource().updateLevel(id, QStringLiteral("3e année renforcée"), QStringLiteral("3R"), 13,
+                                                           c.degree, id);
+             co_return recordOf(co_await LevelsRemoteDataSource().getLevels(), id);
+         }},
+        {"PUT", "syncLevelOptions",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("level"));
+             const QStringList options{c.option};
+             co_await LevelsRemoteDataSource().syncLevelOptions(id, options);
+             co_return recordOf(co_await LevelsRemoteDataSource().getLevels(std::nullopt, QStringLiteral("options")), id);
+         },
+         reads({"option_ids", "options"})},
+        {"POST", "options",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const Json degree(JsonValue::fromQString(c.degree));
+             const OptionModel made =
+                 co_await OptionsRemoteDataSource().createOption(QStringLiteral("Électricité"), QStringLiteral("ELEC"), degree);
+             const QString id = uuidOf(made);
+             c.made.insert(QStringLiteral("option"), id);
+             co_return recordOf(co_await OptionsRemoteDataSource().getOptions(), id);
+         }},
+        {"PUT", "updateOption",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("option"));
+             const Json option(JsonValue::fromQString(id)), degree(JsonValue::fromQString(c.degree));
+             co_await OptionsRemoteDataSource().updateOption(option, QStringLiteral("Électronique"), QStringLiteral("ELN"), degree,
+                                                             std::nullopt, id);
+             co_return recordOf(co_await OptionsRemoteDataSource().getOptions(), id);
+         }},
+        {"POST", "terms",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const TermModel made = co_await TermsRemoteDataSource().createTerm(
+                 c.degree, QStringLiteral("2026-07-01"), QStringLiteral("2026-07-20"), QStringLiteral("Session d'été"));
+             c.made.insert(QStringLiteral("term"), uuidOf(made));
+             co_return recordOf(co_await TermsRemoteDataSource().getTermsByDegree(c.degree), uuidOf(made));
+         }},
+        {"PUT", "updateTerm",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("term"));
+             co_await TermsRemoteDataSource().updateTerm(c.degree, QStringLiteral("2026-07-02"), QStringLiteral("2026-07-25"), id,
+                                                         QStringLiteral("Session de rattrapage"), id);
+             co_return recordOf(co_await TermsRemoteDataSource().getTermsByDegree(c.degree), id);
+         }},
+        {"POST", "periods",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             PeriodInput input{QStringLiteral("Période d'été"), QStringLiteral("PE"), QStringLiteral("2026-07-02"),
+                               QStringLiteral("2026-07-12"), 2, c.degree, c.take(QStringLiteral("term"))};
+             const PeriodModel made = co_await PeriodsRemoteDataSource().createPeriod(input);
+             c.made.insert(QStringLiteral("period"), uuidOf(made));
+             co_return recordOf(co_await PeriodsRemoteDataSource().getPeriodsByDegree(c.degree, QStringLiteral("term")),
+                                uuidOf(made));
+         }},
+        {"PUT", "updatePeriod",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("period"));
+             PeriodInput input{QStringLiteral("Période de rattrapage"), QStringLiteral("PR"), QStringLiteral("2026-07-03"),
+                               QStringLiteral("2026-07-14"), 3, c.degree, c.take(QStringLiteral("term"))};
+             co_await PeriodsRemoteDataSource().updatePeriod(id, input);
+             co_return recordOf(co_await PeriodsRemoteDataSource().getPeriodsByDegree(c.degree, QStringLiteral("term")), id);
+         }},
+        {"POST", "schoolYears",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const SchoolYearModel made = co_await SchoolYearsRemoteDataSource().createSchoolYear(
+                 QStringLiteral("2031-2032"), QDate(2031, 9, 1), QDate(2032, 7, 2));
+             c.made.insert(QStringLiteral("year"), uuidOf(made));
+             co_return recordOf(co_await SchoolYearsRemoteDataSource().getSchoolYears(), uuidOf(made));
+         }},
+        {"PUT", "updateSchoolYear",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("year"));
+             co_await SchoolYearsRemoteDataSource().updateSchoolYear(id, QStringLiteral("2031-2032 (bis)"), QDate(2031, 9, 2),
+                                                                     QDate(2032, 7, 3));
+             co_return recordOf(co_await SchoolYearsRemoteDataSource().getSchoolYears(), id);
+         }},
+        {"POST", "regimes",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const RegimeModel made = co_await RegimesRemoteDataSource().createRegime(
+                 QStringLiteral("Conventionné kimbanguiste"), QStringLiteral("Écoles de l'Église kimbanguiste"),
+                 QStringLiteral("active"));
+             c.made.insert(QStringLiteral("regime"), uuidOf(made));
+             const Json read = recordOf(co_await RegimesRemoteDataSource().getRegimes(), uuidOf(made));
+             // the regimes page shows what it holds
+             if (text(read, "schools_count") != QLatin1String("0") || text(read, "chiefs_count") != QLatin1String("0"))
+                 fail(QStringLiteral("un régime nouveau compte %1 école(s), %2 chef(s)")
+                          .arg(text(read, "schools_count"), text(read, "chiefs_count")));
+             co_return read;
+         }},
+        {"PUT", "updateRegime",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("regime"));
+             co_await RegimesRemoteDataSource().updateRegime(id, QStringLiteral("Conventionné kimbanguiste (ECK)"),
+                                                             QStringLiteral("Réseau ECK"), QStringLiteral("inactive"));
+             const Json read = recordOf(co_await RegimesRemoteDataSource().getRegimes(), id);
+             // a regime the platform set aside is no longer offered at sign-up
+             for (const RegimeModel& r : co_await RegimesRemoteDataSource().getActiveRegimes())
+                 if (uuidOf(r) == id) fail(QStringLiteral("un régime « inactive » est encore offert à l'inscription"));
+             co_return read;
+         }},
+        {"POST", "createRegimeChief",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("regime"));
+             co_await RegimesRemoteDataSource().createRegimeChief(id, QStringLiteral("Paul Diangienda"),
+                                                                  QStringLiteral("chef.eck@ecole-demo.test"),
+                                                                  QStringLiteral("Chef-ECK-2025"), QStringLiteral("Chef-ECK-2025"),
+                                                                  QStringLiteral("+243811112233"));
+             if (!signsIn(c.demoPort, QStringLiteral("chef.eck@ecole-demo.test"), QStringLiteral("Chef-ECK-2025")))
+                 fail(QStringLiteral("le chef de régime créé ne se connecte pas"));
+             Json read = recordOf(co_await RegimesRemoteDataSource().getRegimes(), id);
+             if (text(read, "chiefs_count") != QLatin1String("1"))
+                 fail(QStringLiteral("le régime compte %1 chef(s) après en avoir reçu un").arg(text(read, "chiefs_count")));
+             co_return read;
+         },
+         // The chief is an account: it is read back by signing in with it, not on the regime.
+         reads({}, {"uuid", "name", "email", "password", "password_confirmation", "phone"})},
+        {"POST", "createDegree",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             DegreeInput input{QStringLiteral("Maternelle"), 0, QStringLiteral("MAT"), QStringLiteral("3"), 3, 0, 25};
+             const DegreeModel made = co_await DegreesRemoteDataSource().createDegree(input);
+             c.made.insert(QStringLiteral("degree"), uuidOf(made));
+             co_return recordOf(co_await DegreesRemoteDataSource().getDegrees(), uuidOf(made));
+         }},
+        {"PUT", "degreeDetail",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("degree"));
+             DegreeInput input{QStringLiteral("Maternelle et gardiennat"), 1, QStringLiteral("MATG"), QStringLiteral("2"), 2, 1, 30};
+             co_await DegreesRemoteDataSource().updateDegree(id, input);
+             co_return recordOf(co_await DegreesRemoteDataSource().getDegrees(), id);
+         }},
+        {"POST", "optionDegreeSchools",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString option = c.take(QStringLiteral("option"));
+             const OptionDegreeSchoolModel made =
+                 co_await OptionDegreeSchoolsRemoteDataSource().createOptionDegreeSchool(c.section, option, c.year);
+             co_return recordOf(co_await OptionDegreeSchoolsRemoteDataSource().getByDegreeSchool(c.section), uuidOf(made));
+         }},
+        {"POST", "studyDomains",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QList<StudyDomainAssignmentInput> at{{Json(JsonValue::fromQString(c.level)), Json(JsonValue::fromQString(c.option))}};
+             const StudyDomainModel made = co_await StudyDomainsRemoteDataSource().createStudyDomain(
+                 QStringLiteral("Éveil artistique"), QStringLiteral("EA"), 9, at);
+             const QString id = uuidOf(made);
+             c.made.insert(QStringLiteral("domain"), id);
+             co_return recordOf(co_await StudyDomainsRemoteDataSource().getStudyDomainsByLevelAndOption(c.level, c.option), id);
+         }},
+        {"POST", "studyDomainsWithSubDomains",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QList<StudyDomainAssignmentInput> at{{Json(JsonValue::fromQString(c.level)), Json(JsonValue::fromQString(c.option))}};
+             const QList<StudySubDomainInput> subs{{QStringLiteral("Chant"), QStringLiteral("CH"), 1},
+                                                   {QStringLiteral("Danse"), QStringLiteral("DA"), 2}};
+             const StudyDomainModel made = co_await StudyDomainsRemoteDataSource().createStudyDomainWithSubDomains(
+                 QStringLiteral("Arts de la scène"), QStringLiteral("AS"), 10, at, subs);
+             const QString id = uuidOf(made);
+             // the domain as the domains page lists it, its sub-domains as the course form reads them
+             Json read = recordOf(co_await StudyDomainsRemoteDataSource().getStudyDomainsByLevelAndOption(c.level, c.option), id);
+             read.as_object()["sub_domains"] = co_await subDomainsOf(c, id);
+             co_return read;
+         }},
+        {"PUT", "studyDomainDetail",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("domain"));
+             const QList<StudyDomainAssignmentInput> at{{Json(JsonValue::fromQString(c.level)), Json(JsonValue::fromQString(c.option))}};
+             co_await StudyDomainsRemoteDataSource().updateStudyDomain(id, QStringLiteral("Éveil artistique et culturel"),
+                                                                       QStringLiteral("EAC"), 11, at, id);
+             co_return recordOf(co_await StudyDomainsRemoteDataSource().getStudyDomainsByLevelAndOption(c.level, c.option), id);
+         }},
+        {"POST", "studySubDomains",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString domain = c.take(QStringLiteral("domain"));
+             const Json domainId(JsonValue::fromQString(domain));
+             const StudySubDomainModel made = co_await StudySubDomainsRemoteDataSource().createStudySubDomain(
+                 domainId, QStringLiteral("Dessin"), QStringLiteral("DES"), 1);
+             const QString id = uuidOf(made);
+             c.made.insert(QStringLiteral("subDomain"), id);
+             co_return recordOf(co_await StudySubDomainsRemoteDataSource().getByLevelAndOption(c.level, c.option), id);
+         }},
+        {"POST", "studySubDomainsBulk",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString domain = c.take(QStringLiteral("domain"));
+             const QList<StudySubDomainInput> subs{{QStringLiteral("Peinture"), QStringLiteral("PEI"), 2},
+                                                   {QStringLiteral("Sculpture"), QStringLiteral("SCU"), 3}};
+             const Json domainId(JsonValue::fromQString(domain));
+             co_await StudySubDomainsRemoteDataSource().createStudySubDomainsBulk(domainId, subs);
+             co_return co_await subDomainsOf(c, domain);
+         },
+         reads({"sub_domains.title", "title", "sub_domains.abbreviation", "abbreviation", "sub_domains.order", "order"})},
+        {"PUT", "studySubDomainDetail",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("subDomain"));
+             co_await StudySubDomainsRemoteDataSource().updateStudySubDomain(id, QStringLiteral("Dessin et couleurs"),
+                                                                             QStringLiteral("DEC"));
+             co_return recordOf(co_await StudySubDomainsRemoteDataSource().getByLevelAndOption(c.level, c.option), id);
+         }},
+
+        // Classes and students
+        {"POST", "classRooms",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const ClassRoomModel made = co_await ClassRoomsRemoteDataSource().createClassRoom(
+                 QStringLiteral("Z"), c.section, c.level, c.option, QStringLiteral("Classe Z"), c.teacher);
+             const QString id = uuidOf(made);
+             c.made.insert(QStringLiteral("room"), id);
+             co_return Json(
+                 (co_await ClassRoomsRemoteDataSource().getClassRoomById(id, QStringLiteral("level,option,teacher,degreeSchool")))
+                     .toJson());
+         },
+         reads({"user_id", "teacher.uuid|teacher.id|user_id"})},
+        {"PUT", "classRoomDetail",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("room"));
+             ClassRoomUpdate update;
+             update.code = QStringLiteral("Y");
+             update.title = QStringLiteral("Classe Y");
+             update.clearUserId = true;
+             co_await ClassRoomsRemoteDataSource().updateClassRoom(id, id, update);
+             co_return Json((co_await ClassRoomsRemoteDataSource().getClassRoomById(id, QStringLiteral("level,option,teacher")))
+                                .toJson());
+         }},
+        {"PUT", "classRoomUntaughtCourses",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QStringList courses{c.course};
+             co_await ClassRoomsRemoteDataSource().syncUntaughtCourseIds(c.room, courses, courses);
+             const UntaughtCourseFlags flags = co_await ClassRoomsRemoteDataSource().getUntaughtCourseFlags(c.room);
+             JsonArray untaught, hidden;
+             for (const QString& id : flags.untaughtIds) untaught.push_back(JsonValue::fromQString(id));
+             for (const QString& id : flags.hiddenIds) hidden.push_back(JsonValue::fromQString(id));
+             co_return Json(JsonObject{{"course_ids", untaught}, {"hidden_course_ids", hidden}});
+         }},
+        {"POST", "students",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             StudentCreateFields f;
+             f.lastName = QStringLiteral("Lufuluabo");
+             f.firstName = QStringLiteral("Bénédicte");
+             f.middleName = QStringLiteral("Kanyinda");
+             f.gender = QStringLiteral("female");
+             f.birthDate = QDate(2013, 5, 17);
+             f.birthPlace = QStringLiteral("Mbuji-Mayi");
+             f.classRoomId = c.room;
+             f.degreeSchoolId = c.section;
+             f.schoolYearId = c.year;
+             f.registrationNumber = QStringLiteral("DEMO-9001");
+             f.contactPhone = QStringLiteral("+243815551234");
+             f.contactAddress = QStringLiteral("12, avenue Kasa-Vubu");
+             f.fatherName = QStringLiteral("Jean Lufuluabo");
+             f.nationality = QStringLiteral("Congolaise");
+             const StudentModel made = co_await StudentsRemoteDataSource().postStudentData(
+                 StudentsApiPayloadBuilder::buildCreatePayload(f));
+             const QString id = made.routeId();
+             c.made.insert(QStringLiteral("student"), id);
+             co_return Json((co_await StudentsRemoteDataSource().getStudentDetail(id, StudentsRemoteDataSource::kListRelations)).toJson());
+         },
+         reads({"class_room_id", "registrations.class_room_id|registrations.class_room.uuid",
+                "school_year_id", "registrations.school_year_id|registrations.school_year.uuid",
+                "registration_number", "student_id.registration_number",
+                "degree_school_id", "registrations.class_room.degree_school_id"},
+               // the student's readers keep no identity of his person, matricule, birth or enrolment
+               {"person_uuid", "student_id_uuid", "birth_uuid", "registration_uuid"})},
+        {"PUT", "studentDetail",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("student"));
+             StudentUpdateFields f;
+             f.lastName = QStringLiteral("Mwanza");
+             f.firstName = QStringLiteral("Bénie");
+             f.middleName = QStringLiteral("Kalonji");
+             f.gender = QStringLiteral("female");
+             f.birthDate = QDate(2013, 6, 18);
+             f.birthPlace = QStringLiteral("Kananga");
+             f.contactPhone = QStringLiteral("+243815559999");
+             f.contactAddress = QStringLiteral("3, avenue de la Paix");
+             f.motherName = QStringLiteral("Thérèse Kalonji");
+             co_await StudentsRemoteDataSource().updateStudent(id, f);
+             // the sheet reads the student again; the list finds the student by the new name
+             const Json read((co_await StudentsRemoteDataSource().getStudentDetail(id, StudentsRemoteDataSource::kListRelations))
+                                 .toJson());
+             StudentsListQuery query;
+             query.search = QStringLiteral("Mwanza Kalonji");
+             const StudentsResponseModel listed =
+                 co_await StudentsRemoteDataSource().getStudents(c.section, QStringLiteral("registrations"), query);
+             if (listed.data.size() != 1) fail(QStringLiteral("la liste trouve %1 élève(s) par le nom écrit").arg(listed.data.size()));
+             co_return read;
+         }},
+        {"POST", "registerExistingStudent",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("student"));
+             const QString room = c.take(QStringLiteral("room"));
+             co_await StudentsRemoteDataSource().registerExistingStudent(room, c.year, id, QStringLiteral("transfert"));
+             co_return Json((co_await StudentsRemoteDataSource().getStudentDetail(id, StudentsRemoteDataSource::kListRelations))
+                                .toJson());
+         },
+         reads({"class_room_id", "registrations.class_room_id|registrations.class_room.uuid",
+                "school_year_id", "registrations.school_year_id|registrations.school_year.uuid",
+                "student_id", "uuid|id", "previous_registration_deactivation_motif", "registrations.deactivation_motif"},
+               {"uuid"})},  // the enrolment's own: its reader keeps none
+
+        // Courses
+        {"POST", "courses",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             CourseDraft draft;
+             draft.degreeSchoolId = c.section;
+             draft.levelId = JsonValue::fromQString(c.level);
+             draft.optionId = JsonValue::fromQString(c.option);
+             draft.periodMax = 10;
+             draft.title = QStringLiteral("Initiation à l'informatique");
+             const CourseModel made = co_await CoursesRemoteDataSource().createCourse(draft);
+             c.made.insert(QStringLiteral("course"), uuidOf(made));
+             CoursesQuery query;
+             query.levelId = c.level;
+             query.optionId = c.option;
+             query.schoolYearId = c.year;
+             query.withRelations = QStringLiteral("maxPeriods,maxExams");
+             co_return recordOf(co_await CoursesRemoteDataSource().getCourses(query), uuidOf(made));
+         },
+         reads({"period_max", "max_periods.max"})},
+        {"POST", "coursesBulk",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             CoursesBulkDraft draft;
+             draft.degreeSchoolId = c.section;
+             draft.levelId = JsonValue::fromQString(c.level);
+             draft.optionId = JsonValue::fromQString(c.option);
+             draft.courses = {{QStringLiteral("Éducation civique"), 10}, {QStringLiteral("Dessin"), std::nullopt}};
+             const QList<CourseModel> made = co_await CoursesRemoteDataSource().createCoursesBulk(draft);
+             if (made.size() != 2) fail(QStringLiteral("%1 cours créés pour 2 titres").arg(made.size()));
+             // the courses page of the section lists them
+             const CourseContextModel context = co_await CoursesRemoteDataSource().getCoursesContext(c.section);
+             JsonArray read;
+             for (const CourseModel& m : made) {
+                 bool listed = false;
+                 for (const CourseModel& k : context.courses) listed = listed || uuidOf(k) == uuidOf(m);
+                 if (!listed) fail(QStringLiteral("le cours « %1 » n'est pas sur la page des cours").arg(m.title));
+             }
+             CoursesQuery query;
+             query.levelId = c.level;
+             query.optionId = c.option;
+             query.withRelations = QStringLiteral("maxPeriods");
+             const QList<CourseModel> courses = co_await CoursesRemoteDataSource().getCourses(query);
+             for (const CourseModel& m : made) read.push_back(recordOf(courses, uuidOf(m)));
+             co_return Json(read);
+         },
+         reads({"courses.title", "title", "courses.period_max", "max_periods.max"})},
+        {"PUT", "courseDetail",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("course"));
+             CourseUpdate update;
+             update.courseId = id;
+             update.courseUuid = id;
+             update.levelId = JsonValue::fromQString(c.level);
+             update.optionId = JsonValue::fromQString(c.option);
+             update.title = QStringLiteral("Informatique");
+             update.clearDomainLink = true;
+             co_await CoursesRemoteDataSource().updateCourse(update);
+             co_return Json((co_await CoursesRemoteDataSource().getCourseById(id)).toJson());
+         }},
+        {"POST", "courseHolders",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString course = c.take(QStringLiteral("course"));
+             const CourseHolderModel made =
+                 co_await CourseHoldersRemoteDataSource().createCourseHolder(c.room, course, c.section, c.year, c.teacher);
+             c.made.insert(QStringLiteral("holder"), uuidOf(made));
+             CourseHolderFilters filters;
+             filters.classRoomId = c.room;
+             filters.schoolYearId = c.year;
+             filters.status = QStringLiteral("active");
+             co_return recordOf(co_await CourseHoldersRemoteDataSource().getCourseHolders(filters), uuidOf(made));
+         },
+         reads({"user_id", "user.uuid|teacher.uuid|user_id"})},
+        {"PUT", "updateCourseHolder",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("holder"));
+             co_await CourseHoldersRemoteDataSource().updateCourseHolder(id);
+             CourseHolderFilters filters;
+             filters.classRoomId = c.room;
+             filters.schoolYearId = c.year;
+             co_return recordOf(co_await CourseHoldersRemoteDataSource().getCourseHolders(filters), id);
+         }},
+        {"POST", "exams",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             ExamDraft draft;
+             draft.title = QStringLiteral("Examen de repêchage");
+             draft.abbreviation = QStringLiteral("REP");
+             draft.degreeId = c.degree;
+             draft.termId = c.term;
+             draft.startDate = QStringLiteral("2026-06-20");
+             draft.endDate = QStringLiteral("2026-06-25");
+             draft.evaluationsCount = 1;
+             const ExamModel made = co_await ExamsRemoteDataSource().createExam(draft);
+             c.made.insert(QStringLiteral("exam"), uuidOf(made));
+             co_return recordOf(co_await ExamsRemoteDataSource().getExamsByDegree(c.degree, QStringLiteral("term")), uuidOf(made));
+         }},
+        {"PUT", "updateExam",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("exam"));
+             ExamDraft draft;
+             draft.title = QStringLiteral("Examen de seconde session");
+             draft.abbreviation = QStringLiteral("S2");
+             draft.degreeId = c.degree;
+             draft.termId = c.term;
+             draft.startDate = QStringLiteral("2026-06-21");
+             draft.endDate = QStringLiteral("2026-06-26");
+             draft.evaluationsCount = 2;
+             draft.uuid = id;
+             co_await ExamsRemoteDataSource().updateExam(id, draft);
+             co_return recordOf(co_await ExamsRemoteDataSource().getExamsByDegree(c.degree, QStringLiteral("term")), id);
+         }},
+
+        // Staff
+        {"POST", "createUserWithPersonForDegreeSchool",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             CreateUserWithPersonRequest r;
+             r.degreeSchoolId = c.section;
+             r.lastName = QStringLiteral("Nsimba");
+             r.firstName = QStringLiteral("Déborah");
+             r.middleName = QStringLiteral("Luzolo");
+             r.gender = QStringLiteral("female");
+             r.roleNames = {QStringLiteral("teacher"), QStringLiteral("secretaire_receptioniste")};
+             r.phone = QStringLiteral("+243815550199");
+             r.createLoginAccount = true;
+             r.email = QStringLiteral("deborah.nsimba@ecole-demo.test");
+             r.password = QStringLiteral("Deborah-2025");
+             r.passwordConfirmation = r.password;
+             r.placeOfBirth = QStringLiteral("Matadi");
+             r.dateOfBirth = QStringLiteral("1990-04-12");
+             const JsonObject made = co_await AuthRemoteDataSource().createUserWithPersonForDegreeSchool(r);
+             const QString user = text(Json(made), "user_uuid");
+             c.made.insert(QStringLiteral("agent"), user);
+             if (!signsIn(c.demoPort, *r.email, *r.password))
+                 fail(QStringLiteral("le compte de connexion demandé ne se connecte pas avec son mot de passe"));
+             // the agents page finds him by his name
+             const PaginatedResult<JsonObject> found =
+                 co_await UserDegreeAssignmentsRemoteDataSource().getUserDegreeAssignmentsByDegreeSchoolPaginated(
+                     c.section, 1, 15, QStringLiteral("user,user.person,role"), QStringLiteral("Luzolo"));
+             if (found.data.isEmpty()) fail(QStringLiteral("la recherche des agents ne le trouve pas par son post-nom"));
+             co_return co_await agentRead(c, user);
+         },
+         agentReading()},
+        {"PUT", "updateUserWithPersonForDegreeSchool",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString user = c.take(QStringLiteral("agent"));
+             UpdateUserWithPersonRequest r;
+             r.userId = user;
+             r.degreeSchoolId = c.section;
+             r.roleNames = {QStringLiteral("teacher"), QStringLiteral("caissier")};
+             r.lastName = QStringLiteral("Nsimba-Luzolo");
+             r.firstName = QStringLiteral("Débora");
+             r.middleName = QStringLiteral("");
+             r.gender = QStringLiteral("female");
+             r.email = QStringLiteral("debora.nsimba@ecole-demo.test");
+             r.password = QStringLiteral("Debora-2026");
+             r.passwordConfirmation = r.password;
+             r.commune = QStringLiteral("Lemba");
+             r.avenue = QStringLiteral("Avenue de l'Université");
+             r.number = QStringLiteral("4");
+             co_await AuthRemoteDataSource().updateUserWithPersonForDegreeSchool(r);
+             if (!signsIn(c.demoPort, *r.email, *r.password))
+                 fail(QStringLiteral("le nouveau mot de passe ne connecte pas l'agent"));
+             const Json read = co_await agentRead(c, user);
+             // the roles unticked are given up
+             QStringList held;
+             for (const Json& role : RoundTripCompare::valuesAt(read, QStringLiteral("_allAssignments.role.name")))
+                 held << text(Json(JsonObject{{"v", role}}), "v");
+             held.sort();
+             if (held != QStringList{QStringLiteral("caissier"), QStringLiteral("teacher")})
+                 fail(QStringLiteral("rôles tenus après l'enregistrement : %1").arg(held.join(u',')));
+             // the list shows the name written, the account's too
+             if (text(read.at("user"), "name") != QStringLiteral("Débora Nsimba-Luzolo"))
+                 fail(QStringLiteral("le nom du compte reste « %1 »").arg(text(read.at("user"), "name")));
+             co_return read;
+         },
+         agentReading()},
+        {"POST", "assignExistingUserToDegreeSchool",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QStringList roles{QStringLiteral("caissier")};
+             co_await AuthRemoteDataSource().assignExistingUserToDegreeSchool(c.section, roles, c.admin);
+             co_return co_await agentRead(c, c.admin);
+         },
+         agentReading()},
+    };
+}
+
+// The write routes no trip holds, and why.
+const QMap<QString, QString>& untripped() {
+    static const QMap<QString, QString> reasons{
+    };
+    return reasons;
+}
+
+// Faults a trip finds in an area another change mends: reported, not counted; one that passes must
+// leave the list.
+const QMap<QString, QString>& knownFaults() {
+    static const QMap<QString, QString> known{
+    };
+    return known;
+}
+
+bool isWriteVerb(const QString& verb) {
+    return verb == QLatin1String("POST") || verb == QLatin1String("PUT") || verb == QLatin1String("postBytes") ||
+           verb == QLatin1String("uploadBytes");
+}
+// Documents made on demand (postBytes) and files sent (uploadBytes) are not records read back as
+// written: the document checks read them.
+bool documentVerb(const QString& key) {
+    return key.startsWith(QLatin1String("postBytes ")) || key.startsWith(QLatin1String("uploadBytes "));
+}
+
+// The app signed in to the demo as the administrator, through the relay, and the trips run.
+class TripRunner {
+public:
+    TripRunner(const QString& databaseFile, WireRelay& relay, int demoPort) : m_ids(databaseFile), m_relay(relay) {
+        m_ctx.demoPort = demoPort;
+        m_ctx.ids = &m_ids;
+        m_ctx.relay = &m_relay;
+        for (const CatalogueRoute& route : EndpointCatalogue::read().routes) m_paths.insert(route.name, route.path);
+    }
+
+    // Signs in and finds the ids the trips start from; the reason when it cannot.
+    QString open() {
+        if (!m_ids.isOpen()) return QStringLiteral("base de la démo illisible");
+        try {
+            const AuthDataModel auth = TestSupport::await(AuthRemoteDataSource().login(
+                QStringLiteral("admin@ecole-demo.test"), QStringLiteral("demo-admin")));
+            const Json user(auth.user.toJson());
+            m_ctx.admin = text(user, "uuid");
+            m_ctx.section = text(user.at("primary_degree_school"), "uuid");
+            m_ctx.school = text(user.at("primary_school"), "uuid");
+            m_ctx.degree = text(user.at("primary_degree_school").at("degree"), "uuid");
+            TokenStorage::setDegreeSchoolUuid(m_ctx.section);
+            ApiClient client;
+            // The first record of a read (a list, a page or one record).
+            const auto data = [&](const QString& url) -> Json {
+                const ApiResponse answer = TestSupport::await(client.get(url));
+                const Json& d = answer.data.at("data");
+                if (d.is_array()) return d.as_array().empty() ? Json() : d.as_array().front();
+                if (d.is_object() && d.as_object().contains("data") && d.at("data").is_array())
+                    return d.at("data").as_array().empty() ? Json() : d.at("data").as_array().front();
+                return d;
+            };
+            m_ctx.year = text(data(ApiEndpoints::currentSchoolYear()), "uuid");
+            const Json room = data(ApiEndpoints::classRoomsByDegreeSchool(m_ctx.section));
+            m_ctx.room = text(room, "uuid");
+            m_ctx.level = text(room.at("level"), "uuid");
+            m_ctx.option = text(room.at("option"), "uuid");
+            const ApiResponse students = TestSupport::await(client.get(ApiEndpoints::students() + QStringLiteral("?class_room_id=") + m_ctx.room));
+            const JsonArray& list = students.data.at("data").at("data").as_array();
+            m_ctx.student = text(list.at(0), "uuid");
+            m_ctx.student2 = text(list.at(1), "uuid");
+            for (const CurrencyModel& currency : TestSupport::await(CurrenciesRemoteDataSource().getCurrencies(m_ctx.section)))
+                if (currency.code == QLatin1String("USD")) m_ctx.usd = currency.uuid.value_or(QString());
+            const Json holder = data(ApiEndpoints::courseHolders() + QStringLiteral("?class_room_id=") + m_ctx.room);
+            m_ctx.course = text(holder.at("course"), "uuid");
+            m_ctx.teacher = text(holder.at("user"), "uuid");
+            m_ctx.term = text(data(ApiEndpoints::termsByDegree(m_ctx.degree)), "uuid");
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        for (const QString* id : {&m_ctx.admin, &m_ctx.section, &m_ctx.school, &m_ctx.degree, &m_ctx.year, &m_ctx.room,
+                                  &m_ctx.level, &m_ctx.option, &m_ctx.student, &m_ctx.course, &m_ctx.teacher, &m_ctx.term, &m_ctx.student2, &m_ctx.usd})
+            if (id->isEmpty()) return QStringLiteral("un identifiant de départ manque");
+        return {};
+    }
+
+    // What the trip found: nothing when the record reads back as written.
+    QStringList run(const Trip& trip) {
+        const qsizetype before = m_relay.exchanges().size();
+        Json read;
+        try {
+            read = TestSupport::await(trip.run(m_ctx));
+        } catch (const std::exception& e) {
+            return {QStringLiteral("écriture ou relecture en échec : ") + QString::fromUtf8(e.what())};
+        }
+        const QString pattern = m_paths.value(trip.entry);
+        if (pattern.isEmpty()) return {QStringLiteral("entrée absente du catalogue")};
+        const QList<WireRelay::Exchange> all = m_relay.exchanges();
+        std::optional<WireRelay::Exchange> sent;
+        for (qsizetype i = all.size() - 1; i >= before; --i)
+            if (all[i].method == trip.verb && WireRelay::matches(all[i].path, pattern)) {
+                sent = all[i];
+                break;
+            }
+        if (!sent) return {QStringLiteral("le code de l'app n'a pas appelé %1 %2").arg(trip.verb, pattern)};
+        if (sent->status >= 300) return {QStringLiteral("écriture refusée (%1)").arg(sent->status)};
+        const std::optional<Json> body = JsonText::parse(sent->body);
+        if (!body) return {QStringLiteral("corps illisible : ") + QString::fromUtf8(sent->body.left(80))};
+        return RoundTripCompare::faults(*body, read, m_ids, trip.compare);
+    }
+
+private:
+    DemoIdentity m_ids;
+    WireRelay& m_relay;
+    Ctx m_ctx;
+    QMap<QString, QString> m_paths;
+};
+
+TEST(DemoRoundTrip, EveryWriteRouteTheAppCalls_HasATrip_OrTheReasonItCannot) {
+    const Catalogue catalogue = EndpointCatalogue::read();
+    ASSERT_EQ(catalogue.unreadable, QStringList());
+    QSet<QString> writes;
+    for (const CatalogueRoute& route : catalogue.routes)
+        for (const QString& verb : route.verbs)
+            if (isWriteVerb(verb)) writes.insert(verb + u' ' + route.name);
+    ASSERT_GT(writes.size(), 100);
+
+    QSet<QString> tripped, explained;
+    for (const Trip& trip : trips()) tripped.insert(trip.key());
+    for (auto it = untripped().cbegin(); it != untripped().cend(); ++it) explained.insert(it.key());
+    QStringList missing, stale, twice;
+    for (const QString& w : writes)
+        if (!tripped.contains(w) && !explained.contains(w) && !documentVerb(w)) missing << w;
+    for (const QString& t : tripped + explained)
+        if (!writes.contains(t)) stale << t;
+    for (const QString& t : tripped)
+        if (explained.contains(t)) twice << t;
+    missing.sort();
+    stale.sort();
+    EXPECT_EQ(missing, QStringList()) << "routes d'écriture sans aller-retour ni raison";
+    EXPECT_EQ(stale, QStringList()) << "allers-retours ou raisons d'une route que l'app n'appelle pas";
+    EXPECT_EQ(twice, QStringList()) << "routes à la fois parcourues et dites impossibles";
+    int documents = 0;
+    for (const QString& w : writes) documents += documentVerb(w) ? 1 : 0;
+    std::printf("[aller-retour] %d écritures de l'app : %d parcourues, %d documents ou fichiers, %d sans aller-retour\n",
+                int(writes.size()), int(tripped.size()), documents, int(explained.size()));
+}
+
+TEST(DemoRoundTrip, EveryTrip_KeepsWhatTheAppWrote_WhereTheAppReadsItBack) {
+    QTemporaryDir dir;
+    DemoServerProcess demo(QStringLiteral(VELTRA_DEMO_SERVER_BINARY), dir.path());
+    ASSERT_TRUE(demo.start()) << demo.output().toStdString();
+    const int port = QUrl(demo.baseUrl()).port();
+    WireRelay relay(port);
+    ApiBaseUrlService::instance().resetForTests(relay.baseUrl(), QStringLiteral("veltraschool.example"));
+    TripRunner runner(dir.path() + QStringLiteral("/demo-school.sqlite"), relay, port);
+    const QString why = runner.open();
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString() << demo.output().toStdString();
+
+    QStringList problems, stale;
+    int clean = 0;
+    for (const Trip& trip : trips()) {
+        const QStringList found = runner.run(trip);
+        const bool known = knownFaults().contains(trip.key());
+        if (!found.isEmpty() && !known)
+            for (const QString& p : found) problems << trip.key() + QStringLiteral(" : ") + p;
+        if (found.isEmpty() && known) stale << trip.key();
+        if (!found.isEmpty() && known)
+            std::printf("[connu] %s : %s (%s)\n", qPrintable(trip.key()), qPrintable(found.join(QStringLiteral(" ; "))),
+                        qPrintable(knownFaults().value(trip.key())));
+        clean += found.isEmpty() ? 1 : 0;
+    }
+    std::printf("[aller-retour] %d allers-retours, %d sans écart\n", int(trips().size()), clean);
+    EXPECT_EQ(problems, QStringList());
+    EXPECT_EQ(stale, QStringList()) << "défauts connus qui passent désormais : retirez-les de la liste";
+    TestSupport::await(TokenStorage::deleteToken());
+    TokenStorage::setDegreeSchoolUuid(std::nullopt);
+}
+
+}  // namespace

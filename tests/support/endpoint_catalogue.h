@@ -1,0 +1,30 @@
+// The app's endpoint catalogue (src/core/network/api_endpoints.{h,cpp}) read from its own source:
+// each entry the app calls, the path it builds with its arguments as "{name}" segments, the verbs
+// its declaration lists, and the folders whose code calls it. The demo back end's contract and
+// round-trip tests walk it, so that a route added to the catalogue is walked without a word.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One entry of the endpoint catalogue: the path it builds, with its arguments as "{name}"
+// segments, and the verbs the app sends there (as the catalogue lists them: GET, POST, PUT,
+// DELETE, or getBytes, postBytes and uploadBytes for documents and files).
+struct CatalogueRoute {
+    QString name;
+    QString path;
+    QStringList verbs;
+    QStringList callers;  // the folders whose code calls it: a feature's whole folder, else the file's own
+};
+
+struct Catalogue {
+    QList<CatalogueRoute> routes;  // those the app calls, in the catalogue's order
+    QStringList unreadable;        // entries whose path or verbs could not be read
+};
+
+namespace EndpointCatalogue {
+// The root of the source tree.
+QString sourceRoot();
+Catalogue read();
+}  // namespace EndpointCatalogue
