@@ -39,6 +39,30 @@ std::optional<QString> pathOf(const QString& expression) {
     return path;
 }
 
+// The entries a file names through a macro of its own: a macro whose body calls
+// `ApiEndpoints::p(` for one of its parameters `p`, and each invocation's argument at that place
+// (a data source that writes one family of functions per catalogue pair).
+QStringList namedThroughMacros(const QString& text) {
+    static const QRegularExpression macro(QStringLiteral(R"(#define\s+(\w+)\(([^)]*)\)((?:[^\n]*\\\n)*[^\n]*))"));
+    QStringList out;
+    for (auto it = macro.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QStringList params = m.captured(2).split(u',');
+        for (QString& p : params) p = p.trimmed();
+        QList<int> used;
+        for (int i = 0; i < params.size(); ++i)
+            if (m.captured(3).contains(QStringLiteral("ApiEndpoints::") + params[i] + u'(')) used << i;
+        if (used.isEmpty()) continue;
+        const QRegularExpression call(QStringLiteral("(?<![#\\w])") + QRegularExpression::escape(m.captured(1)) + QStringLiteral(R"(\(([^()]*)\))"));
+        for (auto c = call.globalMatch(text, m.capturedEnd()); c.hasNext();) {
+            QStringList args = c.next().captured(1).split(u',');
+            if (args.size() != params.size()) continue;
+            for (int i : used) out << args[i].trimmed();
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 Catalogue EndpointCatalogue::read() {
@@ -64,6 +88,7 @@ Catalogue EndpointCatalogue::read() {
         const QRegularExpressionMatch inFeature = feature.match(path);
         const QString folder = inFeature.hasMatch() ? inFeature.captured(1) : QFileInfo(path).absolutePath();
         for (auto it = use.globalMatch(text); it.hasNext();) called[it.next().captured(1)].insert(folder);
+        for (const QString& name : namedThroughMacros(text)) called[name].insert(folder);
     }
     QMap<QString, QString> paths;
     static const QRegularExpression definition(QStringLiteral(R"(QString ApiEndpoints::(\w+)\([^)]*\)\s*\{)"));

@@ -148,8 +148,8 @@ QString textOf(const Json& v) { return v.is_string() ? JsonValue::toQString(v.ge
 
 bool sameScalar(const Json& written, const Json& read, const DemoIdentity& ids) {
     if (written == read) return true;
-    // a link cleared (null) reads back as none: null, 0 or an empty text
-    if (written.is_null()) return read.is_null() || (read.is_number() && numberOf(read) == 0.0) || (read.is_string() && read.get_string().empty());
+    // a link cleared (null, or an empty text) reads back as none: null, 0 or an empty text
+    if (written.is_null() || (written.is_string() && written.get_string().empty())) return read.is_null() || (read.is_number() && numberOf(read) == 0.0) || (read.is_string() && read.get_string().empty());
     if (read.is_null()) return false;
     if (written.is_bool() || read.is_bool()) {
         const auto asBool = [](const Json& v) -> std::optional<bool> {
@@ -275,7 +275,7 @@ QStringList faults(const Json& body, const Json& read, const DemoIdentity& ids, 
         }
         QList<Json> seen;
         bool found = false;
-        if (value.is_null()) {
+        if (value.is_null() || (value.is_string() && value.get_string().empty())) {
             bool present = false;
             for (const QString& place : places) present = present || !valuesAt(read, place).isEmpty();
             if (!present) continue;  // cleared, and the reader holds nothing there

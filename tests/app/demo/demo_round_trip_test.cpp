@@ -30,6 +30,17 @@
 #include "features/academic/data/datasources/study_domains_remote_datasource.h"
 #include "features/academic/data/datasources/study_sub_domains_remote_datasource.h"
 #include "features/academic/data/datasources/terms_remote_datasource.h"
+#include "features/ai_tutor/data/datasources/course_prof_ai_remote_datasource.h"
+#include "features/app_updates/data/datasources/app_releases_remote_datasource.h"
+#include "features/auth/data/datasources/customer_support_remote_datasource.h"
+#include "features/auth/data/models/city_model.h"
+#include "features/deliberation/data/datasources/proclamations_remote_datasource.h"
+#include "features/notifications/data/datasources/notifications_remote_datasource.h"
+#include "features/schools/presentation/widgets/geography_form_dialog.h"
+#include "features/payroll/data/datasources/payroll_remote_datasource.h"
+#include "features/course_materials/data/datasources/course_materials_remote_datasource.h"
+#include "features/timetable/data/datasources/schedules_remote_datasource.h"
+#include "features/auth/data/models/school_model.h"
 #include "features/attendance/data/datasources/attendance_sessions_remote_datasource.h"
 #include "features/attendance/data/models/attendance_cell_mark.h"
 #include "features/communication/data/datasources/announcements_remote_datasource.h"
@@ -67,7 +78,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <QComboBox>
 #include <QDate>
+#include <QLineEdit>
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
@@ -723,6 +736,824 @@ QList<Trip> teachingAndDays() {
     };
 }
 
+
+// The places of the geography page as it reads them: the three lists, through the models.
+QCoro::Task<GeographyLookups> placesRead() {
+    const ApiClient api;
+    const QString countriesUrl = ApiEndpoints::countries(), provincesUrl = ApiEndpoints::provinces(), citiesUrl = ApiEndpoints::cities();
+    const ApiResponse countries = co_await api.get(countriesUrl);
+    const ApiResponse provinces = co_await api.get(provincesUrl);
+    const ApiResponse cities = co_await api.get(citiesUrl);
+    QList<CountryModel> a;
+    QList<ProvinceModel> b;
+    QList<CityModel> c;
+    for (const Json& j : countries.data.at("data").as_array()) a << CountryModel::fromJson(j.as_object());
+    for (const Json& j : provinces.data.at("data").as_array()) b << ProvinceModel::fromJson(j.as_object());
+    for (const Json& j : cities.data.at("data").as_array()) c << CityModel::fromJson(j.as_object());
+    GeographyLookups out;
+    out.setData(a, b, c);
+    co_return out;
+}
+
+// The geography form filled as the user fills it; its body is what a save sends.
+JsonObject placeBody(GeographyFormDialog* dialog, const QString& name, const QString& code, const QString& extra,
+                     const QString& parentTitle) {
+    std::unique_ptr<GeographyFormDialog> owned(dialog);
+    if (auto* f = dialog->findChild<QLineEdit*>(QStringLiteral("nameField"))) f->setText(name);
+    if (auto* f = dialog->findChild<QLineEdit*>(QStringLiteral("codeField"))) f->setText(code);
+    for (const char* field : {"capitalField", "headquartersField"})
+        if (auto* f = dialog->findChild<QLineEdit*>(QLatin1String(field))) f->setText(extra);
+    if (!parentTitle.isEmpty())
+        for (const char* combo : {"countryCombo", "provinceCombo"})
+            if (auto* box = dialog->findChild<QComboBox*>(QLatin1String(combo)); box && box->isVisibleTo(dialog)) {
+                const int at = box->findText(parentTitle);
+                if (at < 0) continue;
+                box->setCurrentIndex(at);
+                emit box->activated(at);  // as a user's choice
+            }
+    return dialog->body();
+}
+
+// A place the form made, as the page lists it.
+template <typename Model>
+Json placeOf(const QList<Model>& list, const QString& uuid) {
+    return recordOf(list, uuid);
+}
+
+// Money, schools and sections, the platform and the rest.
+QList<Trip> moneyAndPlatform() {
+    return {
+        // Treasury (its readers keep no JSON of their own: the route's answer is read back)
+        {"POST", "currencies",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section;
+             const CurrencyModel made =
+                 co_await CurrenciesRemoteDataSource().createCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), section, false,
+                                                                      QStringLiteral("€"));
+             const QString id = made.uuid.value_or(QString());
+             c.made.insert(QStringLiteral("currency"), id);
+             co_await CurrenciesRemoteDataSource().getCurrencies(section);
+             co_return answered(c, id);
+         }},
+        {"PUT", "updateCurrency",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("currency")), section = c.section;
+             co_await CurrenciesRemoteDataSource().updateCurrency(id, QStringLiteral("EUR"), QStringLiteral("Euro (zone euro)"), false,
+                                                                  QStringLiteral("EUR"));
+             co_await CurrenciesRemoteDataSource().getCurrencies(section);
+             co_return answered(c, id);
+         }},
+        {"POST", "cashRegisters",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section;
+             const CashRegisterModel made = co_await TreasuryRemoteDataSource().createCashRegister(
+                 QStringLiteral("CAISSE-2"), section, false, QStringLiteral("Caisse du secondaire"), true);
+             const QString id = made.uuid.value_or(QString());
+             c.made.insert(QStringLiteral("register"), id);
+             co_await TreasuryRemoteDataSource().getCashRegisters(section);
+             co_return answered(c, id);
+         }},
+        {"PUT", "cashRegisterDetail",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("register")), section = c.section;
+             co_await TreasuryRemoteDataSource().updateCashRegister(id, QStringLiteral("CAISSE-S"), false,
+                                                                   QStringLiteral("Caisse secondaire"), false);
+             co_await TreasuryRemoteDataSource().getCashRegisters(section);
+             co_return answered(c, id);
+         }},
+        {"POST", "cashRegisterMarkPrimary",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("register")), section = c.section;
+             co_await TreasuryRemoteDataSource().markCashRegisterPrimary(id);
+             const QList<CashRegisterModel> registers = co_await TreasuryRemoteDataSource().getCashRegisters(section);
+             int primaries = 0;
+             for (const CashRegisterModel& r : registers) primaries += r.isPrimary ? 1 : 0;
+             if (primaries != 1) fail(QStringLiteral("%1 caisses principales après en avoir désigné une").arg(primaries));
+             const Json read = answered(c, id);
+             if (text(read, "is_primary") != QLatin1String("true")) fail(QStringLiteral("la caisse désignée n'est pas principale"));
+             co_return read;
+         }},
+        {"POST", "treasuryAccounts",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section;
+             const std::optional<QString> currency = c.usd;
+             const TreasuryAccountModel made = co_await TreasuryRemoteDataSource().createTreasuryAccount(
+                 QStringLiteral("00012-3456"), currency, section, QStringLiteral("Compte Rawbank"), QStringLiteral("Rawbank"),
+                 QStringLiteral("bank"));
+             const QString id = made.uuid.value_or(QString());
+             c.made.insert(QStringLiteral("account"), id);
+             co_await TreasuryRemoteDataSource().getTreasuryAccounts(section);
+             co_return answered(c, id);
+         }},
+        {"POST", "cashIns",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = UuidHelper::v4();
+             const JsonObject fields{{"title", "Don de l'association des parents"}, {"amount", 150.0}, {"reason", "Don"},
+                                     {"entry_type", "other"}, {"degree_school_id", JsonValue::fromQString(c.section)},
+                                     {"currency_id", JsonValue::fromQString(c.usd)},
+                                     {"cash_register_id", JsonValue::fromQString(c.take(QStringLiteral("register")))},
+                                     {"uuid", JsonValue::fromQString(id)}};
+             co_await TreasuryRemoteDataSource().createCashIn(fields);
+             c.made.insert(QStringLiteral("cashIn"), id);
+             const QString section = c.section;
+             co_await TreasuryRemoteDataSource().getCashInsByDegreeSchool(section);
+             co_return answered(c, id);
+         }},
+        {"PUT", "cashInDetail",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("cashIn")), section = c.section;
+             const JsonObject fields{{"title", "Don des parents"}, {"amount", 140.0}, {"reason", "Don corrigé"}};
+             co_await TreasuryRemoteDataSource().updateCashIn(id, fields);
+             co_await TreasuryRemoteDataSource().getCashInsByDegreeSchool(section);
+             co_return answered(c, id);
+         }},
+        {"POST", "approveCashIn",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("cashIn")), section = c.section;
+             co_await TreasuryRemoteDataSource().approveCashIn(id);
+             co_await TreasuryRemoteDataSource().getCashInsByDegreeSchool(section);
+             const Json read = answered(c, id);
+             if (!treasuryStatusIsApproved(text(read, "status"))) fail(QStringLiteral("statut relu : %1").arg(text(read, "status")));
+             co_return read;
+         }},
+        {"POST", "cashOuts",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = UuidHelper::v4();
+             const JsonObject fields{{"title", "Achat de craies"}, {"amount", 20.0}, {"reason", "Fournitures"},
+                                     {"exit_type", "cash_out"}, {"beneficiary", "Librairie Saint-Paul"},
+                                     {"degree_school_id", JsonValue::fromQString(c.section)},
+                                     {"currency_id", JsonValue::fromQString(c.usd)},
+                                     {"cash_register_id", JsonValue::fromQString(c.take(QStringLiteral("register")))},
+                                     {"uuid", JsonValue::fromQString(id)}};
+             co_await TreasuryRemoteDataSource().createCashOut(fields);
+             c.made.insert(QStringLiteral("cashOut"), id);
+             const QString section = c.section;
+             co_await TreasuryRemoteDataSource().getCashOutsByDegreeSchool(section);
+             co_return answered(c, id);
+         }},
+        {"PUT", "cashOutDetail",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("cashOut")), section = c.section;
+             const JsonObject fields{{"title", "Achat de craies et d'ardoises"}, {"amount", 25.0}, {"reason", "Fournitures"},
+                                     {"beneficiary", "Librairie Saint-Paul"}};
+             co_await TreasuryRemoteDataSource().updateCashOut(id, fields);
+             co_await TreasuryRemoteDataSource().getCashOutsByDegreeSchool(section);
+             co_return answered(c, id);
+         }},
+        {"POST", "rejectCashOut",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("cashOut")), section = c.section;
+             co_await TreasuryRemoteDataSource().rejectCashOut(id, QStringLiteral("Facture manquante"));
+             co_await TreasuryRemoteDataSource().getCashOutsByDegreeSchool(section);
+             const Json read = answered(c, id);
+             if (!treasuryStatusIsRejected(text(read, "status"))) fail(QStringLiteral("statut relu : %1").arg(text(read, "status")));
+             co_return read;
+         },
+         reads({"reason", "rejection_reason|reason"})},
+        {"POST", "loans",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = UuidHelper::v4();
+             const JsonObject fields{{"title", "Avance sur frais médicaux"}, {"amount", 50.0}, {"reason", "Santé"},
+                                     {"repayment_date", "2026-06-30"}, {"degree_school_id", JsonValue::fromQString(c.section)},
+                                     {"currency_id", JsonValue::fromQString(c.usd)}, {"user_id", JsonValue::fromQString(c.teacher)},
+                                     {"uuid", JsonValue::fromQString(id)}};
+             co_await TreasuryRemoteDataSource().createLoan(fields);
+             c.made.insert(QStringLiteral("loan"), id);
+             const QString section = c.section;
+             co_await TreasuryRemoteDataSource().getLoansByDegreeSchool(section);
+             co_return answered(c, id);
+         }},
+        {"PUT", "loanDetail",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("loan")), section = c.section;
+             const JsonObject fields{{"title", "Avance frais médicaux"}, {"amount", 40.0}, {"reason", "Santé"},
+                                     {"user_id", JsonValue::fromQString(c.teacher)}, {"repayment_date", "2026-07-31"}};
+             co_await TreasuryRemoteDataSource().updateLoan(id, fields);
+             co_await TreasuryRemoteDataSource().getLoansByDegreeSchool(section);
+             co_return answered(c, id);
+         }},
+        {"POST", "rejectLoan",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("loan")), section = c.section;
+             co_await TreasuryRemoteDataSource().rejectLoan(id, QStringLiteral("Plafond atteint"));
+             co_await TreasuryRemoteDataSource().getLoansByDegreeSchool(section);
+             const Json read = answered(c, id);
+             if (!treasuryStatusIsRejected(text(read, "status"))) fail(QStringLiteral("statut relu : %1").arg(text(read, "status")));
+             co_return read;
+         },
+         reads({"reason", "rejection_reason|reason"})},
+
+        // A second of each, taken the other way: accepted where the first was refused and the
+        // reverse, a credit repaid in part, a transfer each way.
+        {"POST", "rejectCashIn",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = UuidHelper::v4(), section = c.section;
+             const JsonObject fields{{"title", "Vente de tenues"}, {"amount", 60.0}, {"reason", "Uniformes"}, {"entry_type", "other"},
+                                     {"degree_school_id", JsonValue::fromQString(section)}, {"currency_id", JsonValue::fromQString(c.usd)},
+                                     {"cash_register_id", JsonValue::fromQString(c.take(QStringLiteral("register")))},
+                                     {"uuid", JsonValue::fromQString(id)}};
+             co_await TreasuryRemoteDataSource().createCashIn(fields);
+             co_await TreasuryRemoteDataSource().rejectCashIn(id, QStringLiteral("Doublon"));
+             co_await TreasuryRemoteDataSource().getCashInsByDegreeSchool(section);
+             const Json read = answered(c, id);
+             if (!treasuryStatusIsRejected(text(read, "status"))) fail(QStringLiteral("statut relu : %1").arg(text(read, "status")));
+             co_return read;
+         }},
+        {"POST", "approveCashOut",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = UuidHelper::v4(), section = c.section;
+             const JsonObject fields{{"title", "Achat d'ampoules"}, {"amount", 10.0}, {"reason", "Entretien"}, {"exit_type", "cash_out"},
+                                     {"beneficiary", "Quincaillerie du marché"}, {"degree_school_id", JsonValue::fromQString(section)},
+                                     {"currency_id", JsonValue::fromQString(c.usd)},
+                                     {"cash_register_id", JsonValue::fromQString(c.take(QStringLiteral("register")))},
+                                     {"uuid", JsonValue::fromQString(id)}};
+             co_await TreasuryRemoteDataSource().createCashOut(fields);
+             co_await TreasuryRemoteDataSource().approveCashOut(id);
+             co_await TreasuryRemoteDataSource().getCashOutsByDegreeSchool(section);
+             const Json read = answered(c, id);
+             if (!treasuryStatusIsApproved(text(read, "status"))) fail(QStringLiteral("statut relu : %1").arg(text(read, "status")));
+             co_return read;
+         }},
+        {"POST", "approveLoan",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = UuidHelper::v4(), section = c.section;
+             const JsonObject fields{{"title", "Avance de transport"}, {"amount", 20.0}, {"reason", "Transport"},
+                                     {"repayment_date", "2026-06-30"}, {"degree_school_id", JsonValue::fromQString(section)},
+                                     {"currency_id", JsonValue::fromQString(c.usd)}, {"user_id", JsonValue::fromQString(c.teacher)},
+                                     {"uuid", JsonValue::fromQString(id)}};
+             co_await TreasuryRemoteDataSource().createLoan(fields);
+             co_await TreasuryRemoteDataSource().approveLoan(id);
+             c.made.insert(QStringLiteral("approvedLoan"), id);
+             co_await TreasuryRemoteDataSource().getLoansByDegreeSchool(section);
+             const Json read = answered(c, id);
+             // an approved credit is paid out: it is open until repaid
+             const LoanModel loan = LoanModel::fromJson(read.as_object());
+             if (!loan.isOpen() && !loan.isApproved()) fail(QStringLiteral("statut relu : %1").arg(text(read, "status")));
+             co_return read;
+         }},
+        {"POST", "repayLoan",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("approvedLoan")), section = c.section;
+             const MoneyCents five = *MoneyCents::ofCents(500);
+             co_await TreasuryRemoteDataSource().repayLoan(id, five);
+             co_await TreasuryRemoteDataSource().getLoansByDegreeSchool(section);
+             const Json read = answered(c, id);
+             // what remains of the credit of 20 is what the credits list shows
+             const LoanModel loan = LoanModel::fromJson(read.as_object());
+             if (loan.remainingAmount != MoneyCents::ofCents(1500))
+                 fail(QStringLiteral("reste relu après 5 remboursés sur 20 : %1").arg(text(read, "remaining_amount")));
+             co_return read;
+         },
+         reads({}, {"amount"})},  // a repayment is read in what remains, above
+        {"POST", "treasuryTransfers",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section;
+             TreasuryTransferRequest r;
+             r.currencyId = c.usd;
+             r.note = QStringLiteral("Dépôt à la banque");
+             r.type = QStringLiteral("cash_register_to_account");
+             r.amount = *MoneyCents::ofCents(1000);
+             r.cashRegisterId = c.take(QStringLiteral("register"));
+             r.treasuryAccountId = c.take(QStringLiteral("account"));
+             const TreasuryTransferModel made = co_await TreasuryRemoteDataSource().createTreasuryTransfer(r);
+             const QString id = made.uuid.value_or(QString());
+             c.made.insert(QStringLiteral("transfer"), id);
+             co_await TreasuryRemoteDataSource().getTreasuryTransfers(section);
+             co_return answered(c, id);
+         }},
+        {"POST", "approveTreasuryTransfer",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("transfer")), section = c.section;
+             co_await TreasuryRemoteDataSource().approveTreasuryTransfer(id);
+             co_await TreasuryRemoteDataSource().getTreasuryTransfers(section);
+             const Json read = answered(c, id);
+             if (!treasuryStatusIsApproved(text(read, "status"))) fail(QStringLiteral("statut relu : %1").arg(text(read, "status")));
+             co_return read;
+         }},
+        {"POST", "rejectTreasuryTransfer",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section;
+             TreasuryTransferRequest r;
+             r.currencyId = c.usd;
+             r.note = QStringLiteral("Retrait");
+             r.type = QStringLiteral("account_to_cash_register");
+             r.amount = *MoneyCents::ofCents(500);
+             r.fromTreasuryAccountId = c.take(QStringLiteral("account"));
+             r.toCashRegisterId = c.take(QStringLiteral("register"));
+             const TreasuryTransferModel made = co_await TreasuryRemoteDataSource().createTreasuryTransfer(r);
+             const QString id = made.uuid.value_or(QString());
+             co_await TreasuryRemoteDataSource().rejectTreasuryTransfer(id, QStringLiteral("Montant erroné"));
+             co_await TreasuryRemoteDataSource().getTreasuryTransfers(section);
+             const Json read = answered(c, id);
+             if (!treasuryStatusIsRejected(text(read, "status"))) fail(QStringLiteral("statut relu : %1").arg(text(read, "status")));
+             co_return read;
+         }},
+
+        // Schools and sections
+        {"POST", "createDegreeSchool",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             CreateDegreeSchoolRequest r;
+             r.title = QStringLiteral("Maternelle Les Colibris");
+             r.schoolId = c.school;
+             r.degreeId = c.take(QStringLiteral("degree"));
+             r.motto = QStringLiteral("Grandir en jouant");
+             r.commune = QStringLiteral("Gombe");
+             r.avenue = QStringLiteral("Avenue du Fleuve");
+             r.number = QStringLiteral("12");
+             const DegreeSchoolModel made = co_await AuthRemoteDataSource().createDegreeSchool(r);
+             const QString id = made.uuid.value_or(QString());
+             c.made.insert(QStringLiteral("section"), id);
+             const QString school = c.school;
+             co_return recordOf(co_await AuthRemoteDataSource().getSchoolDegrees(school, QStringLiteral("degree,addresses")), id);
+         },
+         // (the section's reader keeps its address's uuid to name it, but writes none back)
+         reads({"commune", "addresses.commune", "avenue", "addresses.avenue", "number", "addresses.number", "city_id",
+                "addresses.city_id"},
+               {"address_uuid"})},
+        {"PUT", "degreeSchoolDetail",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             UpdateDegreeSchoolRequest r;
+             r.degreeSchoolId = c.take(QStringLiteral("section"));
+             r.title = QStringLiteral("Maternelle Les Colibris d'Or");
+             r.motto = QStringLiteral("Grandir ensemble");
+             r.commune = QStringLiteral("Limete");
+             r.avenue = QStringLiteral("Avenue des Poids lourds");
+             r.number = QStringLiteral("3");
+             co_await AuthRemoteDataSource().updateDegreeSchool(r);
+             const QString school = c.school, id = r.degreeSchoolId;
+             co_return recordOf(co_await AuthRemoteDataSource().getSchoolDegrees(school, QStringLiteral("degree,addresses")), id);
+         },
+         reads({"commune", "addresses.commune", "avenue", "addresses.avenue", "number", "addresses.number", "city_id",
+                "addresses.city_id"})},
+        {"PUT", "customerSupport",
+         [](Ctx&) -> QCoro::Task<Json> {
+             co_await CustomerSupportRemoteDataSource().updateSettings(QStringLiteral("+243810000111"), QStringLiteral("+243810000222"),
+                                                                      QStringLiteral("aide@ecole-demo.test"), true,
+                                                                      QStringLiteral("Posez votre question"));
+             co_return Json((co_await CustomerSupportRemoteDataSource().getSettings()).toJson());
+         }},
+
+        // Geography, through the page's own form
+        {"POST", "countries",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const GeographyLookups before = co_await placesRead();
+             const JsonObject body = placeBody(GeographyFormDialog::forCountry(nullptr, before, std::nullopt), QStringLiteral("Rwanda"),
+                                               QStringLiteral("RW"), QStringLiteral("Kigali"), {});
+             const QString url = ApiEndpoints::countries();
+             const Json payload(body);
+             co_await ApiClient().post(url, payload);
+             const QString id = text(payload, "uuid");
+             c.made.insert(QStringLiteral("country"), id);
+             co_return placeOf((co_await placesRead()).countries(), id);
+         }},
+        {"POST", "provinces",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString country = c.take(QStringLiteral("country"));
+             const GeographyLookups before = co_await placesRead();
+             const JsonObject body = placeBody(GeographyFormDialog::forProvince(nullptr, before, std::nullopt),
+                                               QStringLiteral("Ville de Kigali"), QStringLiteral("KGL"), QStringLiteral("Kigali"),
+                                               QStringLiteral("Rwanda"));
+             const QString url = ApiEndpoints::provinces();
+             const Json payload(body);
+             co_await ApiClient().post(url, payload);
+             const QString id = text(payload, "uuid");
+             c.made.insert(QStringLiteral("province"), id);
+             const GeographyLookups after = co_await placesRead();
+             const Json parent = placeOf(after.countries(), country);
+             if (text(parent, "provinces_count") != QLatin1String("1"))
+                 fail(QStringLiteral("le pays compte %1 province(s) après en avoir reçu une").arg(text(parent, "provinces_count")));
+             co_return placeOf(after.provinces(), id);
+         }},
+        {"POST", "cities",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString province = c.take(QStringLiteral("province"));
+             const GeographyLookups before = co_await placesRead();
+             CityFormSelection initial;
+             initial.country = c.take(QStringLiteral("country"));
+             initial.province = province;
+             const JsonObject body = placeBody(GeographyFormDialog::forCity(nullptr, before, std::nullopt, initial),
+                                               QStringLiteral("Nyarugenge"), QStringLiteral("NYA"), {}, {});
+             const QString url = ApiEndpoints::cities();
+             const Json payload(body);
+             co_await ApiClient().post(url, payload);
+             const QString id = text(payload, "uuid");
+             c.made.insert(QStringLiteral("city"), id);
+             const GeographyLookups after = co_await placesRead();
+             if (text(placeOf(after.provinces(), province), "cities_count") != QLatin1String("1"))
+                 fail(QStringLiteral("la province ne compte pas la ville reçue"));
+             co_return placeOf(after.cities(), id);
+         }},
+        {"PUT", "updateCountry",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("country"));
+             const GeographyLookups before = co_await placesRead();
+             const CountryModel held = CountryModel::fromJson(placeOf(before.countries(), id).as_object());
+             const JsonObject body = placeBody(GeographyFormDialog::forCountry(nullptr, before, held),
+                                               QStringLiteral("République du Rwanda"), QStringLiteral("RWA"), QStringLiteral("Kigali"), {});
+             const QString url = ApiEndpoints::updateCountry(id);
+             const Json payload(body);
+             co_await ApiClient().put(url, payload);
+             co_return placeOf((co_await placesRead()).countries(), id);
+         }},
+        {"PUT", "updateProvince",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("province"));
+             const GeographyLookups before = co_await placesRead();
+             const ProvinceModel held = ProvinceModel::fromJson(placeOf(before.provinces(), id).as_object());
+             const JsonObject body = placeBody(GeographyFormDialog::forProvince(nullptr, before, held), QStringLiteral("Kigali"),
+                                               QStringLiteral("KG"), QStringLiteral("Nyarugenge"), {});
+             const QString url = ApiEndpoints::updateProvince(id);
+             const Json payload(body);
+             co_await ApiClient().put(url, payload);
+             co_return placeOf((co_await placesRead()).provinces(), id);
+         }},
+        {"PUT", "updateCity",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("city"));
+             const GeographyLookups before = co_await placesRead();
+             const CityModel held = CityModel::fromJson(placeOf(before.cities(), id).as_object());
+             CityFormSelection initial;
+             initial.country = c.take(QStringLiteral("country"));
+             initial.province = c.take(QStringLiteral("province"));
+             const JsonObject body = placeBody(GeographyFormDialog::forCity(nullptr, before, held, initial),
+                                               QStringLiteral("Nyarugenge-Centre"), QStringLiteral("NYC"), {}, {});
+             const QString url = ApiEndpoints::updateCity(id);
+             const Json payload(body);
+             co_await ApiClient().put(url, payload);
+             co_return placeOf((co_await placesRead()).cities(), id);
+         }},
+
+        // The course's AI tutor and the platform's releases
+        {"POST", "courseAiConversations",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString course = c.course;
+             const AiConversationModel made = co_await CourseProfAiRemoteDataSource().createConversation(course);
+             const QString id = made.uuid.value_or(QString());
+             c.made.insert(QStringLiteral("conversation"), id);
+             co_await CourseProfAiRemoteDataSource().listConversations(course);
+             co_return answered(c, id);
+         }},
+        {"POST", "appReleases",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             AppReleaseDraft draft;
+             draft.versionName = QStringLiteral("2.4.0");
+             draft.versionCode = 240;
+             draft.title = QStringLiteral("Bulletins plus rapides");
+             draft.changelog = QStringLiteral("Les bulletins se préparent deux fois plus vite.");
+             draft.platform = QStringLiteral("windows");
+             draft.windowsDownloadUrl = QStringLiteral("https://telechargements.example/veltra-2.4.0.exe");
+             const AppReleaseModel made = co_await AppReleasesRemoteDataSource().create(draft);
+             const QString id = made.uuid;
+             c.made.insert(QStringLiteral("release"), id);
+             co_await AppReleasesRemoteDataSource().list();
+             co_return answered(c, id);
+         }},
+        {"POST", "appReleasePublish",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("release"));
+             co_await AppReleasesRemoteDataSource().publish(id);
+             co_await AppReleasesRemoteDataSource().list();
+             const Json read = answered(c, id);
+             if (text(read, "published_at").isEmpty()) fail(QStringLiteral("la version publiée ne l'est pas à la relecture"));
+             // "notify": every user hears of it
+             bool told = false;
+             for (const AppNotificationModel& n : (co_await NotificationsRemoteDataSource().fetchNotifications(1)).items)
+                 told = told || n.type == QLatin1String("app_update");
+             if (!told) fail(QStringLiteral("aucune notification de la nouvelle version"));
+             co_return read;
+         },
+         reads({}, {"notify"})},
+    };
+}
+
+
+// A payroll record of a list by its code (the catalogue's records carry no client uuid).
+Json byCode(const QList<JsonObject>& list, const QString& code) {
+    for (const JsonObject& r : list)
+        if (text(Json(r), "code") == code) return r;
+    fail(QStringLiteral("« %1 » n'est pas dans la liste relue").arg(code));
+}
+
+// One trip per simple catalogue of the payroll: its form's body (code, name, description, the
+// group's order, active on creation), created then renamed.
+QList<Trip> payrollCatalogue(const char* createEntry, const char* updateEntry, const QString& code,
+                             QCoro::Task<JsonObject> (PayrollRemoteDataSource::*create)(JsonObject, QString) const,
+                             QCoro::Task<JsonObject> (PayrollRemoteDataSource::*update)(QString, JsonObject) const,
+                             QCoro::Task<QList<JsonObject>> (PayrollRemoteDataSource::*list)(QString) const, bool group) {
+    return {
+        {"POST", createEntry,
+         [=](Ctx& c) -> QCoro::Task<Json> {
+             JsonObject payload{{"code", JsonValue::fromQString(code)}, {"name", "Catégorie de démonstration"},
+                                {"description", "Créée par l'aller-retour"}, {"is_active", true}};
+             if (group) payload["sort_order"] = 3;
+             const QString section = c.section;
+             const PayrollRemoteDataSource remote;
+             const JsonObject made = co_await (remote.*create)(payload, section);
+             c.made.insert(code, text(Json(made), "uuid"));
+             co_return byCode(co_await (remote.*list)(section), code);
+         },
+         reads({}, {"degree_school_id"})},
+        {"PUT", updateEntry,
+         [=](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(code), section = c.section;
+             JsonObject payload{{"code", JsonValue::fromQString(code)}, {"name", "Catégorie renommée"}, {"description", ""}};
+             if (group) payload["sort_order"] = 4;
+             const PayrollRemoteDataSource remote;
+             co_await (remote.*update)(id, payload);
+             co_return byCode(co_await (remote.*list)(section), code);
+         }},
+    };
+}
+
+// Payroll, the schedules, the schools of the platform and what remains.
+QList<Trip> payrollAndTheRest() {
+    QList<Trip> out;
+    out << payrollCatalogue("payrollGrades", "payrollGradeDetail", QStringLiteral("GR-RT"), &PayrollRemoteDataSource::createGrade,
+                            &PayrollRemoteDataSource::updateGrade, &PayrollRemoteDataSource::getGrades, false);
+    out << payrollCatalogue("payrollFunctions", "payrollFunctionDetail", QStringLiteral("FN-RT"),
+                            &PayrollRemoteDataSource::createFunction, &PayrollRemoteDataSource::updateFunction,
+                            &PayrollRemoteDataSource::getFunctions, false);
+    out << payrollCatalogue("payrollStaffCategories", "payrollStaffCategoryDetail", QStringLiteral("SC-RT"),
+                            &PayrollRemoteDataSource::createStaffCategory, &PayrollRemoteDataSource::updateStaffCategory,
+                            &PayrollRemoteDataSource::getStaffCategories, false);
+    out << payrollCatalogue("payrollComponentCategories", "payrollComponentCategoryDetail", QStringLiteral("CC-RT"),
+                            &PayrollRemoteDataSource::createComponentCategory, &PayrollRemoteDataSource::updateComponentCategory,
+                            &PayrollRemoteDataSource::getComponentCategories, true);
+    out << QList<Trip>{
+        // The component form's body, as it builds it for a fixed earning.
+        {"POST", "payrollComponents",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const JsonObject fields{{"code", "PRIME-RT"}, {"name", "Prime de craie"}, {"description", "Par mois"},
+                                     {"type", "earning"}, {"category", nullptr}, {"applies_mode", "include"},
+                                     {"applies_to_staff_category_codes", JsonArray{}}, {"applies_to_grade_codes", JsonArray{}},
+                                     {"applies_to_function_codes", JsonArray{}}, {"calculation_type", "fixed"},
+                                     {"amount_source", nullptr}, {"is_active", true}, {"is_taxable", false},
+                                     {"counts_toward_gross", true}, {"counts_toward_net", true}, {"is_assiette", false}};
+             const QString section = c.section;
+             const JsonObject made = co_await PayrollRemoteDataSource().createComponent(fields, section);
+             c.made.insert(QStringLiteral("component"), text(Json(made), "uuid"));
+             co_return byCode(co_await PayrollRemoteDataSource().getComponents(section), QStringLiteral("PRIME-RT"));
+         },
+         reads({}, {"degree_school_id"})},
+        {"PUT", "payrollComponentDetail",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("component")), section = c.section;
+             const JsonObject fields{{"name", "Prime de craie et d'encre"}, {"description", ""}, {"type", "earning"},
+                                     {"calculation_type", "fixed"}, {"is_active", true}, {"is_taxable", true},
+                                     {"counts_toward_gross", true}, {"counts_toward_net", true}, {"is_assiette", true}};
+             co_await PayrollRemoteDataSource().updateComponent(id, fields);
+             co_return byCode(co_await PayrollRemoteDataSource().getComponents(section), QStringLiteral("PRIME-RT"));
+         }},
+        {"POST", "payrollComponentRules",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString component = c.take(QStringLiteral("component"));
+             const JsonObject rule{{"name", "Montant fixe"}, {"scope", "global"}, {"priority", 100}, {"value_type", "amount"},
+                                   {"amount", 25.0}, {"is_active", true}, {"conditions", JsonArray{}}};
+             const JsonObject made = co_await PayrollRemoteDataSource().createComponentRule(component, rule);
+             c.made.insert(QStringLiteral("rule"), text(Json(made), "uuid"));
+             for (const JsonObject& r : co_await PayrollRemoteDataSource().listComponentRules(component))
+                 if (text(Json(r), "uuid") == text(Json(made), "uuid")) co_return Json(r);
+             fail(QStringLiteral("la règle n'est pas parmi celles de l'élément"));
+         }},
+        {"PUT", "payrollRuleDetail",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("rule")), component = c.take(QStringLiteral("component"));
+             const JsonObject rule{{"name", "Montant fixe relevé"}, {"scope", "global"}, {"priority", 90}, {"value_type", "amount"},
+                                   {"amount", 30.0}, {"is_active", true}, {"conditions", JsonArray{}}};
+             co_await PayrollRemoteDataSource().updateComponentRule(id, rule);
+             for (const JsonObject& r : co_await PayrollRemoteDataSource().listComponentRules(component))
+                 if (text(Json(r), "uuid") == id) co_return Json(r);
+             fail(QStringLiteral("la règle n'est plus parmi celles de l'élément"));
+         }},
+        {"POST", "payrollComponentFormulaVersions",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString component = c.take(QStringLiteral("component")), section = c.section;
+             co_await PayrollRemoteDataSource().createFormulaVersion(component, QStringLiteral("BASE * 0.05"));
+             co_return byCode(co_await PayrollRemoteDataSource().getComponents(section), QStringLiteral("PRIME-RT"));
+         },
+         reads({"expression", "formula|current_formula.expression|formula_versions.expression", "effective_from",
+                "current_formula.effective_from|formula_versions.effective_from", "is_active", "is_active"})},
+        {"PUT", "payrollSettings",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section;
+             const Json currency(JsonValue::fromQString(c.usd));
+             co_await PayrollRemoteDataSource().updatePayrollSettings(section, currency);
+             co_return Json(co_await PayrollRemoteDataSource().getPayrollSettings(section));
+         }},
+        {"POST", "payrollBootstrap",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section;
+             co_await PayrollRemoteDataSource().bootstrap(section);
+             co_return Json(co_await PayrollRemoteDataSource().getPayrollSettings(section));
+         }},
+        // The agent's payroll sheet, as the personnel tab sends its changes.
+        {"POST", "payrollProfilesSync",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section, teacher = c.teacher;
+             const JsonObject fields{{"family_status", "married"}, {"children_count", 3}, {"spouse_count", 1},
+                                     {"is_aligned", true}, {"is_payroll_eligible", true}, {"hire_date", "2019-09-02"},
+                                     {"matricule", "AG-0042"}};
+             co_await PayrollRemoteDataSource().syncProfile(fields, section, teacher);
+             for (const JsonObject& p : co_await PayrollRemoteDataSource().getProfiles(section))
+                 if (names(c, p.contains("user_id") ? p.at("user_id") : Json(), teacher) ||
+                     (p.contains("user") && text(p.at("user"), "uuid") == teacher))
+                     co_return Json(p);
+             fail(QStringLiteral("la fiche de paie de l'agent n'est pas relue"));
+         }},
+        {"POST", "payrollAdvances",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section, teacher = c.teacher;
+             const JsonObject fields{{"user_id", JsonValue::fromQString(teacher)}, {"amount", 30.0}, {"reason", "Rentrée"},
+                                     {"currency_id", JsonValue::fromQString(c.usd)}};
+             const JsonObject made = co_await PayrollRemoteDataSource().createAdvance(fields, section);
+             const QString id = text(Json(made), "uuid");
+             for (const JsonObject& a : co_await PayrollRemoteDataSource().getAdvances(section, teacher))
+                 if (text(Json(a), "uuid") == id) co_return Json(a);
+             fail(QStringLiteral("l'avance n'est pas parmi celles de l'agent"));
+         }},
+        {"POST", "payrollEmployeeLoans",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section, teacher = c.teacher;
+             const JsonObject fields{{"user_id", JsonValue::fromQString(teacher)}, {"amount", 120.0}, {"installment_amount", 20.0},
+                                     {"reason", "Moto"}, {"currency_id", JsonValue::fromQString(c.usd)}};
+             const JsonObject made = co_await PayrollRemoteDataSource().createEmployeeLoan(fields, section);
+             const QString id = text(Json(made), "uuid");
+             for (const JsonObject& a : co_await PayrollRemoteDataSource().getEmployeeLoans(section, teacher))
+                 if (text(Json(a), "uuid") == id) co_return Json(a);
+             fail(QStringLiteral("le prêt n'est pas parmi ceux de l'agent"));
+         }},
+        {"POST", "payrollPeriods",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section;
+             const JsonObject made = co_await PayrollRemoteDataSource().createPeriod(section, 11, 2030);
+             const QString id = text(Json(made), "uuid");
+             for (const JsonObject& p : co_await PayrollRemoteDataSource().getPeriods(section))
+                 if (text(Json(p), "uuid") == id) co_return Json(p);
+             fail(QStringLiteral("le mois de paie n'est pas parmi ceux de la section"));
+         }},
+
+        // The schedules
+        {"POST", "schedules",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const std::optional<QString> room = c.room;
+             const QString course = c.course, day = c.take(QStringLiteral("studyDay")), hour = c.take(QStringLiteral("studyHour"));
+             const ScheduleModel made = co_await SchedulesRemoteDataSource().createSchedule(room, course, day, hour, true);
+             co_return recordOf(co_await SchedulesRemoteDataSource().getSchedules(), uuidOf(made));
+         },
+         reads({}, {"allow_conflicts"})},  // asks the server to take the slot whatever it holds
+        {"PUT", "schedulesTeacherPriority",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section;
+             const QStringList order{c.teacher};
+             co_await SchedulesRemoteDataSource().saveTeacherPriority(section, order);
+             // the screen orders the teachers by the rank each carries
+             JsonArray read;
+             for (const TeacherWeeklyHoursModel& t : co_await SchedulesRemoteDataSource().getTeacherPriority(section))
+                 if (t.schedulePriority == 1) read.push_back(JsonValue::fromQString(t.id));
+             if (read.size() != 1 || !names(c, read.front(), c.teacher))
+                 fail(QStringLiteral("rang 1 relu : %1").arg(JsonText::toString(Json(read)).left(120)));
+             co_return Json(JsonObject{{"teacher_ids", read}});
+         },
+         reads({}, {"degree_school_id"})},
+
+        // Students and the class council
+        {"POST", "deactivateRegistration",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString student = c.student2;
+             const StudentModel before = co_await StudentsRemoteDataSource().getStudentDetail(student, StudentsRemoteDataSource::kListRelations);
+             QString registration;
+             for (const RegistrationModel& r : before.registrations.value_or(QList<RegistrationModel>()))
+                 if (r.isActive()) registration = QString::number(r.id);
+             const Json raw = answeredOf(c);
+             for (const Json& r : raw.at("registrations").as_array())
+                 if (text(r, "status") != QLatin1String("inactive")) registration = text(r, "uuid");
+             co_await StudentsRemoteDataSource().deactivateRegistration(QStringLiteral("abandon"), QStringLiteral("Parti en province"),
+                                                                       registration);
+             const QString room = c.room;
+             const QString path = ApiEndpoints::classRoomDetail(room);
+             const ApiQuery query{{"with", "registrations"}, {"include", "registrations"}, {"registrations_status", "inactive"},
+                                  {"sort_by", "deactivated_at"}, {"sort_order", "desc"}};
+             const ApiResponse left = co_await ApiClient().get(path, query);
+             for (const Json& r : left.data.at("data").at("registrations").at("data").as_array())
+                 if (text(r, "uuid") == registration) co_return r;
+             fail(QStringLiteral("l'élève n'est pas parmi les sortants de la classe"));
+         }},
+
+        // Notifications and the course's tutor
+        {"POST", "markNotificationRead",
+         [](Ctx&) -> QCoro::Task<Json> {
+             const NotificationsPageResult page = co_await NotificationsRemoteDataSource().fetchNotifications(1);
+             if (page.items.isEmpty()) fail(QStringLiteral("aucune notification à lire"));
+             const QString id = page.items.front().id;
+             const int before = co_await NotificationsRemoteDataSource().fetchUnreadCount();
+             co_await NotificationsRemoteDataSource().markNotificationRead(id);
+             const AppNotificationModel read = co_await NotificationsRemoteDataSource().fetchNotification(id);
+             if (read.isUnread()) fail(QStringLiteral("la notification lue ne l'est pas à la relecture"));
+             const int after = co_await NotificationsRemoteDataSource().fetchUnreadCount();
+             if (!page.items.front().isUnread() ? after != before : after != before - 1)
+                 fail(QStringLiteral("non lues : %1 avant, %2 après").arg(before).arg(after));
+             co_return Json(JsonObject{});
+         }},
+        {"POST", "markAllNotificationsRead",
+         [](Ctx&) -> QCoro::Task<Json> {
+             co_await NotificationsRemoteDataSource().markAllNotificationsRead();
+             const int after = co_await NotificationsRemoteDataSource().fetchUnreadCount();
+             if (after != 0) fail(QStringLiteral("%1 notifications non lues après « tout lire »").arg(after));
+             co_return Json(JsonObject{});
+         }},
+        {"POST", "courseAiMessages",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString course = c.course, conversation = c.take(QStringLiteral("conversation"));
+             const std::optional<QString> section = c.section;
+             co_await CourseProfAiRemoteDataSource().sendMessage(QStringLiteral("Qu'est-ce qu'une fraction ?"), conversation, course,
+                                                                 section);
+             const AiConversationModel read = co_await CourseProfAiRemoteDataSource().getConversation(conversation, course);
+             JsonArray messages;
+             for (const AiMessageModel& m : read.messages)
+                 messages.push_back(JsonObject{{"role", JsonValue::fromQString(m.role)}, {"content", JsonValue::fromQString(m.content)}});
+             co_return Json(JsonObject{{"messages", messages}});
+         },
+         reads({"content", "messages.content"}, {"degree_school_id"})},
+        {"POST", "courseMaterials",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString course = c.course;
+             const std::optional<QString> section = c.section;
+             co_await CourseMaterialsRemoteDataSource().addYoutubeLink(course, section, QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ"),
+                                                                       QStringLiteral("Les fractions en vidéo"));
+             const CourseMaterialsGroupedModel read =
+                 co_await CourseMaterialsRemoteDataSource().getMaterials(CourseMaterialCategory::content, course, section);
+             JsonArray rows;
+             for (const CourseMaterialModel& m : read.global + read.school)
+                 rows.push_back(JsonObject{{"title", JsonValue::fromQString(m.title)},
+                                           {"media_type", JsonValue::fromQString(CourseMaterialMediaTypes::apiValue(m.mediaType))},
+                                           {"url", JsonValue::fromQString(m.externalUrl.value_or(QString()))}});
+             co_return Json(JsonObject{{"materials", rows}});
+         },
+         reads({"title", "materials.title", "external_url", "materials.url", "media_type", "materials.media_type"},
+               // the category and the section are what the list is read by; the reader keeps no
+               // publication flag (the list holds what is published)
+               {"degree_school_id", "category", "course_id", "is_published"})},
+
+        // The platform's schools
+        {"POST", "schools",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             CreateSchoolRequest r;
+             r.name = QStringLiteral("Institut Les Bâtisseurs");
+             r.email = QStringLiteral("contact@batisseurs.test");
+             r.phone = QStringLiteral("+243819998877");
+             r.commune = QStringLiteral("Ngaliema");
+             r.avenue = QStringLiteral("Avenue Pumbu");
+             r.number = QStringLiteral("8");
+             const QList<CityModel> cities = co_await AuthRemoteDataSource().getCities();
+             if (cities.isEmpty()) fail(QStringLiteral("aucune ville"));
+             r.cityId = cities.front().apiRouteId();
+             const SchoolModel made = co_await AuthRemoteDataSource().createSchool(r);
+             const QString id = made.uuid.value_or(QString());
+             c.made.insert(QStringLiteral("school"), id);
+             const ApiQuery query{{"with", "addresses,regime"}, {"paginate", "false"}};
+             const QString url = ApiEndpoints::schools();
+             const ApiResponse list = co_await ApiClient().get(url, query);
+             for (const Json& j : list.data.at("data").as_array())
+                 if (text(j, "uuid") == id) co_return Json(SchoolModel::fromJson(j).toJson());
+             fail(QStringLiteral("l'école n'est pas dans la liste des écoles"));
+         },
+         reads({"commune", "addresses.commune", "avenue", "addresses.avenue", "number", "addresses.number", "city_id",
+                "addresses.city_id"},
+               {"address_uuid"})},
+        // The school's detail page builds its body inline: the regime it assigns.
+        {"PUT", "schoolDetail",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString id = c.take(QStringLiteral("school"));
+             const QList<RegimeModel> regimes = co_await RegimesRemoteDataSource().getActiveRegimes();
+             if (regimes.isEmpty()) fail(QStringLiteral("aucun régime actif"));
+             const JsonObject body{{"regime_uuid", JsonValue::fromQString(regimes.front().uuid.value_or(QString()))}};
+             const QString url = ApiEndpoints::schoolDetail(id);
+             const Json payload(body);
+             co_await ApiClient().put(url, payload);
+             const ApiQuery query{{"with", "addresses,owner,regime"}};
+             const ApiResponse read = co_await ApiClient().get(url, query);
+             const Json school(SchoolModel::fromJson(read.data.at("data")).toJson());
+             // the regimes page counts it
+             const QList<RegimeModel> after = co_await RegimesRemoteDataSource().getRegimes();
+             for (const RegimeModel& r : after)
+                 if (r.uuid == regimes.front().uuid && r.schoolsCount.value_or(0) < 1)
+                     fail(QStringLiteral("le régime ne compte pas l'école qui le reçoit"));
+             co_return school;
+         }},
+        {"POST", "createDegreeSchoolsBulk",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString school = c.take(QStringLiteral("school"));
+             const QList<JsonObject> items{{{"title", "Primaire Les Bâtisseurs"}, {"degree_id", JsonValue::fromQString(c.degree)}}};
+             const QList<DegreeSchoolModel> made = co_await AuthRemoteDataSource().createDegreeSchoolsBulk(school, items);
+             if (made.size() != 1) fail(QStringLiteral("%1 sections faites pour 1 demandée").arg(made.size()));
+             co_return recordOf(co_await AuthRemoteDataSource().getSchoolDegrees(school, QStringLiteral("degree")),
+                                made.front().uuid.value_or(QString()));
+         },
+         reads({"items.title", "title", "items.degree_id", "degree_id|degree.uuid"})},
+    };
+    return out;
+}
+
 // --- the trips ------------------------------------------------------------------------------------
 
 QList<Trip> structureAndPeople();
@@ -731,6 +1562,8 @@ const QList<Trip>& trips() {
     static const QList<Trip> table = [] {
         QList<Trip> all = structureAndPeople();
         all << teachingAndDays();
+        all << moneyAndPlatform();
+        all << payrollAndTheRest();
         return all;
     }();
     return table;
@@ -1230,6 +2063,46 @@ QList<Trip> structureAndPeople() {
 // The write routes no trip holds, and why.
 const QMap<QString, QString>& untripped() {
     static const QMap<QString, QString> reasons{
+        {"POST login", "ouvre une session : chaque test s'y connecte, rien n'est à relire"},
+        {"POST matriculeLogin", "ouvre la session d'un élève : rien n'est à relire (les journées des rôles s'y connectent)"},
+        {"POST logout", "ferme la session : le test du contrat vérifie que le jeton ne sert plus"},
+        {"POST register_", "l'inscription sans session : le test d'écriture du contrat la relit (école en attente)"},
+        {"POST sendRegistrationEmailCode", "envoie un code par courriel ; le test d'inscription du contrat s'en sert"},
+        {"POST confirmRegistrationEmail", "confirme l'adresse : relue par le test d'inscription du contrat"},
+        {"POST changePasswordSendCode", "envoie un code ; le test du mot de passe du contrat s'en sert"},
+        {"POST changePassword", "relu en se connectant avec le nouveau mot de passe (test du mot de passe du contrat)"},
+        {"POST forgotPassword", "envoie un code hors session : aucun enregistrement de l'app à relire"},
+        {"POST resetPassword", "relu en se connectant avec le nouveau mot de passe ; même chemin que le changement"},
+        {"POST devicePushTokens", "inscrit le jeton des notifications poussées : l'app ne le relit jamais"},
+        {"POST deactivateDevicePushToken", "désactive ce jeton : l'app ne le relit jamais"},
+        {"POST registerRemindAdmins", "relance les administrateurs : une notification, aucun enregistrement de l'app"},
+        {"POST schoolLocalSyncRequest", "demande la copie vers un serveur d'école (réseau local) : rien à relire ici"},
+        {"POST updateUserWithPersonForDegreeSchool", "envoyé seulement quand le serveur refuse le PUT (405) ; la démo prend le PUT"},
+        {"POST approveSchool", "l'école en attente vient d'une inscription hors session ; relue par la journée du super administrateur"},
+        {"POST rejectSchool", "même chemin que la validation d'une école en attente"},
+        {"POST proclamationCheckDeliberation", "un contrôle avant la proclamation : il n'écrit rien"},
+        {"POST proclamationProclaim", "fige les résultats d'une classe : relu par les tests des bulletins et de la délibération"},
+        {"POST classRoomBulletinsPdfAssemble", "assemble un document en plusieurs envois : les tests des documents le lisent"},
+        {"POST schedulesProposal", "un calcul de proposition d'horaire : rien n'est gardé"},
+        {"POST schedulesProposalAnalyze", "un calcul sur une proposition : rien n'est gardé"},
+        {"POST schedulesApplyAvailabilities", "applique des disponibilités proposées par un calcul : relu par le test du planificateur"},
+        {"POST schedulesBulkSync", "publie une proposition d'horaire entière : relue par la journée de l'horaire"},
+        {"POST schedulesTroncCommun", "regroupe des classes d'un enseignant : relu par la journée de l'horaire"},
+        {"POST timetablesGenerate", "lance une génération d'horaire en arrière-plan : relue par la journée de l'horaire"},
+        {"POST timetableGenerationCancel", "arrête une génération en cours : rien à relire"},
+        {"POST timetablesRecoveryCheck", "un calcul de rattrapage : rien n'est gardé"},
+        {"POST payrollCalculate", "la paie calculée d'un agent : son argent est l'affaire du test des comptes (demo-money)"},
+        {"POST payrollCalculateAll", "la paie de tous les agents : même raison"},
+        {"POST validatePayrollPeriod", "un état du mois de paie : test des comptes (demo-money)"},
+        {"POST unvalidatePayrollPeriod", "un état du mois de paie : test des comptes (demo-money)"},
+        {"POST validatePayrollRun", "un état de la paie d'un agent : test des comptes (demo-money)"},
+        {"POST unvalidatePayrollRun", "un état de la paie d'un agent : test des comptes (demo-money)"},
+        {"POST cancelPayrollPeriod", "un état du mois de paie : test des comptes (demo-money)"},
+        {"POST closePayrollPeriod", "un état du mois de paie : test des comptes (demo-money)"},
+        {"POST confirmPayrollDestination", "un paiement de la paie : test des comptes (demo-money)"},
+        {"POST revertPayrollDisbursementPayment", "un paiement de la paie : test des comptes (demo-money)"},
+        {"POST settlePayrollDisbursementPayment", "un paiement de la paie : test des comptes (demo-money)"},
+        {"POST notifyPayrollRemaining", "un avis aux agents : aucune donnée de l'app à relire"},
     };
     return reasons;
 }
@@ -1238,6 +2111,11 @@ const QMap<QString, QString>& untripped() {
 // leave the list.
 const QMap<QString, QString>& knownFaults() {
     static const QMap<QString, QString> known{
+        {"POST rejectCashOut", "le refus d'une sortie ne garde pas son motif (routes du trésor : demo-money)"},
+        {"POST rejectLoan", "le refus d'un crédit ne garde pas son motif (routes du trésor : demo-money)"},
+        {"POST rejectCashIn", "le refus d'une entrée ne garde pas son motif (routes du trésor : demo-money)"},
+        {"POST rejectTreasuryTransfer", "le refus d'un transfert ne garde pas son motif (routes du trésor : demo-money)"},
+        {"POST repayLoan", "un crédit créé n'a pas de reste : le premier remboursement le solde (routes du trésor : demo-money)"},
     };
     return known;
 }
@@ -1266,8 +2144,13 @@ public:
     QString open() {
         if (!m_ids.isOpen()) return QStringLiteral("base de la démo illisible");
         try {
+            // The platform's administrator, for the writes the demo leaves to him alone.
+            m_platformToken = TestSupport::await(AuthRemoteDataSource().login(QStringLiteral("superadmin@ecole-demo.test"),
+                                                                               QStringLiteral("demo-super")))
+                                  .token;
             const AuthDataModel auth = TestSupport::await(AuthRemoteDataSource().login(
                 QStringLiteral("admin@ecole-demo.test"), QStringLiteral("demo-admin")));
+            m_schoolToken = auth.token;
             const Json user(auth.user.toJson());
             m_ctx.admin = text(user, "uuid");
             m_ctx.section = text(user.at("primary_degree_school"), "uuid");
@@ -1308,15 +2191,28 @@ public:
         return {};
     }
 
-    // What the trip found: nothing when the record reads back as written.
+    // What the trip found: nothing when the record reads back as written. A trip runs as the
+    // school's administrator, or, when the demo leaves that write to the platform (403), again as
+    // the platform's administrator.
     QStringList run(const Trip& trip) {
-        const qsizetype before = m_relay.exchanges().size();
+        qsizetype before = m_relay.exchanges().size();
         Json read;
-        try {
-            read = TestSupport::await(trip.run(m_ctx));
-        } catch (const std::exception& e) {
-            return {QStringLiteral("écriture ou relecture en échec : ") + QString::fromUtf8(e.what())};
+        QString failure;
+        for (const QString& token : {m_schoolToken, m_platformToken}) {
+            TestSupport::await(TokenStorage::saveToken(token));
+            before = m_relay.exchanges().size();
+            failure.clear();
+            try {
+                read = TestSupport::await(trip.run(m_ctx));
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+            const QList<WireRelay::Exchange> all = m_relay.exchanges();
+            const bool refused = std::any_of(all.cbegin() + before, all.cend(), [](const WireRelay::Exchange& e) { return e.status == 403; });
+            if (!refused) break;
         }
+        TestSupport::await(TokenStorage::saveToken(m_schoolToken));
+        if (!failure.isEmpty()) return {QStringLiteral("écriture ou relecture en échec : ") + failure};
         const QString pattern = m_paths.value(trip.entry);
         if (pattern.isEmpty()) return {QStringLiteral("entrée absente du catalogue")};
         const QList<WireRelay::Exchange> all = m_relay.exchanges();
@@ -1328,15 +2224,22 @@ public:
             }
         if (!sent) return {QStringLiteral("le code de l'app n'a pas appelé %1 %2").arg(trip.verb, pattern)};
         if (sent->status >= 300) return {QStringLiteral("écriture refusée (%1)").arg(sent->status)};
-        const std::optional<Json> body = JsonText::parse(sent->body);
+        // an action without a body (approve, mark as primary) writes nothing but what its path says
+        const std::optional<Json> body = sent->body.trimmed().isEmpty() ? std::optional<Json>(Json(JsonObject())) : JsonText::parse(sent->body);
         if (!body) return {QStringLiteral("corps illisible : ") + QString::fromUtf8(sent->body.left(80))};
-        return RoundTripCompare::faults(*body, read, m_ids, trip.compare);
+        QStringList found = RoundTripCompare::faults(*body, read, m_ids, trip.compare);
+        // VELTRA_ROUND_TRIP_DUMP=1 shows what a trip that found something wrote and read
+        if (!found.isEmpty() && qEnvironmentVariableIsSet("VELTRA_ROUND_TRIP_DUMP"))
+            std::printf("--- %s\n écrit : %s\n relu : %s\n", qPrintable(trip.key()), sent->body.constData(),
+                        qPrintable(JsonText::toString(read)));
+        return found;
     }
 
 private:
     DemoIdentity m_ids;
     WireRelay& m_relay;
     Ctx m_ctx;
+    QString m_schoolToken, m_platformToken;
     QMap<QString, QString> m_paths;
 };
 
