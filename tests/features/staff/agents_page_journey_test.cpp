@@ -57,6 +57,42 @@ TEST_F(AgentsPageJourney, List_OneRowPerPersonNumberedFromThePageStart) {
     EXPECT_FALSE(page->selectedAgent().has_value());
 }
 
+// A person whose second role falls on the next page: one row, on the page of the first role, with
+// every role once the next page is loaded, and not a second time on the next page.
+TEST_F(AgentsPageJourney, APersonWhoseRolesFallOnTwoPages_IsOneRowOnTheFirst) {
+    {
+        // Marie Ilunga's second role ("enseignant") moved to the start of page 2 of 10 a page.
+        std::lock_guard guard(backEnd.lock);
+        const JsonObject second = backEnd.rows.takeAt(6);
+        backEnd.rows.insert(10, second);
+    }
+    auto page = openPage();
+    choose(page->findChild<QComboBox*>("pageSizeCombo"), "10");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading() && page->perPage() == 10; }));
+    const auto names = [&] {
+        QStringList out;
+        for (int row = 0; row < page->table()->model()->rowCount(); ++row) out << cell(*page, row, 1);
+        return out;
+    };
+    auto* count = page->findChild<QLabel*>("agentsCount");
+    ASSERT_TRUE(names().contains("ILUNGA MARIE NGOY"));
+    EXPECT_EQ(count->text(), "8 agents · page 1 sur 2");
+
+    // Page 2 holds her second role only: she is not listed again there, nor counted.
+    TestSupport::await(page->loadAgents(2));
+    EXPECT_FALSE(names().contains("ILUNGA MARIE NGOY")) << names().join(", ").toStdString();
+    EXPECT_EQ(page->table()->model()->rowCount(), 4);
+    EXPECT_EQ(count->text(), "4 agents · page 2 sur 2");
+
+    // Back on page 1, her row holds both roles for the detail.
+    TestSupport::await(page->loadAgents(1));
+    const int row = int(names().indexOf("ILUNGA MARIE NGOY"));
+    ASSERT_GE(row, 0);
+    page->selectAgent(row);
+    ASSERT_TRUE(page->selectedAgent().has_value());
+    EXPECT_EQ(page->selectedAgent()->at("_allAssignments").as_array().size(), 2u);
+}
+
 TEST_F(AgentsPageJourney, Phone_ScrollingToTheEndAddsTheNextPage_UpToTheLastAgent) {
     auto page = openPage(390);
     choose(page->findChild<QComboBox*>("pageSizeCombo"), "10");

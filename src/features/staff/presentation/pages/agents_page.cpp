@@ -125,6 +125,7 @@ AgentsPage::AgentsPage(QWidget* parent) : QWidget(parent) {
     m_scroll = new RefreshScrollArea(ListPageParts::centred(content), [self = QPointer(this)]() -> QCoro::Task<> {
         if (!self) co_return;
         self->loadPermissions();
+        self->forgetLoadedPages();
         co_await self->loadAgents();
     });
     m_stack->addWidget(m_scroll);
@@ -176,6 +177,7 @@ void AgentsPage::openCreateCard() {
         CreateAgentForm::Callbacks callbacks;
         callbacks.onSaved = [this] {
             closeCreateCard();
+            forgetLoadedPages();
             QCoro::connect(loadAgents(), this, [] {});
         };
         callbacks.onCancel = [this] { closeCreateCard(); };
@@ -253,6 +255,7 @@ QCoro::Task<> AgentsPage::loadPage(int pageNumber, int pageSize, bool append) {
     m_loadingMore = append;  // a page being added belongs to the list a new load replaces
     if (!hasDegreeSchool()) {
         m_assignments.clear();
+        m_loadedPages.clear();
         m_loading = false;
         m_meta.reset();
         refreshList();
@@ -273,6 +276,7 @@ QCoro::Task<> AgentsPage::loadPage(int pageNumber, int pageSize, bool append) {
         if (!self || generation != m_loadGeneration) co_return;
         if (!uuid && !append) {
             m_assignments.clear();
+            m_loadedPages.clear();
             m_error = QStringLiteral("Section non résolue (UUID requis).");
             m_meta.reset();
         } else if (uuid) {
@@ -282,12 +286,18 @@ QCoro::Task<> AgentsPage::loadPage(int pageNumber, int pageSize, bool append) {
             PaginatedResult<JsonObject> answer = co_await source.getUserDegreeAssignmentsByDegreeSchoolPaginated(
                 degreeSchoolId, pageNumber, pageSize, relations, search);
             if (!self || generation != m_loadGeneration) co_return;
+            // Another section, search or page size is another list.
+            const QString listKey = degreeSchoolId + u'\n' + trimmed + u'\n' + QString::number(pageSize);
+            if (listKey != m_loadedListKey) m_loadedPages.clear();
+            m_loadedListKey = listKey;
+            m_loadedPages.insert(pageNumber, answer.data);
             if (append) {
                 m_assignments.append(answer.data);
                 m_page = pageNumber;
             } else {
                 m_assignments = std::move(answer.data);
                 m_firstRow = answer.meta && answer.meta->from ? *answer.meta->from : 1;
+                m_shownFrom = pageNumber;
             }
             m_meta = answer.meta;
         }
@@ -306,8 +316,17 @@ void AgentsPage::onSearchChanged(const QString& text) {
     m_searchTimer->start();
 }
 
+QList<AgentDisplay::AgentGroup> AgentsPage::shownGroups() const {
+    return AgentDisplay::groupAcrossPages(m_loadedPages, m_shownFrom, m_page);
+}
+
+void AgentsPage::forgetLoadedPages() {
+    m_loadedPages.clear();
+    m_loadedListKey.clear();
+}
+
 void AgentsPage::selectAgent(int row) {
-    const QList<AgentDisplay::AgentGroup> groups = AgentDisplay::groupAgentsByUser(m_assignments);
+    const QList<AgentDisplay::AgentGroup> groups = shownGroups();
     if (row < 0 || row >= groups.size()) return;
     m_selectedAgent = AgentDisplay::agentMap(groups[row]);
     if (m_detail) m_detail->deleteLater();
@@ -327,6 +346,7 @@ void AgentsPage::closeAgent() {
     }
     m_stack->setCurrentWidget(m_scroll);
     refresh();
+    forgetLoadedPages();  // the agent may have been changed or removed
     QCoro::connect(loadAgents(), this, [] {});
 }
 
@@ -349,7 +369,7 @@ bool AgentsPage::handleBack() {
 }
 
 void AgentsPage::refreshTable() {
-    const QList<AgentDisplay::AgentGroup> groups = AgentDisplay::groupAgentsByUser(m_assignments);
+    const QList<AgentDisplay::AgentGroup> groups = shownGroups();
     const int from = m_meta && m_meta->from ? *m_meta->from : 1;
     auto rowOf = std::make_shared<QHash<QString, int>>();
     for (int i = 0; i < groups.size(); ++i) rowOf->insert(groups[i].key, i);
@@ -380,7 +400,7 @@ void AgentsPage::refreshTable() {
 
 void AgentsPage::refreshCards() {
     LayoutClearing::deleteLater(m_cardsLayout);
-    const QList<AgentDisplay::AgentGroup> groups = AgentDisplay::groupAgentsByUser(m_assignments);
+    const QList<AgentDisplay::AgentGroup> groups = shownGroups();
     const int from = m_firstRow;  // the cards of the pages added after the first go on from it
     for (int i = 0; i < groups.size(); ++i) {
         const JsonObject& first = groups[i].entries.first();
@@ -413,7 +433,7 @@ void AgentsPage::refreshList() {
         m_listStates->setCurrentIndex(2);
         return;
     }
-    const int count = int(AgentDisplay::groupAgentsByUser(m_assignments).size());
+    const int count = int(shownGroups().size());
     if (count == 0) {
         m_emptyLabel->setText(m_search.trimmed().isEmpty() ? QStringLiteral("Aucun agent trouvé")
                                                            : QStringLiteral("Aucun agent ne correspond à votre recherche"));

@@ -12,6 +12,8 @@
 // "agentsNoSection", "createAgentCard" (the form), and the detail while an agent is open.
 #pragma once
 
+#include "features/staff/presentation/utils/agent_display.h"
+
 #include "core/utils/json.h"
 #include "core/utils/pagination_meta.h"
 #include "core/utils/qt_fwd.h"
@@ -19,6 +21,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -84,6 +87,11 @@ private:
     bool mobile() const;
     void onLayoutMaybeChanged();
     bool hasDegreeSchool() const;
+    // The agents the list shows: those whose first role is on the pages shown, with their roles
+    // of every page loaded.
+    QList<AgentDisplay::AgentGroup> shownGroups() const;
+    // After a write the other pages may have moved: they are asked again when visited.
+    void forgetLoadedPages();
 
     bool m_mayManage = false;
     bool m_createFormOpen = false;
@@ -96,6 +104,11 @@ private:
     int m_page = 1;
     int m_perPage = 15;
     std::optional<PaginationMeta> m_meta;
+    // The pages of this list already loaded (one section, search and page size), by number: a
+    // person whose roles fall on two pages is one row, on the page of his first role.
+    QMap<int, QList<JsonObject>> m_loadedPages;
+    QString m_loadedListKey;
+    int m_shownFrom = 1;  // the first page shown (the cards hold the pages added after it)
     QString m_search;
     int m_loadGeneration = 0;
     bool m_mobileLayout = false;

@@ -40,6 +40,26 @@ QList<AgentGroup> groupAgentsByUser(const QList<JsonObject>& entries) {
     return groups;
 }
 
+QList<AgentGroup> groupAcrossPages(const QMap<int, QList<JsonObject>>& pages, int from, int to) {
+    QList<JsonObject> entries;
+    QList<int> pageOf;  // the page of each entry
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it)
+        for (const JsonObject& entry : it.value()) {
+            entries << entry;
+            pageOf << it.key();
+        }
+    QHash<QString, int> firstPage;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (const std::optional<QString> key = agentUserKey(entries[i]); key && !firstPage.contains(*key))
+            firstPage.insert(*key, pageOf[i]);
+    QList<AgentGroup> shown;
+    for (AgentGroup& group : groupAgentsByUser(entries)) {
+        const int page = firstPage.value(group.key);
+        if (page >= from && page <= to) shown << std::move(group);
+    }
+    return shown;
+}
+
 const JsonObject* agentUser(const JsonObject& entry) { return JsonParse::field(entry, "user").if_object(); }
 
 const JsonObject* agentPerson(const JsonObject& entry) {

@@ -7,6 +7,7 @@
 #include "core/utils/pagination_meta.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,12 @@ QString agentEmail(const JsonObject& entry);
 QString agentGender(const JsonObject& entry);
 // The trimmed text, "—" when none or blank.
 QString displayValue(const std::optional<QString>& text);
+
+// The agents of pages `from` to `to` of a list of which `pages` (by page number) are loaded: the
+// entries of every loaded page grouped per user, each agent on the page of his first entry and
+// with his entries of every loaded page. A person whose roles fall on two pages is one agent,
+// shown once.
+QList<AgentGroup> groupAcrossPages(const QMap<int, QList<JsonObject>>& pages, int from, int to);
 
 // The map handed to the detail: the first entry with "_allAssignments" (every entry) added.
 JsonObject agentMap(const AgentGroup& group);
