@@ -638,6 +638,10 @@ void registerPeople(DemoApi& api) {
         const auto row = store.update(QStringLiteral("users"), req.param(0), change);
         const qint64 userId = DemoJson::id(*row);
         keepStudentPerson(store, DemoJson::id(*row, "student_id"), person);
+        // A new e-mail signs in with the password the account had, until a new one is given.
+        const QString before = DemoJson::text(*user, "email"), after = DemoJson::text(*row, "email");
+        if (!after.isEmpty() && after.compare(before, Qt::CaseInsensitive) != 0)
+            if (const auto held = store.credential(before)) store.setCredential(after, held->userId, held->salt, held->hash);
         keepPassword(store, userId, req);
         const QStringList roles = rolesOf(req);
         const qint64 named = api.idOf(QStringLiteral("degree_schools"), req.field("degree_school_id"));

@@ -103,6 +103,15 @@ TEST_F(DemoDataTest, AnAgentsEdit_ChangesThePersonTheAccountsNameAndTheRoles) {
         roles.insert(QString::fromStdString(textOf(row.at("role"), "name")));
     }
     EXPECT_EQ(roles, (QSet<QString>{QStringLiteral("teacher"), QStringLiteral("secretaire_receptioniste")}));
+
+    // a new e-mail signs in with the account's password; a new password replaces it
+    const std::string mail = R"({"degree_school_id":")" + m_section + R"(","email":"marie.kabila@ecole-demo.test"})";
+    ASSERT_EQ(as("PUT", "/user-degree-assignments/update-with-person/" + uuidOf(teacher), mail).status, 200);
+    EXPECT_FALSE(signIn("marie.kabila@ecole-demo.test", "demo-prof").empty());
+    const std::string password = R"({"degree_school_id":")" + m_section +
+                                 R"(","email":"marie.kabila@ecole-demo.test","password":"Nouveau-2026","password_confirmation":"Nouveau-2026"})";
+    ASSERT_EQ(as("PUT", "/user-degree-assignments/update-with-person/" + uuidOf(teacher), password).status, 200);
+    EXPECT_FALSE(signIn("marie.kabila@ecole-demo.test", "Nouveau-2026").empty());
 }
 
 // "+ Ajouter cours (école)": two titles for one level and option of the section, the first with
