@@ -38,6 +38,7 @@
 #include "features/notifications/data/datasources/notifications_remote_datasource.h"
 #include "features/schools/presentation/widgets/geography_form_dialog.h"
 #include "features/payroll/data/datasources/payroll_remote_datasource.h"
+#include "features/payroll/presentation/state/payroll_agent_debts_section_state.h"
 #include "features/course_materials/data/datasources/course_materials_remote_datasource.h"
 #include "features/timetable/data/datasources/schedules_remote_datasource.h"
 #include "features/auth/data/models/school_model.h"
@@ -1011,7 +1012,7 @@ QList<Trip> moneyAndPlatform() {
              TreasuryTransferRequest r;
              r.currencyId = c.usd;
              r.note = QStringLiteral("Dépôt à la banque");
-             r.type = QStringLiteral("cash_register_to_account");
+             r.type = QStringLiteral("caisse_to_compte");
              r.amount = *MoneyCents::ofCents(1000);
              r.cashRegisterId = c.take(QStringLiteral("register"));
              r.treasuryAccountId = c.take(QStringLiteral("account"));
@@ -1036,10 +1037,10 @@ QList<Trip> moneyAndPlatform() {
              TreasuryTransferRequest r;
              r.currencyId = c.usd;
              r.note = QStringLiteral("Retrait");
-             r.type = QStringLiteral("account_to_cash_register");
+             r.type = QStringLiteral("compte_to_caisse");
              r.amount = *MoneyCents::ofCents(500);
              r.fromTreasuryAccountId = c.take(QStringLiteral("account"));
-             r.toCashRegisterId = c.take(QStringLiteral("register"));
+             r.cashRegisterId = c.take(QStringLiteral("register"));
              const TreasuryTransferModel made = co_await TreasuryRemoteDataSource().createTreasuryTransfer(r);
              const QString id = made.uuid.value_or(QString());
              co_await TreasuryRemoteDataSource().rejectTreasuryTransfer(id, QStringLiteral("Montant erroné"));
@@ -1265,6 +1266,26 @@ QList<Trip> payrollCatalogue(const char* createEntry, const char* updateEntry, c
     };
 }
 
+// An advance or a payroll loan as the agent's debts section makes it, read back in his list.
+QCoro::Task<Json> debtTrip(Ctx& c, PayrollDebtKind kind, QString section, QString teacher) {
+    PayrollAgentDebtsSectionState state(kind, teacher);
+    state.applySettings(co_await PayrollRemoteDataSource().getPayrollSettings(section));
+    const std::variant<QString, JsonObject> made = state.createFields(QStringLiteral("60"), QStringLiteral("20"), QStringLiteral("Rentrée"));
+    if (const QString* refusal = std::get_if<QString>(&made)) fail(*refusal);
+    const JsonObject fields = std::get<JsonObject>(made);
+    const bool loans = kind == PayrollDebtKind::loans;
+    JsonObject answer;
+    if (loans) answer = co_await PayrollRemoteDataSource().createEmployeeLoan(fields, section);
+    else answer = co_await PayrollRemoteDataSource().createAdvance(fields, section);
+    const QString id = text(Json(answer), "uuid");
+    QList<JsonObject> list;
+    if (loans) list = co_await PayrollRemoteDataSource().getEmployeeLoans(section, teacher);
+    else list = co_await PayrollRemoteDataSource().getAdvances(section, teacher);
+    for (const JsonObject& r : list)
+        if (text(Json(r), "uuid") == id) co_return Json(r);
+    fail(QStringLiteral("%1 n'est pas parmi ceux de l'agent").arg(loans ? QStringLiteral("le prêt") : QStringLiteral("l'avance")));
+}
+
 // Payroll, the schedules, the schools of the platform and what remains.
 QList<Trip> payrollAndTheRest() {
     QList<Trip> out;
@@ -1360,27 +1381,16 @@ QList<Trip> payrollAndTheRest() {
                      co_return Json(p);
              fail(QStringLiteral("la fiche de paie de l'agent n'est pas relue"));
          }},
+        // The agent's debts section builds the body (in the school's payroll currency).
         {"POST", "payrollAdvances",
          [](Ctx& c) -> QCoro::Task<Json> {
              const QString section = c.section, teacher = c.teacher;
-             const JsonObject fields{{"user_id", JsonValue::fromQString(teacher)}, {"amount", 30.0}, {"reason", "Rentrée"},
-                                     {"currency_id", JsonValue::fromQString(c.usd)}};
-             const JsonObject made = co_await PayrollRemoteDataSource().createAdvance(fields, section);
-             const QString id = text(Json(made), "uuid");
-             for (const JsonObject& a : co_await PayrollRemoteDataSource().getAdvances(section, teacher))
-                 if (text(Json(a), "uuid") == id) co_return Json(a);
-             fail(QStringLiteral("l'avance n'est pas parmi celles de l'agent"));
+             co_return co_await debtTrip(c, PayrollDebtKind::advances, section, teacher);
          }},
         {"POST", "payrollEmployeeLoans",
          [](Ctx& c) -> QCoro::Task<Json> {
              const QString section = c.section, teacher = c.teacher;
-             const JsonObject fields{{"user_id", JsonValue::fromQString(teacher)}, {"amount", 120.0}, {"installment_amount", 20.0},
-                                     {"reason", "Moto"}, {"currency_id", JsonValue::fromQString(c.usd)}};
-             const JsonObject made = co_await PayrollRemoteDataSource().createEmployeeLoan(fields, section);
-             const QString id = text(Json(made), "uuid");
-             for (const JsonObject& a : co_await PayrollRemoteDataSource().getEmployeeLoans(section, teacher))
-                 if (text(Json(a), "uuid") == id) co_return Json(a);
-             fail(QStringLiteral("le prêt n'est pas parmi ceux de l'agent"));
+             co_return co_await debtTrip(c, PayrollDebtKind::loans, section, teacher);
          }},
         {"POST", "payrollPeriods",
          [](Ctx& c) -> QCoro::Task<Json> {
@@ -2111,11 +2121,6 @@ const QMap<QString, QString>& untripped() {
 // leave the list.
 const QMap<QString, QString>& knownFaults() {
     static const QMap<QString, QString> known{
-        {"POST rejectCashOut", "le refus d'une sortie ne garde pas son motif (routes du trésor : demo-money)"},
-        {"POST rejectLoan", "le refus d'un crédit ne garde pas son motif (routes du trésor : demo-money)"},
-        {"POST rejectCashIn", "le refus d'une entrée ne garde pas son motif (routes du trésor : demo-money)"},
-        {"POST rejectTreasuryTransfer", "le refus d'un transfert ne garde pas son motif (routes du trésor : demo-money)"},
-        {"POST repayLoan", "un crédit créé n'a pas de reste : le premier remboursement le solde (routes du trésor : demo-money)"},
     };
     return known;
 }
