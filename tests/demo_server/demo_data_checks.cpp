@@ -255,9 +255,10 @@ TEST_F(DemoDataTest, RegimesAndPlaces_CarryTheCountsTheirPagesShow) {
     const Answer province = as("POST", "/provinces", R"({"title":"Kigali","country_id":"6b1f6a80-1c55-4e8e-9d2b-6b8f3f0a9c11"})");
     ASSERT_EQ(province.status, 201) << province.raw.toStdString();
     const Answer again = as("GET", "/countries");
-    for (const Json& c : again.body.at("data").as_array()) {
-        if (textOf(c, "title") == "Rwanda") EXPECT_EQ(c.at("provinces_count").to_number<int>(), 1);
-    }
+    int rwanda = -1;
+    for (const Json& c : again.body.at("data").as_array())
+        if (textOf(c, "title") == "Rwanda") rwanda = c.at("provinces_count").to_number<int>();
+    EXPECT_EQ(rwanda, 1);
 }
 
 }  // namespace

@@ -1267,7 +1267,7 @@ QList<Trip> payrollCatalogue(const char* createEntry, const char* updateEntry, c
 }
 
 // An advance or a payroll loan as the agent's debts section makes it, read back in his list.
-QCoro::Task<Json> debtTrip(Ctx& c, PayrollDebtKind kind, QString section, QString teacher) {
+QCoro::Task<Json> debtTrip(PayrollDebtKind kind, QString section, QString teacher) {
     PayrollAgentDebtsSectionState state(kind, teacher);
     state.applySettings(co_await PayrollRemoteDataSource().getPayrollSettings(section));
     const std::variant<QString, JsonObject> made = state.createFields(QStringLiteral("60"), QStringLiteral("20"), QStringLiteral("Rentrée"));
@@ -1385,12 +1385,12 @@ QList<Trip> payrollAndTheRest() {
         {"POST", "payrollAdvances",
          [](Ctx& c) -> QCoro::Task<Json> {
              const QString section = c.section, teacher = c.teacher;
-             co_return co_await debtTrip(c, PayrollDebtKind::advances, section, teacher);
+             co_return co_await debtTrip(PayrollDebtKind::advances, section, teacher);
          }},
         {"POST", "payrollEmployeeLoans",
          [](Ctx& c) -> QCoro::Task<Json> {
              const QString section = c.section, teacher = c.teacher;
-             co_return co_await debtTrip(c, PayrollDebtKind::loans, section, teacher);
+             co_return co_await debtTrip(PayrollDebtKind::loans, section, teacher);
          }},
         {"POST", "payrollPeriods",
          [](Ctx& c) -> QCoro::Task<Json> {
