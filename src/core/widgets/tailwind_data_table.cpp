@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/colored_badge.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/shaped_text_cache.h"
 #include "core/widgets/widget_tones.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
@@ -42,6 +44,17 @@ constexpr int kActionIconSize = 18;
 constexpr int kActionSpacing = 2;
 constexpr int kBadgeMarginY = 4;
 constexpr int kTagGap = 8;
+constexpr int kFrameRadius = 8;
+
+// `top` laid over an opaque `bottom`, as one opaque colour: a fill in it costs the raster engine
+// a plain copy of pixels instead of a blend of each. Over a translucent bottom, `top` itself.
+QColor over(const QColor& top, const QColor& bottom) {
+    if (!top.isValid() || top.alpha() == 255 || !bottom.isValid() || bottom.alpha() != 255) return top;
+    const double a = top.alphaF();
+    const auto mix = [a](double t, double b) { return t * a + b * (1 - a); };
+    return QColor::fromRgbF(float(mix(top.redF(), bottom.redF())), float(mix(top.greenF(), bottom.greenF())),
+                            float(mix(top.blueF(), bottom.blueF())));
+}
 
 int leftPadding(int column) { return column == 0 ? kSideMargin : kCellPadding; }
 int rightPadding(int column, int columnCount) { return column == columnCount - 1 ? kSideMargin : kCellPadding; }
@@ -125,9 +138,16 @@ public:
         if (view && view->hasFocus() && view->currentIndex().row() == index.row() && model->isTappable(index.row())) {
             tint = TailwindTableModel::rowTint(t, index.row(), true);
         }
-        if (tint.isValid()) p->fillRect(option.rect, tint);
-        p->setPen(QPen(t.divider, 1));
-        p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        // The table's surface is under every cell: the tint and the divider are filled as the
+        // opaque colours they make on it. Not in the frame's rounded bottom corners, where the
+        // page shows through beside the rounding and the tint keeps its own opacity.
+        const bool inCorner =
+            view && option.rect.bottom() >= view->viewport()->height() - kFrameRadius &&
+            (option.rect.left() < kFrameRadius || option.rect.right() >= view->viewport()->width() - kFrameRadius);
+        const QColor under = inCorner ? QColor() : t.surface;
+        if (tint.isValid()) p->fillRect(option.rect, over(tint, under));
+        p->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1),
+                    over(t.divider, tint.isValid() ? over(tint, under) : under));
         const TailwindTableCell* cell = model->cellAt(index.row(), index.column());
         const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
         if (index.column() == model->selectionColumn()) {
@@ -143,22 +163,20 @@ public:
             const QRect r = option.rect.adjusted(leftPadding(index.column()), 0,
                                                  -rightPadding(index.column(), model->columnCount()), 0);
             const QFont font = cellFont(option.font, cell);
-            const QFontMetrics metrics = hasOwnWeight(cell) ? QFontMetrics(font) : option.fontMetrics;
-            p->setFont(font);
             p->setPen(cell && cell->colour.isValid() ? cell->colour : t.bodyText);
             if (cell && cell->tag) {
                 // The text gives way to the mark, which always stays whole after it.
                 const QSize mark = ColoredBadge::naturalSize(cell->tag->text, option.font);
                 const int room = std::max(0, r.width() - mark.width() - kTagGap);
-                const QString text = metrics.elidedText(index.data().toString(), Qt::ElideRight, room);
-                const int textWidth = metrics.horizontalAdvance(text);
-                p->drawText(QRect(r.left(), r.top(), room, r.height()), int(Qt::AlignLeft | Qt::AlignVCenter), text);
+                const int textWidth =
+                    m_texts.drawMeasured(*p, QRect(r.left(), r.top(), room, r.height()),
+                                         Qt::AlignLeft | Qt::AlignVCenter, index.data().toString(), font);
                 const int height = std::min(mark.height(), option.rect.height() - 2 * kBadgeMarginY);
                 const QRect box(r.left() + textWidth + kTagGap, option.rect.top() + (option.rect.height() - height) / 2,
                                 std::min(mark.width(), r.width()), height);
                 ColoredBadge::paint(*p, box, cell->tag->text, cell->tag->colour, option.font);
             } else {
-                p->drawText(r, int(align), metrics.elidedText(index.data().toString(), Qt::ElideRight, r.width()));
+                m_texts.draw(*p, r, align, index.data().toString(), font);
             }
         }
         p->restore();
@@ -217,6 +235,8 @@ private:
     }
 
     mutable QHash<QString, QPixmap> m_icons;
+    // The cells' texts, shaped once (a scroll step repaints every visible cell).
+    mutable ShapedTextCache m_texts;
 };
 
 // Header cells on the highest container tone at 55 %, labels in the header style.
@@ -234,9 +254,13 @@ protected:
     void paintSection(QPainter* p, const QRect& rect, int section) const override {
         const AppTheme& t = AppTheme::current();
         p->save();
-        p->fillRect(rect, WidgetTones::withOpacity(WidgetTones::surfaceContainerHighest(t), 0.55));
-        p->setPen(QPen(t.divider, 1));
-        p->drawLine(rect.bottomLeft(), rect.bottomRight());
+        // Over the table's surface, as the cells' tints are (the header's corners are the
+        // frame's top ones: there the fill keeps its opacity).
+        const bool inCorner = rect.left() < kFrameRadius || rect.right() >= width() - kFrameRadius;
+        const QColor fill = over(WidgetTones::withOpacity(WidgetTones::surfaceContainerHighest(t), 0.55),
+                                 inCorner ? QColor() : t.surface);
+        p->fillRect(rect, fill);
+        p->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), over(t.divider, fill));
         const int columns = model() ? model()->columnCount() : 0;
         const auto* tailwind = dynamic_cast<const TailwindTableModel*>(model());
         if (tailwind && section == tailwind->selectionColumn()) {
@@ -246,13 +270,12 @@ protected:
             return;
         }
         const QRect r = rect.adjusted(leftPadding(section), 0, -rightPadding(section, columns), 0);
-        p->setFont(TailwindDataTable::headerFont());
         p->setPen(TailwindDataTable::headerColour(t));
         const QString label = model() ? model()->headerData(section, Qt::Horizontal).toString() : QString();
         const auto align =
             model() ? Qt::Alignment(model()->headerData(section, Qt::Horizontal, Qt::TextAlignmentRole).toInt())
                     : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
-        p->drawText(r, int(align), QFontMetrics(p->font()).elidedText(label, Qt::ElideRight, r.width()));
+        m_texts.draw(*p, r, align, label, TailwindDataTable::headerFont());
         p->restore();
     }
     QSize sectionSizeFromContents(int section) const override {
@@ -266,6 +289,9 @@ protected:
                     rightPadding(section, columns) + 2,
                 kHeaderHeight};
     }
+
+private:
+    mutable ShapedTextCache m_texts{64};
 };
 
 // Enter or Space on the current row taps it, as a click does.
@@ -1098,12 +1124,62 @@ void TailwindDataTable::refresh() {
 }
 
 void TailwindDataTable::applyTheme() {
+    // The frame paints itself (paintEvent); the view is transparent over it.
+    const QString sheet = QStringLiteral("QTableView#tableView { background: transparent; border: none; }");
+    if (styleSheet() != sheet) setStyleSheet(sheet);
+    update();
+    m_view->viewport()->update();
+}
+
+void TailwindDataTable::paintEvent(QPaintEvent*) {
+    // The surface inside a one-pixel border at 18 % of the outline, rounded at the corners. Drawn as
+    // plain fills and four copied corners: a scroll step repaints the frame under the whole
+    // viewport, and a rounded path of that size would be rasterised (and handed to the raster
+    // engine's helper threads) on every step.
     using namespace WidgetTones;
     const AppTheme& t = AppTheme::current();
-    const QString sheet = QStringLiteral(
-                              "#tailwindTable { background: %1; border: 1px solid %2; border-radius: 8px; }"
-                              "QTableView#tableView { background: transparent; border: none; }")
-                              .arg(css(t.surface), css(withOpacity(outline(t), 0.18)));
-    if (styleSheet() != sheet) setStyleSheet(sheet);
-    m_view->viewport()->update();
+    const QColor fill = t.surface;
+    const QColor border = withOpacity(outline(t), 0.18);
+    const QRect r = rect();
+    const int R = kFrameRadius;
+    if (r.width() < 2 * R + 1 || r.height() < 2 * R + 1) return;
+    QPainter p(this);
+    const QColor edge = over(border, fill);
+    // Interior and edges between the corners.
+    p.fillRect(r.adjusted(1, R, -1, -R), fill);
+    p.fillRect(QRect(r.left() + R, r.top() + 1, r.width() - 2 * R, R - 1), fill);
+    p.fillRect(QRect(r.left() + R, r.bottom() - R + 1, r.width() - 2 * R, R - 1), fill);
+    p.fillRect(QRect(r.left() + R, r.top(), r.width() - 2 * R, 1), edge);
+    p.fillRect(QRect(r.left() + R, r.bottom(), r.width() - 2 * R, 1), edge);
+    p.fillRect(QRect(r.left(), r.top() + R, 1, r.height() - 2 * R), edge);
+    p.fillRect(QRect(r.right(), r.top() + R, 1, r.height() - 2 * R), edge);
+    // The corners: quarters of one small rounded frame, drawn once per colours and pixel ratio.
+    const qreal ratio = devicePixelRatioF();
+    const int side = 2 * R + 1;
+    const QString key = QStringLiteral("tailwindTableCorners|%1|%2|%3")
+                            .arg(QString::number(fill.rgba(), 16), QString::number(border.rgba(), 16))
+                            .arg(ratio);
+    QPixmap corners;
+    if (!QPixmapCache::find(key, &corners)) {
+        corners = QPixmap(QSize(side, side) * ratio);
+        corners.setDevicePixelRatio(ratio);
+        corners.fill(Qt::transparent);
+        QPainter c(&corners);
+        c.setRenderHint(QPainter::Antialiasing);
+        c.setPen(Qt::NoPen);
+        c.setBrush(fill);
+        c.drawRoundedRect(QRectF(0, 0, side, side), R, R);
+        c.setBrush(Qt::NoBrush);
+        c.setPen(QPen(border, 1));
+        c.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), R - 0.5, R - 0.5);
+        c.end();
+        QPixmapCache::insert(key, corners);
+    }
+    const auto quarter = [&](int x, int y, int sx, int sy) {
+        p.drawPixmap(QRectF(x, y, R, R), corners, QRectF(sx * ratio, sy * ratio, R * ratio, R * ratio));
+    };
+    quarter(r.left(), r.top(), 0, 0);
+    quarter(r.right() + 1 - R, r.top(), side - R, 0);
+    quarter(r.left(), r.bottom() + 1 - R, 0, side - R);
+    quarter(r.right() + 1 - R, r.bottom() + 1 - R, side - R, side - R);
 }

@@ -49,6 +49,7 @@
 #include <optional>
 
 class AppTheme;
+class QPaintEvent;
 class TailwindTableFooter;
 
 struct TailwindTableColumn {
@@ -257,6 +258,7 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     TailwindTableModel::ActionSpot actionAt(const QPoint& viewportPos) const;

@@ -279,14 +279,21 @@ TEST_F(TableFixture, Footer_ClickThatReplacesThePageIsSafe) {
 
 TEST_F(TableFixture, ThemeSwitch_RedrawsFrameAndPillsInTheNewColours) {
     table->setMeta(meta(1, 3));
+    // The frame's surface as drawn: in the footer's free middle, and at a corner (outside the
+    // rounding the frame leaves the pixels alone; inside it, the surface).
+    const auto surfaceAt = [&](QPoint at) {
+        return table->grab().toImage().pixelColor(at * table->devicePixelRatioF());
+    };
+    const QPoint middle(table->width() / 2, table->height() - 4);
     AppTheme::apply(ThemeMode::dark);
     const AppTheme& dark = AppTheme::darkTheme();
-    EXPECT_TRUE(table->styleSheet().contains(WidgetTones::css(dark.surface)));
+    EXPECT_EQ(surfaceAt(middle), dark.surface);
+    EXPECT_EQ(surfaceAt({4, table->height() - 5}), dark.surface);
     EXPECT_TRUE(button(QStringLiteral("pagePill_1"))->styleSheet().contains(WidgetTones::css(dark.primary)));
     EXPECT_EQ(table->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(),
               WidgetTones::withOpacity(WidgetTones::surfaceContainerHighest(dark), 0.25));
     AppTheme::apply(ThemeMode::light);
-    EXPECT_TRUE(table->styleSheet().contains(WidgetTones::css(AppTheme::lightTheme().surface)));
+    EXPECT_EQ(surfaceAt(middle), AppTheme::lightTheme().surface);
 }
 
 namespace {
