@@ -16,11 +16,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzSupport::check(again.has_value(), "the JSON form of a parsed payload parses", raw);
     FuzzSupport::check(again->localApiBaseUrl == payload->localApiBaseUrl, "the JSON form keeps the API address",
                        raw);
+    QString qr;
     try {
         (void)payload->buildLocalWebLaunchUrl();
-        (void)SchoolLocalQrPayload::tryParse(payload->encodeForQr());
+        qr = payload->encodeForQr();
     } catch (const std::invalid_argument&) {
-        // Documented: the base is not a URL.
+        return 0;  // documented: the base is not a URL
+    }
+    // A QR code the app draws (its text within what a code holds) is one the app reads back.
+    if (qr.size() <= SchoolLocalQrPayload::kMaxLength) {
+        const std::optional<SchoolLocalQrPayload> scanned = SchoolLocalQrPayload::tryParse(qr);
+        FuzzSupport::check(scanned.has_value(), "the QR text of a parsed payload parses", raw);
+        FuzzSupport::check(scanned->localApiBaseUrl == payload->localApiBaseUrl, "the QR text keeps the API address",
+                           raw);
     }
     return 0;
 }

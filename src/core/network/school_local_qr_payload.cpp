@@ -17,9 +17,11 @@ const QString kApiSuffix = QStringLiteral("/api/v1");
 QString normalize(const QString& url) { return ApiBaseUrlService::normalize(url); }
 
 bool looksLikeHttpUrl(const QString& text) {
-    // A control character (a NUL, an escape) has no place in an address; blanks are trimmed later.
-    for (const QChar c : text)
-        if ((c.unicode() < 0x20 || c.unicode() == 0x7F) && !c.isSpace()) return false;
+    // A control character (a NUL, an escape, a vertical tab) has no place in an address. Blanks at
+    // either end and before the trailing slashes go with normalizing; one left inside would be
+    // taken, then written into the QR code's launch URL in a form that no longer reads back.
+    for (const QChar c : normalize(text))
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
     const QUrl url(text, QUrl::TolerantMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) return false;
     const QString scheme = url.scheme().toLower();

@@ -69,12 +69,14 @@ QString extensionOf(const QString& s) {
     return dot > 0 && s.size() - dot <= 10 ? s.mid(dot) : QString();
 }
 
-// `s` shortened to the bytes a file system takes, its extension kept.
+// `s` shortened to the bytes a file system takes, its extension kept. Trimmed again as a whole: a
+// stem that is one character too long to cut (a base letter followed by hundreds of combining
+// marks) leaves nothing before the extension, and ".ext" would lose its dot on the next pass.
 QString fitted(const QString& s) {
     if (utf8Size(s) <= kMaxBytes) return s;
     const QString extension = extensionOf(s);
     const QString stem = s.left(s.size() - extension.size());
-    return trimDotsAndBlanks(leftUtf8(stem, kMaxBytes - utf8Size(extension))) + extension;
+    return trimDotsAndBlanks(trimDotsAndBlanks(leftUtf8(stem, kMaxBytes - utf8Size(extension))) + extension);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -75,6 +78,34 @@ TEST(SchoolLocalQrPayload, TryParse_ControlCharactersInTheAddress_Refused) {
                                QStringLiteral("https://ecole.example/api\x1b[0m"),
                                QStringLiteral(R"({"api":"http://192.168.1.20:8000/api/v1\u0000"})")})
         EXPECT_FALSE(P::tryParse(raw).has_value()) << raw.toStdString();
+}
+
+// Found by fuzzing: vertical tabs inside the address were taken (only blanks at the ends go with
+// normalizing), and the launch URL the QR code is drawn from did not read back. Such an address is
+// refused, in each form; blanks the normalizing removes are still taken.
+TEST(SchoolLocalQrPayload, TryParse_ControlCharacterInsideTheAddress_RefusedSoEveryQrTextReadsBack) {
+    QFile finding(QStringLiteral(VELTRA_TEST_SOURCE_DIR "/../fuzz/corpus/school_qr_payload/control_chars_in_address"));
+    ASSERT_TRUE(finding.open(QIODevice::ReadOnly));
+    const QString found = QString::fromUtf8(finding.readAll());
+    for (const QString& raw : {found, QStringLiteral("http://192.168.1.20:8000/api\v\v/v1"),
+                               QStringLiteral("http://192.168.1.20/app?local_api=http%3A%2F%2F192.168.1.20%2Fa%0Bpi"),
+                               QStringLiteral(R"({"api":"http://192.168.1.20:8000/ap\u000bi/v1"})"),
+                               QStringLiteral("http://192.168.1.20:8000/api/v1\t\t\r/")}) {
+        const std::optional<P> scanned = P::tryParse(raw);
+        if (!scanned) continue;
+        // Taken only without a control character left in it, and then its QR text reads back.
+        EXPECT_FALSE(std::any_of(scanned->localApiBaseUrl.cbegin(), scanned->localApiBaseUrl.cend(), [](QChar c) {
+            return c.unicode() < 0x20;
+        })) << raw.toStdString();
+        const std::optional<P> again = P::tryParse(scanned->encodeForQr());
+        ASSERT_TRUE(again) << raw.toStdString();
+        EXPECT_EQ(again->localApiBaseUrl, scanned->localApiBaseUrl);
+    }
+    EXPECT_FALSE(P::tryParse(found));
+    EXPECT_FALSE(P::tryParse(QStringLiteral("http://192.168.1.20:8000/api\v\v/v1")));
+    EXPECT_FALSE(P::tryParse(QStringLiteral(R"({"api":"http://192.168.1.20:8000/ap\u000bi/v1"})")));
+    EXPECT_EQ(P::tryParse(QStringLiteral("http://192.168.1.20:8000/api/v1\t\t\r/"))->localApiBaseUrl,
+              QStringLiteral("http://192.168.1.20:8000/api/v1"));
 }
 
 // Found by fuzzing: a web address within the limit whose path, percent-encoded in the JSON form, grew

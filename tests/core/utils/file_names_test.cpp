@@ -1,6 +1,10 @@
 #include "core/utils/file_names.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 TEST(FileNames, Sanitize_GivesOnePlainName) {
     struct Case {
@@ -106,4 +110,27 @@ TEST(FileNames, Numbered_LongTailAfterADot_StaysWithin255Bytes) {
     EXPECT_LE(FileNames::numbered(name, 12).toUtf8().size(), 255);
     EXPECT_TRUE(FileNames::numbered(name, 12).endsWith(QStringLiteral("_12")));
     EXPECT_EQ(FileNames::numbered(QStringLiteral("recu.pdf"), 2), QStringLiteral("recu_2.pdf"));
+}
+
+// Found by fuzzing: a stem that is one character too long to cut (a mark repeated hundreds of times
+// after blanks and a NUL) left ".pdf", which lost its dot when sanitized again.
+TEST(FileNames, Sanitize_StemThatCannotBeCut_SanitizingTwiceChangesNothing) {
+    const QString marks(300, QChar(0x1A1A));
+    const QString cases[] = {
+        QStringLiteral("\u00A0\u00A0") + QChar(0) + marks + QStringLiteral(".pdf"),
+        marks + QStringLiteral(". .pdf"),
+        QStringLiteral("e") + QString(300, QChar(0x0301)) + QStringLiteral(".docx"),
+    };
+    // The fuzzer's own input: raw UTF-16 after its leading 0xFF.
+    QFile finding(QStringLiteral(VELTRA_TEST_SOURCE_DIR "/../fuzz/corpus/file_names/not_idempotent_marks"));
+    ASSERT_TRUE(finding.open(QIODevice::ReadOnly));
+    const QByteArray bytes = finding.readAll();
+    ASSERT_EQ(quint8(bytes.at(0)), 0xFF);
+    const QString found(reinterpret_cast<const QChar*>(bytes.constData() + 1), (bytes.size() - 1) / 2);
+    for (const QString& name : QList<QString>(std::begin(cases), std::end(cases)) << found) {
+        const QString once = FileNames::sanitize(name);
+        EXPECT_FALSE(once.startsWith(u'.')) << once.toStdString();
+        EXPECT_LE(once.toUtf8().size(), 255);
+        EXPECT_EQ(FileNames::sanitize(once), once) << once.toStdString();
+    }
 }
