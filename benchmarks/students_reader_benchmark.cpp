@@ -1,6 +1,7 @@
 // The students list reader: a 5 MB page of students as the server sends them with the list's
-// relations, parsed and read into records by StudentsResponseModel::fromJson, against plain
-// boost::json::parse of the same text (the anchor), timed in turns.
+// relations, then a 5 MB page of leaner rows (more students, each with fewer records), parsed and
+// read into records by StudentsResponseModel::fromJson, against plain boost::json::parse of the
+// same text (the anchor), timed in turns. Target: at most twice the anchor.
 #include "paired_measure.h"
 
 #include "core/utils/json.h"
@@ -46,13 +47,28 @@ QString student(int n, std::mt19937_64& rng) {
              QString::number(room % 5), QString::number(room % 4));
 }
 
-std::string page(size_t bytes) {
+// About 0.68 KB per student: the person, birth, matricule and address records and the enrolment's
+// ids, as a list asked with fewer relations answers (7,700 students in 5 MB).
+QString leanStudent(int n, std::mt19937_64& rng) {
+    return QStringLiteral(
+               R"({"id":%1,"uuid":"%2","user_id":null,)"
+               R"("person":{"id":%1,"last_name":"Nom%1","middle_name":"Postnom","first_name":"Prenom%1","gender":"%3","full_name":"Nom%1 Postnom Prenom%1"},)"
+               R"("birth":{"id":%1,"date":"2012-05-%4","place":"Kinshasa"},"student_id":{"id":%1,"registration_number":"MAT-%1"},)"
+               R"("address":{"id":%1,"commune":"Lemba","avenue":"Kasa-Vubu","number":"12"},)"
+               R"("registrations":[{"id":%1,"school_year_id":3,"student_id":%1,"class_room_id":%5,"status":"active"}],)"
+               R"("nationality":"Congolaise","contact_phone":"+243810000000",)"
+               R"("created_at":"2026-08-25T08:00:00.000000Z","updated_at":"2026-08-25T08:00:00.000000Z"})")
+        .arg(QString::number(n), uuid(rng), n % 2 ? QStringLiteral("male") : QStringLiteral("female"),
+             QStringLiteral("%1").arg(1 + n % 28, 2, 10, QLatin1Char('0')), QString::number(n % 40));
+}
+
+std::string page(size_t bytes, QString (*row)(int, std::mt19937_64&)) {
     std::mt19937_64 rng(11);
     QString rows;
     int n = 0;
     while (size_t(rows.size()) < bytes) {
         if (n) rows += u',';
-        rows += student(++n, rng);
+        rows += row(++n, rng);
     }
     const QString body =
         QStringLiteral(R"({"success":true,"data":{"current_page":1,"data":[%1],"from":1,"last_page":1,)"
@@ -68,20 +84,44 @@ qsizetype readStudents(const QByteArray& bytes) {
     return model.data.size();
 }
 
+// The anchor: the text parsed by Boost.JSON with its default allocator, then let go.
+[[gnu::noinline]] void parseOnly(const std::string& text) {
+    const Json value = boost::json::parse(text);
+    benchmark::DoNotOptimize(&value);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const std::string text = page(5 * 1024 * 1024);
-    const QByteArray bytes(text.data(), qsizetype(text.size()));
-    std::printf("input: %.2f MB, %lld students\n", double(bytes.size()) / 1e6,
-                static_cast<long long>(readStudents(bytes)));
     const int reps = PairedMeasure::repetitions(argc, argv, 11);
-    const double ratio = PairedMeasure::compare(
-        "students_list_reader_5MB", "boost::json::parse of the same text", reps, 2.0, [&] { readStudents(bytes); },
-        [&] {
-            const Json value = boost::json::parse(text);
-            benchmark::DoNotOptimize(&value);
-        });
-    return ratio <= 2.0 ? 0 : 1;
+    // --profile=reader|anchor: one side alone over the lean page, for callgrind.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (!arg.startsWith("--profile=")) continue;
+        const std::string text = page(5 * 1024 * 1024, &leanStudent);
+        const QByteArray bytes(text.data(), qsizetype(text.size()));
+        for (int r = 0; r < reps; ++r) {
+            if (arg.endsWith("anchor")) {
+                parseOnly(text);
+            } else {
+                readStudents(bytes);
+            }
+        }
+        return 0;
+    }
+    bool ok = true;
+    // The list with its relations (about 1.05 KB a student), and the leaner one of the same size.
+    for (const auto& [name, row] : {std::pair{"students_list_reader_5MB", &student},
+                                    std::pair{"students_list_reader_5MB_lean_rows", &leanStudent}}) {
+        const std::string text = page(5 * 1024 * 1024, row);
+        const QByteArray bytes(text.data(), qsizetype(text.size()));
+        std::printf("input: %.2f MB, %lld students\n", double(bytes.size()) / 1e6,
+                    static_cast<long long>(readStudents(bytes)));
+        const double ratio = PairedMeasure::compare(
+            name, "boost::json::parse of the same text", reps, 2.0, [&] { readStudents(bytes); },
+            [&] { parseOnly(text); });
+        ok = ok && ratio <= 2.0;
+    }
+    return ok ? 0 : 1;
 }

@@ -6,8 +6,31 @@
 
 #include <QRegularExpression>
 
+namespace {
+
+// "yyyy-MM-dd" in ASCII digits, the shape nearly every answer gives: read without a regular
+// expression (a list reads one per student). Anything else takes the general path below.
+std::optional<std::optional<QDateTime>> plainDay(QStringView text) {
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return std::nullopt;
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p) {
+        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9') return std::nullopt;
+            parts[p] = parts[p] * 10 + (c - u'0');
+        }
+    }
+    const QDate d(parts[0], parts[1], parts[2]);
+    if (!d.isValid()) return std::optional<QDateTime>();
+    return std::optional<QDateTime>(QDateTime(d, QTime(0, 0), Qt::UTC));
+}
+
+}  // namespace
+
 std::optional<QDateTime> BirthModel::parseIsoDateTime(const QString& raw) {
     const QString text = raw.trimmed();
+    if (const auto day = plainDay(text)) return *day;
     static const QRegularExpression kDateOnly(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     if (kDateOnly.match(text).hasMatch()) {
         const QDate d = QDate::fromString(text, Qt::ISODate);

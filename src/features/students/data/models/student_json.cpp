@@ -11,8 +11,17 @@ std::optional<QString> text(const JsonObject& map, std::string_view key) {
     return JsonParse::asText(JsonParse::field(map, key));
 }
 
+std::optional<QString> text(const Json& value) { return JsonParse::asText(value); }
+
 std::optional<QString> strictText(const JsonObject& map, std::string_view key) {
-    const Json& value = JsonParse::field(map, key);
+    return strictText(JsonParse::field(map, key), key);
+}
+
+const JsonObject* strictObject(const JsonObject& map, std::string_view key) {
+    return strictObject(JsonParse::field(map, key), key);
+}
+
+std::optional<QString> strictText(const Json& value, std::string_view key) {
     if (value.is_null()) return std::nullopt;
     if (!value.is_string())
         throw std::invalid_argument("Expected text for \"" + std::string(key) + "\", got " +
@@ -20,8 +29,7 @@ std::optional<QString> strictText(const JsonObject& map, std::string_view key) {
     return JsonValue::toQString(value.get_string());
 }
 
-const JsonObject* strictObject(const JsonObject& map, std::string_view key) {
-    const Json& value = JsonParse::field(map, key);
+const JsonObject* strictObject(const Json& value, std::string_view) {
     if (value.is_null()) return nullptr;
     return &JsonParse::asObjectMap(value);
 }

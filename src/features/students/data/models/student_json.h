@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <array>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -19,5 +21,29 @@ std::optional<QString> strictText(const JsonObject& map, std::string_view key);
 // The object under `key`, nullptr when absent or null; throws std::invalid_argument for a value
 // of another kind.
 const JsonObject* strictObject(const JsonObject& map, std::string_view key);
+
+// The same three readers over a value already found (null for an absent one); `key` names it in
+// the error.
+std::optional<QString> text(const Json& value);
+std::optional<QString> strictText(const Json& value, std::string_view key);
+const JsonObject* strictObject(const Json& value, std::string_view key);
+
+// The values under `keys` found in one pass over `map`, each nullptr when absent. A record read
+// key by key (most of them absent from a list's answer) costs a look-up per key; this costs one
+// walk over the keys the answer has.
+template <size_t N>
+std::array<const Json*, N> pick(const JsonObject& map, const std::array<std::string_view, N>& keys) {
+    std::array<const Json*, N> out{};
+    for (const auto& member : map) {
+        const auto key = member.key();
+        for (size_t i = 0; i < N; ++i) {
+            if (keys[i].size() == key.size() && !out[i] && std::memcmp(keys[i].data(), key.data(), key.size()) == 0) {
+                out[i] = &member.value();
+                break;
+            }
+        }
+    }
+    return out;
+}
 
 }  // namespace StudentJson

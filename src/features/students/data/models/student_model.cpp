@@ -4,30 +4,113 @@
 #include "core/utils/json_parse.h"
 #include "features/students/data/models/student_json.h"
 
+#include <array>
+
 namespace {
 
-std::optional<BirthModel> parseBirth(const JsonObject& json) {
-    if (const JsonObject* birth = JsonParse::field(json, "birth").if_object()) return BirthModel::fromJson(*birth);
-    if (const JsonObject* person = JsonParse::field(json, "person").if_object()) {
+// Every key the record reads, found in one pass over the student (see StudentJson::pick).
+enum Key : size_t {
+    kId,
+    kUuid,
+    kUserId,
+    kPerson,
+    kBirth,
+    kStudentIdSnake,
+    kStudentIdCamel,
+    kStudentIdUpper,
+    kRegistrationNumber,
+    kAddress,
+    kRegistrations,
+    kRegistrationsCount,
+    kPaymentsCount,
+    kNationality,
+    kOriginProvince,
+    kOriginDistrict,
+    kOriginTerritory,
+    kOriginSector,
+    kOriginVillage,
+    kLanguagesSpoken,
+    kPreviousSchool,
+    kFatherName,
+    kFatherProfession,
+    kMotherName,
+    kMotherProfession,
+    kGuardianName,
+    kGuardianProfession,
+    kContactPhone,
+    kContactAddress,
+    kCreatedAt,
+    kUpdatedAt,
+    kPendingSync,
+    kKeyCount
+};
+constexpr std::array<std::string_view, kKeyCount> kKeys = {"id",
+                                                           "uuid",
+                                                           "user_id",
+                                                           "person",
+                                                           "birth",
+                                                           "student_id",
+                                                           "studentId",
+                                                           "studentID",
+                                                           "registration_number",
+                                                           "address",
+                                                           "registrations",
+                                                           "registrations_count",
+                                                           "payments_count",
+                                                           "nationality",
+                                                           "origin_province",
+                                                           "origin_district",
+                                                           "origin_territory",
+                                                           "origin_sector",
+                                                           "origin_village",
+                                                           "languages_spoken",
+                                                           "previous_school",
+                                                           "father_name",
+                                                           "father_profession",
+                                                           "mother_name",
+                                                           "mother_profession",
+                                                           "guardian_name",
+                                                           "guardian_profession",
+                                                           "contact_phone",
+                                                           "contact_address",
+                                                           "created_at",
+                                                           "updated_at",
+                                                           "_pending_sync"};
+
+struct Fields {
+    std::array<const Json*, kKeyCount> found;
+    const Json& operator[](Key key) const {
+        static const Json null;
+        return found[key] ? *found[key] : null;
+    }
+};
+
+std::optional<BirthModel> parseBirth(const Fields& f) {
+    if (const JsonObject* birth = f[kBirth].if_object()) return BirthModel::fromJson(*birth);
+    if (const JsonObject* person = f[kPerson].if_object()) {
         if (const JsonObject* birth = JsonParse::field(*person, "birth").if_object())
             return BirthModel::fromJson(*birth);
     }
     return std::nullopt;
 }
 
-std::optional<StudentIDModel> parseStudentId(const JsonObject& json) {
-    for (std::string_view key : {"student_id", "studentId", "studentID"}) {
-        if (const JsonObject* record = JsonParse::field(json, key).if_object())
-            return StudentIDModel::fromJson(*record);
+std::optional<StudentIDModel> parseStudentId(const Fields& f) {
+    for (Key key : {kStudentIdSnake, kStudentIdCamel, kStudentIdUpper}) {
+        if (const JsonObject* record = f[key].if_object()) return StudentIDModel::fromJson(*record);
     }
-    const QString number = StudentJson::text(json, "registration_number").value_or(QString()).trimmed();
+    const QString number = StudentJson::text(f[kRegistrationNumber]).value_or(QString()).trimmed();
     if (number.isEmpty()) return std::nullopt;
     return StudentIDModel{0, number};
+}
+
+std::optional<StudentIDModel> parseStudentId(const JsonObject& json) {
+    return parseStudentId(Fields{StudentJson::pick(json, kKeys)});
 }
 
 std::optional<QList<RegistrationModel>> parseRegistrations(const Json& value) {
     const auto fromList = [](const JsonArray& list) {
         QList<RegistrationModel> out;
+        out.reserve(qsizetype(list.size()));
         for (const Json& item : list)
             if (const JsonObject* map = item.if_object()) out.append(RegistrationModel::fromJson(*map));
         return out;
@@ -43,48 +126,46 @@ std::optional<QList<RegistrationModel>> parseRegistrations(const Json& value) {
     return std::nullopt;
 }
 
-std::optional<qint64> integer(const JsonObject& json, std::string_view key) {
-    return JsonParse::asInt(JsonParse::field(json, key));
-}
-
 }  // namespace
 
 StudentModel StudentModel::fromJson(const JsonObject& json) {
+    const Fields f{StudentJson::pick(json, kKeys)};
     StudentModel s;
-    s.id = JsonParse::modelId(JsonParse::field(json, "id"));
+    s.id = JsonParse::modelId(f[kId]);
     s.uuid = JsonParse::uuid(json);
     if (!s.uuid) {
-        const std::optional<QString> raw = StudentJson::text(json, "id");
+        const std::optional<QString> raw = StudentJson::text(f[kId]);
         if (raw && raw->contains(u'-') && raw->size() >= 36) s.uuid = *raw;
     }
-    s.userId = integer(json, "user_id");
-    if (const JsonObject* person = StudentJson::strictObject(json, "person")) s.person = PersonModel::fromJson(*person);
-    s.birth = parseBirth(json);
-    s.studentId = parseStudentId(json);
-    if (const JsonObject* address = StudentJson::strictObject(json, "address"))
+    s.userId = JsonParse::asInt(f[kUserId]);
+    if (const JsonObject* person = StudentJson::strictObject(f[kPerson], "person"))
+        s.person = PersonModel::fromJson(*person);
+    s.birth = parseBirth(f);
+    s.studentId = parseStudentId(f);
+    if (const JsonObject* address = StudentJson::strictObject(f[kAddress], "address"))
         s.address = StudentAddressModel::fromJson(*address);
-    s.registrations = parseRegistrations(JsonParse::field(json, "registrations"));
-    s.registrationsCount = integer(json, "registrations_count");
-    s.paymentsCount = integer(json, "payments_count");
-    s.nationality = StudentJson::text(json, "nationality");
-    s.originProvince = StudentJson::text(json, "origin_province");
-    s.originDistrict = StudentJson::text(json, "origin_district");
-    s.originTerritory = StudentJson::text(json, "origin_territory");
-    s.originSector = StudentJson::text(json, "origin_sector");
-    s.originVillage = StudentJson::text(json, "origin_village");
-    s.languagesSpoken = StudentJson::text(json, "languages_spoken");
-    s.previousSchool = StudentJson::text(json, "previous_school");
-    s.fatherName = StudentJson::text(json, "father_name");
-    s.fatherProfession = StudentJson::text(json, "father_profession");
-    s.motherName = StudentJson::text(json, "mother_name");
-    s.motherProfession = StudentJson::text(json, "mother_profession");
-    s.guardianName = StudentJson::text(json, "guardian_name");
-    s.guardianProfession = StudentJson::text(json, "guardian_profession");
-    s.contactPhone = StudentJson::text(json, "contact_phone");
-    s.contactAddress = StudentJson::text(json, "contact_address");
-    s.createdAt = StudentJson::text(json, "created_at");
-    s.updatedAt = StudentJson::text(json, "updated_at");
-    s.pendingSync = JsonParse::field(json, "_pending_sync").is_bool() && JsonParse::field(json, "_pending_sync").as_bool();
+    s.registrations = parseRegistrations(f[kRegistrations]);
+    s.registrationsCount = JsonParse::asInt(f[kRegistrationsCount]);
+    s.paymentsCount = JsonParse::asInt(f[kPaymentsCount]);
+    s.nationality = StudentJson::text(f[kNationality]);
+    s.originProvince = StudentJson::text(f[kOriginProvince]);
+    s.originDistrict = StudentJson::text(f[kOriginDistrict]);
+    s.originTerritory = StudentJson::text(f[kOriginTerritory]);
+    s.originSector = StudentJson::text(f[kOriginSector]);
+    s.originVillage = StudentJson::text(f[kOriginVillage]);
+    s.languagesSpoken = StudentJson::text(f[kLanguagesSpoken]);
+    s.previousSchool = StudentJson::text(f[kPreviousSchool]);
+    s.fatherName = StudentJson::text(f[kFatherName]);
+    s.fatherProfession = StudentJson::text(f[kFatherProfession]);
+    s.motherName = StudentJson::text(f[kMotherName]);
+    s.motherProfession = StudentJson::text(f[kMotherProfession]);
+    s.guardianName = StudentJson::text(f[kGuardianName]);
+    s.guardianProfession = StudentJson::text(f[kGuardianProfession]);
+    s.contactPhone = StudentJson::text(f[kContactPhone]);
+    s.contactAddress = StudentJson::text(f[kContactAddress]);
+    s.createdAt = StudentJson::text(f[kCreatedAt]);
+    s.updatedAt = StudentJson::text(f[kUpdatedAt]);
+    s.pendingSync = f[kPendingSync].is_bool() && f[kPendingSync].as_bool();
     return s;
 }
 
