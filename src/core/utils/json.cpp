@@ -9,6 +9,76 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+// The first block of a parse's arena, given back when the arena's last value goes and kept for
+// the next parse: a block fresh from the system costs a page fault for every 4 KB the parse
+// touches (a 5 MB answer touched some 2,500 pages on each read). One block is kept, the last given
+// back, of at most kMaxKept bytes; a parse takes it only when it is not much larger than needed.
+class BlockShelf {
+public:
+    static constexpr size_t kMaxKept = 16u << 20;
+
+    std::pair<void*, size_t> take(size_t wanted) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_block && m_size >= wanted && m_size <= 4 * wanted + 4096)
+                return {std::exchange(m_block, nullptr), std::exchange(m_size, 0)};
+        }
+        return {::operator new(wanted), wanted};
+    }
+    void giveBack(void* block, size_t size) {
+        if (size > kMaxKept) {
+            ::operator delete(block);
+            return;
+        }
+        void* old = nullptr;
+        {
+            std::lock_guard lock(m_mutex);
+            old = std::exchange(m_block, block);
+            m_size = size;
+        }
+        ::operator delete(old);
+    }
+
+private:
+    std::mutex m_mutex;
+    void* m_block = nullptr;
+    size_t m_size = 0;
+};
+
+BlockShelf& shelf() {
+    static BlockShelf* instance = new BlockShelf;  // never destroyed: arenas may outlive statics
+    return *instance;
+}
+
+// A monotonic arena whose first block comes from the shelf and goes back to it.
+class ParseArena final : public boost::json::memory_resource {
+public:
+    explicit ParseArena(size_t wanted) : m_block(shelf().take(wanted)), m_inner(static_cast<unsigned char*>(m_block.first), m_block.second) {}
+    ~ParseArena() override {
+        m_inner.release();
+        shelf().giveBack(m_block.first, m_block.second);
+    }
+
+private:
+    void* do_allocate(size_t n, size_t align) override { return m_inner.allocate(n, align); }
+    void do_deallocate(void*, size_t, size_t) override {}
+    bool do_is_equal(const memory_resource& other) const noexcept override { return this == &other; }
+
+    std::pair<void*, size_t> m_block;
+    boost::json::monotonic_resource m_inner;
+};
+
+}  // namespace
+
+template <>
+struct boost::json::is_deallocate_trivial<ParseArena> {
+    static constexpr bool value = true;
+};
 
 namespace JsonText {
 
@@ -17,10 +87,11 @@ std::optional<Json> parse(const QByteArray& text) {
     // freed together when the last value sharing it goes, which halves the cost of a large list.
     // Boost.JSON copies keep their source's memory, so a part kept long after the rest is
     // dropped holds the arena; copy it out with `Json(part, {})` where that matters.
-    // The parser (and its working stack) is kept per thread.
+    // The parser (and its working stack) is kept per thread. The values take about twice the
+    // text's size: the first block is that large, so a parse mostly fits in it.
     thread_local boost::json::parser parser;
     const size_t size = size_t(text.size());
-    parser.reset(boost::json::make_shared_resource<boost::json::monotonic_resource>(std::max<size_t>(size, 1024)));
+    parser.reset(boost::json::make_shared_resource<ParseArena>(std::max<size_t>(2 * size, 1024)));
     boost::system::error_code ec;
     parser.write(text.constData(), size, ec);
     std::optional<Json> out;
