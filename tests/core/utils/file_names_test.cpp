@@ -127,7 +127,9 @@ TEST(FileNames, Sanitize_StemThatCannotBeCut_SanitizingTwiceChangesNothing) {
     const QByteArray bytes = finding.readAll();
     ASSERT_EQ(quint8(bytes.at(0)), 0xFF);
     const QString found(reinterpret_cast<const QChar*>(bytes.constData() + 1), (bytes.size() - 1) / 2);
-    for (const QString& name : QList<QString>(std::begin(cases), std::end(cases)) << found) {
+    QList<QString> names(std::begin(cases), std::end(cases));
+    names << found;
+    for (const QString& name : names) {
         const QString once = FileNames::sanitize(name);
         EXPECT_FALSE(once.startsWith(u'.')) << once.toStdString();
         EXPECT_LE(once.toUtf8().size(), 255);
