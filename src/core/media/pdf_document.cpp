@@ -15,9 +15,12 @@
 #include <QTextLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 PdfMarker PdfMarker::label(QString text, PdfTextStyle style) {
@@ -125,6 +128,19 @@ std::vector<double> shareWidths(const std::vector<std::pair<double, double>>& wi
     return widths;
 }
 
+// A cell's text as laid out once: a table repeats the same texts row after row (a class, a year,
+// "Oui"), and each is shaped and broken into lines only the first time.
+struct LayoutKey {
+    QString text;
+    PdfTextStyle style;
+    double width = 0;
+    int alignment = 0;
+    bool operator==(const LayoutKey&) const = default;
+};
+size_t qHash(const LayoutKey& key, size_t seed) noexcept {
+    return qHashMulti(seed, key.text, key.width, key.alignment, key.style.size, key.style.bold);
+}
+
 class Layouter {
 public:
     Layouter(QPaintDevice* device, QString family, double bodyHeight)
@@ -143,10 +159,10 @@ public:
 private:
     const QFont& font(const PdfTextStyle& s) {
         const int flags = int(s.bold) | int(s.italic) << 1 | int(s.underline) << 2 | int(s.strike) << 3;
-        const QString key = QString::number(s.size, 'g', 8) + u'|' + QString::number(flags) + u'|' +
-                            QString::number(s.letterSpacing, 'g', 6);
-        auto it = m_fonts.find(key);
-        if (it == m_fonts.end()) {
+        // A document uses a handful of fonts: a list searched in place of a text key built per run.
+        for (const auto& [size, fontFlags, spacing, f] : m_fonts)
+            if (size == s.size && fontFlags == flags && spacing == s.letterSpacing) return f;
+        {
             QFont f(m_family);
             f.setPointSizeF(s.size);
             f.setWeight(s.bold ? QFont::Bold : QFont::Normal);
@@ -156,39 +172,59 @@ private:
             f.setHintingPreference(QFont::PreferNoHinting);
             if (s.letterSpacing != 0)
                 f.setLetterSpacing(QFont::AbsoluteSpacing, s.letterSpacing);  // in the size unit of the font
-            it = m_fonts.insert(key, QFont(f, m_device));
+            m_fonts.push_back({s.size, flags, s.letterSpacing, QFont(f, m_device)});
         }
-        return *it;
+        return std::get<3>(m_fonts.back());
     }
 
     // Lays out runs in lines no wider than `width` (unbounded when width <= 0).
     std::shared_ptr<QTextLayout> textLayout(const QList<PdfRun>& runs, const PdfTextStyle& base, double width,
                                             Qt::Alignment alignment) {
+        std::optional<LayoutKey> key;
+        if (runs.size() == 1 && runs.front().style == base)
+            key = LayoutKey{runs.front().text, base, width, int(alignment)};
+        if (key) {
+            if (auto it = m_layouts.constFind(*key); it != m_layouts.cend()) return *it;
+        }
+        auto layout = newTextLayout(runs, base, width, alignment);
+        if (key) m_layouts.insert(std::move(*key), layout);
+        return layout;
+    }
+
+    std::shared_ptr<QTextLayout> newTextLayout(const QList<PdfRun>& runs, const PdfTextStyle& base, double width,
+                                               Qt::Alignment alignment) {
+        // Formats are made only when a run differs from the base style (or the base is not black).
+        bool uniform = true;
+        for (const auto& run : runs) {
+            const bool shows = std::any_of(run.text.cbegin(), run.text.cend(), [](QChar c) { return c != u'\r'; });
+            if (shows && !(run.style == base)) uniform = false;
+        }
+        const bool formatted = !uniform || base.color != Qt::black;
         QString text;
         QList<QTextLayout::FormatRange> formats;
-        bool uniform = true;
         for (const auto& run : runs) {
             QString piece = run.text;
             piece.replace(u'\n', QChar::LineSeparator);
             piece.remove(u'\r');
             if (piece.isEmpty()) continue;
-            QTextCharFormat format;
-            format.setFont(font(run.style));
-            format.setForeground(run.style.color);
-            if (run.style.background) format.setBackground(*run.style.background);
-            if (run.style.script == PdfTextStyle::Script::sub)
-                format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-            else if (run.style.script == PdfTextStyle::Script::super)
-                format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-            formats.append({int(text.size()), int(piece.size()), format});
+            if (formatted) {
+                QTextCharFormat format;
+                format.setFont(font(run.style));
+                format.setForeground(run.style.color);
+                if (run.style.background) format.setBackground(*run.style.background);
+                if (run.style.script == PdfTextStyle::Script::sub)
+                    format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+                else if (run.style.script == PdfTextStyle::Script::super)
+                    format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+                formats.append({int(text.size()), int(piece.size()), format});
+            }
             text += piece;
-            if (!(run.style == base)) uniform = false;
         }
         auto layout = std::make_shared<QTextLayout>(text, font(base), m_device);
         QTextOption option(alignment & (Qt::AlignHorizontal_Mask));
         option.setWrapMode(width > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
         layout->setTextOption(option);
-        if (!uniform || base.color != Qt::black) layout->setFormats(formats);
+        if (formatted) layout->setFormats(formats);
         layout->setCacheEnabled(true);
         layout->beginLayout();
         double y = 0;
@@ -607,7 +643,8 @@ private:
     QPaintDevice* m_device;
     QString m_family;
     double m_bodyHeight;
-    QHash<QString, QFont> m_fonts;
+    std::vector<std::tuple<double, int, double, QFont>> m_fonts;
+    QHash<LayoutKey, std::shared_ptr<QTextLayout>> m_layouts;
     int m_nextFillGroup = 0;
 };
 
