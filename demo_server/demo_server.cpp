@@ -108,7 +108,13 @@ struct DemoServer::Impl {
         res.status = answer.status;
         for (auto it = answer.headers.cbegin(); it != answer.headers.cend(); ++it)
             res.set_header(it.key().toStdString(), it.value().toStdString());
-        res.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+        // Served on loopback only, an answer costs more to compress than to send: the library
+        // compresses JSON with brotli at its slowest setting whenever the client accepts it (half
+        // a second of the server's time for a class's scores). With its charset named, which
+        // every reader takes as JSON all the same, the library leaves it as it is.
+        std::string type = answer.contentType.toStdString();
+        if (type == "application/json") type = "application/json; charset=utf-8";
+        res.set_content(answer.body.toStdString(), type);
     }
 };
 
