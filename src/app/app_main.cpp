@@ -6,6 +6,7 @@
 #include "core/di/startup_hooks.h"
 #include "core/local/local_data_module.h"
 #include "core/navigation/app_navigator.h"
+#include "core/navigation/write_in_flight.h"
 #include "core/network/api_base_url_service.h"
 #include "core/storage/token_storage.h"
 #include "core/theme/app_icons.h"
@@ -139,6 +140,7 @@ QCoro::Task<> startUp(QMainWindow* window) {
     QPointer<QMainWindow> guard(window);
     // The rules every control follows are in place before the first page is built.
     WheelGuard::install();
+    WriteInFlight::install();
     AppIcons::installButtonTint();
     // The style keeps the bevels it draws in the pixmap cache under keys that hold the palette, and
     // every button with a style sheet of its own (a page pill, a chip) has a palette of its own:

@@ -2,6 +2,7 @@
 // clean app state (preferences, secrets, session, root holders) before every test.
 #include "support/fake_plugins.h"
 #include "support/served_text_audit.h"
+#include "support/write_hold_audit.h"
 #include "support/test_support.h"
 
 #include "core/constants/build_config.h"
@@ -12,6 +13,7 @@
 #include "core/navigation/app_back_dispatcher.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/snack_bar.h"
+#include "core/navigation/write_in_flight.h"
 #include "core/network/api_base_url_service.h"
 #include "core/network/api_client.h"
 #include "core/network/session_answers.h"
@@ -91,8 +93,10 @@ class ResetListener : public ::testing::EmptyTestEventListener {
         MapTileCache::setUrlTemplate(QString());  // no test ever fetches real map tiles
         Scope::resetRoot();
         TestSupport::runResets();
+        WriteHoldAudit::beginTest();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
+        WriteHoldAudit::endTest();
         settleEverything();
         // Widgets deleted with deleteLater() go before the next test.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -119,6 +123,9 @@ int main(int argc, char** argv) {
     SnackBar::setMinReadMs(0);
     AppTheme::loadFonts();
     ServedTextAudit::install();
+    WriteHoldAudit::install();
+    // As the app does at start: a write sent from a form inside a page holds that form.
+    WriteInFlight::install();
     // The local database of a test run never lands in the user's documents folder.
     AppSqlite::setPathForTests(TestSupport::tempDir() + QStringLiteral("/veltra_local.db"));
 

@@ -1,23 +1,44 @@
 #include "core/navigation/write_in_flight.h"
 
+
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace {
 
 const QString kStateName = QStringLiteral("veltraWriteInFlight");
+const char* const kFormProperty = "veltraWriteForm";
+
+bool inside(const QWidget* holder, const QObject* object) {
+    if (!object || !object->isWidgetType()) return false;
+    const auto* widget = static_cast<const QWidget*>(object);
+    return widget == holder || holder->isAncestorOf(widget);
+}
+
+bool isTextEditor(const QObject* object) {
+    return qobject_cast<const QTextEdit*>(object) || qobject_cast<const QPlainTextEdit*>(object);
+}
 
 // Kept on a holder while it has writes in flight: how many, the buttons they turned off, and the
-// refusal of Esc and of the close icon.
+// refusal, on the application, of what would drop the write or send it again.
 class HolderState : public QObject {
 public:
-    explicit HolderState(QWidget* holder) : QObject(holder) {
+    explicit HolderState(QWidget* holder) : QObject(holder), m_holder(holder) {
         setObjectName(kStateName);
-        holder->installEventFilter(this);
+        // On the application: a key reaches the focused field before its window, and a field
+        // that acts on Enter itself (a search, a one-line form) would submit again.
+        qApp->installEventFilter(this);
         // Cancel, close and the rest: nothing is undone or sent twice while the answer is awaited.
+        // A check box or a radio button is a value the user may still set.
         for (QAbstractButton* button : holder->findChildren<QAbstractButton*>()) {
-            if (!button->isEnabled()) continue;
+            if (!button->isEnabled() || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+                continue;
             button->setEnabled(false);
             disabled << button;
         }
@@ -30,17 +51,64 @@ public:
     QList<QPointer<QAbstractButton>> disabled;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Close) {
-            event->ignore();
-            return true;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Close:
+                if (watched != m_holder) return false;
+                event->ignore();
+                return true;
+            case QEvent::KeyPress:
+            case QEvent::ShortcutOverride: {
+                if (!inside(m_holder, watched)) return false;
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                // A line break in a text is typing, not a submit.
+                const bool refused = key == Qt::Key_Escape ||
+                                     ((key == Qt::Key_Return || key == Qt::Key_Enter) && !isTextEditor(watched));
+                if (!refused) return false;
+                // Taken by the field: no shortcut of the window (an Esc that closes it) sees it.
+                if (event->type() == QEvent::ShortcutOverride) event->accept();
+                return true;
+            }
+            default:
+                return false;
         }
-        return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
     }
+
+private:
+    QWidget* m_holder;
 };
 
 HolderState* stateOf(const QWidget* holder) {
     return static_cast<HolderState*>(holder->findChild<QObject*>(kStateName, Qt::FindDirectChildrenOnly));
+}
+
+// The control the user pressed last, by mouse or key: a write sent from a form inside a page is
+// that form's.
+class LastUsed : public QObject {
+public:
+    static LastUsed*& instance() {
+        static LastUsed* tracker = nullptr;
+        return tracker;
+    }
+    QPointer<QWidget> widget;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::TouchBegin) &&
+            watched->isWidgetType())
+            widget = static_cast<QWidget*>(watched);
+        return false;
+    }
+};
+
+QWidget* formAround(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        // Hidden for a moment while it saves (a page may swap its view), the form is still the sender.
+        if (w->property(kFormProperty).toBool()) return w;
+        if (w->isWindow()) break;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -60,4 +128,27 @@ WriteInFlight::~WriteInFlight() {
 
 bool WriteInFlight::holds(const QWidget* widget) {
     return widget && (stateOf(widget) || widget->findChild<QObject*>(kStateName));
+}
+
+void WriteInFlight::install() {
+    if (LastUsed::instance() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    auto* tracker = new LastUsed;
+    tracker->setParent(qApp);
+    qApp->installEventFilter(tracker);
+    LastUsed::instance() = tracker;
+}
+
+std::unique_ptr<WriteInFlight> WriteInFlight::forWrite() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+    // A modal window takes every input: whatever was sent now was sent from it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return std::make_unique<WriteInFlight>(modal);
+    QWidget* used = LastUsed::instance() ? LastUsed::instance()->widget.data() : nullptr;
+    if (!used) used = QApplication::focusWidget();
+    if (QWidget* form = formAround(used)) return std::make_unique<WriteInFlight>(form);
+    return nullptr;
+}
+
+void WriteInFlight::markForm(QWidget* form) {
+    if (form) form->setProperty(kFormProperty, true);
 }

@@ -1,14 +1,22 @@
 // A dialog or a form that sent a write stays until its answer comes: while the write is in
-// flight its buttons are disabled, Esc and the window's close icon do nothing, and the back action
-// is held by the form's back handler (it asks holds()). The page then always applies the outcome
-// (the row, the reload, the message) the write's own code gives it.
+// flight its buttons are disabled, Esc, Enter and the window's close icon do nothing, and the back
+// action is held by the form's back handler (it asks holds()). The page then always applies the
+// outcome (the row, the reload, the message) the write's own code gives it.
 //
-//     WriteInFlight busy(dialog);  // for as long as the request runs
+// Every screen has it without asking: ApiClient holds, for each write the user sends (POST, PUT,
+// DELETE, uploads; not the background ones), the window it came from (forWrite): the dialog or
+// sheet on top, else the form around the control last used (markForm). A screen whose write spans
+// more than one request (a create, then the look-up of a lost answer) holds for the whole of it:
+//
+//     WriteInFlight busy(dialog);  // for as long as the requests run
 //     co_await remote.repayLoan(id, amount);
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
 
 class WriteInFlight {
 public:
@@ -19,6 +27,18 @@ public:
 
     // Whether a write sent from `widget`, or from a dialog or form inside it, is in flight.
     static bool holds(const QWidget* widget);
+
+    // Follows the control the user last pressed, so that a write sent from a form inside a page
+    // holds that form (idempotent; installed at start).
+    static void install();
+    // The hold of a write sent now: on the modal dialog or sheet on top, else on the marked form
+    // around the control last used; nullptr when the write comes from neither (a page's own
+    // action, a background task). The write keeps it until its answer is in.
+    static std::unique_ptr<WriteInFlight> forWrite();
+    // `form`, a card or panel inside a page, holds the writes sent from its controls as a dialog does.
+    static void markForm(QWidget* form);
+
+    QWidget* holder() const { return m_holder; }
 
 private:
     QPointer<QWidget> m_holder;

@@ -2,6 +2,7 @@
 
 #include "core/network/session_answers.h"
 
+#include "core/navigation/write_in_flight.h"
 #include "core/network/api_base_url_service.h"
 #include "core/network/api_exception.h"
 #include "core/network/lan_network.h"
@@ -820,9 +821,16 @@ QCoro::Task<bool> pause(Ms duration) {
     co_return inFlight().generation != generation;
 }
 
+// Writes that go on by themselves, whatever window is on top: read marks, the push registration.
+bool isBackgroundWrite(const QString& path) {
+    return pathHasAny(path, {"/notifications", "/device-push-tokens", "/broadcasting/auth"});
+}
+
 QCoro::Task<ApiResponse> sendOrThrow(Outgoing out) {
     const QString path = out.path;
     const bool write = out.method != "GET";
+    // The dialog or form it was sent from stays until the answer is in.
+    const std::unique_ptr<WriteInFlight> hold = write && !isBackgroundWrite(path) ? WriteInFlight::forWrite() : nullptr;
     const Attempt attempt = co_await perform(std::move(out));
     if (attempt.exchange.failure) throw handleError(attempt.request, attempt.exchange);
     // What was written is no longer what the session kept of it.

@@ -15,6 +15,8 @@
 // 1200 ms apart, never for notification paths). A write (post, put, del, uploads) goes out once,
 // even when the connection drops before the answer. GET follows redirects; the session headers
 // never follow one to another origin. No cookies are kept.
+// A write the user sends holds the dialog or form it came from until its answer is in
+// (WriteInFlight::forWrite; read marks and the push registration excepted).
 //
 // Errors: ApiException::message() is the text to show, errors() the first message per field of a
 // 422 answer, statusCode() the HTTP status when there was an answer.

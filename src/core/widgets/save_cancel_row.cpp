@@ -1,5 +1,7 @@
 #include "core/widgets/save_cancel_row.h"
 
+#include "core/navigation/write_in_flight.h"
+
 #include <QBoxLayout>
 #include <QDialog>
 #include <QPushButton>
@@ -15,6 +17,8 @@ SaveCancelRow addSaveCancelRow(QBoxLayout* column, QWidget* parent, const SaveCa
     row->addWidget(cancel);
     row->addWidget(save);
     column->addLayout(row);
+    // A form: while what it sent is on the wire, its close icon, "Annuler" and Esc wait.
+    WriteInFlight::markForm(parent);
     return {row, cancel, save};
 }
 

@@ -1,6 +1,7 @@
 // The foot of a form or dialog: a row pushed to the right holding "Annuler" then the save button,
 // added to the form's column. The caller wires both buttons (cancel may close a card, reject a
-// dialog or go back) and may style them further.
+// dialog or go back) and may style them further. A card or panel that gets the row is a form: the
+// writes sent from it hold it (WriteInFlight), as a dialog is held.
 #pragma once
 
 #include "core/utils/qt_fwd.h"

@@ -441,7 +441,9 @@ TEST_F(AllStudyDomainsPageTest, AnswerForAClassNoLongerChosen_IsDropped) {
     EXPECT_EQ(child<QLabel>(page, "domainsEmpty")->text(), "Aucun domaine d'étude pour cette classe");
 }
 
-TEST_F(AllStudyDomainsPageTest, FormClosedDuringItsSave_TheListStillReloads) {
+// The close icon waits for a save on the wire (reopened meanwhile, the form would send it again);
+// the answer closes the form and the list reloads.
+TEST_F(AllStudyDomainsPageTest, FormCloseDuringItsSave_WaitsForTheAnswer_ThenTheListReloads) {
     openPrimaire();
     chooseClass(classKey(1, 10));
     server.on("POST", "/study-domains", [](const RecordedRequest& r) {
@@ -462,9 +464,10 @@ TEST_F(AllStudyDomainsPageTest, FormClosedDuringItsSave_TheListStillReloads) {
     click(child(form, "studyDomainFormSave"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("POST", "/study-domains") == 1; }));
     click(child(form, "studyDomainFormClose"));
-    EXPECT_FALSE(page->isFormShown());
+    EXPECT_TRUE(page->isFormShown());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", listPath) == loads + 1; }));
     EXPECT_FALSE(page->isFormShown());
+    EXPECT_EQ(server.count("POST", "/study-domains"), 1);
     // No sub-domain row was filled: a plain create, with the class of the page's filter.
     const Json body = parse(server.requests("POST", "/study-domains").first().body);
     EXPECT_EQ(text(body.at("assignments").as_array()[0].at("level_id")), uuidOf('a', 1));

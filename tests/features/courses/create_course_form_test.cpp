@@ -286,7 +286,9 @@ TEST_F(CreateCourseFormTest, DegreeSchoolCascade_NoCombinationNoOption_SingleCre
     EXPECT_TRUE(body.as_object().contains("uuid"));
 }
 
-TEST_F(CreateCourseFormTest, ClosedDuringASlowSave_NoMessageAndHostNotTold) {
+// The close icon waits for a save on the wire: the answer is told and handed to the host, which
+// shows the course (closed meanwhile, the course would be created unseen and typed again).
+TEST_F(CreateCourseFormTest, CloseDuringASlowSave_WaitsForTheAnswer_ThenTheHostIsTold) {
     server.on("POST", "/courses", [](const RecordedRequest& r) {
         FakeResponse answer = FakeApiServer::json(envelope(parse(r.body)), 201);
         answer.delayMs = 300;
@@ -298,13 +300,10 @@ TEST_F(CreateCourseFormTest, ClosedDuringASlowSave_NoMessageAndHostNotTold) {
     click(child(form, "courseFormSave"));
     ASSERT_TRUE(form->isSaving());
     click(child(form, "courseFormClose"));
-    EXPECT_EQ(cancelled, 1);
-    delete form;  // the host removes it
-    form = nullptr;
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("POST", "/courses") == 1; }));
-    TestSupport::waitUntil([] { return false; }, 500);  // the slow answer arrives meanwhile
-    EXPECT_EQ(saved, 0);
-    EXPECT_NE(snackText(&host), "Cours créé avec succès");
+    EXPECT_EQ(cancelled, 0);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return saved == 1; }));
+    EXPECT_EQ(snackText(&host), "Cours créé avec succès");
+    EXPECT_EQ(server.count("POST", "/courses"), 1);
 }
 
 TEST_F(CreateCourseFormTest, Layout_HoldsAtPhoneTabletAndDesktopWidths) {

@@ -190,6 +190,29 @@ TEST_F(AmountsJourney, Save_ReadsBackEachTrancheOnce) {
     EXPECT_EQ(RequestRepeats::repeated(RequestRepeats::settledReads(server, from)), QStringList());
 }
 
+// The user double-clicks "Enregistrer" while typing in a cell, and again while the server works:
+// the amounts go out in one request.
+TEST_F(AmountsJourney, Save_DoubleClickedWhileTheServerWorks_OneRequest) {
+    open();
+    selectTab(1);
+    waitForTranche(22);
+    type(kLettres1, QStringLiteral("1 500"));  // the cell's editor is still open
+    backend.saveDelayMs = TestSupport::scaledMs(800);
+    QWidget* save = child(workspace, "saveAmountsButton");
+    // A double click as the window system gives it: press, release, double-click press, release.
+    const auto doubleClick = [save] {
+        QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+        QTest::mouseDClick(save, Qt::LeftButton, {}, save->rect().center());
+        QTest::mouseRelease(save, Qt::LeftButton, {}, save->rect().center());
+    };
+    doubleClick();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("POST", "/class-installments") >= 1; }));
+    doubleClick();
+    ASSERT_TRUE(waitForSnack(workspace, "Montants enregistrés"));
+    ASSERT_TRUE(TestSupport::waitUntilNetworkSettles());
+    EXPECT_EQ(server.count("POST", "/class-installments"), 1);
+}
+
 TEST_F(AmountsJourney, FillLevelAndCopy_ChangeFieldsOnly_UntilSaved) {
     open();
     selectTab(1);

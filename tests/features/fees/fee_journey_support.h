@@ -129,7 +129,9 @@ public:
             amounts[key] = stored;
             JsonArray rows;
             for (const JsonObject& row : stored) rows.push_back(Json(row));
-            return FakeApiServer::json(envelope(Json(rows)));
+            FakeResponse saved = FakeApiServer::json(envelope(Json(rows)));
+            saved.delayMs = saveDelayMs;
+            return saved;
         }));
     }
 
@@ -161,6 +163,7 @@ public:
     QList<JsonObject> tranches;
     QHash<QString, QList<JsonObject>> amounts;
     QHash<QString, int> delays;  // ms before the selection load of a tranche answers
+    int saveDelayMs = 0;         // ms before a save of class amounts answers (it is stored at once)
     QSet<QString> failingTitles;
     bool failUpdates = false;
 

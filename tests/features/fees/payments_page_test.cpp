@@ -7,6 +7,7 @@
 
 #include "core/media/pdf_test_helpers.h"
 #include "support/layout_check.h"
+#include "support/write_hold_audit.h"
 
 #include "features/fees/fees_feature.h"
 #include "features/fees/presentation/pages/payments_page.h"
@@ -513,6 +514,54 @@ TEST_F(PaymentsPageTest, StudentsTab_StatusesOfEachTrancheCollectAndAFailureWith
     ASSERT_TRUE(TestSupport::waitUntil([&] { return kabila->findChildren<QWidget*>("installmentCard").size() == 3; }));
     EXPECT_EQ(labelText(kabila, "studentCardCount"), "1/3 soldées");
     EXPECT_EQ(kabila->findChildren<QPushButton*>("installmentCollectButton").size(), 2);
+}
+
+// "Encaisser" while the server takes its time: Esc, the window's close, "Annuler" and a second
+// click on "Payer" neither close the dialog nor send the payment again; when the answer comes the
+// dialog closes and the card shows what is left.
+TEST_F(PaymentsPageTest, StudentsTab_CollectWhileTheServerHoldsItsAnswer_OnePaymentAndTheCardUpdated) {
+    WriteHoldAudit::setEnabled(false);  // the dialog is driven here
+    backend.add(901, Json(71), "30.00");
+    open();
+    child<QTabWidget>(page, "paymentsTabs")->setCurrentIndex(0);
+    PaymentsStudentsTab* tab = page->studentsTab();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->students().size() == 2 && !tab->isLoading(); }));
+    QWidget* mbuyi = nullptr;
+    for (auto* card : tab->findChildren<QWidget*>("studentPaymentCard"))
+        if (labelText(card, "studentCardTitle").startsWith("Mbuyi")) mbuyi = card;
+    ASSERT_TRUE(mbuyi);
+    click(child(mbuyi, "studentCardToggle"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return mbuyi->findChildren<QWidget*>("installmentCard").size() == 3; }));
+    const auto remainingOfUnpaid = [&] {
+        const QList<QWidget*> cards = mbuyi->findChildren<QWidget*>("installmentCard");
+        return cards.size() == 3 ? labelText(cards[1], "installmentCardRemaining") : QString();
+    };
+    ASSERT_EQ(remainingOfUnpaid(), "200 $");
+    click(mbuyi->findChildren<QPushButton*>("installmentCollectButton")[1]);
+    QPointer<QDialog> collect = dialog("collectPaymentDialog");
+    ASSERT_TRUE(collect);
+
+    backend.postDelaysMs = {TestSupport::scaledMs(1500)};
+    typeInto(child(collect, "collectAmount"), "5");
+    auto* pay = child<QPushButton>(collect, "collectPay");
+    // A double click as the window system gives it: press, release, double-click press, release.
+    QTest::mouseClick(pay, Qt::LeftButton);
+    QTest::mouseDClick(pay, Qt::LeftButton);
+    QTest::mouseRelease(pay, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return posts().size() == 1; }));
+    QTest::keyClick(child(collect, "collectAmount"), Qt::Key_Escape);
+    collect->close();
+    QTest::mouseClick(child(collect, "collectCancel"), Qt::LeftButton);
+    QTest::mouseClick(pay, Qt::LeftButton);
+    QTest::keyClick(child(collect, "collectAmount"), Qt::Key_Return);
+    EXPECT_TRUE(collect->isVisible());
+
+    ASSERT_TRUE(waitForSnack(page, "Paiement enregistré avec succès"));
+    EXPECT_FALSE(collect && collect->isVisible());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return remainingOfUnpaid() == "195 $"; })) << remainingOfUnpaid().toStdString();
+    ASSERT_TRUE(TestSupport::waitUntilNetworkSettles());
+    EXPECT_EQ(posts().size(), 1);
+    EXPECT_EQ(backend.rows().size(), 2);
 }
 
 TEST_F(PaymentsPageTest, StudentsTab_TheShellsPaymentsStripUnderTheSearch) {

@@ -5,6 +5,7 @@
 
 #include "core/navigation/page_on_screen.h"
 #include "core/navigation/snack_bar.h"
+#include "core/navigation/write_in_flight.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -66,6 +67,7 @@ RegimesPage::RegimesPage(QWidget* parent) : QWidget(parent) {
 
     m_form = new QFrame(content);
     m_form->setObjectName(QStringLiteral("regimeForm"));
+    WriteInFlight::markForm(m_form);  // "Annuler" waits for a save on the wire
     m_form->setFrameShape(QFrame::StyledPanel);
     auto* form = new QVBoxLayout(m_form);
     m_formTitle = plainLabel(QStringLiteral("regimeFormTitle"), m_form);

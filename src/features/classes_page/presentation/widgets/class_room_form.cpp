@@ -7,6 +7,7 @@
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
 #include "core/navigation/snack_bar.h"
+#include "core/navigation/write_in_flight.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/utils/json_parse.h"
@@ -78,6 +79,7 @@ struct ClassRoomForm::Row {
 
 ClassRoomForm::ClassRoomForm(ClassRoomFormHost host, QWidget* parent) : QWidget(parent), m_host(std::move(host)) {
     setObjectName(QStringLiteral("classRoomForm"));
+    WriteInFlight::markForm(this);  // its close icon waits for a save on the wire
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("classRoomFormCard"));
     frame->setFrameShape(QFrame::StyledPanel);

@@ -10,6 +10,7 @@
 #include "features/courses/presentation/widgets/course_form_error_line.h"
 
 #include "core/navigation/snack_bar.h"
+#include "core/navigation/write_in_flight.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
@@ -93,6 +94,9 @@ CreateCourseForm::CreateCourseForm(CreateCourseFormConfig config, QWidget* paren
     : QFrame(parent), m_config(std::move(config)) {
     setObjectName(QStringLiteral("courseForm"));
     setFrameShape(QFrame::StyledPanel);
+    // Its close icon and "Annuler" wait for a save on the wire: reopened meanwhile, the form would
+    // send the course again.
+    WriteInFlight::markForm(this);
     m_compact = compact();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -120,7 +124,6 @@ CreateCourseForm::CreateCourseForm(CreateCourseFormConfig config, QWidget* paren
     if (!m_config.embedded && !m_compact) FontScale::scale(bold, 1.2);
     m_heading->setFont(bold);
     top->addWidget(m_heading, 1);
-    // Closing also works during a save: the save then ends without a word.
     top->addWidget(HomeIconButton::create(
         QStringLiteral("courseFormClose"), QStringLiteral("close"), QStringLiteral("Fermer"),
         [this] {

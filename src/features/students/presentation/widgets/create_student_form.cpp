@@ -11,6 +11,7 @@
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
+#include "core/navigation/write_in_flight.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
@@ -93,6 +94,7 @@ QWidget* registrationCard(const RegistrationModel& registration, QWidget* parent
 CreateStudentForm::CreateStudentForm(std::function<void()> onCreated, std::function<void()> onCancel, QWidget* parent)
     : QWidget(parent), m_onCreated(std::move(onCreated)), m_onCancel(std::move(onCancel)) {
     setObjectName(QStringLiteral("createStudentForm"));
+    WriteInFlight::markForm(this);  // its close icon waits for a save on the wire
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* card = new QFrame(this);

@@ -5,6 +5,7 @@
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
+#include "core/navigation/write_in_flight.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
@@ -162,6 +163,7 @@ void CurrenciesPage::showAddForm() {
 void CurrenciesPage::buildForm(QVBoxLayout* column, QWidget* parent) {
     m_form = new QFrame(parent);
     m_form->setObjectName(QStringLiteral("currenciesForm"));
+    WriteInFlight::markForm(m_form);  // its close icon waits for a save on the wire
     static_cast<QFrame*>(m_form)->setFrameShape(QFrame::StyledPanel);
     auto* form = new QVBoxLayout(m_form);
     auto* heading = new QHBoxLayout;
