@@ -178,8 +178,11 @@ TEST_F(FakeApiServerTest, Collection_ResentCreateWithItsUuid_LostAnswerKeepsTheW
                                        }});
     const char* body = R"({"uuid":"0b6e5f2c-8d7a-4c1e-9f3b-2a4d6c8e0f11","title":"Lundi"})";
 
-    EXPECT_THROW(post("/days", body), ApiException);      // no answer: the client's failure
-    ASSERT_EQ(server.collectionRows("/days").size(), 1);  // while the write was done
+    // No answer: the client looks the record up by its uuid, and the collection has it.
+    const ApiResponse first = post("/days", body);
+    EXPECT_EQ(first.data.at("data").at("id").as_int64(), 1);
+    EXPECT_EQ(server.count("GET", "/days/0b6e5f2c-8d7a-4c1e-9f3b-2a4d6c8e0f11"), 1);
+    ASSERT_EQ(server.collectionRows("/days").size(), 1);
     const ApiResponse again = post("/days", body);
 
     EXPECT_EQ(again.statusCode, 200);

@@ -140,6 +140,7 @@ std::optional<FakeResponse> refusedWrite(const Collection& c, const RecordedRequ
 // The answer of an applied write, or none at all when the collection loses it.
 FakeResponse answered(const Collection& c, const RecordedRequest& req, FakeResponse answer) {
     if (c.options.loseAnswer && c.options.loseAnswer(req)) answer.dropConnection = true;
+    if (c.options.answerDelayMs) answer.delayMs = c.options.answerDelayMs(req);
     return answer;
 }
 

@@ -58,6 +58,9 @@ struct FakeCollectionOptions {
     // Asked after a write is applied: true closes the connection without an answer while the
     // write stays done (an answer lost on its way back, a time-out for the client).
     std::function<bool(const RecordedRequest&)> loseAnswer;
+    // Asked after a write is applied: its answer leaves that many milliseconds later (a server
+    // that has done the write and is slow to say so).
+    std::function<int(const RecordedRequest&)> answerDelayMs;
 };
 
 class FakeApiServer {

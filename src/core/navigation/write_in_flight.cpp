@@ -1,5 +1,6 @@
 #include "core/navigation/write_in_flight.h"
 
+#include "core/navigation/snack_bar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -151,4 +152,11 @@ std::unique_ptr<WriteInFlight> WriteInFlight::forWrite() {
 
 void WriteInFlight::markForm(QWidget* form) {
     if (form) form->setProperty(kFormProperty, true);
+}
+
+void WriteInFlight::sayOutcomeUnknown(const WriteInFlight* hold) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    QWidget* anchor = hold ? hold->holder() : nullptr;
+    if (!anchor) anchor = QApplication::activeWindow();
+    if (anchor) SnackBar::show(anchor, kCheckingText, SnackBar::Kind::Info);
 }

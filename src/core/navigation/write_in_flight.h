@@ -40,6 +40,12 @@ public:
 
     QWidget* holder() const { return m_holder; }
 
+    // Says, on the window of `hold` (or the active one), that a write got no answer and is being
+    // checked: the outcome is not known yet.
+    static void sayOutcomeUnknown(const WriteInFlight* hold);
+    static inline const QString kCheckingText =
+        QStringLiteral("Le serveur n'a pas répondu à temps : vérification de l'enregistrement…");
+
 private:
     QPointer<QWidget> m_holder;
 };

@@ -321,6 +321,7 @@ struct Exchange {
     QByteArray body;
     std::optional<FailureKind> failure;
     QString clientMessage;
+    bool requestSent = false;  // the whole request went out: a write may have been done
 
     QByteArray header(const QByteArray& name) const {
         const int i = findHeader(headers, name);
@@ -384,6 +385,8 @@ public:
 
     std::optional<FailureKind> expired() const { return m_expired; }
     Ms limit() const { return m_timer.intervalAsDuration(); }
+    // The request and its body were on the wire: what follows is the server's.
+    bool requestSent() const { return m_phase == Phase::receiving; }
 
 private:
     enum class Phase { connecting, sending, receiving };
@@ -524,6 +527,7 @@ QCoro::Task<Exchange> transfer(Outgoing out) {
         if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
 
         Exchange result;
+        result.requestSent = watch.requestSent();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (status.isValid()) result.status = status.toInt();
         for (const auto& [name, value] : reply->rawHeaderPairs()) result.headers.append({name, value});
@@ -752,7 +756,32 @@ QString statusMessage(int status, const Json& body) {
     }
 }
 
+// The client uuid of a create, when its body carries one: sent again, it is the same record.
+std::optional<QString> clientUuidOf(const Outgoing& out) {
+    if (out.method != "POST" || !out.body) return std::nullopt;
+    const auto parsed = JsonText::parse(*out.body);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const auto* uuid = parsed->get_object().if_contains("uuid");
+    if (!uuid || !uuid->is_string() || uuid->get_string().empty()) return std::nullopt;
+    return JsonValue::toQString(uuid->get_string());
+}
+
+// A write that went out whole and got no answer: the server may have done it. The paths with a
+// text of their own (the timetable engine, the availabilities) keep it.
+bool answerLost(const Outgoing& out, const Exchange& ex) {
+    if (out.method == "GET" || ex.status || !ex.requestSent || !ex.failure) return false;
+    const FailureKind kind = *ex.failure;
+    if (!isTimeout(kind) && kind != FailureKind::connectionError) return false;
+    return !pathHasAny(out.path, {"/schedules/proposal", "/timetables/recovery-check", "/timetables/generations",
+                                  "/schedules/institution-pdf", "/schedules/attributions-pdf",
+                                  "/teachers-weekly-hours/pdf", "/teacher-availabilities"});
+}
+
 ApiException handleError(const Outgoing& out, const Exchange& ex) {
+    if (answerLost(out, ex)) {
+        const QString text = clientUuidOf(out) ? ApiException::kOutcomeUnknownRetryText : ApiException::kOutcomeUnknownText;
+        return ApiException::outcomeUnknown(UserFacingError::message(text, text));
+    }
     const Json body = ex.decodedBody(out.rawBytes);
     QMap<QString, QString> fieldErrors = extractFieldErrors(body);
     const FailureKind kind = *ex.failure;
@@ -826,12 +855,51 @@ bool isBackgroundWrite(const QString& path) {
     return pathHasAny(path, {"/notifications", "/device-push-tokens", "/broadcasting/auth"});
 }
 
+// A create whose answer was lost is checked before anything is said: the record is looked up by
+// its client uuid; found, the create is done. Not found, it is sent again with the same uuid, which
+// the server keeps as the record's identity (never a second record). When the server does not
+// answer the check either, the outcome stays unknown (handleError says so).
+QCoro::Task<Attempt> checkLostCreate(Outgoing sent, Attempt lost, QString uuid, WriteInFlight* hold) {
+    Log::info(QStringLiteral("[ApiClient] pas de réponse pour POST %1 : vérification de l'enregistrement %2")
+                  .arg(sent.path, uuid));
+    WriteInFlight::sayOutcomeUnknown(hold);
+    // The check waits less than the write did: a server still silent leaves the outcome unknown.
+    sent.timeouts.receive = std::min(sent.timeouts.receive, Ms(30s));
+    Outgoing lookUp = sent;
+    lookUp.method = "GET";
+    lookUp.body.reset();
+    lookUp.path = sent.path + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(uuid));
+    const Attempt found = co_await perform(std::move(lookUp));
+    if (!found.exchange.failure) {
+        const Json body = toResponse(found.exchange).data;
+        const Json* data = body.is_object() ? body.get_object().if_contains("data") : nullptr;
+        const Json* record = data && data->is_object() ? data : (body.is_object() ? &body : nullptr);
+        const auto* recordUuid = record ? record->get_object().if_contains("uuid") : nullptr;
+        if (recordUuid && recordUuid->is_string() && JsonValue::toQString(recordUuid->get_string()) == uuid) {
+            Log::info(QStringLiteral("[ApiClient] enregistrement %1 trouvé : la création est faite").arg(uuid));
+            co_return found;
+        }
+    } else if (!found.exchange.status) {
+        co_return lost;  // the server is still silent
+    }
+    const Attempt again = co_await perform(std::move(sent));
+    if (!again.exchange.failure)
+        Log::info(QStringLiteral("[ApiClient] création %1 confirmée par un nouvel envoi").arg(uuid));
+    co_return again;
+}
+
 QCoro::Task<ApiResponse> sendOrThrow(Outgoing out) {
     const QString path = out.path;
     const bool write = out.method != "GET";
-    // The dialog or form it was sent from stays until the answer is in.
+    // The dialog or form it was sent from stays until the answer, or the check of a lost one, is in.
     const std::unique_ptr<WriteInFlight> hold = write && !isBackgroundWrite(path) ? WriteInFlight::forWrite() : nullptr;
-    const Attempt attempt = co_await perform(std::move(out));
+    const std::optional<QString> uuid = clientUuidOf(out);
+    Outgoing copy = uuid ? out : Outgoing();
+    Attempt attempt = co_await perform(std::move(out));
+    if (uuid && answerLost(attempt.request, attempt.exchange)) {
+        QCoro::Task<Attempt> check = checkLostCreate(std::move(copy), std::move(attempt), *uuid, hold.get());
+        attempt = co_await std::move(check);
+    }
     if (attempt.exchange.failure) throw handleError(attempt.request, attempt.exchange);
     // What was written is no longer what the session kept of it.
     if (write) SessionAnswers::forgetResourceOf(path);

@@ -16,7 +16,11 @@
 // even when the connection drops before the answer. GET follows redirects; the session headers
 // never follow one to another origin. No cookies are kept.
 // A write the user sends holds the dialog or form it came from until its answer is in
-// (WriteInFlight::forWrite; read marks and the push registration excepted).
+// (WriteInFlight::forWrite; read marks and the push registration excepted). A write that went out
+// whole and got no answer fails with ApiException::isOutcomeUnknown(): it may have been done. A
+// create that carries a client "uuid" is checked first: the user is told its answer is late, the
+// record is looked up at "<url>/<uuid>", and, when the server answers it is not there, the create
+// is sent again with the same uuid (the server keeps it as the record's identity).
 //
 // Errors: ApiException::message() is the text to show, errors() the first message per field of a
 // 422 answer, statusCode() the HTTP status when there was an answer.

@@ -10,3 +10,9 @@ bool ApiException::isNotFound() const {
     if (m_statusCode == 404) return true;
     return m_message.toLower().contains(QLatin1String("endpoint introuvable"));
 }
+
+ApiException ApiException::outcomeUnknown(QString message) {
+    ApiException e(std::move(message));
+    e.m_outcomeUnknown = true;
+    return e;
+}

@@ -22,6 +22,20 @@ public:
     // Status 404, or a message that names a missing endpoint; data sources fall back to older routes.
     bool isNotFound() const;
 
+    // A write that reached the server and got no answer (a time-out, a connection lost after it
+    // was sent): it may have been done. Screens keep what was typed, and the same client uuid,
+    // so that sending it again is the same record.
+    bool isOutcomeUnknown() const noexcept { return m_outcomeUnknown; }
+    static ApiException outcomeUnknown(QString message);
+
+    // What the user reads when a write's answer was lost and could not be checked.
+    static inline const QString kOutcomeUnknownText = QStringLiteral(
+        "Le serveur n'a pas répondu : l'enregistrement n'est pas confirmé. Vérifiez avant de recommencer.");
+    // The same for a create that carries its client uuid: sent again, it is the same record.
+    static inline const QString kOutcomeUnknownRetryText = QStringLiteral(
+        "Le serveur n'a pas répondu : l'enregistrement n'est pas confirmé. Réessayez : il ne sera pas fait deux "
+        "fois.");
+
     // The text form of the exception is its message, unchanged.
     QString toString() const { return m_message; }
     const char* what() const noexcept override { return m_utf8.constData(); }
@@ -30,5 +44,6 @@ private:
     QString m_message;
     QMap<QString, QString> m_errors;
     std::optional<int> m_statusCode;
+    bool m_outcomeUnknown = false;
     QByteArray m_utf8;
 };

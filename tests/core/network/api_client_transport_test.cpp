@@ -120,15 +120,16 @@ TEST_F(TransportTest, Get_ConnectionDroppedThenServerBack_RetryGetsTheAnswer) {
 }
 
 // Qt would send the body again by itself after a lost connection; the server may already have
-// done the write, so it must arrive once.
-TEST_F(TransportTest, Post_ConnectionDropped_SentOnceWithTransportText) {
+// done the write, so it must arrive once, and the user is told its outcome is not known.
+TEST_F(TransportTest, Post_ConnectionDropped_SentOnceOutcomeUnknown) {
     FakeApiServer server(kPublicHost);
     useCloud(server.baseUrl());
     server.on(QStringLiteral("POST"), QStringLiteral("/**"), [](const RecordedRequest&) { return dropped(); });
 
     const ApiException error = failureOf(ApiClient().post(QStringLiteral("/classes"), Json(JsonObject{})));
 
-    EXPECT_EQ(error.message(), kTooSlow);
+    EXPECT_EQ(error.message(), ApiException::kOutcomeUnknownText);
+    EXPECT_TRUE(error.isOutcomeUnknown());
     EXPECT_EQ(loggedCount(QStringLiteral("ERREUR : connectionError")), 1);
     EXPECT_EQ(server.requests().size(), 1);
 }
@@ -276,10 +277,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "pas un problème de connexion internet.",
                         "Le serveur a coupé pendant l’enregistrement des disponibilités. Réessayez : ce n’est pas un "
                         "problème de connexion internet."},
+        // Any other write that went out and got no answer may have been done.
         PathMessageCase{
             "/classes",
-            "Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet.",
-            "Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet."}));
+            "Le serveur n'a pas répondu : l'enregistrement n'est pas confirmé. Vérifiez avant de recommencer.",
+            "Le serveur n'a pas répondu : l'enregistrement n'est pas confirmé. Vérifiez avant de recommencer."}));
 
 TEST_F(TransportTest, Post_LanModeAvailabilitiesTimeout_SchoolWifiText) {
     // In LAN mode even the "not your internet" texts become the school Wi‑Fi text.

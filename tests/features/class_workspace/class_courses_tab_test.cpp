@@ -74,7 +74,7 @@ TEST_F(ClassCoursesTabJourney, GridShowsCoursesByFirstPeriodMaxima_HeadersHolder
     EXPECT_FALSE(workspace->findChild<QLabel*>("coursesBadge"));
 }
 
-TEST_F(ClassCoursesTabJourney, FirstPeriodEntry_FiveWritesInColumnOrder_OwnRecordUpdated_NoDuplicateAfterALostAnswer) {
+TEST_F(ClassCoursesTabJourney, FirstPeriodEntry_FiveWritesInColumnOrder_OwnRecordUpdated_ALostAnswerFoundByItsUuid) {
     // The first creation of an exam maximum is done but its answer never comes back.
     int examPosts = 0;
     FakeApiServer::CollectionOptions options;
@@ -108,26 +108,21 @@ TEST_F(ClassCoursesTabJourney, FirstPeriodEntry_FiveWritesInColumnOrder_OwnRecor
     }
     EXPECT_EQ(sent[1].relativePath, "/max-periods");
     EXPECT_EQ(sent[3].relativePath, "/max-exams");
-    // The lost answer: the cell shows its stored value again, with the error.
-    EXPECT_EQ(cellOf(tab, 11, kP1 + 3).data().toString(), "-");
-    EXPECT_FALSE(snack(workspace.get()).isEmpty());
-    EXPECT_EQ(cellOf(tab, 11, kP1).data().toString(), "15");
+    // The lost answer is checked before anything is said: the exam maximum is found by its uuid.
     const QString lostUuid = JsonParse::asText(parseObject(sent[3].body), "uuid").value_or(QString());
+    EXPECT_EQ(server.count("GET", "/max-exams/" + lostUuid), 1);
+    EXPECT_EQ(cellOf(tab, 11, kP1 + 3).data().toString(), "30");
+    EXPECT_FALSE(cellOf(tab, 11, kP1 + 3).data(MaxCoursesTableModel::PendingRole).toBool());
+    EXPECT_EQ(cellOf(tab, 11, kP1).data().toString(), "15");
+    EXPECT_EQ(server.collectionRows("/max-exams").size(), 2);
 
-    // Typed again: the records now known are updated, the lost one is sent with the same uuid.
+    // Typed again: every record is known now and changed in place, none created a second time.
     server.clearRequests();
     typeInCell(tab, cellOf(tab, 11, kP1), "15");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return idle(tab); }, 15000));
     const QList<RecordedRequest> again = writes();
     ASSERT_EQ(again.size(), 5) << bodies(again).join("\n").toStdString();
-    int posts = 0;
-    for (const RecordedRequest& r : again)
-        if (r.method == "POST") {
-            ++posts;
-            EXPECT_EQ(r.relativePath, "/max-exams");
-            EXPECT_EQ(JsonParse::asText(parseObject(r.body), "uuid"), lostUuid);
-        }
-    EXPECT_EQ(posts, 1);
+    for (const RecordedRequest& r : again) EXPECT_EQ(r.method, "PUT") << r.relativePath.toStdString();
     EXPECT_EQ(server.collectionRows("/max-exams").size(), 2);
     EXPECT_EQ(server.collectionRows("/max-periods").size(), 4);  // 2 seeded + the P2 override + P3
     EXPECT_EQ(cellOf(tab, 11, kP1 + 3).data().toString(), "30");

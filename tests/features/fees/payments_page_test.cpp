@@ -20,7 +20,9 @@
 
 #include "core/media/app_pdf_preview_page.h"
 #include "core/navigation/click_shield.h"
+#include "core/navigation/write_in_flight.h"
 #include "core/network/api_client.h"
+#include "core/network/api_exception.h"
 #include "core/widgets/search_bar.h"
 #include "shell/home_content_hooks.h"
 #include "shell/shell_registry.h"
@@ -267,11 +269,12 @@ TEST_F(PaymentsPageTest, NewPayment_SecondPressOnCreer_NeverReachesTheListItUnco
     EXPECT_EQ(pressAtTheSpot(), 1);
 }
 
-TEST_F(PaymentsPageTest, NewPayment_RetryAfterATimeOut_SendsTheSameUuidAndTheServerKeepsOnePayment) {
+// The answer of "Créer" is lost to the client's time-out while the server did record the payment:
+// the client checks with the same uuid before saying anything, and the payment is there once.
+TEST_F(PaymentsPageTest, NewPayment_AnswerLostToATimeOut_CheckedWithTheSameUuidAndTheServerKeepsOnePayment) {
     open();
     chooseInForm("Kabila", "Tranche 2");
     NewPaymentForm* form = page->form();
-    // The first answer is lost to the client's time-out; the server did record the payment.
     ApiClient::setTimeoutScaleForTests(0.02);
     backend.postDelaysMs = {4000};
     typeInto(child(form, "paymentFormAmount"), "25,5");
@@ -282,27 +285,55 @@ TEST_F(PaymentsPageTest, NewPayment_RetryAfterATimeOut_SendsTheSameUuidAndTheSer
     EXPECT_EQ(save->text(), QString());
     EXPECT_FALSE(save->isEnabled());
     EXPECT_TRUE(save->findChild<QWidget*>(QStringLiteral("paymentFormSaveRing"))->isVisible());
+    // The user reads that the answer is late and is being checked; then that the payment is made.
+    ASSERT_TRUE(waitForSnack(page, WriteInFlight::kCheckingText));
+    ASSERT_TRUE(waitForSnack(page, "Paiement créé avec succès"));
+    EXPECT_FALSE(form->error().has_value());
+    ASSERT_EQ(posts().size(), 2);
+    EXPECT_EQ(text(parse(posts()[0].body).at("uuid")), text(parse(posts()[1].body).at("uuid")));
+    EXPECT_EQ(backend.rows().size(), 1);
+    ApiClient::setTimeoutScaleForTests(1.0);
+
+    // A new submission is a new payment (made once the closed form's click shield is over).
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isFormShown() && !ClickShield::isActive(); }));
+    chooseInForm("Kabila", "Tranche 2");
+    typeInto(child(form, "paymentFormAmount"), "10");
+    click(child(form, "paymentFormSave"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return posts().size() == 3 && !page->isFormShown(); }))
+        << posts().size();
+    EXPECT_NE(text(parse(posts()[2].body).at("uuid")), text(parse(posts()[1].body).at("uuid")));
+    EXPECT_EQ(backend.rows().size(), 2);
+}
+
+// The server stays silent through the check: the outcome is said to be unknown, the form keeps
+// what was typed, and "Créer" pressed again sends the same uuid, which the server keeps once.
+TEST_F(PaymentsPageTest, NewPayment_ServerSilentThroughTheCheck_OutcomeUnknownThenTheRetryIsTheSamePayment) {
+    open();
+    chooseInForm("Kabila", "Tranche 2");
+    NewPaymentForm* form = page->form();
+    ApiClient::setTimeoutScaleForTests(0.02);
+    backend.postDelaysMs = {4000, 4000};
+    server.on("GET", "/payments/*", [](const RecordedRequest&) {
+        FakeResponse late = FakeApiServer::json(R"({"message":"Introuvable"})", 404);
+        late.delayMs = 4000;
+        return late;
+    });
+    typeInto(child(form, "paymentFormAmount"), "25,5");
+    click(child(form, "paymentFormSave"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !form->isSaving(); }, 10000));
-    EXPECT_EQ(save->text(), QStringLiteral("Créer"));
-    EXPECT_TRUE(save->isEnabled());
-    EXPECT_TRUE(form->error().has_value());
+    ASSERT_TRUE(form->error().has_value());
+    EXPECT_EQ(*form->error(), ApiException::kOutcomeUnknownRetryText);
     EXPECT_TRUE(page->isFormShown());
     EXPECT_EQ(child<QLineEdit>(form, "paymentFormAmount")->text(), "25,5");
+    EXPECT_EQ(posts().size(), 1);
 
     ApiClient::setTimeoutScaleForTests(1.0);
+    backend.postDelaysMs.clear();
     click(child(form, "paymentFormSave"));
     ASSERT_TRUE(waitForSnack(page, "Paiement créé avec succès"));
     ASSERT_EQ(posts().size(), 2);
     EXPECT_EQ(text(parse(posts()[0].body).at("uuid")), text(parse(posts()[1].body).at("uuid")));
     EXPECT_EQ(backend.rows().size(), 1);
-
-    // A new submission is a new payment.
-    chooseInForm("Kabila", "Tranche 2");
-    typeInto(child(form, "paymentFormAmount"), "10");
-    click(child(form, "paymentFormSave"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return posts().size() == 3 && !page->isFormShown(); }));
-    EXPECT_NE(text(parse(posts()[2].body).at("uuid")), text(parse(posts()[1].body).at("uuid")));
-    EXPECT_EQ(backend.rows().size(), 2);
 }
 
 TEST_F(PaymentsPageTest, Receipt_FromACard_CountsTheStudentsPaymentsOfOtherPages) {

@@ -92,21 +92,17 @@ TEST_F(StudyDayCatalogueJourney, PagedNumberedCreatedOnceAfterALostAnswerEditedD
     typeText(field("studyDayTitleField")->lineEdit(), QStringLiteral("Dimanche"));
     typeText(field("studyDayAbbreviationField")->lineEdit(), QStringLiteral("Dim"));
     EXPECT_EQ(child<QLabel>(page->form(), "studyDayAbbreviationCounter")->text(), "3/10");
-    click(child(page->form(), "studyDayFormSave"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return posts == 1 && page->form() && !page->form()->isSaving(); }, 30000));
-    EXPECT_FALSE(snackText(page).isEmpty());  // the failure is told, the card keeps what was typed
-    EXPECT_EQ(field("studyDayTitleField")->text(), "Dimanche");
-
-    // Saved again: the same record, written once; the list reloads without its loading state.
+    // The answer never arrives: the client looks the day up by its uuid before saying anything,
+    // finds it, and the save succeeds, written once; the list reloads without its loading state.
     const int loadsBefore = server.count("GET", "/study-days");
     click(child(page->form(), "studyDayFormSave"));
     ASSERT_TRUE(waitForSnack(page, "Jour d'étude créé avec succès"));
     ASSERT_TRUE(
         TestSupport::waitUntil([&] { return server.count("GET", "/study-days") == loadsBefore + 1 && !page->form(); }));
     const auto creates = server.requests("POST", "/study-days");
-    ASSERT_EQ(creates.size(), 2);
-    EXPECT_EQ(text(parse(creates[0].body).at("uuid")), text(parse(creates[1].body).at("uuid")));
-    EXPECT_EQ(keysOf(parse(creates[1].body)), QStringList({"uuid", "title", "abbreviation", "order"}));
+    ASSERT_EQ(creates.size(), 1);
+    EXPECT_EQ(server.count("GET", "/study-days/" + text(parse(creates[0].body).at("uuid"))), 1);
+    EXPECT_EQ(keysOf(parse(creates[0].body)), QStringList({"uuid", "title", "abbreviation", "order"}));
     EXPECT_EQ(server.collectionRows("/study-days").size(), 18);
     ASSERT_TRUE(TestSupport::waitUntil([&] {
         return columnTexts(table(), 1) == QStringList({"Jour 16", "Jour 17", "Dimanche"});

@@ -272,7 +272,9 @@ TEST_F(FinancePageJourney, Cashier_FirstLoadInTwoWaves_RecordsACashOut_Validator
     EXPECT_EQ(server.count("GET", "/cash-registers"), 1);
 }
 
-TEST_F(FinancePageJourney, CreateWhoseAnswerWasLost_RetriedWithTheSameUuid_RecordedOnce) {
+// The answer of the create is lost after the server recorded it: the client checks with the same
+// uuid before saying anything, and the movement is recorded once.
+TEST_F(FinancePageJourney, CreateWhoseAnswerWasLost_CheckedWithTheSameUuid_RecordedOnce) {
     int lost = 0;
     backend.setAfterWrite([&](const RecordedRequest& r, FakeResponse& response) {
         if (r.method == QLatin1String("POST") && r.relativePath == QLatin1String("/cash-ins") && lost++ == 0)
@@ -285,14 +287,9 @@ TEST_F(FinancePageJourney, CreateWhoseAnswerWasLost_RetriedWithTheSameUuid_Recor
     typeInto(form->findChild<QLineEdit*>(QStringLiteral("formTitleField")), QStringLiteral("Vente uniformes"));
     typeInto(form->findChild<QLineEdit*>(QStringLiteral("formAmount")), QStringLiteral("12,5"));
     form->submit();
-    ASSERT_TRUE(
-        TestSupport::waitUntil([&] { return server.count("POST", "/cash-ins") == 1 && !form->isSubmitting(); }));
-    EXPECT_TRUE(page->form());  // still open with what was typed
-    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("formAmount"))->text(), QStringLiteral("12,5"));
-    form->submit();
     ASSERT_TRUE(snackShows(QStringLiteral("Enregistré — en attente de validation")));
     const QList<RecordedRequest> posts = server.requests("POST", "/cash-ins");
-    ASSERT_EQ(posts.size(), 2);
+    ASSERT_EQ(posts.size(), 2);  // the lost one, and the check that sent it again
     EXPECT_EQ(JsonParse::asText(bodyOf(posts[0]), "uuid"), JsonParse::asText(bodyOf(posts[1]), "uuid"));
     EXPECT_EQ(bodyOf(posts[0]).at("amount").as_double(), 12.5);
     EXPECT_EQ(backend.cashIns().size(), 2);  // the seeded one and this one, once

@@ -509,7 +509,9 @@ TEST_F(TreasurySetupJourney, EditRegister_RefusalKeptInTheDialog_ThenAllFourFiel
 }
 
 // A create whose answer is lost is sent again with the same uuid: the back end holds one register.
-TEST_F(TreasurySetupJourney, CreateRegister_AnswerLost_RetrySendsTheSameUuid) {
+// The answer of the register's create is lost after the server recorded it: the client checks
+// with the same uuid before saying anything, the dialog closes and the register is there once.
+TEST_F(TreasurySetupJourney, CreateRegister_AnswerLost_CheckedWithTheSameUuid_RecordedOnce) {
     open(admin());
     std::atomic<int> dropped{0};
     backend.setAfterWrite([&](const RecordedRequest& r, FakeResponse& answer) {
@@ -520,17 +522,12 @@ TEST_F(TreasurySetupJourney, CreateRegister_AnswerLost_RetrySendsTheSameUuid) {
     ASSERT_TRUE(dialog);
     typeInto(child<QLineEdit>(dialog, "registerCode"), "C3");
     typeInto(child<QLineEdit>(dialog, "registerName"), "Caisse sud");
-    QTest::mouseClick(child(dialog, "registerSave"), Qt::LeftButton);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return child<QLabel>(dialog, "registerMessage")->isVisible(); }));
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(backend.registers().size(), 3);  // recorded, though the answer never came
-
     const int before = server.count("GET", "/cash-registers");
     QTest::mouseClick(child(dialog, "registerSave"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !dialog || !dialog->isVisible(); }));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return reloaded(before); }));
     const QList<RecordedRequest> posts = server.requests("POST", "/cash-registers");
-    ASSERT_EQ(posts.size(), 2);
+    ASSERT_EQ(posts.size(), 2);  // the lost one, and the check that sent it again
     EXPECT_EQ(JsonParse::asText(bodyOf(posts[0]), "uuid"), JsonParse::asText(bodyOf(posts[1]), "uuid"));
     EXPECT_EQ(backend.registers().size(), 3);
     EXPECT_EQ(rows("registerRow").size(), 3);
