@@ -9,6 +9,7 @@
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 #include "features/treasury/data/datasources/currencies_remote_datasource.h"
 
+#include "core/navigation/write_in_flight.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -304,6 +305,8 @@ void SchoolFeeConfigWorkspace::buildBody() {
     column->addWidget(m_noSelection, 1);
     m_card = new QFrame(content);
     static_cast<QFrame*>(m_card)->setFrameShape(QFrame::StyledPanel);
+    // While its amounts are on the wire the card's actions wait: one save per press, whatever the clicks.
+    WriteInFlight::markForm(m_card);
     auto* card = new QVBoxLayout(m_card);
     auto* cardTop = new QHBoxLayout;
     auto* cardTexts = new QVBoxLayout;
