@@ -2,8 +2,8 @@
 // clean app state (preferences, secrets, session, root holders) before every test.
 #include "support/fake_plugins.h"
 #include "support/served_text_audit.h"
-#include "support/write_hold_audit.h"
 #include "support/test_support.h"
+#include "support/write_hold_audit.h"
 
 #include "core/constants/build_config.h"
 #include "core/local/app_sqlite.h"

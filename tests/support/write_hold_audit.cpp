@@ -116,7 +116,8 @@ protected:
             if (m_driving) {
                 m_sentWhileDriving << child;
             } else if (g_enabled && g_inTest) {
-                QMetaObject::invokeMethod(this, [this, child] { inspect(child); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, child] { inspect(child); }, Qt::QueuedConnection);
             }
             return false;
         }
@@ -183,7 +184,8 @@ private:
             auto* reply = qobject_cast<QNetworkReply*>(child.data());
             if (!reply) continue;
             const QByteArray method = methodOf(reply);
-            if (method != "GET" && method != "HEAD") sentAgain << QString::fromLatin1(method) + u' ' + reply->url().path();
+            if (method != "GET" && method != "HEAD")
+                sentAgain << QString::fromLatin1(method) + u' ' + reply->url().path();
         }
         m_sentWhileDriving.clear();
 
@@ -196,8 +198,8 @@ private:
         }
         if (!sentAgain.isEmpty()) {
             outcome += QStringLiteral(", envoyé à nouveau : ") + sentAgain.join(QStringLiteral(", "));
-            ADD_FAILURE() << "« " << name.toStdString() << " » : une seconde écriture pendant "
-                          << request.toStdString() << " : " << sentAgain.join(QStringLiteral(", ")).toStdString();
+            ADD_FAILURE() << "« " << name.toStdString() << " » : une seconde écriture pendant " << request.toStdString()
+                          << " : " << sentAgain.join(QStringLiteral(", ")).toStdString();
         }
         g_driven << name + QStringLiteral(" (") + request + u')';
         log(name, request, outcome);

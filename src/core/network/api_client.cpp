@@ -779,7 +779,8 @@ bool answerLost(const Outgoing& out, const Exchange& ex) {
 
 ApiException handleError(const Outgoing& out, const Exchange& ex) {
     if (answerLost(out, ex)) {
-        const QString text = clientUuidOf(out) ? ApiException::kOutcomeUnknownRetryText : ApiException::kOutcomeUnknownText;
+        const QString text =
+            clientUuidOf(out) ? ApiException::kOutcomeUnknownRetryText : ApiException::kOutcomeUnknownText;
         return ApiException::outcomeUnknown(UserFacingError::message(text, text));
     }
     const Json body = ex.decodedBody(out.rawBytes);

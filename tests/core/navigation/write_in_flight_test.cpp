@@ -121,7 +121,10 @@ struct WritingDialog {
         QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
         // No guard of its own: the hold is what keeps the second press from sending again.
         const auto sendOnce = [this, send] {
-            QCoro::connect(send(), dialog.data(), [this](const ApiResponse&) { answered = true; dialog->accept(); });
+            QCoro::connect(send(), dialog.data(), [this](const ApiResponse&) {
+                answered = true;
+                dialog->accept();
+            });
         };
         QObject::connect(submit, &QPushButton::clicked, dialog, sendOnce);
         QObject::connect(field, &QLineEdit::returnPressed, dialog, sendOnce);

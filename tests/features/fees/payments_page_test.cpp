@@ -299,8 +299,7 @@ TEST_F(PaymentsPageTest, NewPayment_AnswerLostToATimeOut_CheckedWithTheSameUuidA
     chooseInForm("Kabila", "Tranche 2");
     typeInto(child(form, "paymentFormAmount"), "10");
     click(child(form, "paymentFormSave"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return posts().size() == 3 && !page->isFormShown(); }))
-        << posts().size();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return posts().size() == 3 && !page->isFormShown(); })) << posts().size();
     EXPECT_NE(text(parse(posts()[2].body).at("uuid")), text(parse(posts()[1].body).at("uuid")));
     EXPECT_EQ(backend.rows().size(), 2);
 }
@@ -589,7 +588,8 @@ TEST_F(PaymentsPageTest, StudentsTab_CollectWhileTheServerHoldsItsAnswer_OnePaym
 
     ASSERT_TRUE(waitForSnack(page, "Paiement enregistré avec succès"));
     EXPECT_FALSE(collect && collect->isVisible());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return remainingOfUnpaid() == "195 $"; })) << remainingOfUnpaid().toStdString();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return remainingOfUnpaid() == "195 $"; }))
+        << remainingOfUnpaid().toStdString();
     ASSERT_TRUE(TestSupport::waitUntilNetworkSettles());
     EXPECT_EQ(posts().size(), 1);
     EXPECT_EQ(backend.rows().size(), 2);
