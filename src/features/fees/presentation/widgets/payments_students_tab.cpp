@@ -488,7 +488,10 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
         const std::optional<QString> problem = validateCollect(amount->text(), entry.remainingCents);
         error->setVisible(problem.has_value());
         error->setText(problem.value_or(QString()));
-        if (problem) return;
+        if (problem) {
+            dialog->adjustSize();  // the message in full, on as many lines as it takes
+            return;
+        }
         const double value = *MoneyFormat::parse(amount->text());
         const qint64 cents = PaymentAmounts::toCents(value);
         if (uuid->first.isEmpty() || uuid->second != cents) *uuid = {UuidHelper::v4(), cents};
@@ -506,6 +509,7 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
                            if (!dialog) return;
                            error->setText(QStringLiteral("Erreur: ") + *failure);
                            error->show();
+                           dialog->adjustSize();
                            payRing->setBusy(false);
                            cancel->setEnabled(true);
                        });
