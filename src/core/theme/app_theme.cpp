@@ -219,10 +219,12 @@ QString AppTheme::styleSheet() const {
     s += QStringLiteral("QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus, QSpinBox:focus, "
                         "QDoubleSpinBox:focus, QDateEdit:focus, QTimeEdit:focus { border: 2px solid %1; }\n")
              .arg(css(focusBorder));
+    // A number field whose text is refused (NumericField) is outlined as a field in error.
     s += QStringLiteral("QLineEdit[error=\"true\"], QTextEdit[error=\"true\"], QComboBox[error=\"true\"], "
-                        "QDateEdit[error=\"true\"] { border: 1.5px solid %1; }\n")
+                        "QDateEdit[error=\"true\"], QLineEdit[numericInvalid=\"true\"] { border: 1.5px solid %1; }\n")
              .arg(css(error));
-    s += QStringLiteral("QLineEdit[error=\"true\"]:focus, QComboBox[error=\"true\"]:focus { border: 2px solid %1; }\n")
+    s += QStringLiteral("QLineEdit[error=\"true\"]:focus, QComboBox[error=\"true\"]:focus, "
+                        "QLineEdit[numericInvalid=\"true\"]:focus { border: 2px solid %1; }\n")
              .arg(css(error));
     // A card has the fields' own fill: on a card a field takes the page's background, so it is seen
     // before it has the focus.

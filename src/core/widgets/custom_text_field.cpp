@@ -2,6 +2,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/numeric_field.h"
 
 #include <QAction>
 #include <QEvent>
@@ -110,7 +111,12 @@ CustomTextField::CustomTextField(QString label, Options options, QWidget* parent
     inputWidget->setAccessibleName(label);
     m_label->setBuddy(inputWidget);
     m_errors = FieldErrorSlot(inputWidget, m_errorLabel, m_label);
-    m_errors.setValidator(std::move(options.validator));
+    if (options.numeric && m_lineEdit) {
+        NumericField::attach(m_lineEdit, *options.numeric);
+        m_errors.setValidator(NumericField::validator(*options.numeric, std::move(options.validator)));
+    } else {
+        m_errors.setValidator(std::move(options.validator));
+    }
     layout->addWidget(inputWidget);
     layout->addSpacing(4);
     layout->addWidget(m_errorLabel);
@@ -139,6 +145,13 @@ void CustomTextField::setText(const QString& text) {
         m_plainEdit->setPlainText(text);
     }
     m_programmatic = false;
+}
+
+void CustomTextField::setValidator(FieldValidator validator) {
+    if (const NumericSpec* spec = m_lineEdit ? NumericField::specOf(m_lineEdit) : nullptr)
+        m_errors.setValidator(NumericField::validator(*spec, std::move(validator)));
+    else
+        m_errors.setValidator(std::move(validator));
 }
 
 void CustomTextField::setExternalError(const std::optional<QString>& error) { m_errors.setExternalError(error); }

@@ -9,12 +9,14 @@
 //     auto* email = new CustomTextField(QStringLiteral("Adresse e-mail"),
 //         {.hint = QStringLiteral("nom@ecole.cd"), .validator = [](const QString& t) { return Validators::email(t); },
 //          .keyboardType = KeyboardType::emailAddress});
+//     auto* count = new CustomTextField(QStringLiteral("Examens"), {.numeric = NumericSpec::count(100)});
 //     email->setObjectName(QStringLiteral("emailField"));
 //     email->setExternalError(serverErrors.value(QStringLiteral("email")));
 //
 // Children: "fieldLabel", "input", "fieldError", "passwordToggle" (password fields), "suffixButton".
 #pragma once
 
+#include "core/utils/number_input.h"
 #include "core/utils/qt_fwd.h"
 #include "core/widgets/form_field_support.h"
 
@@ -42,6 +44,9 @@ struct CustomTextFieldOptions {
     // Called on every change the user makes, with the (filtered) text.
     std::function<void(const QString&)> onChanged;
     std::optional<QString> externalError;
+    // A number field (NumericField): refuses as typed what no number holds, and its check gives
+    // the number's message after `validator`'s. Sets the keyboard of the kind.
+    std::optional<NumericSpec> numeric;
 };
 
 class CustomTextField : public QWidget {
@@ -58,7 +63,8 @@ public:
 
     void setExternalError(const std::optional<QString>& error);
     std::optional<QString> externalError() const { return m_errors.externalError(); }
-    void setValidator(FieldValidator validator) { m_errors.setValidator(std::move(validator)); }
+    // A number field keeps its number's check after `validator`.
+    void setValidator(FieldValidator validator);
     // The field's check without showing it.
     std::optional<QString> check() const { return m_errors.check(text()); }
     // Runs the check and shows its answer under the field; true when valid.
