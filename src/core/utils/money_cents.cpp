@@ -22,7 +22,7 @@ bool isGroupBlank(QChar c) { return c == u' ' || c == QChar(0x00A0) || c == QCha
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Reads the decimal itself, digit by digit, so that no binary rounding enters the cents.
-Read readDecimal(QStringView text, Excess excess) {
+Read readDecimal(QStringView text, Excess excess, qint64 maxCents) {
     QStringView t = text.trimmed();
     if (t.isEmpty()) return {};
     bool negative = false;
@@ -69,7 +69,7 @@ Read readDecimal(QStringView text, Excess excess) {
     qsizetype lead = 0;
     while (lead < digits.size() - 1 && digits[lead] == u'0') ++lead;
     const QStringView significant = QStringView(digits).mid(lead);
-    if (significant.size() > 12) return {Status::TooLarge, 0};  // more than 10^12 units
+    if (significant.size() > 16) return {Status::TooLarge, 0};  // past any bound, and past qint64 below
 
     qint64 cents = 0;
     for (QChar c : significant) cents = cents * 10 + (c.unicode() - u'0');
@@ -83,7 +83,7 @@ Read readDecimal(QStringView text, Excess excess) {
             ++cents;  // half away from zero: the sign is applied afterwards
         }
     }
-    if (cents > MoneyCents::kMaxAbsCents) return {Status::TooLarge, 0};
+    if (cents > maxCents) return {Status::TooLarge, 0};
     return {Status::Ok, negative ? -cents : cents};
 }
 
@@ -95,26 +95,26 @@ std::optional<MoneyCents> toMoney(const Read& read) {
 }  // namespace
 
 std::optional<MoneyCents> MoneyCents::ofCents(qint64 cents) {
-    if (cents > kMaxAbsCents || cents < -kMaxAbsCents) return std::nullopt;
+    if (cents > kMaxRecordAbsCents || cents < -kMaxRecordAbsCents) return std::nullopt;
     return MoneyCents(cents);
 }
 
 std::optional<MoneyCents> MoneyCents::fromAmount(double amount) {
-    if (!std::isfinite(amount) || std::fabs(amount) > 2.0 * double(kMaxAbsCents) / 100.0) return std::nullopt;
+    if (!std::isfinite(amount) || std::fabs(amount) > 2.0 * double(kMaxRecordAbsCents) / 100.0) return std::nullopt;
     // The shortest text that reads back as `amount` is the decimal the server or the user wrote.
     char buf[64];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, amount, std::chars_format::fixed);
     if (ec != std::errc()) return std::nullopt;
     const QString text = QString::fromLatin1(buf, qsizetype(end - buf));
-    return toMoney(readDecimal(text, Excess::Round));
+    return toMoney(readDecimal(text, Excess::Round, kMaxRecordAbsCents));
 }
 
 std::optional<MoneyCents> MoneyCents::parse(const QString& text) {
-    return toMoney(readDecimal(text, Excess::MustBeZero));
+    return toMoney(readDecimal(text, Excess::MustBeZero, kMaxAbsCents));
 }
 
 QString MoneyCents::parseError(const QString& text) {
-    switch (readDecimal(text, Excess::MustBeZero).status) {
+    switch (readDecimal(text, Excess::MustBeZero, kMaxAbsCents).status) {
         case Status::Ok:
             return QString();
         case Status::TooLarge:
@@ -126,11 +126,11 @@ QString MoneyCents::parseError(const QString& text) {
 }
 
 std::optional<MoneyCents> MoneyCents::fromServerText(const QString& text) {
-    return toMoney(readDecimal(text, Excess::Round));
+    return toMoney(readDecimal(text, Excess::Round, kMaxRecordAbsCents));
 }
 
 std::optional<MoneyCents> MoneyCents::fromJson(const Json& value) {
-    constexpr qint64 maxUnits = kMaxAbsCents / 100;
+    constexpr qint64 maxUnits = kMaxRecordAbsCents / 100;
     switch (value.kind()) {
         case boost::json::kind::int64: {
             const qint64 units = value.get_int64();

@@ -10,8 +10,10 @@
 //   - fromJson(value)  an amount the server sent, as a number or as text ("1 500", "12,5",
 //                      "150.00"); decimals past the cents round half away from zero.
 //   - fromAmount(x)    a double (a record field): the decimal it prints as, rounded the same way.
-// Every reader refuses an amount beyond kMaxAbsCents (10^13 cents, 100 000 000 000 units), NaN and
-// infinities: such a value is a typing slip or a corrupt record, never a real sum of money.
+// What the user types is refused beyond kMaxAbsCents (10^13 cents, 100 000 000 000 units): such a
+// value is a typing slip, never a real sum of money. What the server sent is read up to
+// kMaxRecordAbsCents (10^15 cents, still exact in a double), so that an amount it computed is shown
+// as it computed it, however absurd; NaN, infinities and values past that are refused.
 //
 // Using: cents() for arithmetic, toDouble() for a request body (12.5, 1500.0), format() and
 // withSymbol() for display in the app's French form. Sums of records stay exact; totals are kept
@@ -28,10 +30,11 @@
 class MoneyCents {
 public:
     static constexpr qint64 kMaxAbsCents = 10'000'000'000'000LL;
+    static constexpr qint64 kMaxRecordAbsCents = 1'000'000'000'000'000LL;
 
     constexpr MoneyCents() = default;  // zero
 
-    // None when |cents| is beyond the bound.
+    // None when |cents| is beyond the record bound.
     static std::optional<MoneyCents> ofCents(qint64 cents);
     static std::optional<MoneyCents> fromAmount(double amount);
     static std::optional<MoneyCents> parse(const QString& text);

@@ -69,6 +69,11 @@ TEST(MoneyCents, ServerValues_NumbersAndTextsReadNeverAsZero) {
         {Json(std::int64_t(9'000'000'000'000'000'000LL)), std::nullopt},
         {Json(std::uint64_t(18'000'000'000'000'000'000ULL)), std::nullopt},
         {Json("1e300"), std::nullopt},
+        // Past what a user may type, still what the server computed: shown as it is, never as 0.
+        {Json(123456789395.5), 12'345'678'939'550LL},
+        {Json("123456789395.50"), 12'345'678'939'550LL},
+        {Json(std::int64_t(10'000'000'000'000LL)), 1'000'000'000'000'000LL},
+        {Json(std::int64_t(10'000'000'000'001LL)), std::nullopt},
     };
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(centsOf(MoneyCents::fromJson(value)), expected) << JsonText::serialize(value);
@@ -79,8 +84,8 @@ TEST(MoneyCents, Doubles_BoundAndNonFiniteRefused) {
     EXPECT_EQ(centsOf(MoneyCents::fromAmount(-0.0)), 0);
     EXPECT_EQ(MoneyCents::fromAmount(std::nan("")), std::nullopt);
     EXPECT_EQ(MoneyCents::fromAmount(1.5e22), std::nullopt);
-    EXPECT_EQ(centsOf(MoneyCents::ofCents(-MoneyCents::kMaxAbsCents)), -MoneyCents::kMaxAbsCents);
-    EXPECT_EQ(MoneyCents::ofCents(MoneyCents::kMaxAbsCents + 1), std::nullopt);
+    EXPECT_EQ(centsOf(MoneyCents::ofCents(-MoneyCents::kMaxRecordAbsCents)), -MoneyCents::kMaxRecordAbsCents);
+    EXPECT_EQ(MoneyCents::ofCents(MoneyCents::kMaxRecordAbsCents + 1), std::nullopt);
 }
 
 TEST(MoneyCents, Sums_ExactWhereDoublesDrift) {

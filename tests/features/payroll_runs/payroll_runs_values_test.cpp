@@ -376,6 +376,22 @@ TEST(PayrollRunValues, ValidationSummaryPerDestination) {
     EXPECT_EQ(s.entries[1].amount.cents(), 4000);
 }
 
+// A net the server computed from a pay line nobody should have typed (123456789012) is still the
+// server's: the table's cell and the month's total show it, never 0 or a total without it.
+TEST(PayrollRunValues, NetPastTheTypingBound_ShownAndSummedAsTheServerComputedIt) {
+    const QList<JsonObject> runs{
+        obj(R"({"uuid":"r1","status":"calculated","net_pay":123456789395.5,
+               "payment_distribution":[{"key":"caisse","amount":123456789395.5}]})"),
+        obj(R"({"uuid":"r2","status":"calculated","net_pay":"10919.00"})"),
+    };
+    EXPECT_EQ(PayrollRunValues::netPay(runs[0]).format(), "123 456 789 395,5");
+    EXPECT_EQ(PayrollRunValues::distributionCell(runs[0], "caisse", "$").amount, "123 456 789 395,5 $");
+    const PayrollRunValues::ValidationSummary s = PayrollRunValues::validationSummary(runs);
+    EXPECT_EQ(s.netTotal.withSymbol(QStringLiteral("$")), "123 456 800 314,5 $");
+    ASSERT_EQ(s.entries.size(), 1);
+    EXPECT_EQ(s.entries[0].amount.cents(), 12'345'680'031'450LL);
+}
+
 TEST(PayrollRunValues, ColumnsAndAmounts) {
     // Channels sorted by name, "Caisse" first; a channel without uuid is no column.
     const JsonObject boot = obj(R"({"payment_channels":[{"uuid":"b","name":"Banque"},{"uuid":"a","name":"airtel"},
