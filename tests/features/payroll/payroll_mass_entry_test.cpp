@@ -11,6 +11,7 @@
 #include "core/navigation/snack_bar.h"
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
+#include "core/widgets/numeric_field.h"
 #include "payroll_catalog_test_support.h"
 #include "support/layout_check.h"
 
@@ -214,6 +215,35 @@ TEST_F(PayrollMassEntryTest, Save_OtherInputsSentEmptiedPrefillAsZero_KeptAmount
     EXPECT_EQ(page->cellText("u1"), "");
     EXPECT_EQ(page->cellText("u2"), "");
     EXPECT_EQ(page->cellText("u3"), "12.5");
+}
+
+// A value that cannot be a pay line is refused in the grid, as the fee grid refuses its cells:
+// kept as typed, marked, counted, and the save sends nothing until it is corrected.
+TEST_F(PayrollMassEntryTest, Save_CellOutOfBoundsOrUnreadable_MarkedCountedNothingSent) {
+    open();
+    typeCell(1, "123456789012");
+    typeCell(2, "abc");  // refused as typed: the cell stays empty
+    EXPECT_EQ(page->cellText("u2"), "123456789012");
+    EXPECT_EQ(page->cellText("u3"), "");
+    const QModelIndex cell = grid()->model()->index(1, 1);
+    EXPECT_EQ(cell.data(NumericField::ErrorRole).toString(), "Montant trop élevé (maximum 100 000 000 000)");
+    EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), "Montant trop élevé (maximum 100 000 000 000)");
+    EXPECT_EQ(page->findChild<QLabel*>("massEntryFilled")->text(), "1 rempli(s) · 1 montant à corriger");
+    typeCell(2, "-");  // a lone sign does not read: refused too, not taken as an empty cell
+    EXPECT_EQ(page->findChild<QLabel*>("massEntryFilled")->text(), "1 rempli(s) · 2 montants à corriger");
+    server.clearRequests();
+
+    save()->click();
+    EXPECT_EQ(snack(), "2 montants à corriger : Montant trop élevé (maximum 100 000 000 000)");
+    EXPECT_TRUE(TestSupport::staysTrue([this] { return server.requests().isEmpty(); }, 200));
+
+    typeCell(1, "1 500,5");
+    typeCell(2, "");
+    save()->click();
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return snack() == "Enregistré : 2 agent(s)."; }, 10000));
+    const QList<JsonObject> bodies = calculateBodies();
+    ASSERT_EQ(bodies.size(), 2);
+    EXPECT_EQ(JsonText::toString(bodies[1]), R"({"payroll_period_id":"p-feb","user_id":"u2","inputs":{"HS":1500.5}})");
 }
 
 TEST_F(PayrollMassEntryTest, PeriodChange_CellsEmptiedSaveOffUntilRunsLoad_FailureOffersRetry) {

@@ -142,8 +142,12 @@ TEST(PayrollMassEntryRecords, CellsAndKeptAmount) {
     EXPECT_EQ(JsonText::toString(*PayrollMassEntry::cellAmount(" 12,5 ")), "12.5");
     EXPECT_EQ(JsonText::toString(*PayrollMassEntry::cellAmount("0")), "0");
     EXPECT_EQ(JsonText::toString(*PayrollMassEntry::cellAmount("5000")), "5000");
-    for (const char* bad : {"", " ", "-", "1.2.3", "1,2,3", "."})
+    EXPECT_EQ(JsonText::toString(*PayrollMassEntry::cellAmount("-250")), "-250");
+    EXPECT_EQ(JsonText::toString(*PayrollMassEntry::cellAmount("1 500,50")), "1500.5");
+    for (const char* bad : {"", " ", "-", "1.2.3", "1,2,3", ".", "123456789012", "12,345"})
         EXPECT_FALSE(PayrollMassEntry::cellAmount(bad)) << bad;
+    EXPECT_EQ(PayrollMassEntry::cellError(" "), QString());
+    EXPECT_EQ(PayrollMassEntry::cellError("123456789012"), "Montant trop élevé (maximum 100 000 000 000)");
     EXPECT_DOUBLE_EQ(PayrollMassEntry::keptAmount(obj(R"({"items":[{"code":"hs","amount":"4999.995"}]})"), "HS"),
                      4999.995);
     EXPECT_DOUBLE_EQ(PayrollMassEntry::keptAmount(obj(R"({"items":"x"})"), "HS"), 0);

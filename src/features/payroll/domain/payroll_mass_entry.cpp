@@ -148,16 +148,19 @@ JsonObject otherInputs(const QList<JsonObject>& runs, const QString& userId, con
     return out;
 }
 
+NumericSpec cellSpec() { return NumericSpec::signedAmount(); }
+
 std::optional<Json> cellAmount(const QString& text) {
-    QString s = text.trimmed();
-    s.replace(u',', u'.');
-    if (s.isEmpty()) return std::nullopt;
-    const std::optional<double> value = PayrollAmounts::decimal(s);
-    if (!value) return std::nullopt;
-    if (*value == std::trunc(*value) && !s.contains(u'.') && std::fabs(*value) < 9e15)
-        return Json(std::int64_t(*value));
-    return Json(*value);
+    const NumberRead read = NumberInput::read(cellSpec(), text);
+    if (!read.ok()) return std::nullopt;
+    const qint64 cents = read.money->cents();
+    // A whole amount typed without decimals goes as an integer (5000), else as a decimal (12.5).
+    if (cents % 100 == 0 && !text.contains(u'.') && !text.contains(u','))
+        return Json(std::int64_t(cents / 100));
+    return Json(read.money->toDouble());
 }
+
+QString cellError(const QString& text) { return NumberInput::error(cellSpec(), text); }
 
 double keptAmount(const JsonObject& run, const QString& componentCode) {
     const QString code = componentCode.toUpper();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "core/utils/number_input.h"
 
 #include <QHash>
 #include <QList>
@@ -39,8 +40,13 @@ QHash<QString, QString> prefillAmounts(const QList<JsonObject>& runs, const QStr
 // The agent's other manual amounts in the runs (source "input", not zero), by code as written.
 JsonObject otherInputs(const QList<JsonObject>& runs, const QString& userId, const QString& componentCode);
 
-// The amount typed in a cell ("," read as "."); none for an empty or unreadable cell.
+// What a cell takes: an amount of money of either sign (a correction), within the money type's bound.
+NumericSpec cellSpec();
+// The amount typed in a cell (read by the core reader, "1 500,5" or "12.5"); none for an empty
+// cell and for one that does not read or is out of bounds (cellError names it).
 std::optional<Json> cellAmount(const QString& text);
+// The French message of a cell that is refused; empty for an empty cell or one that reads.
+QString cellError(const QString& text);
 
 // The amount the server kept for the component in a calculated run (0 when absent).
 double keptAmount(const JsonObject& run, const QString& componentCode);

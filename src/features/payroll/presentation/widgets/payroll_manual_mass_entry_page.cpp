@@ -11,6 +11,7 @@
 #include "core/utils/json_parse.h"
 #include "core/widgets/eliding_label.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/widget_tones.h"
 
@@ -26,7 +27,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -78,6 +78,13 @@ public:
         if (!m_shown.isEmpty()) emit dataChanged(index(0, 1), index(int(m_shown.size()) - 1, 1));
     }
     QString cell(const QString& userId) const { return m_cells.value(userId); }
+    // The cells whose text is refused (does not read, or out of bounds), in creation order.
+    QStringList refusedCells() const {
+        QStringList out;
+        for (const QString& id : m_order)
+            if (!cellError(m_cells.value(id)).isEmpty()) out << id;
+        return out;
+    }
     // The cell was filled from the server's runs (an emptied one then means 0).
     bool wasPrefilled(const QString& userId) const { return m_prefilled.contains(userId); }
     const QStringList& order() const { return m_order; }
@@ -91,6 +98,10 @@ public:
         const int agent = m_shown[index.row()];
         if (index.column() == 0) return role == Qt::DisplayRole ? QVariant(m_labels[agent]) : QVariant();
         if (role == Qt::DisplayRole || role == Qt::EditRole) return m_cells.value(m_ids[agent]);
+        if (role == NumericField::ErrorRole || role == Qt::ToolTipRole) {
+            const QString error = cellError(m_cells.value(m_ids[agent]));
+            return error.isEmpty() ? QVariant() : QVariant(error);
+        }
         return {};
     }
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
@@ -132,6 +143,10 @@ private:
 
 namespace {
 
+QString refusedText(int count) {
+    return count >= 2 ? QStringLiteral("%1 montants à corriger").arg(count) : QStringLiteral("1 montant à corriger");
+}
+
 // The amount cell: a 120 px field drawn in the row, edited in place; Enter moves to the next row.
 class AmountDelegate : public QStyledItemDelegate {
 public:
@@ -141,9 +156,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
         auto* editor = new QLineEdit(parent);
         editor->setObjectName(QStringLiteral("massEntryCellEditor"));
-        editor->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,\\-]*")), editor));
-        editor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        NumericField::attach(editor, cellSpec());
         editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         editor->setProperty("massEntryRow", index.row());
         editor->installEventFilter(const_cast<AmountDelegate*>(this));
@@ -161,15 +174,20 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const AppTheme& theme = AppTheme::current();
         const bool enabled = index.flags() & Qt::ItemIsEditable;
+        // A refused cell keeps its text, outlined and written in the error colour (its message in the tooltip).
+        const bool refused = index.data(NumericField::ErrorRole).isValid();
         const QRect field = fieldRect(option.rect);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(field).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        painter->setPen(QPen(WidgetTones::withOpacity(WidgetTones::outline(theme), enabled ? 0.6 : 0.25), 1));
-        painter->setBrush(enabled ? theme.surface : WidgetTones::withOpacity(WidgetTones::outline(theme), 0.08));
+        painter->setPen(refused ? QPen(theme.error, 1.5)
+                                : QPen(WidgetTones::withOpacity(WidgetTones::outline(theme), enabled ? 0.6 : 0.25), 1));
+        painter->setBrush(refused   ? WidgetTones::withOpacity(theme.error, 0.08)
+                          : enabled ? theme.surface
+                                    : WidgetTones::withOpacity(WidgetTones::outline(theme), 0.08));
         painter->drawPath(path);
-        painter->setPen(enabled ? theme.onSurface : theme.secondaryText);
+        painter->setPen(refused ? theme.error : enabled ? theme.onSurface : theme.secondaryText);
         painter->drawText(field.adjusted(10, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter,
                           index.data(Qt::DisplayRole).toString());
         painter->restore();
@@ -488,6 +506,12 @@ QCoro::Task<> PayrollManualMassEntryPage::apply() {
     }
     if (m_applying || m_prefill != Prefill::loaded) co_return;
     m_view->commitEditing();
+    // A cell that does not read, or cannot be a pay line, is never sent (nor taken as empty).
+    if (const QStringList refused = m_model->refusedCells(); !refused.isEmpty()) {
+        SnackBar::validation(this, refusedText(int(refused.size())) + QStringLiteral(" : ") +
+                                       cellError(m_model->cell(refused.first())));
+        co_return;
+    }
     const QList<std::pair<QString, Json>> filled = collectAllFilled();
     if (filled.isEmpty()) {
         SnackBar::show(this, QStringLiteral("Remplissez au moins une cellule."));
@@ -562,7 +586,9 @@ QCoro::Task<> PayrollManualMassEntryPage::apply() {
 
 void PayrollManualMassEntryPage::refreshCounts() {
     const int filled = int(collectAllFilled().size());
-    m_filled->setText(QStringLiteral("%1 rempli(s)").arg(filled));
+    const int refused = int(m_model->refusedCells().size());
+    m_filled->setText(QStringLiteral("%1 rempli(s)").arg(filled) +
+                      (refused > 0 ? QStringLiteral(" · ") + refusedText(refused) : QString()));
     if (m_applying)
         m_save->setText(m_progress.isEmpty() ? QStringLiteral("Enregistrement…") : m_progress);
     else
