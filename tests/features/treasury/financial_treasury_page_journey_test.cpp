@@ -606,9 +606,19 @@ TEST_F(FinancePageJourney, Credits_RepayOnTheRemainingAmount_DeleteWarns_Refused
     ASSERT_TRUE(dialog);
     auto* amount = dialog->findChild<QLineEdit*>(QStringLiteral("repayAmount"));
     EXPECT_EQ(amount->text(), QStringLiteral("12.50"));
-    for (const char* bad : {"0", "abc"}) {
-        amount->setText(QString::fromLatin1(bad));
+    // Nothing above what remains (a register cannot take back money it never lent), nothing at 0,
+    // nothing that does not read: the dialog says why and sends nothing.
+    const QList<std::pair<const char*, QString>> refused{
+        {"0", QStringLiteral("Le montant doit être supérieur à 0")},
+        {"abc", QStringLiteral("Saisissez le montant remboursé")},  // the letters are refused as typed
+        {"12,51", QStringLiteral("Le montant dépasse le reste dû (12,5 FC)")},
+        {"200", QStringLiteral("Le montant dépasse le reste dû (12,5 FC)")},
+    };
+    for (const auto& [bad, message] : refused) {
+        amount->clear();
+        QTest::keyClicks(amount, QString::fromLatin1(bad));
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("repayConfirm")), Qt::LeftButton);
+        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("repayMessage"))->text(), message) << bad;
     }
     EXPECT_TRUE(TestSupport::staysTrue([&] { return dialog->isVisible(); }, 100));
     EXPECT_EQ(server.count("POST", QStringLiteral("/loans/") + U("loan-1") + QStringLiteral("/repay")), 0);

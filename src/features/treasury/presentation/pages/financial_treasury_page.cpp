@@ -1125,7 +1125,7 @@ QCoro::Task<> FinancialTreasuryPage::repay(TreasuryMovementRowPtr row) {
     QPointer<QWidget> page(this);
     auto* dialog = new TreasuryRepayDialog(
         loan.title, TreasuryLoanRows::repaymentText(loan), remainingText(loan.remainingAmount, currencySymbol()),
-        [page, ds, id](MoneyCents amount) {
+        loan.remainingAmount, [page, ds, id](MoneyCents amount) {
             return failureSaid(page, [ds, id, amount]() -> QCoro::Task<> { co_await ds.repayLoan(id, amount); });
         },
         this);

@@ -2,6 +2,7 @@
 
 #include "core/navigation/write_in_flight.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/plain_label.h"
 
 #include <QHBoxLayout>
@@ -10,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 TreasuryActionDialog::TreasuryActionDialog(const QString& objectName, const QString& prefix, const QString& title,
@@ -93,7 +93,7 @@ TreasuryRejectDialog::TreasuryRejectDialog(const QString& subject,
 QString TreasuryRejectDialog::reason() const { return m_reason->toPlainText().trimmed(); }
 
 TreasuryRepayDialog::TreasuryRepayDialog(const QString& subject, const QString& initialText,
-                                         const QString& remainingText,
+                                         const QString& remainingText, std::optional<MoneyCents> remaining,
                                          std::function<QCoro::Task<std::optional<QString>>(MoneyCents)> send,
                                          QWidget* parent)
     : TreasuryActionDialog(QStringLiteral("repayDialog"), QStringLiteral("repay"),
@@ -102,15 +102,24 @@ TreasuryRepayDialog::TreasuryRepayDialog(const QString& subject, const QString& 
     column->insertWidget(1, PlainLabel::create(QStringLiteral("Montant"), this, QStringLiteral("repayLabel")));
     m_amount = new QLineEdit(initialText, this);
     m_amount->setObjectName(QStringLiteral("repayAmount"));
-    m_amount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 .,]*")), m_amount));
+    NumericSpec spec = NumericSpec::positiveAmount();
+    if (remaining && !remaining->isNegative())
+        spec = spec.withMax(remaining->toDouble(),
+                            QStringLiteral("Le montant dépasse le reste dû (") + remainingText + u')');
+    NumericField::attach(m_amount, spec);
     column->insertWidget(2, m_amount);
     QLabel* help = PlainLabel::create(QStringLiteral("Reste : ") + remainingText, this, QStringLiteral("repayHelp"));
     help->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::current().secondaryText.name()));
     column->insertWidget(3, help);
+    connect(m_amount, &QLineEdit::textEdited, this, [this] { setMessage(QString()); });
     connect(m_confirm, &QPushButton::clicked, this, [this, send] {
-        const std::optional<MoneyCents> amount = MoneyCents::parse(m_amount->text());
-        if (!amount || *amount <= MoneyCents()) return;  // nothing sent, the dialog stays
-        const MoneyCents value = *amount;
+        if (m_running) return;
+        const NumberRead amount = NumericField::read(m_amount);
+        if (!amount.ok()) {  // nothing sent, the dialog stays with the reason
+            setMessage(amount.empty ? QStringLiteral("Saisissez le montant remboursé") : amount.error);
+            return;
+        }
+        const MoneyCents value = *amount.money;
         confirm([send, value]() { return send(value); });
     });
 }

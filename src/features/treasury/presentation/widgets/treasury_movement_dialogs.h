@@ -49,9 +49,12 @@ private:
 class TreasuryRepayDialog : public TreasuryActionDialog {
     Q_OBJECT
 public:
-    // Opens on `initialText`; "Reste : <remaining>" under the field. `send` gets an amount
-    // above 0; "0", a negative amount or letters keep the dialog open and send nothing.
+    // Opens on `initialText`; "Reste : <remaining>" under the field. `send` gets an amount above 0
+    // and at most `remaining` (when it is known): a register cannot take back more than it lent.
+    // Anything else keeps the dialog open with its message (the remaining amount named) and sends
+    // nothing.
     TreasuryRepayDialog(const QString& subject, const QString& initialText, const QString& remainingText,
+                        std::optional<MoneyCents> remaining,
                         std::function<QCoro::Task<std::optional<QString>>(MoneyCents)> send, QWidget* parent);
 
 private:
