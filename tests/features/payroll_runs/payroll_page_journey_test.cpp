@@ -343,6 +343,15 @@ TEST_F(PayrollPageJourney, CreateCalculateAndValidateAMonth) {
     const RecordedRequest validate = server.requests("POST", "/payroll/periods/p-new-1/validate").value(0);
     EXPECT_TRUE(validate.body.isEmpty());
 
+    // The month validated by HR is not calculated again: the button is off and says why.
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return page->selectedPeriod() && str(*page->selectedPeriod(), "status") == "validated" && page->runsCurrent();
+    }));
+    auto* calculate = page->findChild<QPushButton*>("payrollCalculateAll");
+    EXPECT_FALSE(calculate->isEnabled());
+    EXPECT_EQ(calculate->toolTip(), "Ce mois n’est plus modifiable.");
+    EXPECT_EQ(server.count("POST", "/payroll/runs/calculate-all"), 1);
+
     // Every request carried the session and the working degree school.
     for (const RecordedRequest& r : server.requests()) {
         EXPECT_EQ(r.header("Authorization"), "Bearer jeton-rh") << r.relativePath.toStdString();

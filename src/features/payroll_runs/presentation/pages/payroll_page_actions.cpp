@@ -38,7 +38,8 @@ QCoro::Task<> PayrollPage::calculateAll() {
         snackError(QStringLiteral("Mois annulé : supprimez-le puis recréez-le pour recalculer."));
         co_return;
     }
-    if (status == QLatin1String("closed") || status == QLatin1String("paid")) {
+    if (status == QLatin1String("closed") || status == QLatin1String("paid") ||
+        PayrollRunValues::isPeriodValidated(status)) {
         snackError(QStringLiteral("Ce mois n’est plus modifiable."));
         co_return;
     }

@@ -194,7 +194,11 @@ void PayrollPage::refreshRuns() {
     const bool anyCalculated = std::any_of(m_runs.begin(), m_runs.end(), [](const JsonObject& r) {
         return text(r, "status") == QLatin1String("calculated");
     });
-    m_calculateButton->setEnabled(!m_busy && !locked && ready);
+    // A month validated by HR keeps its pay as validated: nothing to calculate again, and the button
+    // says why instead of sending a request the server refuses.
+    const bool calculable = !locked && !PayrollRunValues::isPeriodValidated(text(period, "status"));
+    m_calculateButton->setEnabled(!m_busy && calculable && ready);
+    m_calculateButton->setToolTip(calculable ? QString() : QStringLiteral("Ce mois n’est plus modifiable."));
     m_validateButton->setEnabled(!m_busy && !locked && ready && anyCalculated);
     m_refreshButton->setEnabled(true);
     const int ticked = int(m_selectedRuns.size());
