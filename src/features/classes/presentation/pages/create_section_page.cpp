@@ -9,6 +9,7 @@
 #include "core/utils/log.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/numeric_field.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -16,6 +17,12 @@
 #include <QPointer>
 
 namespace {
+
+// The most a section holds of each (a count past them is a typing slip).
+constexpr qint64 kMaxPeriods = 100;
+constexpr qint64 kMaxExams = 100;
+constexpr qint64 kMaxStudents = 10'000;
+constexpr qint64 kMaxOrder = 100'000;
 
 std::optional<qint64> optionalInt(const QString& text) {
     bool ok = false;
@@ -31,11 +38,12 @@ std::optional<QString> nonEmpty(const QString& text) {
 }
 
 CustomTextField* field(const QString& objectName, const QString& label, const QString& hint, KeyboardType keyboard,
-                       FieldValidator validator = {}) {
+                       FieldValidator validator = {}, std::optional<NumericSpec> numeric = {}) {
     CustomTextFieldOptions options;
     options.hint = hint;
     options.keyboardType = keyboard;
     options.validator = std::move(validator);
+    options.numeric = std::move(numeric);
     auto* f = new CustomTextField(label, options);
     f->setObjectName(objectName);
     return f;
@@ -86,14 +94,17 @@ CreateSectionPage::CreateSectionPage(std::optional<DegreeModel> section, std::op
                    KeyboardType::text);
     m_term = field(QStringLiteral("sectionTermField"), QStringLiteral("Termes (optionnel)"), QStringLiteral("Ex: 3"),
                    KeyboardType::text);
+    NumericField::markText(m_term->lineEdit());  // the term system, as text
+    // Counts: what is not a digit is refused as typed, and a count out of bounds is named under its
+    // field at the save (never dropped without a word).
     m_periods = field(QStringLiteral("sectionPeriodsField"), QStringLiteral("Periodes (optionnel)"),
-                      QStringLiteral("Ex: 12"), KeyboardType::number);
+                      QStringLiteral("Ex: 12"), KeyboardType::number, {}, NumericSpec::count(kMaxPeriods));
     m_exams = field(QStringLiteral("sectionExamsField"), QStringLiteral("Examens (optionnel)"), QStringLiteral("Ex: 3"),
-                    KeyboardType::number);
+                    KeyboardType::number, {}, NumericSpec::count(kMaxExams));
     m_maxStudents = field(QStringLiteral("sectionMaxStudentsField"), QStringLiteral("Max etudiants/classe (optionnel)"),
-                          QStringLiteral("Ex: 50"), KeyboardType::number);
+                          QStringLiteral("Ex: 50"), KeyboardType::number, {}, NumericSpec::count(kMaxStudents));
     m_order = field(QStringLiteral("sectionOrderField"), QStringLiteral("Ordre *"), QStringLiteral("Ex: 1"),
-                    KeyboardType::number, &CreateSectionPage::checkOrder);
+                    KeyboardType::number, &CreateSectionPage::checkOrder, NumericSpec::count(kMaxOrder));
     for (CustomTextField* f : {m_title, m_code, m_term}) card->addWidget(f);
     m_firstPair = new QBoxLayout(QBoxLayout::LeftToRight);
     m_firstPair->setSpacing(12);
@@ -161,7 +172,7 @@ void CreateSectionPage::setSaving(bool saving) {
 QCoro::Task<> CreateSectionPage::save() {
     if (m_saving) co_return;
     bool valid = true;
-    for (CustomTextField* f : {m_title, m_order}) valid = f->validate() && valid;
+    for (CustomTextField* f : {m_title, m_periods, m_exams, m_maxStudents, m_order}) valid = f->validate() && valid;
     if (!valid) co_return;
     QPointer self(this);
     setSaving(true);
@@ -169,7 +180,7 @@ QCoro::Task<> CreateSectionPage::save() {
     input.title = m_title->text().trimmed();
     input.code = nonEmpty(m_code->text());
     input.term = nonEmpty(m_term->text());
-    input.periodsCount = optionalInt(m_periods->text());  // a non-numeric entry is dropped
+    input.periodsCount = optionalInt(m_periods->text());  // checked above: empty or a count
     input.examsCount = optionalInt(m_exams->text());
     input.maxStudentsPerClass = optionalInt(m_maxStudents->text());
     input.order = m_order->text().trimmed().toLongLong();
