@@ -103,14 +103,23 @@ GPSLocationPicker::GPSLocationPicker(QWidget* parent) : QWidget(parent) {
     row->setSpacing(12);
     m_latitude =
         new CustomTextField(QStringLiteral("Latitude"),
-                            {.hint = QStringLiteral("-4.321"), .keyboardType = KeyboardType::decimal}, m_manual);
+                            {.hint = QStringLiteral("-4.321"),
+                             .keyboardType = KeyboardType::decimal,
+                             .numeric = NumericSpec::decimal(-90, 90, 12)},
+                            m_manual);
     m_latitude->setObjectName(QStringLiteral("latitudeField"));
     m_longitude =
         new CustomTextField(QStringLiteral("Longitude"),
-                            {.hint = QStringLiteral("15.307"), .keyboardType = KeyboardType::decimal}, m_manual);
+                            {.hint = QStringLiteral("15.307"),
+                             .keyboardType = KeyboardType::decimal,
+                             .numeric = NumericSpec::decimal(-180, 180, 12)},
+                            m_manual);
     m_longitude->setObjectName(QStringLiteral("longitudeField"));
     m_altitude = new CustomTextField(QStringLiteral("Altitude (optionnel)"),
-                                     {.hint = QStringLiteral("300"), .keyboardType = KeyboardType::decimal}, m_manual);
+                                     {.hint = QStringLiteral("300"),
+                                      .keyboardType = KeyboardType::decimal,
+                                      .numeric = NumericSpec::decimal(-1000, 10'000, 4)},
+                                     m_manual);
     m_altitude->setObjectName(QStringLiteral("altitudeField"));
     row->addWidget(m_latitude, 1);
     row->addWidget(m_longitude, 1);
@@ -138,6 +147,17 @@ void GPSLocationPicker::applyTheme() {
             .arg(css(withOpacity(t.primary, 0.06)), css(withOpacity(t.primary, 0.25))));
     m_check->setPixmap(AppIcons::pixmap(QStringLiteral("check_circle"), 20, t.primary));
     m_clear->setIcon(AppIcons::icon(QStringLiteral("clear")));
+}
+
+bool GPSLocationPicker::validate() {
+    bool ok = true;
+    for (CustomTextField* f : {m_latitude, m_longitude, m_altitude}) ok = f->validate() && ok;
+    // A refused coordinate typed by hand is shown even when the manual entry was folded away.
+    if (!ok && !m_showManual) {
+        m_showManual = true;
+        refresh();
+    }
+    return ok;
 }
 
 QString GPSLocationPicker::latitude() const { return m_latitude->text(); }

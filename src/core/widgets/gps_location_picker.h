@@ -25,6 +25,8 @@ class GPSLocationPicker : public QWidget {
 public:
     explicit GPSLocationPicker(QWidget* parent = nullptr);
 
+    // Checks the coordinates typed by hand (a number in its range) and shows each message.
+    bool validate();
     QString latitude() const;
     QString longitude() const;
     QString altitude() const;

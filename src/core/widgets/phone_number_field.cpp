@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/utils/phone_number_input_controller.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/widget_tones.h"
 
 #include <QEvent>
@@ -21,7 +22,8 @@ PhoneNumberField::PhoneNumberField(PhoneNumberInputController& controller, Field
     Q_ASSERT(m_edit);  // a disposed controller has no field
     m_edit->setParent(this);
     m_edit->setPlaceholderText(options.hint);
-    m_edit->setInputMethodHints(Qt::ImhDigitsOnly);
+    // Digits only (the length is the validator's: "entre 8 et 12 chiffres").
+    NumericField::attach(m_edit, NumericSpec::digitCode());
     m_edit->setAccessibleName(QStringLiteral("Numéro de téléphone"));
     m_prefix->setObjectName(QStringLiteral("phonePrefix"));
     m_prefix->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -306,12 +306,19 @@ TEST_F(AllLevelsPageTest, AppBarButton_OpensThenCloses_SectionChangeClosesTheFor
     AllLevelsPage::showAddForm();
     ASSERT_TRUE(page->form());
     auto* order = child<CustomTextField>(page->form(), "levelOrderField");
-    for (const QString& bad : {QStringLiteral("-1"), QStringLiteral("1.5"), QStringLiteral("abc")}) {
+    for (const QString& bad : {QStringLiteral("-1"), QStringLiteral("1.5")}) {
         order->lineEdit()->clear();
         typeText(order->lineEdit(), bad);
         click(child(page->form(), "levelFormSave"));
         EXPECT_EQ(order->errorText(), "Doit être un entier >= 0") << bad.toStdString();
     }
+    // Letters cannot be typed; an order no level can have is named.
+    order->lineEdit()->clear();
+    typeText(order->lineEdit(), QStringLiteral("abc"));
+    EXPECT_EQ(order->text(), "");
+    typeText(order->lineEdit(), QStringLiteral("123456789012"));
+    click(child(page->form(), "levelFormSave"));
+    EXPECT_EQ(order->errorText(), "Valeur trop élevée (maximum 100 000)");
     EXPECT_EQ(server.count("POST", "/levels"), 0);
 
     // Another section: the form would have saved into it; it closes and the list follows.

@@ -172,9 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
     EvaluationForm, EvaluationFormChecks,
     ::testing::Values(FieldCase{"no_title", "", "20", "", "evaluationTitleError", "Veuillez entrer un titre"},
                       FieldCase{"no_max", "T", "", "", "evaluationMaxError", "Requis"},
-                      FieldCase{"decimal_comma", "T", "12,5", "", "evaluationMaxError", "Nombre invalide"},
-                      FieldCase{"letters_in_weight", "T", "20", "abc", "snack",
-                                "Erreur: « Poids % » doit être un nombre (ex. 25 ou 12.5)."}),
+                      FieldCase{"max_too_large", "T", "123456789012", "", "evaluationMaxError",
+                                "Valeur trop élevée (maximum 1 000)"},
+                      FieldCase{"negative_max", "T", "-3", "", "evaluationMaxError",
+                                "La valeur ne peut pas être négative"},
+                      FieldCase{"weight_past_100", "T", "20", "150", "snack",
+                                "« Poids % » : Valeur trop élevée (maximum 100)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EvaluationsTabTest, PeriodWithoutMaximum_OrangeNoticeNamesTheWeightingTab) {

@@ -142,7 +142,9 @@ TEST_F(CreateCourseFormTest, BulkRows_CountedWhileTyping_CheckedOnSave_ThenOneBu
     typeText(line("bulkTitle_0"), QStringLiteral("Maths"));
     typeText(line("bulkTitle_1"), QStringLiteral(" maths "));
     typeText(line("bulkTitle_2"), QStringLiteral("Physique"));
-    typeText(line("bulkMax_1"), QStringLiteral("x"));  // a skipped duplicate row: its max is still checked
+    typeText(line("bulkMax_1"), QStringLiteral("x"));  // letters cannot be typed
+    EXPECT_EQ(line("bulkMax_1")->text(), "");
+    typeText(line("bulkMax_1"), QStringLiteral("123456789012"));  // a skipped duplicate row: its max is still checked
     typeText(line("bulkMax_2"), QStringLiteral("2.5"));
     EXPECT_EQ(child<QPushButton>(form, "courseFormSave")->text(), "Enregistrer 2");
     EXPECT_EQ(child<QLabel>(form, "bulkCount")->text(), "2 cours");
@@ -150,8 +152,8 @@ TEST_F(CreateCourseFormTest, BulkRows_CountedWhileTyping_CheckedOnSave_ThenOneBu
 
     click(child(form, "courseFormSave"));
     EXPECT_EQ(child<QLabel>(form, "courseClassError")->text(), "La classe est requise");
-    EXPECT_EQ(child<QLabel>(form, "bulkMaxError_1")->text(), "Invalide");
-    EXPECT_EQ(child<QLabel>(form, "bulkMaxError_2")->text(), "Invalide");
+    EXPECT_EQ(child<QLabel>(form, "bulkMaxError_1")->text(), "Valeur trop élevée (maximum 10 000)");
+    EXPECT_EQ(child<QLabel>(form, "bulkMaxError_2")->text(), "Saisissez un nombre entier");
     chooseIn(QStringLiteral("courseClassCombo"), QStringLiteral("7e Sciences"));
     line("bulkMax_1")->clear();
     line("bulkMax_2")->clear();

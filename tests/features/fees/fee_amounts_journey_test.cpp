@@ -229,8 +229,8 @@ TEST_F(AmountsJourney, FillLevelAndCopy_ChangeFieldsOnly_UntilSaved) {
         const char* message;
     } refused[] = {
         {"-5", "Le montant ne peut pas être négatif"},
-        {"abc", "Montant invalide"},
-        {"1e300", "Montant invalide"},
+        {"abc", "Montant invalide"},  // letters cannot be typed: nothing to apply
+        {"12,345", "Montant invalide : saisissez un nombre, par exemple 1 500 ou 12,5"},
         {" 15011505011501202012020", "Montant trop élevé (maximum 100 000 000 000)"},
     };
     for (const auto& r : refused) {

@@ -169,7 +169,7 @@ TEST_F(PaymentsPageTest, NewPayment_RefusesZeroAndAboveWhatIsLeft_RecordsExactly
         const char* message;
     } refused[] = {
         {"0", "Le montant doit être un nombre positif"},
-        {"abc", "Le montant doit être un nombre positif"},
+        {"abc", "Veuillez entrer un montant"},  // letters cannot be typed
         {"-5", "Le montant doit être un nombre positif"},
         {"70,01", "Le montant ne peut pas dépasser le reste à payer (70 $)"},
     };

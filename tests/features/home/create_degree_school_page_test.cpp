@@ -126,7 +126,15 @@ TEST_F(CreateDegreeSchoolPageTest, Create_OffersFreeDegreesWithSchoolDefaults_Po
     ASSERT_TRUE(TestSupport::waitUntil([this] { return !page->logoPreview().isEmpty(); }));
     EXPECT_EQ(find<QPushButton>("degreeSchoolLogoButton")->text(), "Changer le logo");
     field("degreeSchoolMottoField")->setText("   ");
+    // A coordinate that is no number is said under its field, never dropped from what is sent.
     find<AddressFormFields>("degreeSchoolAddressFields")->setCoordinates("nord", "15.3", "");
+    ASSERT_TRUE(tap("degreeSchoolSubmitButton"));
+    auto* latitude = page->findChild<CustomTextField*>("latitudeField");
+    ASSERT_TRUE(latitude);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return latitude->errorText() == "Saisissez un nombre, par exemple 12,5"; }));
+    EXPECT_EQ(server.count("POST", "/degree-schools"), 0);
+    find<AddressFormFields>("degreeSchoolAddressFields")->setCoordinates("", "15.3", "");
     ASSERT_TRUE(tap("degreeSchoolSubmitButton"));
 
     ASSERT_TRUE(TestSupport::waitUntil([this] { return result.has_value(); }));
@@ -140,7 +148,7 @@ TEST_F(CreateDegreeSchoolPageTest, Create_OffersFreeDegreesWithSchoolDefaults_Po
     EXPECT_EQ(text(object.at("city_id")), "c1c1c1c1-1111-4111-8111-111111111111");
     EXPECT_EQ(text(object.at("commune")), "Gombe");
     EXPECT_FALSE(object.contains("motto"));  // blank: not sent on create
-    EXPECT_FALSE(object.contains("lat"));    // not a number: left out
+    EXPECT_FALSE(object.contains("lat"));    // not given
     EXPECT_DOUBLE_EQ(object.at("long").to_number<double>(), 15.3);
     const auto uploads = server.requests("POST", "/degree-schools/d3d3d3d3-3333-4333-8333-333333333333/logo");
     ASSERT_EQ(uploads.size(), 1);

@@ -189,7 +189,11 @@ TEST_F(CreateSchoolPageTest, SignedOutOrBadLatitude_FailsBeforeAnyRequest) {
     fillValidForm();
     find<AddressFormFields>("schoolAddressFields")->setCoordinates("nord", "", "");
     ASSERT_TRUE(tap("createSchoolSubmitButton"));
-    ASSERT_TRUE(TestSupport::waitUntil([this] { return snack().startsWith("Latitude invalide"); }));
+    auto* latitude = page->findChild<CustomTextField*>("latitudeField");
+    ASSERT_TRUE(latitude);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return latitude->errorText() == "Saisissez un nombre, par exemple 12,5"; }));
+    EXPECT_EQ(server.count("POST", "/schools"), 0);
 
     auth->set(AuthUnauthenticated{});
     find<AddressFormFields>("schoolAddressFields")->setCoordinates("", "", "");

@@ -304,11 +304,15 @@ TEST_F(MaxCoursesStudyHoursJourney, SuperAdmin_ScaleCardConfirms_DerivedHoursFol
     EXPECT_EQ(hours("Physique"), "-");
     EXPECT_FALSE(cell("Maths", "H").flags() & Qt::ItemIsEditable);
 
-    for (const char* typed : {"abc", "-1", "1,5,0"}) {
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("abc"));  // letters cannot be typed
+    EXPECT_EQ(field->text(), "");
+    for (const auto& [typed, message] :
+         {std::pair{"-1", "La valeur ne peut pas être négative"}, std::pair{"123456789012", "Valeur trop élevée (maximum 100)"}}) {
         field->clear();
         QTest::keyClicks(field, QString::fromUtf8(typed));
         QTest::mouseClick(confirm, Qt::LeftButton);
-        EXPECT_EQ(snack(), "Valeur invalide") << typed;
+        EXPECT_EQ(snack(), QString::fromUtf8(message)) << typed;
         if (QLabel* label = SnackBar::current(m_page.get())) label->clear();
     }
     EXPECT_EQ(m_server.count("PUT", kConfig), 0);

@@ -463,10 +463,12 @@ TEST_F(PayrollComponentFormTest, Edit_TypedFixedAmount_ChangesTheGlobalRuleOnly)
               [](const RecordedRequest&) { return FakeApiServer::json(R"({"success":true,"data":{"id":3}})"); });
     openLoaded();
     clickTile("componentsList", "", PayrollCatalogRow::edit);
-    // A typed amount that does not read is said, never dropped.
+    // Letters cannot be typed; a typed amount that cannot be one is said, never dropped.
     QTest::keyClicks(form()->findChild<QLineEdit*>("componentAmount"), "douze");
+    EXPECT_TRUE(form()->findChild<QLineEdit*>("componentAmount")->text().isEmpty());
+    QTest::keyClicks(form()->findChild<QLineEdit*>("componentAmount"), "123456789012");
     click(form(), "componentFormSave");
-    ASSERT_TRUE(waitSnack("Indiquez un montant fixe."));
+    ASSERT_TRUE(waitSnack("Montant trop élevé (maximum 100 000 000 000)"));
     EXPECT_EQ(server.count("PUT", "/payroll/components/c-1"), 0);
     form()->findChild<QLineEdit*>("componentAmount")->setText(QStringLiteral("75 000"));
     click(form(), "componentFormSave");

@@ -309,10 +309,13 @@ TEST_F(PayrollConfigDetailTest, ComponentDetail_AssociationsAdded_RefusedDeletio
     EXPECT_TRUE(dialog->findChild<QComboBox*>("associationScope")->isEnabled());
     auto* save = dialog->findChild<QPushButton*>("ruleDialogSave");
     QTest::keyClicks(dialog->findChild<QLineEdit*>("associationCode"), " P ");
-    QTest::keyClicks(dialog->findChild<QLineEdit*>("associationAmount"), "1 000,50");
-    EXPECT_FALSE(save->isEnabled());  // as typed, an inner blank or a comma is no number
-    dialog->findChild<QLineEdit*>("associationAmount")->setText(QStringLiteral("1000.5"));
+    // Read as every amount of the app: "1 000,50" is 1000.5; one that cannot be a pay line is named.
+    QTest::keyClicks(dialog->findChild<QLineEdit*>("associationAmount"), "123456789012");
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(dialog->findChild<QLabel*>("ruleDialogMessage")->text(), "Montant trop élevé (maximum 100 000 000 000)");
+    dialog->findChild<QLineEdit*>("associationAmount")->setText(QStringLiteral("1 000,50"));
     ASSERT_TRUE(save->isEnabled());
+    EXPECT_FALSE(dialog->findChild<QLabel*>("ruleDialogMessage")->isVisible());
     save->click();
     ASSERT_TRUE(waitSnack("Association enregistrée"));
     EXPECT_EQ(

@@ -138,19 +138,23 @@ TEST_F(FormulaBuilderTest, NumberField_CommaBecomesPoint_TextIgnored) {
     EXPECT_EQ(chips(), QStringList({"2.5"}));
     EXPECT_TRUE(input->text().isEmpty());
     const int before = int(emissions.size());
-    QTest::keyClicks(input, "abc");
+    QTest::keyClicks(input, "abc");  // letters cannot be typed
+    EXPECT_EQ(input->text(), "");
+    QTest::keyClicks(input, "123456789012");  // no constant of a pay formula is that large
     click("formulaNumberAdd");
     EXPECT_EQ(chips(), QStringList({"2.5"}));
-    EXPECT_EQ(input->text(), "abc");
+    EXPECT_EQ(input->text(), "123456789012");
     EXPECT_EQ(emissions.size(), before);
 }
 
-TEST_F(FormulaBuilderTest, ExponentNumber_ReadBackAsNumberAndVariable) {
+TEST_F(FormulaBuilderTest, ExponentNumber_CannotBeTyped_ASignedConstantIs) {
+    // "1e3" used to go in as a chip the formula then read as 1 and an unknown variable e3.
     open(QString(), {{"a", "a"}}, true);
-    QTest::keyClicks(builder->findChild<QLineEdit*>("formulaNumberInput"), "1e3");
+    auto* input = builder->findChild<QLineEdit*>("formulaNumberInput");
+    QTest::keyClicks(input, "-1e3");
+    EXPECT_EQ(input->text(), "-13");
     click("formulaNumberAdd");
-    EXPECT_EQ(chips(), QStringList({"1e3"}));
-    EXPECT_EQ(emissions.last().validation.message, "Variable inconnue : e3");
+    EXPECT_EQ(chips(), QStringList({"-13"}));
 }
 
 TEST_F(FormulaBuilderTest, Palette_GroupsByExactCodeInLabel_ChipsAppendLabels) {

@@ -206,8 +206,12 @@ TEST_F(PayrollPersonDetailTest, Save_KeysInOrder_UnchangedFunctionNotSent_Change
     click(detail.get(), "personDetailEdit");
     auto* spouses = detail->findChild<QLineEdit*>("profileSpouses");
     spouses->clear();
-    QTest::keyClicks(spouses, "-2a1");  // only digits can be typed
-    EXPECT_EQ(spouses->text(), "21");
+    QTest::keyClicks(spouses, "-2a1");  // letters cannot be typed; a sign is named at the save
+    EXPECT_EQ(spouses->text(), "-21");
+    click(detail.get(), "personDetailSave");
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return snack() == "La valeur ne peut pas être négative"; }));
+    EXPECT_EQ(server.count("POST", "/payroll/profiles/sync"), 0);
+    spouses->setText("21");
     // A refusal keeps the form and what was typed.
     {
         std::lock_guard lock(backend.mutex);
@@ -360,7 +364,13 @@ TEST_F(PayrollPersonDetailTest, Advances_CreateChecks_FailuresKeepTheDialog_Time
     };
     typeIn("1.000,50", "100");
     click(dialog, "debtSave");
+    EXPECT_EQ(dialogSnack(), "Montant invalide : saisissez un nombre, par exemple 1 500 ou 12,5");
+    typeIn("", "100");
+    click(dialog, "debtSave");
     EXPECT_EQ(dialogSnack(), "Montant et mensualité requis");
+    typeIn("123456789012", "100");
+    click(dialog, "debtSave");
+    EXPECT_EQ(dialogSnack(), "Montant trop élevé (maximum 100 000 000 000)");
     typeIn("100", "100,01");
     click(dialog, "debtSave");
     EXPECT_EQ(dialogSnack(), "La mensualité ne peut pas dépasser le montant");

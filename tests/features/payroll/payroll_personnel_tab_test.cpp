@@ -375,6 +375,12 @@ TEST_F(PayrollPersonnelTabTest, BulkDialog_UntouchedSendsNothing_ChosenValuesSen
     dialog->findChild<QCheckBox*>("bulkChangeEligible")->setChecked(true);
     dialog->findChild<QCheckBox*>("bulkEligible")->setChecked(false);
     EXPECT_EQ(LayoutCheck::problemsAtWidths(dialog, {390, 800}), QStringList());
+    // A count that does not read is said, never dropped from what is sent.
+    dialog->findChild<QPushButton*>("bulkApply")->click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->findChild<QLabel*>("bulkMessage")->text(), "Saisissez un nombre entier");
+    EXPECT_TRUE(syncBodies().isEmpty());
+    dialog->findChild<QLineEdit*>("bulkSpouses")->clear();
     dialog->findChild<QPushButton*>("bulkApply")->click();
     ASSERT_TRUE(TestSupport::waitUntil([this] { return snack() == "2 agent(s) mis à jour"; }));
     const QList<JsonObject> bodies = syncBodies();
@@ -413,14 +419,13 @@ TEST_F(PayrollPersonnelTabTest, BulkDialog_PassStoppedByAFailure_NextOpeningKeep
     EXPECT_FALSE(dialog->findChild<QCheckBox*>("bulkAligned")->isChecked());
     EXPECT_EQ(JsonText::toString(dialog->changes()),
               R"({"payroll_grade_id":"g1","children_count":3,"is_aligned":false})");
-    // Counts are 0 to 99, as on an agent's details: a typed minus never gets in, and a count out of
-    // range is not sent.
+    // Counts are 0 to 99, as on an agent's details: letters never get in, a count out of range is
+    // named and not sent.
     auto* children = dialog->findChild<QLineEdit*>("bulkChildren");
     children->clear();
     children->setFocus();
-    QTest::keyClicks(children, "-2");
-    EXPECT_EQ(children->text(), "2");
-    children->setText("-2");
+    QTest::keyClicks(children, "a-2");
+    EXPECT_EQ(children->text(), "-2");
     dialog->findChild<QLineEdit*>("bulkSpouses")->setText("100");
     EXPECT_EQ(JsonText::toString(dialog->changes()), R"({"payroll_grade_id":"g1","is_aligned":false})");
     dialog->findChild<QPushButton*>("bulkCancel")->click();

@@ -4,6 +4,7 @@
 // steps that keep the sheet), and the page at phone, tablet and desktop widths.
 #include "staff_journey_fixture.h"
 
+#include "core/widgets/custom_text_field.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
 
@@ -426,8 +427,11 @@ TEST_F(AgentsPageJourney, BadInput_NothingIsSentAndTheSheetSaysWhy) {
     latitude->setText("abc");
     const int before = int(server.requests().size());
     click(form, "saveButton");
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return snackKind(page.get()) == "error"; }));
-    EXPECT_TRUE(snack(page.get()).startsWith("Erreur: "));
+    // Said under the field itself, as every number the form holds.
+    auto* latitudeField = qobject_cast<CustomTextField*>(latitudeHolder);
+    ASSERT_TRUE(latitudeField);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return latitudeField->errorText() == "Saisissez un nombre, par exemple 12,5"; }));
     EXPECT_EQ(server.count("POST", "/user-degree-assignments/create-with-person"), 0);
     EXPECT_EQ(int(server.requests().size()), before);
 }

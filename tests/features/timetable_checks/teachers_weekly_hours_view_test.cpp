@@ -242,10 +242,18 @@ TEST_F(WeeklyHoursViewTest, Edit_RefusesWhatIsNoNumberAndACourseWithoutOption) {
     QDialog* d = dialog(QStringLiteral("courseHoursDialog"));
     ASSERT_NE(d, nullptr);
     auto* field = d->findChild<QLineEdit*>(QStringLiteral("courseHoursField"));
-    field->clear();
-    QTest::keyClicks(field, QStringLiteral("."));
-    click(d->findChild<QPushButton*>(QStringLiteral("confirmButton")));
-    EXPECT_TRUE(waitForSnack(view, QStringLiteral("Veuillez saisir un nombre valide.")));
+    // The dialog stays open with what was typed, says why, and cannot be confirmed.
+    for (const auto& [typed, message] :
+         {std::pair{QStringLiteral("."), QStringLiteral("Saisissez un nombre, par exemple 12,5")},
+          std::pair{QStringLiteral("123456789012"), QStringLiteral("Valeur trop élevée (maximum 100)")}}) {
+        field->clear();
+        QTest::keyClicks(field, typed);
+        EXPECT_FALSE(d->findChild<QPushButton*>(QStringLiteral("confirmButton"))->isEnabled()) << typed.toStdString();
+        EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("courseHoursError"))->text(), message);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible());
+    }
+    d->reject();
 
     const TeacherHoursCard* ben = card("u-ben");
     view->editAssignment(ben->teacher().assignments[0], ben->teacher());

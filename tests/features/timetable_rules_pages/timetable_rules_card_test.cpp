@@ -192,8 +192,12 @@ TEST_F(TimetableRulesCardTest, SeventhHourDay_UntickSendsTheOthers_RefusalRollsB
 TEST_F(TimetableRulesCardTest, Limits_RefusedWithoutARequest_ValidOnesSent) {
     open();
     submit(child<QLineEdit>(card, "rulesMaxCourse"), "-3");
-    ASSERT_TRUE(waitForSnack(card, "Valeur invalide"));
+    ASSERT_TRUE(waitForSnack(card, "La valeur ne peut pas être négative"));
     submit(child<QLineEdit>(card, "rulesMaxTeacherClass"), "0");
+    ASSERT_TRUE(waitForSnack(card, "Valeur trop petite (minimum 1)"));
+    submit(child<QLineEdit>(card, "rulesHebdoDays"), "123456789012");
+    ASSERT_TRUE(waitForSnack(card, "Valeur trop élevée (maximum 7)"));
+    child<QLineEdit>(card, "rulesHebdoDays")->setText("1");
     EXPECT_EQ(puts(kA).size(), 0);
     child<QLineEdit>(card, "rulesMaxCourse")->setText("3");
     submit(child<QLineEdit>(card, "rulesMaxTeacherClass"), "4");
@@ -283,8 +287,9 @@ TEST_F(TimetableRulesCardTest, Courses_SearchPauseRowEditsAndRollback) {
     EXPECT_EQ(JsonText::toString(Json(saved)),
               R"({"class_room_id":"k1","preset":"all","study_hour_ids":[],"max_periods_per_day":null})");
 
-    // "0" in a row's limit sends nothing; an empty one clears it; a refusal puts the row back.
+    // "0" in a row's limit sends nothing and says why; an empty one clears it; a refusal puts the row back.
     submit(child<QLineEdit>(courseRowWidget(2), "rowMax"), "0");
+    ASSERT_TRUE(waitForSnack(card, "Valeur trop petite (minimum 1)"));
     EXPECT_EQ(server.count("PUT", "/degree-schools/" + kA + "/timetable-rules/courses/c2"), 0);
     server.on("PUT", "/degree-schools/*/timetable-rules/courses/*",
               [](const RecordedRequest&) { return FakeApiServer::json(R"({"success":false,"message":"Refusé"})"); });
@@ -315,7 +320,7 @@ TEST_F(TimetableRulesCardTest, Bulk_AllResultsOrEveryPairTickedOnAnyPage) {
 
     submit(child<QLineEdit>(card, "bulkMax"), "0");
     click(child(card, "bulkApply"));
-    ASSERT_TRUE(waitForSnack(card, "Valeur invalide"));
+    ASSERT_TRUE(waitForSnack(card, "Valeur trop petite (minimum 1)"));
     EXPECT_EQ(bulk, 0);
     child<QLineEdit>(card, "bulkMax")->clear();
     click(child(card, "bulkApply"));

@@ -5,6 +5,7 @@
 
 #include "core/utils/json_parse.h"
 #include "core/utils/money_cents.h"
+#include "core/utils/number_input.h"
 
 #include <cstdlib>
 
@@ -78,10 +79,7 @@ QString currencyText(const JsonObject& record) {
 }
 
 std::optional<Json> typedAmount(const QString& text) {
-    QString s = text.trimmed();
-    s.replace(u',', u'.');
-    s.remove(u' ');
-    return PayrollAmounts::read(s, PayrollAmounts::Cleanup::none);
+    return NumberInput::json(NumberInput::read(NumericSpec::amount(), text));
 }
 
 }  // namespace PayrollDebts

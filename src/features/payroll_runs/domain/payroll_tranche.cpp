@@ -69,6 +69,11 @@ QString initialMode(const JsonObject& destination) {
     return money(destination, "shortfall") > MoneyCents() ? QStringLiteral("percent") : QStringLiteral("full");
 }
 
+NumericSpec valueSpec(const QString& mode) {
+    if (mode == QLatin1String("percent")) return NumericSpec::decimal(0, 100, 4).withMin(0, true);
+    return NumericSpec::positiveAmount();
+}
+
 PayrollTrancheFigures compute(const JsonObject& destination, const QString& mode, const QString& valueText,
                               const QString& motifText, const QString& symbol) {
     PayrollTrancheFigures f;
@@ -82,8 +87,11 @@ PayrollTrancheFigures compute(const JsonObject& destination, const QString& mode
     const bool fixed = mode == QLatin1String("fixed");
     if (percent || fixed) {
         f.value = PayrollTrancheValue::read(valueText);
+        const NumberRead read = NumberInput::read(valueSpec(mode), valueText);
         if (!f.value && !valueText.trimmed().isEmpty())
             f.valueError = QStringLiteral("Nombre invalide");
+        else if (fixed && read.fault == NumberFault::aboveMax)
+            f.valueError = read.error;
         else if (f.value && percent && (f.value->scaled <= 0 || f.value->scaled > 100 * pow10(f.value->decimals)))
             f.valueError = QStringLiteral("Entre 0 (exclu) et 100");
         else if (f.value && fixed && f.value->scaled <= 0)

@@ -7,6 +7,7 @@
 
 #include "core/utils/json.h"
 #include "core/utils/money_cents.h"
+#include "core/utils/number_input.h"
 
 #include <QList>
 #include <QString>
@@ -52,6 +53,10 @@ struct PayrollTrancheFigures {
 };
 
 namespace PayrollTranche {
+
+// What the value field takes in each mode: a share of the amount due (above 0, 100 % at most) or
+// an amount per agent (above 0, within the money type's bound).
+NumericSpec valueSpec(const QString& mode);
 
 PayrollTrancheFigures compute(const JsonObject& destination, const QString& mode, const QString& valueText,
                               const QString& motifText, const QString& symbol);

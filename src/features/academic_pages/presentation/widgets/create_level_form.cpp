@@ -47,7 +47,8 @@ CreateLevelForm::CreateLevelForm(std::optional<LevelModel> level, std::optional<
     m_order =
         new CustomTextField(QStringLiteral("Ordre *"), {.hint = QStringLiteral("Ex: 1"),
                                                         .validator = checkOrder,
-                                                        .onChanged = [this](const QString&) { m_orderEdited = true; }});
+                                                        .onChanged = [this](const QString&) { m_orderEdited = true; },
+                                                        .numeric = NumericSpec::count(100'000)});
     m_order->setObjectName(QStringLiteral("levelOrderField"));
     column->addWidget(m_order);
 

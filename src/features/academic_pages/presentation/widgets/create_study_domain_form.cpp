@@ -172,7 +172,8 @@ CreateStudyDomainForm::CreateStudyDomainForm(std::optional<StudyDomainModel> stu
         new CustomTextField(QStringLiteral("Ordre *"), {.hint = QStringLiteral("Ex: 1"),
                                                         .validator = checkOrder,
                                                         .keyboardType = KeyboardType::number,
-                                                        .onChanged = [this](const QString&) { m_orderEdited = true; }});
+                                                        .onChanged = [this](const QString&) { m_orderEdited = true; },
+                                                        .numeric = NumericSpec::count(100'000)});
     m_order->setObjectName(QStringLiteral("studyDomainOrderField"));
     column->addWidget(m_order);
 

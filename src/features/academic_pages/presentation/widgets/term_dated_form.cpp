@@ -93,7 +93,8 @@ TermDatedForm::TermDatedForm(Texts texts, std::optional<Prefill> prefill, QList<
         new CustomTextField(QStringLiteral("Nombre d'évaluations"),
                             {.hint = m_texts.evaluationsHint,
                              .validator = checkEvaluations,
-                             .keyboardType = m_texts.numberKeyboard ? KeyboardType::number : KeyboardType::text});
+                             .keyboardType = m_texts.numberKeyboard ? KeyboardType::number : KeyboardType::text,
+                             .numeric = NumericSpec::count(100)});
     m_evaluations->setObjectName(prefix + QStringLiteral("EvaluationsField"));
     column->addWidget(m_evaluations);
 

@@ -12,6 +12,7 @@
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/tablet_sidebar_provider.h"
@@ -19,7 +20,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -68,10 +68,11 @@ std::optional<QString> required(const QString& text) {
     return std::nullopt;
 }
 
+// A build number: a whole number, 1 to 1 000 000 000.
+NumericSpec buildSpec() { return NumericSpec::count(1'000'000'000, 1); }
+
 std::optional<QString> buildNumber(const QString& text) {
-    bool isNumber = false;
-    const int build = text.trimmed().toInt(&isNumber);
-    if (!isNumber || build < 1) return QStringLiteral("Nombre ≥ 1");
+    if (!NumberInput::read(buildSpec(), text).ok()) return QStringLiteral("Nombre ≥ 1");
     return std::nullopt;
 }
 
@@ -133,7 +134,7 @@ AppUpdatesAdminPage::AppUpdatesAdminPage(QWidget* parent) : QWidget(parent) {
     form->addWidget(formTitle);
     m_versionName = field(card, QStringLiteral("versionNameField"));
     m_build = field(card, QStringLiteral("buildField"));
-    m_build->setValidator(new QIntValidator(0, 1'000'000'000, m_build));
+    NumericField::attach(m_build, buildSpec());
     m_title = field(card, QStringLiteral("releaseTitleField"), QStringLiteral("Nouvelle version disponible"));
     m_changelog = new QPlainTextEdit(card);
     m_changelog->setObjectName(QStringLiteral("changelogField"));

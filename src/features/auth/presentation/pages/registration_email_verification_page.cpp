@@ -84,6 +84,7 @@ RegistrationEmailVerificationPage::RegistrationEmailVerificationPage(UserModel u
     code.prefixIcon = QStringLiteral("pin");
     code.keyboardType = KeyboardType::number;
     code.inputFormatters = {InputFilters::digitsOnly(), InputFilters::lengthLimit(6)};
+    code.numeric = NumericSpec::digitCode(6);
     m_code = new CustomTextField(QStringLiteral("Code reçu par e-mail"), std::move(code), column);
     m_code->setObjectName(QStringLiteral("verificationCodeField"));
     m_code->lineEdit()->setAlignment(Qt::AlignCenter);

@@ -6,6 +6,7 @@
 #include "core/widgets/form_field_support.h"
 #include "core/widgets/form_row.h"
 #include "core/widgets/gps_location_picker.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/widget_tones.h"
 #include "features/auth/presentation/widgets/entrance_animation.h"
 
@@ -167,6 +168,7 @@ void AddressFormFields::buildCardLayout() {
     m_commune->setObjectName(QStringLiteral("communeField"));
     m_avenue->setObjectName(QStringLiteral("avenueField"));
     m_number->setObjectName(QStringLiteral("numberField"));
+    NumericField::markText(m_number->lineEdit());  // a house number: "12B"
     m_gps->setObjectName(QStringLiteral("gpsLocationPicker"));
 }
 
@@ -222,6 +224,7 @@ void AddressFormFields::buildFormRowLayout() {
     m_commune->setObjectName(QStringLiteral("communeField"));
     m_avenue->setObjectName(QStringLiteral("avenueField"));
     m_number->setObjectName(QStringLiteral("numberField"));
+    NumericField::markText(m_number->lineEdit());  // a house number: "12B"
     m_gps->setObjectName(QStringLiteral("gpsLocationPicker"));
 }
 
@@ -330,6 +333,7 @@ bool AddressFormFields::validate() {
     ok = m_avenue->validate() && ok;
     ok = m_number->validate() && ok;
     ok = m_cityErrors->validate(QString()) && ok;
+    ok = m_gps->validate() && ok;
     return ok;
 }
 

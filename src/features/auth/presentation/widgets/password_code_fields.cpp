@@ -23,6 +23,7 @@ PasswordCodeFields::PasswordCodeFields(QWidget* parent) : QWidget(parent) {
     code.keyboardType = KeyboardType::number;
     code.prefixIcon = QStringLiteral("pin_outlined");
     code.inputFormatters = {InputFilters::digitsOnly(), InputFilters::lengthLimit(kCodeLength)};
+    code.numeric = NumericSpec::digitCode(kCodeLength);
     code.validator = [](const QString& text) -> std::optional<QString> {
         if (text.trimmed().size() != kCodeLength) return QStringLiteral("Entrez le code à 6 chiffres");
         return std::nullopt;

@@ -177,6 +177,7 @@ ClassCoursesTab::ClassCoursesTab(ClassRoomDetailContent& workspace, QWidget* par
     m_table = new CourseGroupedTable(m_content);
     m_table->setObjectName(QStringLiteral("classCoursesTable"));
     m_model = new ClassCoursesTableModel(m_data, m_table);
+    m_model->setOnRefused([this](const QString& message) { SnackBar::validation(this, message); });
     m_table->setModel(m_model);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_table->horizontalHeader()->setStyleSheet(

@@ -5,6 +5,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/font_scale.h"
+#include "core/widgets/numeric_field.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,6 +15,9 @@
 namespace R = CourseWorkspaceRules;
 
 namespace {
+
+// No mark of an evaluation goes past this; each cell is bounded by its own maximum.
+constexpr double kMaxScore = 10'000;
 const QColor kFailing(0xdc, 0x26, 0x26);
 const QColor kHeaderTint(0xe0, 0xe7, 0xff);
 const QColor kHeaderLightTint(0xee, 0xf2, 0xff);
@@ -184,6 +188,7 @@ QVariant ScoreGridModel::data(const QModelIndex& index, int role) const {
         return locked;
     case FailingRole:
         return failing;
+    case NumericField::ErrorRole:
     case ErrorTextRole: {
         if (locked) return {};
         const auto error = R::validateRaw(m_state->cellText(key), maxOf(e));
@@ -256,6 +261,8 @@ void ScoreCellEditor::paintEvent(QPaintEvent* event) {
 
 QWidget* ScoreCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     auto* editor = new ScoreCellEditor(parent);
+    // What is typed stays as typed: the cell names each fault under it ("Nombre", "≤ 20").
+    NumericField::attach(editor, NumericSpec::score(kMaxScore), NumericField::Typing::keepAsTyped);
     const QPersistentModelIndex cell(index);
     auto* model = const_cast<QAbstractItemModel*>(index.model());
     const auto showError = [cell, editor] {

@@ -17,6 +17,7 @@
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/quill_editor.h"
 #include "core/widgets/save_cancel_row.h"
 
@@ -61,13 +62,10 @@ void setError(QLabel* label, const QString& text) {
     label->setVisible(!text.isEmpty());
 }
 
-// "12.5" and "20" read; a decimal comma or anything else does not.
-std::optional<double> readDecimal(const QString& text) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok) return std::nullopt;
-    return value;
-}
+// The maximum of an evaluation (above 0, 1 000 at the most) and its weight (0 to 100 %), read as
+// every number of the app: "12.5" and "12,5" alike.
+NumericSpec maxSpec() { return NumericSpec::score(1000).withMin(0, true); }
+NumericSpec weightSpec() { return NumericSpec::decimal(0, 100, 2); }
 
 }  // namespace
 
@@ -255,6 +253,7 @@ EvaluationFormDialog::EvaluationFormDialog(EvaluationFormInput input, ApiClient 
     m_max = new QLineEdit(existingMax ? formatDecimal(*existingMax) : QString(), body);
     m_max->setObjectName(QStringLiteral("evaluationMaxField"));
     m_max->setPlaceholderText(QStringLiteral("20"));
+    NumericField::attach(m_max, maxSpec());
     maxColumn->addWidget(m_max);
     m_maxError = errorLabel("evaluationMaxError", body);
     maxColumn->addWidget(m_maxError);
@@ -263,6 +262,7 @@ EvaluationFormDialog::EvaluationFormDialog(EvaluationFormInput input, ApiClient 
     m_weight = new QLineEdit(body);
     m_weight->setObjectName(QStringLiteral("evaluationWeightField"));
     m_weight->setPlaceholderText(QStringLiteral("Optionnel"));
+    NumericField::attach(m_weight, weightSpec());
     weightColumn->addWidget(m_weight);
     weightColumn->addStretch(1);
     numbers->addLayout(maxColumn, 1);
@@ -372,11 +372,15 @@ bool EvaluationFormDialog::validate() {
     if (m_max->text().trimmed().isEmpty()) {
         setError(m_maxError, QStringLiteral("Requis"));
         ok = false;
-    } else if (!readDecimal(m_max->text())) {
-        setError(m_maxError, QStringLiteral("Nombre invalide"));
+    } else if (const QString error = NumericField::error(m_max); !error.isEmpty()) {
+        setError(m_maxError, error);
         ok = false;
     } else {
         setError(m_maxError, {});
+    }
+    if (const QString error = NumericField::error(m_weight); ok && !error.isEmpty()) {
+        SnackBar::validation(this, QStringLiteral("« Poids % » : ") + error);
+        ok = false;
     }
     return ok;
 }
@@ -424,12 +428,8 @@ QCoro::Task<> EvaluationFormDialog::save() {
         JsonObject payload;
         payload["title"] = JsonValue::fromQString(m_title->text());
         payload["question"] = JsonValue::fromQString(m_statement->delta());
-        payload["max"] = *readDecimal(m_max->text());
-        if (!m_weight->text().isEmpty()) {
-            const auto weight = readDecimal(m_weight->text());
-            if (!weight) throw ApiException(QStringLiteral("« Poids % » doit être un nombre (ex. 25 ou 12.5)."));
-            payload["weight"] = *weight;
-        }
+        payload["max"] = *NumericField::read(m_max).value;
+        if (const NumberRead weight = NumericField::read(m_weight); weight.ok()) payload["weight"] = *weight.value;
 
         const ApiClient api = m_api;
         if (m_editMode) {

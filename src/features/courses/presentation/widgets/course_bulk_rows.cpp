@@ -4,6 +4,7 @@
 #include "core/network/api_exception.h"
 #include "core/theme/app_icons.h"
 #include "core/widgets/layout_clearing.h"
+#include "core/widgets/numeric_field.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -44,16 +45,12 @@ CourseBulkRows::CourseBulkRows(QWidget* parent) : QWidget(parent) {
     addRow();
 }
 
+NumericSpec CourseBulkRows::maxSpec() { return NumericSpec::score(10'000, 0).withMin(1); }
+
 std::optional<qint64> CourseBulkRows::positiveWhole(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    for (QChar c : t)
-        if (!c.isDigit() || c.unicode() > 127) return std::nullopt;
-    bool ok = false;
-    const qint64 value = t.toLongLong(&ok);
-    // A maximum the server stores as an integer column: larger values are refused here.
-    if (!ok || value < 1 || value > std::numeric_limits<qint32>::max()) return std::nullopt;
-    return value;
+    const NumberRead read = NumberInput::read(maxSpec(), text);
+    if (!read.ok()) return std::nullopt;
+    return qint64(*read.value);
 }
 
 QStringList CourseBulkRows::collectTitles(const QStringList& titles) {
@@ -101,7 +98,7 @@ void CourseBulkRows::addRow() {
     auto* line = new QBoxLayout(QBoxLayout::LeftToRight, row);
     line->setContentsMargins(0, 0, 0, 0);
     Row r{row, new QLabel(row), new QLineEdit(row), new QLineEdit(row), nullptr, new QToolButton(row)};
-    r.max->setInputMethodHints(Qt::ImhDigitsOnly);
+    NumericField::attach(r.max, maxSpec());
     r.remove->setIcon(AppIcons::icon(QStringLiteral("remove_circle_outline")));
     r.remove->setToolTip(QStringLiteral("Retirer"));
     r.remove->setAutoRaise(true);
@@ -154,9 +151,9 @@ bool CourseBulkRows::validate() {
     bool ok = distinctCount() > 0;
     showError(m_titleError, ok ? std::nullopt : std::optional(QStringLiteral("Au moins un titre est requis")));
     for (const Row& r : m_rows) {
-        const QString t = r.max->text().trimmed();
-        const bool bad = !t.isEmpty() && !positiveWhole(t);  // also on a row without title
-        showError(r.maxError, bad ? std::optional(QStringLiteral("Invalide")) : std::nullopt);
+        const QString error = NumericField::error(r.max);  // also on a row without title
+        const bool bad = !error.isEmpty();
+        showError(r.maxError, bad ? std::optional(error) : std::nullopt);
         ok = ok && !bad;
     }
     return ok;

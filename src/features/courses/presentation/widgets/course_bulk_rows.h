@@ -6,6 +6,7 @@
 // "bulkAddRow", "bulkCount".
 #pragma once
 
+#include "core/utils/number_input.h"
 #include "core/utils/qt_fwd.h"
 
 #include <QList>
@@ -33,6 +34,8 @@ public:
     static QList<BulkCourseEntry> collectCourses(const QStringList& titles, const QStringList& maxima);
     // A whole number of at least 1 that fits 32 bits, from a trimmed text; none otherwise.
     static std::optional<qint64> positiveWhole(const QString& text);
+    // What a maximum of points takes: a whole number, 1 to 10 000.
+    static NumericSpec maxSpec();
 
     QStringList titles() const;
     QStringList maxima() const;

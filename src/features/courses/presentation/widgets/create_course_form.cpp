@@ -253,7 +253,8 @@ CreateCourseForm::CreateCourseForm(CreateCourseFormConfig config, QWidget* paren
                      return std::optional(QStringLiteral("Entrez un nombre entier positif"));
                  },
              .keyboardType = KeyboardType::number,
-             .prefixIcon = QStringLiteral("grid_view")});
+             .prefixIcon = QStringLiteral("grid_view"),
+             .numeric = CourseBulkRows::maxSpec()});
         m_periodMax->setObjectName(QStringLiteral("coursePeriodMaxField"));
         column->addWidget(m_periodMax);
         auto* note = new QLabel(QStringLiteral("Si renseigné, le max sera appliqué à toutes les périodes du diplôme. "

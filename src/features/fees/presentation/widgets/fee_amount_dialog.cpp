@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/money_cents.h"
 #include "core/utils/money_format.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/plain_label.h"
 
 #include <QDialogButtonBox>
@@ -28,7 +29,7 @@ FeeAmountDialog::FeeAmountDialog(const QString& title, QWidget* parent) : QDialo
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("amountPromptField"));
     m_field->setPlaceholderText(QStringLiteral("Ex: 150000"));
-    m_field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    NumericField::attach(m_field, NumericSpec::amount());
     layout->addWidget(m_field);
     m_error = PlainLabel::create(QString(), this, QStringLiteral("amountPromptError"));
     m_error->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
@@ -50,18 +51,15 @@ FeeAmountDialog::FeeAmountDialog(const QString& title, QWidget* parent) : QDialo
 
 void FeeAmountDialog::apply() {
     // Stays open, saying why, on a text that is not an amount or on an amount past the bound.
-    const std::optional<double> value = MoneyFormat::parse(m_field->text());
-    QString error;
-    if (!value) error = MoneyCents::parseError(m_field->text().trimmed());
-    if (!value && error.isEmpty()) error = QStringLiteral("Montant invalide");
-    if (value && *value < 0) error = QStringLiteral("Le montant ne peut pas être négatif");
+    const NumberRead read = NumericField::read(m_field);
+    const QString error = read.empty ? QStringLiteral("Montant invalide") : read.error;
     if (!error.isEmpty()) {
         m_error->setText(error);
         m_error->show();
         m_field->setFocus();
         return;
     }
-    m_value = value;
+    m_value = read.value;
     accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/utils/money_format.h"
+#include "core/widgets/numeric_field.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,6 +14,8 @@ const QString kUnreadable = QStringLiteral("Montant illisible : saisissez un nom
 }  // namespace
 
 FeeAmountsModel::FeeAmountsModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+NumericSpec FeeAmountsModel::amountSpec() { return NumericSpec::amount(); }
 
 QString FeeAmountsModel::textForm(double amount) { return amount > 0 ? QString::number(amount, 'f', 2) : QString(); }
 
@@ -84,8 +87,8 @@ void FeeAmountsModel::store(const QString& key, const QString& text) {
         m_amounts.insert(key, 0.0);
         return;
     }
-    const std::optional<double> value = MoneyFormat::parse(text);
-    if (!value || *value < 0) {
+    const std::optional<double> value = NumberInput::read(amountSpec(), text).value;
+    if (!value) {
         m_invalid.insert(key);
         m_amounts.remove(key);
     } else {
@@ -190,6 +193,10 @@ QVariant FeeAmountsModel::data(const QModelIndex& index, int role) const {
             return combination.key;
         case InvalidRole:
             return invalid;
+        case NumericField::ErrorRole:
+            return index.column() == AmountColumn && invalid
+                       ? QVariant(NumberInput::error(amountSpec(), m_texts.value(combination.key)))
+                       : QVariant();
         case Qt::DisplayRole:
             if (index.column() == LabelColumn) return combination.label;
             return m_texts.value(combination.key);

@@ -6,6 +6,8 @@
 
 #include "features/fees/presentation/utils/fee_class_combinations.h"
 
+#include "core/utils/number_input.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
@@ -52,6 +54,8 @@ public:
 
     // The text a field shows for an amount: two decimals above 0, else nothing.
     static QString textForm(double amount);
+    // What an amount cell takes: an amount of money, 0 or more, within the money type's bound.
+    static NumericSpec amountSpec();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

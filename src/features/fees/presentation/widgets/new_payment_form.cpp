@@ -19,6 +19,7 @@
 #include "core/widgets/form_error_reveal.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/row_or_column_layout.h"
 #include "core/widgets/save_cancel_row.h"
@@ -190,6 +191,7 @@ NewPaymentForm::NewPaymentForm(const PaymentsPageScope& scope, QWidget* parent) 
     readyColumn->addWidget(new QLabel(QStringLiteral("Montant à payer"), ready));
     m_amount = new QLineEdit(ready);
     m_amount->setObjectName(QStringLiteral("paymentFormAmount"));
+    NumericField::attach(m_amount, NumericSpec::positiveAmount());
     readyColumn->addWidget(m_amount);
     m_tranches->addWidget(ready);
     column->addWidget(m_tranches);
@@ -420,13 +422,16 @@ QCoro::Task<> NewPaymentForm::save() {
     QPointer self(this);
     const QString text = m_amount->text().trimmed();
     const PaymentInstallmentEntry* entry = selectedEntry();
-    const std::optional<double> amount = MoneyFormat::parse(text);
+    const NumberRead read = NumericField::read(m_amount);
+    const std::optional<double> amount = read.value;
     QWidget* wrongField = m_amount;  // the field the message is about
     if (text.isEmpty()) {
         m_error = QStringLiteral("Veuillez entrer un montant");
     } else if (!m_student || !entry || !m_scope.degreeSchool || !m_scope.schoolYear) {
         m_error = QStringLiteral("Veuillez remplir tous les champs requis");
         wrongField = !m_student ? static_cast<QWidget*>(m_search) : m_trancheCombo;
+    } else if (read.fault == NumberFault::aboveMax) {
+        m_error = read.error;
     } else if (!amount || PaymentAmounts::toCents(*amount) <= 0) {
         m_error = QStringLiteral("Le montant doit être un nombre positif");
     } else if (PaymentAmounts::toCents(*amount) > entry->remainingCents) {

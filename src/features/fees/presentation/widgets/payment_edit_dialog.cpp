@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/money_format.h"
 #include "core/widgets/busy_button_ring.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/save_cancel_row.h"
 
 #include <QHBoxLayout>
@@ -37,6 +38,7 @@ PaymentEditDialog::PaymentEditDialog(QString label, double currentAmount, std::o
     while (start.endsWith(QLatin1Char('0')) && !start.endsWith(QStringLiteral(".0"))) start.chop(1);
     m_amount->setText(start);
     m_amount->setPlaceholderText(hint(m_bound, m_symbol));
+    NumericField::attach(m_amount, spec(m_bound, m_symbol));
     column->addWidget(m_amount);
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("paymentEditError"));
@@ -56,11 +58,18 @@ PaymentEditDialog::PaymentEditDialog(QString label, double currentAmount, std::o
 
 std::optional<QString> PaymentEditDialog::validate(const QString& text, std::optional<qint64> boundCents,
                                                    const QString& symbol) {
-    if (text.trimmed().isEmpty()) return QStringLiteral("Veuillez entrer un montant");
-    const std::optional<double> amount = MoneyFormat::parse(text);
-    if (!amount || PaymentAmounts::toCents(*amount) <= 0) return QStringLiteral("Montant invalide");
-    if (boundCents && PaymentAmounts::toCents(*amount) > *boundCents) return hint(boundCents, symbol);
-    return std::nullopt;
+    const NumericSpec bounds = spec(boundCents, symbol);
+    const NumberRead read = NumberInput::read(bounds, text);
+    if (read.empty) return QStringLiteral("Veuillez entrer un montant");
+    if (read.ok()) return std::nullopt;
+    if (read.fault == NumberFault::aboveMax) return read.error;
+    return QStringLiteral("Montant invalide");
+}
+
+NumericSpec PaymentEditDialog::spec(std::optional<qint64> boundCents, const QString& symbol) {
+    const NumericSpec amount = NumericSpec::positiveAmount();
+    if (!boundCents) return amount;
+    return amount.withMax(PaymentAmounts::fromCents(std::max<qint64>(*boundCents, 0)), hint(boundCents, symbol));
 }
 
 QString PaymentEditDialog::hint(std::optional<qint64> boundCents, const QString& symbol) {
@@ -78,7 +87,7 @@ QCoro::Task<> PaymentEditDialog::submit() {
     m_saving = true;
     m_cancel->setEnabled(false);
     m_saveRing->setBusy(true);
-    const double amount = PaymentAmounts::fromCents(PaymentAmounts::toCents(*MoneyFormat::parse(m_amount->text())));
+    const double amount = NumericField::read(m_amount).money->toDouble();
     const std::optional<QString> failure = co_await m_save(amount);
     if (!self) co_return;
     m_saving = false;

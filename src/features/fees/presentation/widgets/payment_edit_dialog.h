@@ -6,6 +6,7 @@
 // "paymentEditSave".
 #pragma once
 
+#include "core/utils/number_input.h"
 #include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
@@ -29,6 +30,8 @@ public:
     static std::optional<QString> validate(const QString& text, std::optional<qint64> boundCents, const QString& symbol);
     // "Max. <bound> <symbol>" when there is a bound, else "Montant".
     static QString hint(std::optional<qint64> boundCents, const QString& symbol);
+    // What the amount takes: above 0, at most the bound when there is one.
+    static NumericSpec spec(std::optional<qint64> boundCents, const QString& symbol);
 
 private:
     QCoro::Task<> submit();

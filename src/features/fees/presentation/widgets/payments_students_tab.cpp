@@ -22,6 +22,7 @@
 #include "core/widgets/initial_badge.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
@@ -202,13 +203,17 @@ QString PaymentsStudentsTab::statusLabel(const PaymentInstallmentEntry& entry) {
     return QStringLiteral("Soldé");
 }
 
+NumericSpec PaymentsStudentsTab::collectSpec(qint64 remainingCents) {
+    return NumericSpec::positiveAmount().withMax(double(std::max<qint64>(remainingCents, 0)) / 100.0,
+                                                 QStringLiteral("Le montant ne peut pas dépasser le reste à payer"));
+}
+
 std::optional<QString> PaymentsStudentsTab::validateCollect(const QString& text, qint64 remainingCents) {
-    if (text.trimmed().isEmpty()) return QStringLiteral("Veuillez entrer un montant");
-    const std::optional<double> amount = MoneyFormat::parse(text);
-    if (!amount || PaymentAmounts::toCents(*amount) <= 0) return QStringLiteral("Montant invalide");
-    if (PaymentAmounts::toCents(*amount) > remainingCents)
-        return QStringLiteral("Le montant ne peut pas dépasser le reste à payer");
-    return std::nullopt;
+    const NumberRead read = NumberInput::read(collectSpec(remainingCents), text);
+    if (read.empty) return QStringLiteral("Veuillez entrer un montant");
+    if (read.ok()) return std::nullopt;
+    if (read.fault == NumberFault::aboveMax) return read.error;
+    return QStringLiteral("Montant invalide");
 }
 
 void PaymentsStudentsTab::resetForSection() {
@@ -464,6 +469,7 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
     auto* amount = new QLineEdit(dialog);
     amount->setObjectName(QStringLiteral("collectAmount"));
     amount->setPlaceholderText(QStringLiteral("Montant à payer"));
+    NumericField::attach(amount, collectSpec(entry.remainingCents));
     column->addWidget(amount);
     auto* error = PlainLabel::create(QString(), dialog, QStringLiteral("collectError"));
     error->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
@@ -492,8 +498,7 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
             dialog->adjustSize();  // the message in full, on as many lines as it takes
             return;
         }
-        const double value = *MoneyFormat::parse(amount->text());
-        const qint64 cents = PaymentAmounts::toCents(value);
+        const qint64 cents = NumericField::read(amount).money->cents();
         if (uuid->first.isEmpty() || uuid->second != cents) *uuid = {UuidHelper::v4(), cents};
         payRing->setBusy(true);
         cancel->setEnabled(false);

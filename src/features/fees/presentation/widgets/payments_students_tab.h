@@ -17,6 +17,7 @@
 
 #include "features/students/data/models/student_model.h"
 
+#include "core/utils/number_input.h"
 #include "core/utils/pagination_meta.h"
 #include "core/utils/qt_fwd.h"
 
@@ -58,6 +59,8 @@ public:
     static QString statusLabel(const PaymentInstallmentEntry& entry);
     // The collect dialog's check: the message, none when it passes.
     static std::optional<QString> validateCollect(const QString& text, qint64 remainingCents);
+    // What the collect dialog's amount takes: above 0, at most what remains to pay.
+    static NumericSpec collectSpec(qint64 remainingCents);
 
 private:
     struct StudentState {

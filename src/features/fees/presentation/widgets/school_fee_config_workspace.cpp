@@ -20,6 +20,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/numeric_field.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -53,7 +54,8 @@ public:
         editor->setObjectName(QStringLiteral("amountEditor"));
         editor->setPlaceholderText(QStringLiteral("0"));
         editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        editor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        // What is typed stays, marked when it does not read; the save names the cells to correct.
+        NumericField::attach(editor, FeeAmountsModel::amountSpec(), NumericField::Typing::keepAsTyped);
         auto* self = const_cast<AmountDelegate*>(this);
         QObject::connect(editor, &QLineEdit::textEdited, self, [self, editor] { emit self->commitData(editor); });
         return editor;

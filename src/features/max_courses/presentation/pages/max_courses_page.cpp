@@ -55,6 +55,7 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     setObjectName(QStringLiteral("maxCoursesPage"));
     m_state = new MaxCoursesGridState(std::move(config), this);
     m_model = new MaxCoursesTableModel(m_state, this);
+    m_model->setOnRefused([this](const QString& message) { SnackBar::validation(this, message); });
     // Typed maxima live only in this page: the shell asks before replacing it.
     LeaveGuard::install(this, [state = m_state] { return state->hasUnsavedChanges(); });
 

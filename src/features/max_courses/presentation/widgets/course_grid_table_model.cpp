@@ -73,6 +73,9 @@ void CourseGridTableModel::repaintCourses(const std::optional<QSet<qint64>>& cou
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
+NumericSpec CourseGridTableModel::maxSpec() { return NumericSpec::score(10'000, 0); }
+NumericSpec CourseGridTableModel::hoursSpec() { return NumericSpec::decimal(0, 100, 2); }
+
 bool CourseGridTableModel::setData(const QModelIndex& idx, const QVariant& value, int role) {
     if (!idx.isValid() || isGroupRow(idx.row()) || !(flags(idx) & Qt::ItemIsEnabled)) return false;
     const CourseModel course = *m_rows[idx.row()].course;
@@ -85,13 +88,22 @@ bool CourseGridTableModel::setData(const QModelIndex& idx, const QVariant& value
         return true;
     }
     if (role != Qt::EditRole || !(flags(idx) & Qt::ItemIsEditable)) return false;
+    // A value the cell does not take stays out: the cell keeps what it had, nothing is sent, and
+    // the page says why.
     if (idx.column() == hoursColumn()) {
+        if (const QString error = NumberInput::error(hoursSpec(), value.toString()); !error.isEmpty()) {
+            refuse(error);
+            return false;
+        }
         submitStudyHours(course, value.toString());
         return true;
     }
-    const auto number = MaxCoursesGrid::parseWholeNumber(value.toString());
-    if (!number || *number < 0) return false;  // not a whole number: the cell stays as it was, nothing is sent
-    commitMax(course, idx.column() - kFixedLeading, *number);
+    const NumberRead read = NumberInput::read(maxSpec(), value.toString());
+    if (!read.ok()) {
+        if (!read.empty) refuse(read.error);
+        return false;
+    }
+    commitMax(course, idx.column() - kFixedLeading, qint64(*read.value));
     return true;
 }
 

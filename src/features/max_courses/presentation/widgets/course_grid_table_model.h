@@ -9,10 +9,14 @@
 #include "features/courses/domain/course_table_grouping.h"
 #include "features/courses/presentation/widgets/course_grouped_table.h"
 
+#include "core/utils/number_input.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <QSet>
+
+#include <functional>
 
 class QColor;
 
@@ -31,6 +35,12 @@ public:
     static constexpr int kBulletinColumn = 2;
 
     using QAbstractTableModel::QAbstractTableModel;
+
+    // What a maximum's cell takes (whole points, 0 to 10 000) and the weekly hours (0 to 100).
+    static NumericSpec maxSpec();
+    static NumericSpec hoursSpec();
+    // Told the French message of a value refused in a cell (nothing is sent, the cell keeps its value).
+    void setOnRefused(std::function<void(const QString&)> onRefused) { m_onRefused = std::move(onRefused); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
@@ -66,4 +76,10 @@ protected:
 
     QList<CourseTableRow> m_rows;
     QHash<qint64, int> m_rowByCourse;
+
+private:
+    void refuse(const QString& message) const {
+        if (m_onRefused) m_onRefused(message);
+    }
+    std::function<void(const QString&)> m_onRefused;
 };

@@ -2,6 +2,8 @@
 
 #include "features/max_courses/presentation/widgets/max_courses_table_model.h"
 
+#include "core/widgets/numeric_field.h"
+
 #include <QLineEdit>
 #include <QPainter>
 
@@ -28,6 +30,8 @@ void MaxCellDelegate::paintCell(const QStyledItemDelegate& delegate, QPainter* p
 QWidget* MaxCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QStringLiteral("maxCoursesCellEditor"));
+    // A cell keeps what is typed; what it does not take is refused with its message, the cell unchanged.
+    NumericField::attach(edit, CourseGridTableModel::maxSpec(), NumericField::Typing::keepAsTyped);
     edit->setAlignment(Qt::AlignCenter);
     QFont f = edit->font();
     f.setBold(true);

@@ -5,6 +5,8 @@
 
 #include "features/timetable_rules/presentation/widgets/hours_field.h"
 
+#include "core/widgets/numeric_field.h"
+
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -51,7 +53,7 @@ QWidget* StudyHoursCellDelegate::createEditor(QWidget* parent, const QStyleOptio
     auto* edit = new HoursField(4, parent);
     edit->setObjectName(QStringLiteral("maxCoursesHoursEditor"));
     edit->setAlignment(Qt::AlignCenter);
-    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    NumericField::attach(edit, CourseGridTableModel::hoursSpec(), NumericField::Typing::keepAsTyped);
     QFont f = edit->font();
     f.setBold(true);
     if (m_superAdmin) f.setPointSize(12);

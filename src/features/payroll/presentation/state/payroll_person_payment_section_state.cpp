@@ -54,6 +54,8 @@ QString PayrollPersonPaymentSectionState::formatPercent(double value) {
     return text;
 }
 
+NumericSpec PayrollPersonPaymentSectionState::percentSpec() { return NumericSpec::decimal(0, 100, 4); }
+
 double PayrollPersonPaymentSectionState::parsePercent(const QString& text) {
     QString s = text.trimmed();
     if (s.isEmpty()) return 0;
@@ -147,8 +149,14 @@ double PayrollPersonPaymentSectionState::caissePercent() const { return std::max
 
 void PayrollPersonPaymentSectionState::recomputeSplitError() {
     for (int i : activeAccounts()) {
+        // A share that does not read is never taken as 0 %.
+        const NumberRead read = NumberInput::read(percentSpec(), m_percents.value(accountKey(m_accounts[i])));
+        if (read.fault == NumberFault::unreadable) {
+            m_splitError = read.error;
+            return;
+        }
         const double p = parsePercent(m_percents.value(accountKey(m_accounts[i])));
-        if (p < 0 || p > 100) {
+        if (p < 0 || p > 100 || read.fault != NumberFault::none) {
             m_splitError = QStringLiteral("Chaque pourcentage doit être entre 0 et 100.");
             return;
         }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "core/utils/number_input.h"
 
 #include <QList>
 #include <QMap>
@@ -65,6 +66,8 @@ public:
     static QString formatPercent(double value);
     // "" → 0; "," read as "."; unreadable → 0.
     static double parsePercent(const QString& text);
+    // A share of the net pay: 0 to 100 %, four decimals at most.
+    static NumericSpec percentSpec();
     // The shortest decimal text reading back as the value, always with a point: "120.0", "100.001".
     static QString sumText(double value);
 

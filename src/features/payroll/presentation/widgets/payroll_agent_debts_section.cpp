@@ -15,6 +15,7 @@
 #include "core/utils/json_parse.h"
 #include "core/widgets/colored_badge.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/save_cancel_row.h"
 #include "core/widgets/widget_tones.h"
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -357,8 +357,7 @@ QCoro::Task<> PayrollAgentDebtsSection::openCreate() {
         line->setContentsMargins(0, 0, 0, 0);
         auto* edit = new QLineEdit(row);
         edit->setObjectName(name);
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), edit));
-        edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        NumericField::attach(edit, NumericSpec::positiveAmount());
         line->addWidget(edit, 1);
         if (!suffix.isEmpty())
             line->addWidget(PlainLabel::create(suffix, row, QStringLiteral("debtAmountSuffix"), false));

@@ -7,12 +7,12 @@
 #include "core/theme/app_icons.h"
 #include "core/utils/json_parse.h"
 #include "core/widgets/date_picker.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/plain_label.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -36,12 +36,11 @@ QComboBox* unchangedCombo(QWidget* parent, const QString& name) {
 }
 
 // Children and spouses are counted 0 to 99, as on an agent's own payroll details; anything
-// else is not sent.
+// else is refused with its message (an empty field changes nothing).
 constexpr int kMaxCount = 99;
 std::optional<int> countOf(const QLineEdit* edit) {
-    bool ok = false;
-    const int n = edit->text().trimmed().toInt(&ok, 10);
-    return ok && n >= 0 && n <= kMaxCount ? std::optional(n) : std::nullopt;
+    const NumberRead read = NumericField::read(edit);
+    return read.ok() ? std::optional(int(*read.value)) : std::nullopt;
 }
 
 }  // namespace
@@ -116,13 +115,11 @@ PayrollBulkEditDialog::PayrollBulkEditDialog(int agentCount, const QList<JsonObj
 
     m_children = new QLineEdit(content);
     m_children->setObjectName(QStringLiteral("bulkChildren"));
-    m_children->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_children->setValidator(new QIntValidator(0, kMaxCount, m_children));
+    NumericField::attach(m_children, NumericSpec::count(kMaxCount));
     column->addWidget(labelled(content, QStringLiteral("Enfants à charge (appliquer à tous)"), m_children));
     m_spouses = new QLineEdit(content);
     m_spouses->setObjectName(QStringLiteral("bulkSpouses"));
-    m_spouses->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_spouses->setValidator(new QIntValidator(0, kMaxCount, m_spouses));
+    NumericField::attach(m_spouses, NumericSpec::count(kMaxCount));
     column->addWidget(labelled(content, QStringLiteral("Conjoint(s) (appliquer à tous)"), m_spouses));
     m_changeAligned = new QCheckBox(QStringLiteral("Modifier Aligné"), content);
     m_changeAligned->setObjectName(QStringLiteral("bulkChangeAligned"));
@@ -151,8 +148,20 @@ PayrollBulkEditDialog::PayrollBulkEditDialog(int agentCount, const QList<JsonObj
     buttons->addWidget(cancel);
     auto* apply = new QPushButton(QStringLiteral("Appliquer à la sélection"), this);
     apply->setObjectName(QStringLiteral("bulkApply"));
+    m_message = PlainLabel::create(QString(), this, QStringLiteral("bulkMessage"));
+    PayrollTextStyles::setTone(m_message, "error");
+    m_message->hide();
+    outer->addWidget(m_message);
     connect(apply, &QPushButton::clicked, this, [this] {
         if (m_changeHire->isChecked() && !m_hireDate) return;
+        for (QLineEdit* count : {m_children, m_spouses}) {
+            if (const QString error = NumericField::error(count); !error.isEmpty()) {
+                m_message->setText(error);
+                m_message->show();
+                count->setFocus();
+                return;
+            }
+        }
         accept();
     });
     buttons->addWidget(apply);

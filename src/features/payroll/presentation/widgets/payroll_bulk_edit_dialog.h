@@ -39,6 +39,7 @@ private:
     QToolButton* m_hireClear = nullptr;
     QLineEdit* m_children = nullptr;
     QLineEdit* m_spouses = nullptr;
+    QLabel* m_message = nullptr;
     QCheckBox* m_changeAligned = nullptr;
     QCheckBox* m_aligned = nullptr;
     QCheckBox* m_changeEligible = nullptr;

@@ -18,6 +18,7 @@
 #include "core/utils/json_parse.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/first_show.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/widget_tones.h"
 
@@ -235,7 +236,7 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
     m_amount = new QLineEdit(m_fixedBox);
     m_amount->setObjectName(QStringLiteral("componentAmount"));
     m_amount->setPlaceholderText(QStringLiteral("Ex. 50000"));
-    m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    NumericField::attach(m_amount, NumericSpec::amount());
     m_amountNote = mutedLabel(QString(), m_fixedBox, QStringLiteral("componentAmountNote"));
     fixed->addWidget(m_amountLabel);
     auto* amountRow = new QHBoxLayout;
@@ -379,14 +380,18 @@ QCoro::Task<> PayrollComponentFormPage::save() {
     const bool formulaMode = m_calculationType == u"formula";
     const bool fixedMode = m_calculationType == u"fixed";
     const QString typedAmount = m_amount->text().trimmed();
-    const std::optional<Json> amount =
-        fixedMode ? PayrollAmounts::read(typedAmount, PayrollAmounts::Cleanup::blanksAndComma) : std::nullopt;
+    const NumberRead typed = NumericField::read(m_amount);
+    const std::optional<Json> amount = fixedMode ? NumberInput::json(typed) : std::nullopt;
     if (formulaMode && !formula.isEmpty() && !m_formulaValid) {
         toast(QStringLiteral("Corrigez la formule avant d’enregistrer."));
         co_return;
     }
     // A new fixed component needs its amount; an edit may leave it empty (the stored one stays),
     // but a typed amount that does not read is never dropped.
+    if (fixedMode && !typed.error.isEmpty()) {
+        toast(typed.error);
+        co_return;
+    }
     if (fixedMode && !amount && (m_isCreate || !typedAmount.isEmpty())) {
         toast(QStringLiteral("Indiquez un montant fixe."));
         co_return;

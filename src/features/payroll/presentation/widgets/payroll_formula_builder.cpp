@@ -5,10 +5,12 @@
 #include "features/payroll/presentation/widgets/payroll_formula_help.h"
 #include "features/payroll/presentation/widgets/payroll_formula_token_strip.h"
 
+#include "core/navigation/snack_bar.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/first_show.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clearing.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/widget_tones.h"
 
@@ -20,7 +22,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
@@ -141,7 +142,7 @@ PayrollFormulaBuilder::PayrollFormulaBuilder(const QString& initialExpression,
     m_numberInput = new QLineEdit(this);
     m_numberInput->setObjectName(QStringLiteral("formulaNumberInput"));
     m_numberInput->setPlaceholderText(QStringLiteral("ex: 0.25"));
-    m_numberInput->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    NumericField::attach(m_numberInput, constantSpec());
     numberRow->addWidget(m_numberInput, 1);
     auto* addNumberButton = new QPushButton(QStringLiteral("Ajouter"), this);
     addNumberButton->setObjectName(QStringLiteral("formulaNumberAdd"));
@@ -344,11 +345,21 @@ void PayrollFormulaBuilder::reorder(int oldIndex, int newIndex) {
 
 void PayrollFormulaBuilder::showHelp(const QString& key) { PayrollFormulaHelp::show(this, key); }
 
+NumericSpec PayrollFormulaBuilder::constantSpec() {
+    // A rate or an amount of a pay formula: either sign, six decimals, within the money type's bound
+    // (a larger constant gives no pay line). Letters, an exponent among them, cannot be typed.
+    return NumericSpec::decimal(-double(MoneyCents::kMaxAbsCents / 100), double(MoneyCents::kMaxAbsCents / 100), 6);
+}
+
 void PayrollFormulaBuilder::addNumber() {
+    const NumberRead read = NumericField::read(m_numberInput);
+    if (read.empty) return;
+    if (!read.ok()) {  // the input keeps its text and says why
+        SnackBar::show(this, read.error);
+        return;
+    }
     QString text = m_numberInput->text().trimmed();
     text.replace(u',', u'.');
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    if (text.isEmpty() || !decimal.match(text).hasMatch()) return;
     m_numberInput->clear();
     add({Kind::number, text, std::nullopt});
 }

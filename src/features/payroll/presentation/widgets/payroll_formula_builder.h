@@ -5,6 +5,7 @@
 // text and decides what to send. The panel talks to no server.
 #pragma once
 
+#include "core/utils/number_input.h"
 #include "core/utils/qt_fwd.h"
 #include "features/payroll/domain/payroll_formula.h"
 
@@ -31,6 +32,8 @@ public:
 
     // A component variable's label ends with its exact code in parentheses: "Prime A (PRIME_A)".
     static bool isComponentVariable(const PayrollFormulaVariableOption& option);
+    // What the "Nombre" input takes: a constant of the formula.
+    static NumericSpec constantSpec();
 
 signals:
     void changed(const QString& expression);

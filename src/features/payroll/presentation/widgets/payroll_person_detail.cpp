@@ -18,6 +18,7 @@
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/eliding_label.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/widget_tones.h"
 
@@ -26,7 +27,6 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -327,14 +327,14 @@ PayrollPersonDetail::PayrollPersonDetail(QString degreeSchoolId, PayrollRemoteDa
         m_familyCombo->addItem(PayrollPersonnel::familyLabel(QString::fromLatin1(code), true),
                                QString::fromLatin1(code));
     formColumn->addWidget(labelled(form, QStringLiteral("État civil *"), m_familyCombo));
-    // Counts from 0 to 99: letters or a sign cannot be typed.
+    // Counts from 0 to 99: letters cannot be typed, anything else is named at the save.
     m_children = new QLineEdit(form);
     m_children->setObjectName(QStringLiteral("profileChildren"));
-    m_children->setValidator(new QIntValidator(0, 99, m_children));
+    NumericField::attach(m_children, NumericSpec::count(99));
     formColumn->addWidget(labelled(form, QStringLiteral("Enfants à charge"), m_children));
     m_spouses = new QLineEdit(form);
     m_spouses->setObjectName(QStringLiteral("profileSpouses"));
-    m_spouses->setValidator(new QIntValidator(0, 99, m_spouses));
+    NumericField::attach(m_spouses, NumericSpec::count(99));
     formColumn->addWidget(labelled(form, QStringLiteral("Conjoint(s)"), m_spouses));
     m_aligned = new QCheckBox(QStringLiteral("Aligné"), form);
     m_aligned->setObjectName(QStringLiteral("profileAligned"));
@@ -453,10 +453,8 @@ QString PayrollPersonDetail::familySituationDisplay(std::optional<int> children,
     const QString label = PayrollPersonnel::familyLabel(status.value_or(QString()), true);
     if (label == u"—") return label;
     if (!children) {
-        bool ok = false;
-        const int typed = m_children->text().trimmed().toInt(&ok);
-        if (ok)
-            children = typed;
+        if (const NumberRead typed = NumericField::read(m_children); typed.ok())
+            children = int(*typed.value);
         else if (m_profile)
             children = PayrollPersonnel::countOf(JsonParse::field(*m_profile, "children_count"));
     }
@@ -610,9 +608,8 @@ JsonObject PayrollPersonDetail::profilePayload() const {
     payload["hire_date"] =
         m_hireDate ? Json(JsonValue::fromQString(m_hireDate->toString(QStringLiteral("yyyy-MM-dd")))) : Json(nullptr);
     const auto count = [](const QLineEdit* edit) {
-        bool ok = false;
-        const int n = edit->text().trimmed().toInt(&ok);
-        return ok ? n : 0;
+        const NumberRead read = NumericField::read(edit);
+        return read.ok() ? int(*read.value) : 0;  // save() refused what does not read
     };
     payload["children_count"] = count(m_children);
     payload["spouse_count"] = count(m_spouses);
@@ -631,6 +628,15 @@ QCoro::Task<> PayrollPersonDetail::save() {
         refresh();
         SnackBar::show(this, *splitError);
         co_return;
+    }
+    for (QLineEdit* count : {m_children, m_spouses}) {
+        if (const QString error = NumericField::error(count); !error.isEmpty()) {
+            m_saving = false;
+            refresh();
+            SnackBar::validation(this, error);
+            count->setFocus();
+            co_return;
+        }
     }
     JsonObject payload = profilePayload();
     for (const auto& entry : m_payment->toPayload()) payload[entry.key()] = entry.value();

@@ -12,6 +12,7 @@
 #include "core/widgets/eliding_label.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/save_cancel_row.h"
 #include "core/widgets/widget_tones.h"
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -435,9 +435,7 @@ void PayrollPersonPaymentSection::rebuild() {
             auto* percent = new QLineEdit(m_state.percentText(key), row);
             percent->setObjectName(QStringLiteral("paymentPercent"));
             percent->setFixedWidth(96);
-            percent->setValidator(
-                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), percent));
-            percent->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+            NumericField::attach(percent, State::percentSpec());
             auto* suffix = new QLabel(QStringLiteral("%"), row);
             connect(percent, &QLineEdit::textEdited, this, [this, key](const QString& text) {
                 m_state.setPercent(key, text);

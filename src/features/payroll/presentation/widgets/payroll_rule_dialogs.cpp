@@ -2,12 +2,12 @@
 
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
 
-#include "features/payroll/domain/payroll_amounts.h"
 #include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/save_cancel_row.h"
 
@@ -50,6 +50,11 @@ QComboBox* typePicker(QWidget* parent, const QString& name, const QList<std::pai
 
 }  // namespace
 
+NumericSpec payrollRuleAmountSpec() { return NumericSpec::amount(); }
+
+// A rate of the pay (a contribution such as the QPO): a percentage, 1000 % at the most.
+NumericSpec payrollRuleRateSpec() { return NumericSpec::decimal(0, 1000, 4); }
+
 PayrollAmountField payrollAmountField(QWidget* parent, const std::optional<QString>& currencyLabel,
                                       const QString& objectName) {
     PayrollAmountField field;
@@ -63,7 +68,7 @@ PayrollAmountField payrollAmountField(QWidget* parent, const std::optional<QStri
     auto* row = new QHBoxLayout;
     field.edit = new QLineEdit(field.block);
     field.edit->setObjectName(objectName);
-    field.edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    NumericField::attach(field.edit, payrollRuleAmountSpec());
     row->addWidget(field.edit, 1);
     if (currencyLabel)
         row->addWidget(PlainLabel::create(*currencyLabel, field.block, objectName + QStringLiteral("Suffix"), false));
@@ -88,6 +93,10 @@ PayrollRuleDialog::PayrollRuleDialog(const QString& title, QWidget* parent) : QD
     m_body = new QVBoxLayout;
     m_body->setSpacing(8);
     layout->addLayout(m_body);
+    m_message = PlainLabel::create(QString(), this, QStringLiteral("ruleDialogMessage"));
+    PayrollTextStyles::setTone(m_message, "error");
+    m_message->hide();
+    layout->addWidget(m_message);
     const SaveCancelRow row =
         addSaveCancelRow(layout, this, {QStringLiteral("ruleDialogCancel"), QStringLiteral("ruleDialogSave")});
     m_cancel = row.cancel;
@@ -99,7 +108,12 @@ PayrollRuleDialog::PayrollRuleDialog(const QString& title, QWidget* parent) : QD
     });
 }
 
-void PayrollRuleDialog::updateSave() { m_save->setEnabled(!m_busy && readable()); }
+void PayrollRuleDialog::updateSave() {
+    m_save->setEnabled(!m_busy && readable());
+    const QString why = refusal();
+    m_message->setText(why);
+    m_message->setVisible(!why.isEmpty());
+}
 
 QCoro::Task<bool> PayrollRuleDialog::saveWhileBusy(QPointer<PayrollRuleDialog> dialog, QPointer<QWidget> owner,
                                                    QCoro::Task<JsonObject> save) {
@@ -157,7 +171,7 @@ PayrollOverrideDialog::PayrollOverrideDialog(const QString& title, const QString
     column->addWidget(m_amount.block);
     m_rate = new QLineEdit(content);
     m_rate->setObjectName(QStringLiteral("overrideRate"));
-    m_rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    NumericField::attach(m_rate, payrollRuleRateSpec());
     m_rate->setText(rate);
     m_rateBlock = fieldBlock(content, PlainLabel::create(QStringLiteral("Taux % *"), content), m_rate);
     column->addWidget(m_rateBlock);
@@ -172,11 +186,15 @@ PayrollOverrideDialog::PayrollOverrideDialog(const QString& title, const QString
     refresh();
 }
 
+QString PayrollOverrideDialog::refusal() const {
+    if (m_valueType == u"rate") return NumericField::error(m_rate);
+    if (m_valueType == u"amount") return NumericField::error(m_amount.edit);
+    return {};
+}
+
 std::optional<std::pair<QString, Json>> PayrollOverrideDialog::value() const {
-    using PayrollAmounts::Cleanup;
     if (m_valueType == u"rate") {
-        if (auto rate = PayrollAmounts::read(m_rate->text(), Cleanup::blanksAndComma))
-            return std::pair{QStringLiteral("rate"), *rate};
+        if (auto rate = NumberInput::json(NumericField::read(m_rate))) return std::pair{QStringLiteral("rate"), *rate};
         return std::nullopt;
     }
     if (m_valueType == u"formula") {
@@ -184,7 +202,7 @@ std::optional<std::pair<QString, Json>> PayrollOverrideDialog::value() const {
         if (formula.isEmpty()) return std::nullopt;
         return std::pair{QStringLiteral("formula_expression"), Json(JsonValue::fromQString(formula))};
     }
-    if (auto amount = PayrollAmounts::read(m_amount.edit->text(), Cleanup::blanksAndComma))
+    if (auto amount = NumberInput::json(NumericField::read(m_amount.edit)))
         return std::pair{QStringLiteral("amount"), *amount};
     return std::nullopt;
 }
@@ -249,7 +267,7 @@ PayrollAssociationDialog::PayrollAssociationDialog(const QString& link, const st
     column->addWidget(m_amount.block);
     m_rate = new QLineEdit(content);
     m_rate->setObjectName(QStringLiteral("associationRate"));
-    m_rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    NumericField::attach(m_rate, payrollRuleRateSpec());
     m_rateBlock = fieldBlock(content, PlainLabel::create(QStringLiteral("Taux % *"), content), m_rate);
     column->addWidget(m_rateBlock);
     m_label = new QLineEdit(content);
@@ -265,15 +283,17 @@ PayrollAssociationDialog::PayrollAssociationDialog(const QString& link, const st
 QString PayrollAssociationDialog::code() const { return m_code->text().trimmed(); }
 QString PayrollAssociationDialog::label() const { return m_label->text().trimmed(); }
 
+QString PayrollAssociationDialog::refusal() const {
+    return NumericField::error(m_valueType == u"rate" ? m_rate : m_amount.edit);
+}
+
 std::optional<std::pair<QString, Json>> PayrollAssociationDialog::value() const {
-    using PayrollAmounts::Cleanup;
     if (code().isEmpty()) return std::nullopt;
     if (m_valueType == u"rate") {
-        if (auto rate = PayrollAmounts::read(m_rate->text(), Cleanup::none))
-            return std::pair{QStringLiteral("rate"), *rate};
+        if (auto rate = NumberInput::json(NumericField::read(m_rate))) return std::pair{QStringLiteral("rate"), *rate};
         return std::nullopt;
     }
-    if (auto amount = PayrollAmounts::read(m_amount.edit->text(), Cleanup::none))
+    if (auto amount = NumberInput::json(NumericField::read(m_amount.edit)))
         return std::pair{QStringLiteral("amount"), *amount};
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "core/utils/number_input.h"
 #include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
@@ -48,14 +49,22 @@ protected:
     }
     // Whether the typed values read; "Enregistrer" follows it.
     virtual bool readable() const = 0;
+    // Why the number typed in the shown field is refused (empty when it reads or is empty): shown
+    // under the fields while "Enregistrer" is off.
+    virtual QString refusal() const = 0;
     void updateSave();
 
 private:
     QVBoxLayout* m_body = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_cancel = nullptr;
+    QLabel* m_message = nullptr;
     bool m_busy = false;
 };
+
+// What the rule dialogs' fields take: an amount of money (0 or more) and a rate in percent.
+NumericSpec payrollRuleAmountSpec();
+NumericSpec payrollRuleRateSpec();
 
 class PayrollOverrideDialog : public PayrollRuleDialog {
     Q_OBJECT
@@ -72,6 +81,7 @@ public:
 
 private:
     bool readable() const override { return value().has_value(); }
+    QString refusal() const override;
     void refresh();
 
     QString m_valueType;
@@ -95,11 +105,12 @@ public:
     QString valueType() const { return m_valueType; }
     QString code() const;
     QString label() const;
-    // "amount" or "rate" and the number, when the code is given and the value reads as typed.
+    // "amount" or "rate" and the number, when the code is given and the value reads.
     std::optional<std::pair<QString, Json>> value() const;
 
 private:
     bool readable() const override { return value().has_value(); }
+    QString refusal() const override;
     void refresh();
 
     QString m_scope;

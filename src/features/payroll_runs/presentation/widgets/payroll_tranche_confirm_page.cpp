@@ -8,6 +8,7 @@
 #include "core/utils/json_parse.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/plain_label.h"
 
 #include <QButtonGroup>
@@ -131,7 +132,7 @@ PayrollTrancheConfirmPage::PayrollTrancheConfirmPage(QString periodName, JsonObj
     vb->addWidget(m_valueLabel);
     m_value = new QLineEdit(m_valueBox);
     m_value->setObjectName(QStringLiteral("trancheValue"));
-    m_value->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    NumericField::attach(m_value, PayrollTranche::valueSpec(m_mode));
     vb->addWidget(m_value);
     m_valueError = PlainLabel::create(QString(), m_valueBox, QStringLiteral("trancheValueError"));
     m_valueError->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
@@ -319,6 +320,7 @@ void PayrollTrancheConfirmPage::setMode(const QString& mode) {
     for (QRadioButton* b : m_modeButtons) b->setChecked(b->property("mode").toString() == mode);
     const QSignalBlocker block(m_value);
     m_value->clear();
+    NumericField::setSpec(m_value, PayrollTranche::valueSpec(mode));
     recompute();
     if (mode != QLatin1String("full")) m_value->setFocus();
 }

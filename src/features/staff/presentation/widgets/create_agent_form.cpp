@@ -27,6 +27,7 @@
 #include "core/widgets/identification_sheet_row.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/phone_number_field.h"
 
 #include <QCheckBox>
@@ -38,8 +39,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -372,10 +371,8 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     column->addWidget(note(QStringLiteral("Sert au calcul de l’ancienneté"), this));
     m_children = m_fieldErrors.lineEdit(this, QStringLiteral("childrenField"), QStringLiteral("0"));
     m_children->setText(QStringLiteral("0"));
-    m_children->setInputMethodHints(Qt::ImhDigitsOnly);
-    // A number of children, in digits: "deux" cannot be typed (it would be dropped from the save).
-    m_children->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), m_children));
+    // A number of children, 0 to 99: "deux" cannot be typed, anything else is named at the save.
+    NumericField::attach(m_children, NumericSpec::count(99));
     column->addWidget(row(QStringLiteral("ENFANTS À CHARGE"), m_children));
     m_alignedSwitch = new QCheckBox(QStringLiteral("Aligné (éligible au calcul)"), this);
     m_alignedSwitch->setObjectName(QStringLiteral("alignedSwitch"));
@@ -715,6 +712,13 @@ QCoro::Task<> CreateAgentForm::submitForm() {
     QPointer self(this);
     if (m_submitting) co_return;
     if (!m_existingUser && !validateFields()) co_return;
+    // The payroll figures are checked for a person found as for a new one.
+    if (const QString error = NumericField::error(m_children); !error.isEmpty()) {
+        m_fieldErrors.set(m_children, error);
+        m_fieldErrors.revealFirst(this);
+        co_return;
+    }
+    m_fieldErrors.set(m_children, std::nullopt);
     if (m_roles.selected().isEmpty()) {
         SnackBar::error(this, kNoRole);
         co_return;

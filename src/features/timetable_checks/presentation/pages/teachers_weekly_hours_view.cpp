@@ -32,6 +32,7 @@
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/save_cancel_row.h"
 
 #include <QBoxLayout>
@@ -42,7 +43,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -550,8 +550,8 @@ QCoro::Task<> TeachersWeeklyHoursView::editAssignment(TeacherWeeklyHoursAssignme
     auto* fieldRow = new QHBoxLayout;
     auto* field = new QLineEdit(CourseStudyHoursHelper::formatHours(assignment.studyHours), dialog);
     field->setObjectName(QStringLiteral("courseHoursField"));
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), field));
-    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // Hours of a week: 0 to 100, two decimals; letters cannot be typed.
+    NumericField::attach(field, NumericSpec::decimal(0, 100, 2));
     fieldRow->addWidget(field, 1);
     fieldRow->addWidget(new QLabel(QStringLiteral("h"), dialog));
     column->addLayout(fieldRow);
@@ -561,10 +561,26 @@ QCoro::Task<> TeachersWeeklyHoursView::editAssignment(TeacherWeeklyHoursAssignme
                        "s’appliquent à toutes les classes concernées, par exemple 7e A et 7e B."));
     note->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::current().secondaryText.name()));
     column->addWidget(note);
-    connect(field, &QLineEdit::returnPressed, dialog, &QDialog::accept);
+    auto* refused = plain(QStringLiteral("courseHoursError"), dialog);
+    refused->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
+    refused->hide();
+    column->addWidget(refused);
     addRejectAcceptRow(
         column, dialog,
         {QStringLiteral("cancelButton"), QStringLiteral("confirmButton"), QStringLiteral("Enregistrer"), false});
+    // The dialog stays open with what was typed while it does not read as hours; Enter confirms
+    // only what reads.
+    if (auto* confirm = dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))) {
+        confirm->setDefault(true);
+        const auto follow = [field, confirm, refused] {
+            const NumberRead read = NumericField::read(field);
+            confirm->setEnabled(read.ok());
+            refused->setText(read.error);
+            refused->setVisible(!read.error.isEmpty());
+        };
+        connect(field, &QLineEdit::textChanged, dialog, follow);
+        follow();
+    }
     dialog->setMinimumWidth(320);
     QTimer::singleShot(0, field, [field] {
         field->setFocus();

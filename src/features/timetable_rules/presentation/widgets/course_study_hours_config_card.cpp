@@ -6,6 +6,7 @@
 #include "core/navigation/snack_bar.h"
 #include "core/theme/app_icons.h"
 #include "core/widgets/busy_button_ring.h"
+#include "core/widgets/numeric_field.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -34,7 +35,8 @@ CourseStudyHoursConfigCard::CourseStudyHoursConfigCard(QWidget* parent) : QFrame
     m_controller->setFixedWidth(64);
     m_controller->setAlignment(Qt::AlignCenter);
     m_controller->setTextMargins(2, 0, 12, 0);
-    m_controller->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // Hours for a maximum of 10 points: 0 to 100, two decimals.
+    NumericField::attach(m_controller, NumericSpec::decimal(0, 100, 2));
     row->addWidget(m_controller);
     row->addWidget(new QLabel(QStringLiteral(")"), this));
     m_check = new QLabel(this);
@@ -76,6 +78,10 @@ void CourseStudyHoursConfigCard::setValues(double hoursPerMaxTen, bool confirmed
 
 void CourseStudyHoursConfigCard::submit() {
     const std::optional<double> value = CourseStudyHoursHelper::parseHoursInput(m_controller->text());
+    if (const QString error = NumericField::error(m_controller); !error.isEmpty()) {
+        SnackBar::validation(this, error);
+        return;
+    }
     if (!value || *value < 0) {
         SnackBar::validation(this, QStringLiteral("Valeur invalide"));
         return;

@@ -14,6 +14,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/layout_clearing.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/save_cancel_row.h"
 #include "core/widgets/widget_tones.h"
 
@@ -75,12 +76,15 @@ QWidget* labeled(const QString& label, QWidget* control, QWidget* parent, int pr
     return box;
 }
 
+// A course's periods in a day: 1 to 24.
+NumericSpec periodsSpec() { return NumericSpec::count(24, 1); }
+
 QLineEdit* numberField(const QString& name, const QString& text, const QString& hint, int width) {
     auto* field = new QLineEdit(text);
     field->setObjectName(name);
     field->setPlaceholderText(hint);
     field->setFixedWidth(width);
-    field->setInputMethodHints(Qt::ImhDigitsOnly);
+    NumericField::attach(field, periodsSpec());
     return field;
 }
 
@@ -100,12 +104,6 @@ QPushButton* pickerField(const QString& name, QWidget* parent = nullptr) {
 
 // The tint of a ticked course and of the selection bar: the primary colour, faint.
 QString tint() { return WidgetTones::withOpacity(AppTheme::current().primary, 0.08).name(QColor::HexArgb); }
-
-std::optional<qint64> integerOf(const QString& text) {
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional(value) : std::nullopt;
-}
 
 void sortByTitle(QList<TimetableFilterItem>& items) {
     std::stable_sort(items.begin(), items.end(), [](const TimetableFilterItem& a, const TimetableFilterItem& b) {
@@ -496,13 +494,22 @@ void CourseTimingsSection::submitRowMax(const CourseTimetableTimingModel& course
         saveCourse(course.copyWith({.clearMaxPeriodsPerDay = true}));
         return;
     }
-    const std::optional<qint64> value = integerOf(text);
-    if (value && *value > 0) saveCourse(course.copyWith({.maxPeriodsPerDay = *value}));
+    // A limit that is no count of periods is refused with its reason; nothing is sent.
+    const NumberRead read = NumberInput::read(periodsSpec(), text);
+    if (!read.ok()) {
+        SnackBar::validation(this, read.error);
+        return;
+    }
+    saveCourse(course.copyWith({.maxPeriodsPerDay = qint64(*read.value)}));
 }
 
 void CourseTimingsSection::submitRowLastN(const CourseTimetableTimingModel& course, const QString& text) {
-    const std::optional<qint64> value = integerOf(text);
-    if (value && *value > 0) saveCourse(course.copyWith({.lastN = *value}));
+    const NumberRead read = NumberInput::read(periodsSpec(), text);
+    if (!read.ok()) {
+        if (!read.empty) SnackBar::validation(this, read.error);
+        return;
+    }
+    saveCourse(course.copyWith({.lastN = qint64(*read.value)}));
 }
 
 QCoro::Task<> CourseTimingsSection::saveCourse(CourseTimetableTimingModel course) {
@@ -680,11 +687,12 @@ QCoro::Task<> CourseTimingsSection::applyToSelectedCourses() {
     std::optional<qint64> max;
     const QString maxText = m_bulkMax->text().trimmed();
     if (!maxText.isEmpty()) {
-        max = integerOf(maxText);
-        if (!max || *max <= 0) {
-            SnackBar::validation(this, QStringLiteral("Valeur invalide"));
+        const NumberRead read = NumberInput::read(periodsSpec(), maxText);
+        if (!read.ok()) {
+            SnackBar::validation(this, read.error);
             co_return;
         }
+        max = qint64(*read.value);
     }
     const QString preset = Presets::value(m_bulkPreset);
     QStringList hourIds;

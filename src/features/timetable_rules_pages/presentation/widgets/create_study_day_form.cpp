@@ -43,7 +43,8 @@ CreateStudyDayForm::CreateStudyDayForm(std::optional<StudyDayModel> day, std::op
     });
     m_order = new CustomTextField(QStringLiteral("Ordre *"), {.hint = QStringLiteral("Ex: 1"),
                                                               .validator = &CreateStudyDayForm::checkOrder,
-                                                              .keyboardType = KeyboardType::number});
+                                                              .keyboardType = KeyboardType::number,
+                                                              .numeric = NumericSpec::count(100'000)});
     m_order->setObjectName(QStringLiteral("studyDayOrderField"));
     column->addWidget(m_order);
 

@@ -16,6 +16,7 @@
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/save_cancel_row.h"
 #include "core/widgets/switch_control.h"
 #include "shell/menu_helper.h"
@@ -65,6 +66,9 @@ std::optional<QString> degreeSchoolIdOf(const DegreeSchoolCubit* cubit) {
     if (id.trimmed().isEmpty()) return std::nullopt;
     return id;
 }
+
+// The periods of a school day, at the most.
+constexpr qint64 kMaxPeriodsPerDay = 24;
 
 std::optional<qint64> integerOf(const QString& text) {
     bool ok = false;
@@ -123,7 +127,7 @@ TimetableRulesCard::TimetableRulesCard(Options options, QWidget* parent) : QFram
     m_rulesLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_rulesBox);
 
-    const auto limitRow = [&](const QString& label, const QString& name, const QString& hint) {
+    const auto limitRow = [&](const QString& label, const QString& name, const QString& hint, const NumericSpec& spec) {
         auto* row = new QHBoxLayout;
         QLabel* text = textLabel(label, body);
         row->addWidget(text, 1);
@@ -131,18 +135,19 @@ TimetableRulesCard::TimetableRulesCard(Options options, QWidget* parent) : QFram
         field->setObjectName(name);
         field->setPlaceholderText(hint);
         field->setFixedWidth(72);
-        field->setInputMethodHints(Qt::ImhDigitsOnly);
+        NumericField::attach(field, spec);
         connect(field, &QLineEdit::returnPressed, this, [this, field] { submitLimit(field); });
         row->addWidget(field);
         column->addLayout(row);
         return field;
     };
     m_max = limitRow(QStringLiteral("Max heures d’un cours / jour / classe (défaut école)"),
-                     QStringLiteral("rulesMaxCourse"), QStringLiteral("3"));
+                     QStringLiteral("rulesMaxCourse"), QStringLiteral("3"), NumericSpec::count(kMaxPeriodsPerDay, 1));
     m_teacherClassMax = limitRow(QStringLiteral("Max heures / enseignant / classe / jour"),
-                                 QStringLiteral("rulesMaxTeacherClass"), QStringLiteral("2"));
+                                 QStringLiteral("rulesMaxTeacherClass"), QStringLiteral("2"),
+                                 NumericSpec::count(kMaxPeriodsPerDay, 1));
     m_hebdoDays = limitRow(QStringLiteral("Jours d’hebdo par enseignant (défaut école)"),
-                           QStringLiteral("rulesHebdoDays"), QStringLiteral("1"));
+                           QStringLiteral("rulesHebdoDays"), QStringLiteral("1"), NumericSpec::count(7));
     m_max->setText(QStringLiteral("3"));
     m_teacherClassMax->setText(QStringLiteral("2"));
     m_hebdoDays->setText(QStringLiteral("1"));
@@ -317,7 +322,13 @@ QCoro::Task<> TimetableRulesCard::editRuleText(QString key) {
 }
 
 void TimetableRulesCard::submitLimit(QLineEdit* field) {
-    // A text that is no whole number saves the setting as it stands.
+    // A limit that is no count of periods (or of days) is refused with its reason, nothing sent;
+    // an empty field saves the setting as it stands.
+    if (const QString error = NumericField::error(field); !error.isEmpty()) {
+        m_lastSaveFailed = true;
+        SnackBar::validation(this, error);
+        return;
+    }
     const std::optional<qint64> value = integerOf(field->text());
     SettingsChange change;
     if (field == m_max)

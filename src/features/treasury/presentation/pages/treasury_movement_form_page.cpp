@@ -15,6 +15,7 @@
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/date_picker.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/plain_label.h"
 
 #include <boost/json.hpp>
@@ -27,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSet>
 #include <QTimer>
@@ -302,9 +302,9 @@ void TreasuryMovementFormPage::buildUi() {
     m_amount = new QLineEdit(fields);
     m_amount->setObjectName(QStringLiteral("formAmount"));
     m_amount->setPlaceholderText(QStringLiteral("0"));
-    // Digits, a decimal mark and the grouping blanks of "1 500,50".
-    m_amount->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral(R"([0-9.,\s\x{00A0}\x{202F}]*)")), m_amount));
+    // Digits, a decimal mark and the grouping blanks of "1 500,50"; the bounds of the movement
+    // (what the register holds, what remains of a credit) are named by amountError.
+    NumericField::attach(m_amount, NumericSpec::positiveAmount());
     form->addWidget(m_amount);
     m_amountError = errorLabel(QStringLiteral("formAmountError"), fields);
     form->addWidget(m_amountError);
@@ -499,12 +499,10 @@ std::optional<MoneyCents> TreasuryMovementFormPage::maxRepaymentAmount() const {
 }
 
 QString TreasuryMovementFormPage::amountError(const QString& text) const {
-    const std::optional<MoneyCents> amount = MoneyCents::parse(text);
-    if (!amount) {
-        const QString error = MoneyCents::parseError(text);
-        return error.isEmpty() ? QStringLiteral("Montant invalide") : error;
-    }
-    if (*amount <= MoneyCents()) return QStringLiteral("Montant invalide");
+    const NumberRead read = NumberInput::read(NumericSpec::positiveAmount(), text);
+    if (read.fault == NumberFault::aboveMax) return read.error;
+    if (!read.ok()) return QStringLiteral("Montant invalide");
+    const std::optional<MoneyCents> amount = read.money;
     if (const std::optional<MoneyCents> max = maxRepaymentAmount(); max && *amount > *max)
         return QStringLiteral("Max. ") + max->format();
     if (const std::optional<MoneyCents> cash = cashLimit(); cash && *amount > *cash)

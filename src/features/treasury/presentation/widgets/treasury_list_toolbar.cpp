@@ -7,6 +7,7 @@
 #include "core/widgets/date_picker.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clearing.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/plain_label.h"
 
 #include <QActionGroup>
@@ -19,7 +20,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -384,8 +384,7 @@ QCoro::Task<std::optional<TreasuryListToolbar::AmountBounds>> TreasuryListToolba
         auto* edit = new QLineEdit(amountFieldText(bound), dialog);
         edit->setObjectName(name);
         edit->setFixedWidth(320);
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,\\s]*")), edit));
-        edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        NumericField::attach(edit, NumericSpec::amount());
         return edit;
     };
     QLineEdit* min = field(QStringLiteral("amountMin"), query.minAmount);
@@ -393,6 +392,11 @@ QCoro::Task<std::optional<TreasuryListToolbar::AmountBounds>> TreasuryListToolba
     form->addRow(QStringLiteral("Minimum"), min);
     form->addRow(QStringLiteral("Maximum"), max);
     column->addLayout(form);
+    // A bound that does not read is said, never taken as no bound.
+    QLabel* message = PlainLabel::create(QString(), dialog, QStringLiteral("amountMessage"));
+    message->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
+    message->hide();
+    column->addWidget(message);
     auto* buttons = new QHBoxLayout;
     auto* clear = new QPushButton(QStringLiteral("Effacer"), dialog);
     clear->setObjectName(QStringLiteral("amountClear"));
@@ -409,7 +413,17 @@ QCoro::Task<std::optional<TreasuryListToolbar::AmountBounds>> TreasuryListToolba
     constexpr int kCleared = 2;
     connect(clear, &QPushButton::clicked, dialog, [dialog] { dialog->done(kCleared); });
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(apply, &QPushButton::clicked, dialog, &QDialog::accept);
+    connect(apply, &QPushButton::clicked, dialog, [dialog, min, max, message] {
+        for (QLineEdit* edit : {min, max}) {
+            if (const QString error = NumericField::error(edit); !error.isEmpty()) {
+                message->setText(error);
+                message->show();
+                edit->setFocus();
+                return;
+            }
+        }
+        dialog->accept();
+    });
     const int result = co_await Dialogs::open(dialog);
     if (!self || !dialog) co_return std::nullopt;
     if (result == kCleared) co_return AmountBounds{};

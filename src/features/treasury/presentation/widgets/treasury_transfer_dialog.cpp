@@ -6,6 +6,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/money_format.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/plain_label.h"
 
 #include <QComboBox>
@@ -16,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -290,8 +290,8 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
     amountForm->setRowWrapPolicy(QFormLayout::WrapAllRows);
     m_amount = new QLineEdit(this);
     m_amount->setObjectName(QStringLiteral("transferAmount"));
-    m_amount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), m_amount));
-    m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // The balance bound is the draft's (amountError): it moves with the source.
+    NumericField::attach(m_amount, NumericSpec::positiveAmount());
     auto* amountRow = new QHBoxLayout;
     amountRow->addWidget(m_amount, 1);
     m_amountSuffix = PlainLabel::create(QString(), this, QStringLiteral("transferAmountSuffix"), false);
