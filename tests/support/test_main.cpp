@@ -1,6 +1,7 @@
 // Test main: a QApplication on the offscreen platform, isolated folders, no animations, and a
 // clean app state (preferences, secrets, session, root holders) before every test.
 #include "support/fake_plugins.h"
+#include "support/numeric_audit.h"
 #include "support/served_text_audit.h"
 #include "support/test_support.h"
 #include "support/write_hold_audit.h"
@@ -73,6 +74,7 @@ void settleEverything() {
 class ResetListener : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
         ServedTextAudit::resetForTest();
+        NumericAudit::resetForTest();
         // A screen that asks for an icon the pack does not hold shows an empty gap.
         AppIcons::setOnMissing([](const QString& name) {
             ADD_FAILURE() << "Icône absente du jeu d'icônes : « " << name.toStdString() << " »";
@@ -126,6 +128,7 @@ int main(int argc, char** argv) {
     WriteHoldAudit::install();
     // As the app does at start: a write sent from a form inside a page holds that form.
     WriteInFlight::install();
+    NumericAudit::install();
     // The local database of a test run never lands in the user's documents folder.
     AppSqlite::setPathForTests(TestSupport::tempDir() + QStringLiteral("/veltra_local.db"));
 

@@ -1,0 +1,326 @@
+// Every number typed in the app, against the demo back end and its data: every page of every
+// role's menus, each of its tabs, its app bar's "+" form (each kind it offers), the pages behind
+// it (a class's, a course's, a student's, an agent's), and the dialogs and grids reached from a
+// row: a credit's "Rembourser", the treasury's amount filter, the fee amounts and their "Remplir
+// tout", the payroll component's mass entry. Each numeric input found (by the core mechanism's
+// mark, and by what makes an unmarked one look numeric) is typed "abc", "-3" where negative makes
+// no sense and a 12-digit value: each is refused with a French message, and nothing is sent.
+// The fields are listed on the standard output.
+#include "support/app_run.h"
+#include "support/demo_menu_walk.h"
+#include "support/demo_server_process.h"
+#include "support/numeric_audit.h"
+#include "support/page_details.h"
+#include "support/test_support.h"
+
+#include "features/payroll/payroll_catalog_test_support.h"
+
+#include "app/app_main.h"
+#include "core/navigation/snack_bar.h"
+#include "features/home/presentation/widgets/home_content_router.h"
+#include "features/home/presentation/widgets/permission_gated_create_action.h"
+#include "features/payroll/presentation/widgets/payroll_config_detail.h"
+#include "features/payroll/presentation/widgets/payroll_manual_mass_entry_page.h"
+#include "features/payroll_runs/presentation/pages/payroll_page.h"
+#include "features/treasury/data/models/treasury_models.h"
+#include "features/treasury/presentation/pages/financial_treasury_page.h"
+#include "features/treasury/presentation/widgets/treasury_movement_list.h"
+#include "shell/menu_id.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMap>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdio>
+
+namespace {
+
+QString serverBinary() { return QStringLiteral(VELTRA_DEMO_SERVER_BINARY); }
+
+class DemoNumericAuditTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start()) << server.output().toStdString();
+        AppRun::begin(server.baseUrl());
+    }
+    void TearDown() override {
+        std::printf("%d champs numériques :\n", int(fields.size()));
+        for (const QString& line : std::as_const(fields)) std::printf("  %s\n", qPrintable(line));
+        AppRun::end(window);
+    }
+
+    void signIn(DemoAccount::Role role) {
+        window.resize(1280, 900);
+        window.show();
+        TestSupport::await(AppMain::startUp(&window));
+        ASSERT_TRUE(walk.signIn(DemoAccounts::of(role)));
+        if (QWidget* later = ScreenState::waitFor(QStringLiteral("laterButton"), 2'000)) click(later);
+    }
+    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+    // Every numeric input on screen (the window and its dialogs), typed with the three values;
+    // what it took, and what was sent meanwhile, go to `problems` under `where`.
+    int audit(const QString& where) {
+        waitUntilQuiet(server);
+        server.clearWrites();
+        int found = 0;
+        QList<QPointer<QWidget>> tops;
+        for (QWidget* top : QApplication::topLevelWidgets()) tops << top;
+        for (const QPointer<QWidget>& top : std::as_const(tops)) {
+            if (!top || !top->isVisible() || top->windowType() == Qt::ToolTip || top->windowType() == Qt::Popup)
+                continue;
+            const NumericAudit::Result result = NumericAudit::checkFields(top);
+            found += int(result.fields.size());
+            for (const NumericAudit::Field& f : result.fields) fields.insert(f.name, NumericAudit::describe(f));
+            for (const QString& fault : result.faults) problems << where + QStringLiteral(" : ") + fault;
+        }
+        waitUntilQuiet(server);
+        if (const QStringList sent = server.writes(); !sent.isEmpty())
+            problems << where + QStringLiteral(" : écritures envoyées ") + sent.join(QStringLiteral(", "));
+        return found;
+    }
+
+    int auditTabs(QWidget* page, const QString& where) {
+        int found = 0;
+        for (QTabBar* bar : page->findChildren<QTabBar*>()) {
+            QPointer<QTabBar> guard(bar);
+            if (!bar->isVisible()) continue;
+            const int first = bar->currentIndex();
+            for (int tab = 0; guard && tab < bar->count(); ++tab) {
+                if (tab == first || !bar->isTabEnabled(tab) || !bar->isTabVisible(tab)) continue;
+                bar->setCurrentIndex(tab);
+                TestSupport::waitUntil([&] { return !ScreenState::busy(page); }, 20'000);
+                found += audit(where + QStringLiteral(" / onglet « ") + bar->tabText(tab) + QStringLiteral(" »"));
+            }
+            if (guard) bar->setCurrentIndex(first);
+        }
+        return found;
+    }
+
+    void closeDialogs() {
+        for (int round = 0; round < 5 && QApplication::activeModalWidget(); ++round) {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+            else
+                QApplication::activeModalWidget()->close();
+            QApplication::processEvents();
+        }
+    }
+
+    int auditCreateForm(int index, const QString& where) {
+        auto* action = ScreenState::shown<PermissionGatedCreateAction>(
+            QStringLiteral("permissionGatedCreateAction_%1").arg(index));
+        if (!action || !action->button() || !action->button()->isVisible()) return 0;
+        click(action->button());
+        waitUntilQuiet(server);
+        int found = audit(where + QStringLiteral(" (formulaire « + »)"));
+        QStringList kinds;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (QToolButton* tile : top->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^typeTile_"))))
+                if (tile->isVisible()) kinds << tile->objectName();
+        for (const QString& kind : std::as_const(kinds)) {
+            auto* tile = ScreenState::shown<QToolButton>(kind);
+            if (!tile) continue;
+            click(tile);
+            waitUntilQuiet(server);
+            found += audit(where + QStringLiteral(" (formulaire « + », ") + kind + u')');
+        }
+        closeDialogs();
+        return found;
+    }
+
+    QWidget* openMenu(int menuIndex) {
+        for (const MenuEntry& entry : walk.entries(MenuSurface::sidebar))
+            if (entry.menuIndex == menuIndex) {
+                QWidget* page = walk.open(entry);
+                if (page) TestSupport::waitUntil([&] { return !ScreenState::busy(page); }, 30'000);
+                return page;
+            }
+        return nullptr;
+    }
+
+    int auditMenus(DemoAccount::Role role) {
+        int found = 0;
+        for (const MenuEntry& entry : walk.entries(MenuSurface::sidebar)) {
+            if (entry.footer || entry.menuIndex == MenuIds::index(MenuId::profile)) continue;
+            const QString where = QStringLiteral("menu %1 (%2)").arg(entry.menuIndex).arg(
+                HomeContentRouter::pageName(entry.menuIndex));
+            QPointer<QWidget> page = walk.open(entry);
+            if (!page) {
+                problems << where + QStringLiteral(" : aucune page");
+                continue;
+            }
+            TestSupport::waitUntil([&] { return !page || !ScreenState::busy(page); }, 30'000);
+            int onPage = audit(where);
+            if (page) onPage += auditTabs(page, where);
+            onPage += auditCreateForm(entry.menuIndex, where);
+            for (const PageDetail& detail : PageDetails::of(role, entry.menuIndex)) {
+                QPointer<QWidget> inner = detail.open(walk);
+                if (!inner) continue;
+                TestSupport::waitUntil([&] { return !inner || !ScreenState::busy(inner); }, 30'000);
+                onPage += audit(where + QStringLiteral(" / ") + detail.name);
+                for (const PageDetail& tab : PageDetails::otherTabs(detail)) {
+                    QPointer<QWidget> tabbed = tab.open(walk);
+                    if (!tabbed) continue;
+                    TestSupport::waitUntil([&] { return !tabbed || !ScreenState::busy(tabbed); }, 30'000);
+                    onPage += audit(where + QStringLiteral(" / ") + detail.name + QStringLiteral(" / ") + tab.name);
+                }
+            }
+            std::printf("%s : %d champs numériques\n", qPrintable(where), onPage);
+            found += onPage;
+        }
+        return found;
+    }
+
+    QDialog* dialogNamed(const QString& name) { return ScreenState::waitFor<QDialog>(name, 20'000); }
+    QString snack() {
+        QLabel* bar = SnackBar::current(&window);
+        return bar ? bar->text() : QString();
+    }
+
+    QTemporaryDir dataDir;
+    DemoServerProcess server{serverBinary(), dataDir.path()};
+    QMainWindow window;
+    DemoMenuWalk walk{window};
+    QStringList problems;
+    QMap<QString, QString> fields;  // by name: its line
+};
+
+class DemoNumericAuditRoleTest : public DemoNumericAuditTest,
+                                 public ::testing::WithParamInterface<DemoAccount::Role> {};
+
+TEST_P(DemoNumericAuditRoleTest, EveryPageTabDetailAndCreateForm_EveryNumberFieldRefusesWhatCannotBeOne) {
+    const DemoAccount::Role role = GetParam();
+    ASSERT_NO_FATAL_FAILURE(signIn(role));
+    const int found = auditMenus(role);
+    if (role == DemoAccount::Role::administrator || role == DemoAccount::Role::cashier) EXPECT_GT(found, 0);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
+std::string roleName(const ::testing::TestParamInfo<DemoAccount::Role>& info) {
+    static const char* names[] = {"administrator", "teacher", "cashier", "student", "superAdministrator"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, DemoNumericAuditRoleTest,
+                         ::testing::Values(DemoAccount::Role::administrator, DemoAccount::Role::cashier,
+                                           DemoAccount::Role::teacher, DemoAccount::Role::student,
+                                           DemoAccount::Role::superAdministrator),
+                         roleName);
+
+// The dialogs and grids a row opens: a credit's repayment (at most what remains: 150 $), the
+// treasury's amount filter, the fee amounts' "Remplir tout", the payroll component's mass entry
+// (a pay line of 12 digits refused in the grid, nothing sent).
+TEST_F(DemoNumericAuditTest, Administrator_RowDialogsAndGrids_RefuseWhatCannotBeANumberAndSendNothing) {
+    ASSERT_NO_FATAL_FAILURE(signIn(DemoAccount::Role::administrator));
+
+    // Treasury › Crédits › the open credit › "Rembourser".
+    auto* finance = qobject_cast<FinancialTreasuryPage*>(openMenu(MenuIds::index(MenuId::treasury)));
+    ASSERT_TRUE(finance) << ScreenState::describe().toStdString();
+    finance->tabs()->setCurrentIndex(FinancialTreasuryPage::loansTab);
+    TreasuryMovementListFrame* loans = finance->loanFrame();
+    int open = -1;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            for (int i = 0; i < loans->shownRows().size(); ++i)
+                if (const auto* loan = std::get_if<LoanModel>(&loans->shownRows()[i].item->record);
+                    loan && loan->isOpen())
+                    open = i;
+            return open >= 0;
+        },
+        30'000));
+    QMenu* menu = loans->openActions(open);
+    ASSERT_TRUE(menu);
+    QAction* repay = menu->findChild<QAction*>(QStringLiteral("movementMenu_repay"));
+    ASSERT_TRUE(repay);
+    repay->trigger();
+    menu->close();
+    QDialog* dialog = dialogNamed(QStringLiteral("repayDialog"));
+    ASSERT_TRUE(dialog);
+    EXPECT_GT(audit(QStringLiteral("Trésorerie › Crédits › Rembourser")), 0);
+    auto* amount = dialog->findChild<QLineEdit*>(QStringLiteral("repayAmount"));
+    amount->selectAll();
+    QTest::keyClick(amount, Qt::Key_Backspace);
+    QTest::keyClicks(amount, QStringLiteral("200"));
+    server.clearWrites();
+    click(dialog->findChild<QPushButton*>(QStringLiteral("repayConfirm")));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("repayMessage"))->text(),
+              QStringLiteral("Le montant dépasse le reste dû (150 $)"));
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return server.writes().isEmpty() && dialog->isVisible(); }, 300));
+    dialog->reject();
+
+    // The amount filter of the list.
+    if (auto* chip = ScreenState::shown<QPushButton>(QStringLiteral("chipAmount"))) {
+        click(chip);
+        if (dialogNamed(QStringLiteral("amountDialog")))
+            EXPECT_GT(audit(QStringLiteral("Trésorerie › Crédits › filtre Montant")), 0);
+        closeDialogs();
+    }
+
+    // Frais scolaires › the tranche's amounts and "Remplir tout".
+    QWidget* fees = openMenu(MenuIds::index(MenuId::schoolFees));
+    ASSERT_TRUE(fees);
+    if (auto* fillAll = ScreenState::waitFor<QPushButton>(QStringLiteral("fillAllButton"), 10'000)) {
+        audit(QStringLiteral("Frais scolaires › montants par classe"));
+        click(fillAll);
+        if (dialogNamed(QStringLiteral("amountPromptDialog")))
+            EXPECT_GT(audit(QStringLiteral("Frais scolaires › Remplir tout")), 0);
+        closeDialogs();
+    }
+
+    // RH › Configuration › "Heures supplémentaires" › "Ouvrir la saisie en masse".
+    auto* payroll = qobject_cast<PayrollPage*>(openMenu(MenuIds::index(MenuId::humanResources)));
+    ASSERT_TRUE(payroll);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !payroll->isBooting(); }, 30'000));
+    QTabWidget* tabs = payroll->mainTabs();
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i).remove(u'&') == QLatin1String("Configuration")) tabs->setCurrentIndex(i);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return PayrollCatalogTest::clickTile(payroll, QStringLiteral("componentsList"), QStringLiteral("HS"),
+                                                   PayrollCatalogRow::detail); },
+        30'000));
+    PayrollConfigDetail* detail = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return (detail = payroll->findChild<PayrollConfigDetail*>()) != nullptr; }));
+    auto* openGrid = ScreenState::waitFor<QPushButton>(QStringLiteral("manualAgentsOpen"));
+    ASSERT_TRUE(openGrid);
+    click(openGrid);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return detail->massEntry() && detail->massEntry()->isPeriodReady(); }, 30'000));
+    EXPECT_GT(audit(QStringLiteral("RH › Configuration › HS › saisie en masse")), 0);
+    // A pay line of twelve digits: refused in the grid, nothing calculated.
+    auto* grid = detail->massEntry()->findChild<QTableView*>(QStringLiteral("massEntryGrid"));
+    ASSERT_TRUE(grid && grid->model()->rowCount() > 0);
+    const QModelIndex cell = grid->model()->index(0, 1);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, QStringLiteral("123456789012"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    server.clearWrites();
+    click(detail->massEntry()->findChild<QPushButton*>(QStringLiteral("massEntrySave")));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return snack().contains(QStringLiteral("Montant trop élevé")); }))
+        << snack().toStdString();
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return server.writes().isEmpty(); }, 500));
+
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
+}  // namespace
