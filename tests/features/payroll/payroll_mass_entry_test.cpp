@@ -228,9 +228,11 @@ TEST_F(PayrollMassEntryTest, Save_CellOutOfBoundsOrUnreadable_MarkedCountedNothi
     const QModelIndex cell = grid()->model()->index(1, 1);
     EXPECT_EQ(cell.data(NumericField::ErrorRole).toString(), "Montant trop élevé (maximum 100 000 000 000)");
     EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), "Montant trop élevé (maximum 100 000 000 000)");
-    EXPECT_EQ(page->findChild<QLabel*>("massEntryFilled")->text(), "1 rempli(s) · 1 montant à corriger");
+    EXPECT_EQ(page->findChild<QLabel*>("massEntryFilled")->text(), "1 rempli(s)");
+    EXPECT_EQ(page->findChild<QLabel*>("massEntryRefused")->text(), "1 montant à corriger");
     typeCell(2, "-");  // a lone sign does not read: refused too, not taken as an empty cell
-    EXPECT_EQ(page->findChild<QLabel*>("massEntryFilled")->text(), "1 rempli(s) · 2 montants à corriger");
+    EXPECT_EQ(page->findChild<QLabel*>("massEntryRefused")->text(), "2 montants à corriger");
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(page.get()), QStringList());
     server.clearRequests();
 
     save()->click();

@@ -279,6 +279,12 @@ PayrollManualMassEntryPage::PayrollManualMassEntryPage(QString degreeSchoolId, Q
     m_filled = PlainLabel::create(QString(), header, QStringLiteral("massEntryFilled"), false);
     headerRow->addWidget(m_filled);
     root->addWidget(header);
+    // Its own line: beside the title it would squeeze the component's name on a phone.
+    m_refused = PlainLabel::create(QString(), this, QStringLiteral("massEntryRefused"));
+    m_refused->setContentsMargins(16, 0, 16, 4);
+    PayrollTextStyles::setTone(m_refused, "error");
+    m_refused->hide();
+    root->addWidget(m_refused);
 
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("massEntryProgressBar"));
@@ -587,8 +593,9 @@ QCoro::Task<> PayrollManualMassEntryPage::apply() {
 void PayrollManualMassEntryPage::refreshCounts() {
     const int filled = int(collectAllFilled().size());
     const int refused = int(m_model->refusedCells().size());
-    m_filled->setText(QStringLiteral("%1 rempli(s)").arg(filled) +
-                      (refused > 0 ? QStringLiteral(" · ") + refusedText(refused) : QString()));
+    m_filled->setText(QStringLiteral("%1 rempli(s)").arg(filled));
+    m_refused->setText(refused > 0 ? refusedText(refused) : QString());
+    m_refused->setVisible(refused > 0);
     if (m_applying)
         m_save->setText(m_progress.isEmpty() ? QStringLiteral("Enregistrement…") : m_progress);
     else

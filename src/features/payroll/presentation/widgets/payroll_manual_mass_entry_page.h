@@ -77,6 +77,7 @@ private:
 
     QToolButton* m_back = nullptr;
     QLabel* m_filled = nullptr;
+    QLabel* m_refused = nullptr;  // "1 montant à corriger", under the header
     QProgressBar* m_bar = nullptr;
     QLabel* m_progressLabel = nullptr;
     QStackedWidget* m_body = nullptr;
