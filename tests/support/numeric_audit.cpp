@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QValidator>
 
+#include <cstdio>
+
 namespace {
 
 const QString kLetters = QStringLiteral("abc");
@@ -324,7 +326,12 @@ Result checkFields(QWidget* root) {
     Result result;
     if (!root) return result;
     QList<QPointer<QWidget>> inputs;
+    // VELTRA_NUMERIC_AUDIT_TRACE=1: every line edit and grid shown, on stderr, numeric or not.
+    static const bool trace = qEnvironmentVariableIsSet("VELTRA_NUMERIC_AUDIT_TRACE");
     for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (trace && w->isVisible() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w)))
+            std::fprintf(stderr, "[NumericAudit] %s%s\n", qPrintable(nameOf(w)),
+                         qobject_cast<QLineEdit*>(w) && looksNumeric(w) ? " (numérique)" : "");
         if (!w->isVisible() || !w->isEnabled()) continue;
         if (auto* edit = qobject_cast<QLineEdit*>(w); edit && isCandidateEdit(edit) && looksNumeric(edit))
             inputs << w;

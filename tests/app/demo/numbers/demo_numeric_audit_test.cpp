@@ -2,7 +2,8 @@
 // role's menus, each of its tabs, its app bar's "+" form (each kind it offers), the pages behind
 // it (a class's, a course's, a student's, an agent's), and the dialogs and grids reached from a
 // row: a credit's "Rembourser", the treasury's amount filter, the fee amounts and their "Remplir
-// tout", the payroll component's mass entry. Each numeric input found (by the core mechanism's
+// tout", the payroll component's mass entry, an agent's payroll details, advance and loan. (The
+// payment forms are met by their own tests, under the watch of the test main.) Each numeric input found (by the core mechanism's
 // mark, and by what makes an unmarked one look numeric) is typed "abc", "-3" where negative makes
 // no sense and a 12-digit value: each is refused with a French message, and nothing is sent.
 // The fields are listed on the standard output.
@@ -19,8 +20,11 @@
 #include "core/navigation/snack_bar.h"
 #include "features/home/presentation/widgets/home_content_router.h"
 #include "features/home/presentation/widgets/permission_gated_create_action.h"
+#include "features/payroll/presentation/widgets/payroll_agent_debts_section.h"
 #include "features/payroll/presentation/widgets/payroll_config_detail.h"
 #include "features/payroll/presentation/widgets/payroll_manual_mass_entry_page.h"
+#include "features/payroll/presentation/widgets/payroll_person_detail.h"
+#include "features/payroll/presentation/widgets/payroll_personnel_tab.h"
 #include "features/payroll_runs/presentation/pages/payroll_page.h"
 #include "features/treasury/data/models/treasury_models.h"
 #include "features/treasury/presentation/pages/financial_treasury_page.h"
@@ -29,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -272,16 +277,26 @@ TEST_F(DemoNumericAuditTest, Administrator_RowDialogsAndGrids_RefuseWhatCannotBe
         closeDialogs();
     }
 
-    // Frais scolaires › the tranche's amounts and "Remplir tout".
+    // Frais scolaires › a fee type's "Configurer": the tranche's amounts and "Remplir tout".
     QWidget* fees = openMenu(MenuIds::index(MenuId::schoolFees));
     ASSERT_TRUE(fees);
-    if (auto* fillAll = ScreenState::waitFor<QPushButton>(QStringLiteral("fillAllButton"), 10'000)) {
-        audit(QStringLiteral("Frais scolaires › montants par classe"));
-        click(fillAll);
-        if (dialogNamed(QStringLiteral("amountPromptDialog")))
-            EXPECT_GT(audit(QStringLiteral("Frais scolaires › Remplir tout")), 0);
-        closeDialogs();
-    }
+    QPushButton* configure = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            for (QPushButton* b : fees->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^feeTypeOpen_"))))
+                if (b->isVisible()) configure = b;
+            return configure != nullptr;
+        },
+        20'000));
+    click(configure);
+    auto* fillAll = ScreenState::waitFor<QPushButton>(QStringLiteral("fillAllButton"), 20'000);
+    ASSERT_TRUE(fillAll) << ScreenState::describe().toStdString();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return fillAll->isEnabled(); }, 20'000));
+    EXPECT_GT(audit(QStringLiteral("Frais scolaires › montants par classe")), 0);
+    click(fillAll);
+    if (dialogNamed(QStringLiteral("amountPromptDialog")))
+        EXPECT_GT(audit(QStringLiteral("Frais scolaires › Remplir tout")), 0);
+    closeDialogs();
 
     // RH › Configuration › "Heures supplémentaires" › "Ouvrir la saisie en masse".
     auto* payroll = qobject_cast<PayrollPage*>(openMenu(MenuIds::index(MenuId::humanResources)));
@@ -319,6 +334,39 @@ TEST_F(DemoNumericAuditTest, Administrator_RowDialogsAndGrids_RefuseWhatCannotBe
     EXPECT_TRUE(TestSupport::waitUntil([&] { return snack().contains(QStringLiteral("Montant trop élevé")); }))
         << snack().toStdString();
     EXPECT_TRUE(TestSupport::staysTrue([&] { return server.writes().isEmpty(); }, 500));
+    click(detail->massEntry()->findChild<QWidget*>(QStringLiteral("massEntryBack")));
+
+    // RH › Personnel › an agent: the payroll details in edit, then a new advance and a new loan.
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i).remove(u'&') == QLatin1String("Personnel")) tabs->setCurrentIndex(i);
+    auto* personnel = payroll->findChild<PayrollPersonnelTab*>();
+    ASSERT_TRUE(personnel);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !personnel->isLoading() && !personnel->rows().isEmpty(); }, 30'000));
+    personnel->openDetail(personnel->rows().first().userId);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return personnel->detail() != nullptr; }));
+    PayrollPersonDetail* person = personnel->detail();
+    auto* edit = ScreenState::waitFor<QAbstractButton>(QStringLiteral("personDetailEdit"), 20'000);
+    ASSERT_TRUE(edit);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return edit->isEnabled(); }, 20'000));
+    click(edit);
+    EXPECT_GT(audit(QStringLiteral("RH › Personnel › agent (modification)")), 0);
+    if (auto* cancel = ScreenState::shown<QAbstractButton>(QStringLiteral("personDetailCancel"))) click(cancel);
+    for (const char* add : {"personDetailAddAdvance", "personDetailAddLoan"}) {
+        // Each "+" is on its own tab of the agent.
+        if (auto* pages = person->findChild<QTabWidget*>(QStringLiteral("personDetailTabs")))
+            pages->setCurrentIndex(QLatin1String(add) == QLatin1String("personDetailAddAdvance") ? 1 : 2);
+        auto* button = ScreenState::waitFor<QWidget>(QString::fromLatin1(add), 10'000);
+        ASSERT_TRUE(button) << add;
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return button->isEnabled(); }, 20'000)) << add;
+        click(button);
+        PayrollAgentDebtsSection* debts = QLatin1String(add) == QLatin1String("personDetailAddAdvance")
+                                              ? person->advancesSection()
+                                              : person->loansSection();
+        QDialog* created = nullptr;
+        if (TestSupport::waitUntil([&] { return (created = debts->createDialog()) && created->isVisible(); }, 20'000))
+            EXPECT_GT(audit(QStringLiteral("RH › Personnel › agent › ") + QString::fromLatin1(add)), 0);
+        closeDialogs();
+    }
 
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
