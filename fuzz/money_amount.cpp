@@ -1,5 +1,5 @@
 // Amounts typed by a user or sent by a server: whatever the text, a reader gives an amount within
-// the bound of the money type or nothing (never a wrapped value), its message agrees with it, and
+// the bound of the money type (a typed one, a server's one) or nothing (never a wrapped value), its message agrees with it, and
 // an amount read back from its own French form is the same amount.
 #include "fuzz_support.h"
 
@@ -14,8 +14,10 @@
 
 namespace {
 
-void checkBound(const std::optional<MoneyCents>& amount, const char* what, const QString& text) {
-    if (amount) FuzzSupport::check(std::llabs(amount->cents()) <= MoneyCents::kMaxAbsCents, what, text);
+// What a user types keeps to the typed bound; what a server sends (an amount it computed, a net of
+// many lines) to the wider record bound.
+void checkBound(const std::optional<MoneyCents>& amount, qint64 bound, const char* what, const QString& text) {
+    if (amount) FuzzSupport::check(std::llabs(amount->cents()) <= bound, what, text);
 }
 
 }  // namespace
@@ -24,14 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = FuzzSupport::text(data, size);
 
     const std::optional<MoneyCents> typed = MoneyCents::parse(text);
-    checkBound(typed, "a typed amount stays within the bound", text);
+    checkBound(typed, MoneyCents::kMaxAbsCents, "a typed amount stays within the bound", text);
     FuzzSupport::check(typed.has_value() == MoneyCents::parseError(text).isEmpty(),
                        "an amount reads exactly when it has no error message", text);
     if (typed) {
         const QString written = typed->format();
         FuzzSupport::check(MoneyCents::parse(written) == typed, "an amount reads back from its French form", written);
     }
-    checkBound(MoneyCents::fromServerText(text), "a server text stays within the bound", text);
+    checkBound(MoneyCents::fromServerText(text), MoneyCents::kMaxRecordAbsCents, "a server text stays within the bound", text);
 
     if (const std::optional<double> value = MoneyFormat::parse(text)) {
         FuzzSupport::check(std::isfinite(*value), "a typed amount is finite", text);
@@ -45,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Json value = boost::json::parse(std::string_view(utf8.constData(), size_t(utf8.size())), error);
     if (!error) {
         const std::optional<MoneyCents> sent = MoneyCents::fromJson(value);
-        checkBound(sent, "a server amount stays within the bound", text);
+        checkBound(sent, MoneyCents::kMaxRecordAbsCents, "a server amount stays within the bound", text);
         if (value.is_double() && sent)
             FuzzSupport::check(MoneyCents::fromAmount(value.get_double()) == sent, "a number reads as its amount",
                                text);

@@ -5,6 +5,7 @@
 #include "core/navigation/write_in_flight.h"
 #include "core/network/api_base_url_service.h"
 #include "core/network/api_exception.h"
+#include "core/network/http_header_text.h"
 #include "core/network/lan_network.h"
 #include "core/network/user_facing_error.h"
 #include "core/storage/token_storage.h"
@@ -907,13 +908,7 @@ QCoro::Task<ApiResponse> sendOrThrow(Outgoing out) {
     co_return toResponse(attempt.exchange);
 }
 
-// Multipart headers carry outside text (the picked file's name): no line breaks, no bare quotes.
-QByteArray headerSafe(const QString& text) {
-    QString out = text;
-    out.remove(u'\r').remove(u'\n');
-    out.replace(u'"', QStringLiteral("%22"));
-    return out.toUtf8();
-}
+using HttpHeaderText::headerSafe;
 
 QByteArray multipartFieldValue(const Json& value) {
     if (value.is_bool()) return value.get_bool() ? "1" : "0";
@@ -1158,20 +1153,5 @@ void ApiClient::setTimeoutScaleForTests(double factor) { timeoutScale() = factor
 QNetworkAccessManager& ApiClient::networkManager() { return ::networkManager(); }
 
 std::optional<QString> ApiClient::fileNameFromContentDisposition(const QString& header) {
-    if (header.trimmed().isEmpty()) return std::nullopt;
-    const auto opts = QRegularExpression::CaseInsensitiveOption;
-    static const QRegularExpression extended(QStringLiteral("filename\\*\\s*=\\s*UTF-8''([^;]+)"), opts);
-    static const QRegularExpression quoted(QStringLiteral("filename\\s*=\\s*\"([^\"]+)\""), opts);
-    static const QRegularExpression bare(QStringLiteral("filename\\s*=\\s*([^;]+)"), opts);
-    if (const auto m = extended.match(header); m.hasMatch()) {
-        const QString raw = m.captured(1).trimmed();
-        const QByteArray decoded = QByteArray::fromPercentEncoding(raw.toLatin1());
-        const QString text = QString::fromUtf8(decoded);
-        // Undecodable text (not UTF-8, or not Latin-1 to begin with) stays as it came.
-        const bool valid = raw == QString::fromLatin1(raw.toLatin1()) && !text.contains(QChar::ReplacementCharacter);
-        return valid ? text : raw;
-    }
-    if (const auto m = quoted.match(header); m.hasMatch()) return m.captured(1).trimmed();
-    if (const auto m = bare.match(header); m.hasMatch()) return m.captured(1).trimmed().remove(u'"');
-    return std::nullopt;
+    return HttpHeaderText::fileNameFromContentDisposition(header);
 }
