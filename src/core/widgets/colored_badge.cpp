@@ -1,6 +1,7 @@
 #include "core/widgets/colored_badge.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/plain_label.h"
 #include "core/widgets/rounded_frame.h"
 #include "core/widgets/widget_tones.h"
 
@@ -69,8 +70,19 @@ ColoredBadge::ColoredBadge(QString text, QColor colour, QWidget* parent)
 void ColoredBadge::setText(const QString& text) {
     m_text = text;
     setAccessibleName(text);
+    refreshToolTip();
     updateGeometry();
     update();
+}
+
+void ColoredBadge::refreshToolTip() {
+    // Cut to its width, the whole text is in the tooltip.
+    setToolTip(displayedText() == m_text ? QString() : PlainLabel::toolTip(m_text));
+}
+
+void ColoredBadge::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    refreshToolTip();
 }
 
 void ColoredBadge::setColour(const QColor& colour) {

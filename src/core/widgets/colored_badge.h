@@ -1,6 +1,6 @@
 // A status mark in a colour chosen by the caller (a fee status, a sync state): the text in that
 // colour on a light tint of it, with a thin border of it. It fills the width it is given (table
-// cells) and cuts a long text with an ellipsis.
+// cells) and cuts a long text with an ellipsis, the whole text in its tooltip.
 #pragma once
 
 #include <QColor>
@@ -37,8 +37,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void refreshToolTip();
     static QFont badgeFont(const QFont& base);
     QString m_text;
     QColor m_colour;

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/plain_label.h"
 #include "core/widgets/widget_tones.h"
 
 #include <QEvent>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -49,6 +51,14 @@ public:
     }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        // Cut to its lines, the text is whole in the tooltip.
+        bool cut = false;
+        linesFor(width(), &cut);
+        setProperty("cutText", cut);
+        setToolTip(cut ? PlainLabel::toolTip(text()) : QString());
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(m_colour.isValid() ? m_colour : palette().color(foregroundRole()));
@@ -61,7 +71,7 @@ protected:
     }
 
 private:
-    QStringList linesFor(int width) const {
+    QStringList linesFor(int width, bool* cut = nullptr) const {
         const QString all = text();
         QStringList lines;
         if (width <= 0) return {all};
@@ -75,7 +85,9 @@ private:
             if (!line.isValid()) break;
             line.setLineWidth(width);
             if (lines.size() == m_maxLines - 1) {
-                lines << fontMetrics().elidedText(all.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+                const QString rest = all.mid(line.textStart()).simplified();
+                lines << fontMetrics().elidedText(rest, Qt::ElideRight, width);
+                if (cut) *cut = lines.last() != rest;
                 break;
             }
             lines << all.mid(line.textStart(), line.textLength()).trimmed();

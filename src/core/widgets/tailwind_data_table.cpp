@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/colored_badge.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
 #include "core/widgets/shaped_text_cache.h"
 #include "core/widgets/widget_tones.h"
 
@@ -20,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
@@ -196,6 +198,34 @@ public:
         if (cell && !cell->actions.isEmpty()) content = actionsWidth(int(cell->actions.size()));
         if (cell && cell->tag) content += kTagGap + ColoredBadge::naturalSize(cell->tag->text, option.font).width();
         return {content + leftPadding(index.column()) + rightPadding(index.column(), model->columnCount()), kRowHeight};
+    }
+
+    // The whole text of a cell cut with an ellipsis, over it; nothing over a cell shown whole.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
+        if (!isTextCut(option, index)) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        QToolTip::showText(event->globalPos(), PlainLabel::toolTip(index.data(Qt::ToolTipRole).toString()),
+                           view->viewport(), option.rect);
+        return true;
+    }
+
+    // Whether the cell's text is drawn cut: a text cell narrower than the text (and its mark).
+    static bool isTextCut(const QStyleOptionViewItem& option, const QModelIndex& index) {
+        const auto* model = static_cast<const TailwindTableModel*>(index.model());
+        const TailwindTableCell* cell = model->cellAt(index.row(), index.column());
+        if (!cell || index.column() == model->selectionColumn() || cell->badge || !cell->actions.isEmpty() ||
+            cell->widget)
+            return false;
+        const int room = option.rect.width() - leftPadding(index.column()) -
+                         rightPadding(index.column(), model->columnCount());
+        int need = int(std::ceil(QFontMetricsF(cellFont(option.font, cell)).horizontalAdvance(cell->text)));
+        if (cell->tag) need += kTagGap + ColoredBadge::naturalSize(cell->tag->text, option.font).width();
+        return need > room;
     }
 
 private:
@@ -736,8 +766,10 @@ TailwindDataTable::TailwindDataTable(QWidget* parent)
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_view->horizontalHeader()->setStretchLastSection(true);  // at least as wide as the space given
+    // The table sets the widths itself (fitColumns): from the contents, bounded by the view.
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->horizontalHeader()->setMinimumSectionSize(1);
+    m_view->horizontalHeader()->setStretchLastSection(false);
     connect(m_view, &QTableView::clicked, this, [this](const QModelIndex& index) { activateRow(index.row()); });
 
     auto* layout = new QVBoxLayout(this);
@@ -753,11 +785,7 @@ TailwindDataTable::~TailwindDataTable() = default;
 
 void TailwindDataTable::setContent(QList<TailwindTableColumn> columns, QList<TailwindTableRow> rows) {
     m_pressedAction = {};
-    if (m_widthsFixed) {
-        // New content is measured anew.
-        m_widthsFixed = false;
-        m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    }
+    m_contentWidths.clear();  // new content is measured anew
     m_model->setContent(std::move(columns), std::move(rows));
     buildCellWidgets();
     settleColumns();
@@ -766,7 +794,8 @@ void TailwindDataTable::setContent(QList<TailwindTableColumn> columns, QList<Tai
 
 void TailwindDataTable::setShownRows(std::optional<QList<int>> rows) {
     m_pressedAction = {};
-    if (rows && !m_widthsFixed) fixColumnWidths();
+    // Measured while every row is still in the model: the widths suit whatever a filter keeps.
+    if (rows && m_contentWidths.isEmpty()) measureColumns();
     m_model->setShownRows(std::move(rows));
     buildCellWidgets();
     settleColumns();
@@ -774,26 +803,101 @@ void TailwindDataTable::setShownRows(std::optional<QList<int>> rows) {
 }
 
 void TailwindDataTable::settleColumns() {
-    // Hidden, the columns are measured when first painted, in the font the style sheet gives then.
+    // Hidden, the columns are measured when the table is shown, in the font the style sheet gives then.
     if (!m_view->isVisible()) return;
-    // Measured now rather than when the coming paint asks the header where the columns are: the
-    // view answers a column resized during a paint by painting itself a second time after it.
-    {
-        const QSignalBlocker quiet(m_view->horizontalHeader());
-        m_view->horizontalHeader()->length();  // runs the header's pending measure
-    }
-    static_cast<TableView*>(m_view)->updateGeometries();
-    m_view->viewport()->update();
+    // Set now rather than when the coming paint asks the header where the columns are: the view
+    // answers a column resized during a paint by painting itself a second time after it.
+    if (m_contentWidths.isEmpty()) measureColumns();
+    fitColumns();
 }
 
-void TailwindDataTable::fixColumnWidths() {
-    // Measured while every row is still in the model: the widths suit whatever a filter keeps,
-    // and in the font the style sheet gives (a table filled before it is first shown has none yet).
+void TailwindDataTable::measureColumns() {
+    // In the font the style sheet gives (a table filled before it is first shown has none yet).
     m_view->ensurePolished();
-    auto* header = m_view->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    m_view->resizeColumnsToContents();
-    m_widthsFixed = true;
+    const QHeaderView* header = m_view->horizontalHeader();
+    const QAbstractItemView* view = m_view;
+    const int columns = m_model->columnCount();
+    QList<int> widths(columns, 0);
+    QList<bool> text(columns, false);
+    for (int c = 0; c < columns; ++c) {
+        widths[c] = std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c));
+        text[c] = isTextColumn(c);
+    }
+    m_contentWidths = std::move(widths);
+    m_textColumns = std::move(text);
+}
+
+bool TailwindDataTable::isTextColumn(int column) const {
+    const TailwindTableColumn& head = m_model->columns().at(column);
+    if (head.rowNumber || head.selectionBox) return false;
+    for (const TailwindTableRow& row : m_model->rows()) {
+        if (column >= row.cells.size()) continue;
+        const TailwindTableCell& cell = row.cells[column];
+        if (cell.widget || cell.badge || !cell.actions.isEmpty()) return false;
+    }
+    return true;
+}
+
+void TailwindDataTable::fitColumns() {
+    const int columns = m_model->columnCount();
+    if (m_contentWidths.size() != columns || m_textColumns.size() != columns) return;
+    // A long text (a name of 300 characters) never pushes the other columns and the actions out of
+    // the view: the text columns give way, the widest first, down to a floor, and their cells are
+    // cut with an ellipsis (the whole text in their tooltip). Room left over goes to the last
+    // column, so the table is at least as wide as its view.
+    QList<int> widths = m_contentWidths;
+    const int room = m_view->viewport()->width();
+    QList<int> floors(columns, 0);
+    int total = 0;
+    int fixed = 0;
+    QList<int> flexible;
+    const QHeaderView* header = m_view->horizontalHeader();
+    for (int c = 0; c < columns; ++c) {
+        total += widths[c];
+        if (m_textColumns[c]) {
+            floors[c] = std::min(widths[c], std::max(header->sectionSizeHint(c), kMinTextColumnWidth));
+            flexible << c;
+        } else {
+            fixed += widths[c];
+        }
+    }
+    if (total > room && !flexible.isEmpty()) {
+        // The highest ceiling over the text columns at which they all fit, none under its floor.
+        const auto widthAt = [&](int ceiling) {
+            int sum = fixed;
+            for (int c : flexible) sum += std::max(floors[c], std::min(m_contentWidths[c], ceiling));
+            return sum;
+        };
+        int low = 0;
+        int high = 0;
+        for (int c : flexible) high = std::max(high, m_contentWidths[c]);
+        while (low < high) {
+            const int mid = (low + high + 1) / 2;
+            if (widthAt(mid) <= room)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        for (int c : flexible) widths[c] = std::max(floors[c], std::min(m_contentWidths[c], low));
+    }
+    int sum = 0;
+    for (int w : widths) sum += w;
+    if (columns > 0 && sum < room) widths[columns - 1] += room - sum;
+    auto* head = m_view->horizontalHeader();
+    bool changed = false;
+    {
+        // The view is told once below, not once per column (each would schedule its own repaint).
+        const QSignalBlocker quiet(head);
+        for (int c = 0; c < columns; ++c) {
+            if (head->sectionSize(c) == widths[c]) continue;
+            head->resizeSection(c, widths[c]);
+            changed = true;
+        }
+    }
+    if (!changed) return;
+    static_cast<TableView*>(m_view)->updateGeometries();
+    m_view->viewport()->update();
+    head->viewport()->update();
 }
 
 void TailwindDataTable::setMeta(std::optional<PaginationMeta> meta) {
@@ -1017,6 +1121,11 @@ bool TailwindDataTable::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == m_view->viewport()) {
         switch (event->type()) {
+            case QEvent::Resize:
+                // A wider or narrower view (the window, a scroll bar shown): the columns follow.
+                if (static_cast<QResizeEvent*>(event)->size().width() != static_cast<QResizeEvent*>(event)->oldSize().width())
+                    settleColumns();
+                break;
             case QEvent::MouseMove: {
                 const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
                 m_model->setHoveredRow(m_view->rowAt(pos.y()));
@@ -1089,6 +1198,22 @@ void TailwindDataTable::fitRows() {
 }
 
 bool TailwindDataTable::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Show:
+            // Content given while hidden is measured now, in the font the style sheet gives.
+            settleColumns();
+            break;
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+            // Another font (the app's faces loaded, a style sheet set again) measures anew.
+            if (!m_contentWidths.isEmpty()) {
+                m_contentWidths.clear();
+                QMetaObject::invokeMethod(this, [this] { settleColumns(); }, Qt::QueuedConnection);
+            }
+            break;
+        default:
+            break;
+    }
     // The footer's size, the style or the rows changed: the height follows.
     if (m_fitsRows && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Polish ||
                        event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange))

@@ -223,6 +223,11 @@ public:
     QRect rowBoxRect(int row) const;
     QRect headerBoxRect() const;
 
+    // The widths the columns' contents ask for (the heading's and every row's, measured once per
+    // content), and the narrowest a text column is given when the view is too narrow for them all.
+    const QList<int>& contentWidths() const { return m_contentWidths; }
+    static constexpr int kMinTextColumnWidth = 120;
+
     // The height that shows `rows` rows under the heading, with the footer when it is shown, so a
     // table inside a scrolled page can take its whole height instead of scrolling on its own.
     int heightForRows(int rows) const;
@@ -264,7 +269,9 @@ private:
     TailwindTableModel::ActionSpot actionAt(const QPoint& viewportPos) const;
     void activateRow(int row);
     void buildCellWidgets();
-    void fixColumnWidths();
+    void measureColumns();
+    void fitColumns();
+    bool isTextColumn(int column) const;
     void settleColumns();
     void refresh();
     void applyTheme();
@@ -282,7 +289,9 @@ private:
     TailwindTableModel::ActionSpot m_pressedAction;
     int m_pressedBoxRow = -2;  // -1: the heading's box, -2: none
     bool m_loading = false;
-    bool m_widthsFixed = false;
+    // Measured over the whole content (a filter keeps them); empty until measured.
+    QList<int> m_contentWidths;
+    QList<bool> m_textColumns;  // the columns of text alone, which give way to the others
 };
 
 template <typename T>
