@@ -3,6 +3,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/numeric_field.h"
+#include "core/widgets/text_bounds.h"
 
 #include <QAction>
 #include <QEvent>
@@ -71,6 +72,7 @@ CustomTextField::CustomTextField(QString label, Options options, QWidget* parent
         m_lineEdit = new QLineEdit(this);
         m_lineEdit->setPlaceholderText(options.hint);
         m_lineEdit->setInputMethodHints(hintsFor(options.keyboardType));
+        TextBounds::apply(m_lineEdit, options.maxLength > 0 ? options.maxLength : TextBounds::kText);
         auto* inlays = new LineEditInlays(m_lineEdit);
         if (!options.prefixIcon.isEmpty()) {
             m_prefixName = options.prefixIcon;
@@ -99,6 +101,7 @@ CustomTextField::CustomTextField(QString label, Options options, QWidget* parent
         m_plainEdit->setPlaceholderText(options.hint);
         m_plainEdit->setInputMethodHints(hintsFor(options.keyboardType));
         m_plainEdit->setTabChangesFocus(true);
+        TextBounds::apply(m_plainEdit, options.maxLength);
         const int lineHeight = QFontMetrics(AppTheme::current().font(AppTheme::TextRole::bodyLarge)).lineSpacing();
         m_plainEdit->setFixedHeight(lineHeight * m_lines + 2 * 14 + 8);
         connect(m_plainEdit, &QPlainTextEdit::textChanged, this, [this] {

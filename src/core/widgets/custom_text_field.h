@@ -39,6 +39,9 @@ struct CustomTextFieldOptions {
     QString suffixIcon;  // icon name of a button after the text (single-line fields)
     std::function<void()> onSuffixIconPressed;
     int maxLines = 1;
+    // The length the record's field holds (TextBounds); 0: the server's text bound on one line,
+    // none on several.
+    int maxLength = 0;
     bool enabled = true;
     QList<InputFilter> inputFormatters;
     // Called on every change the user makes, with the (filtered) text.

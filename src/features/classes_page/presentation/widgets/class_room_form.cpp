@@ -15,6 +15,7 @@
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/text_bounds.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -160,6 +161,7 @@ ClassRoomForm::ClassRoomForm(ClassRoomFormHost host, QWidget* parent) : QWidget(
     m_editName = new QLineEdit(m_editBody);
     m_editName->setObjectName(QStringLiteral("editName"));
     m_editName->setPlaceholderText(QStringLiteral("Classe *"));
+    TextBounds::apply(m_editName, TextBounds::kText);  // the class title's column
     upperCaseInput(m_editName);
     m_editTitularCombo = new QComboBox(m_editBody);
     m_editTitularCombo->setObjectName(QStringLiteral("editTitular"));
@@ -220,6 +222,7 @@ ClassRoomForm::Row* ClassRoomForm::makeRow() {
     row->remove->setToolTip(QStringLiteral("Retirer"));
     row->remove->setFlat(true);
     row->titular->setPlaceholderText(QStringLiteral("Titulaire (optionnel)"));
+    TextBounds::apply(row->name, TextBounds::kText);
     upperCaseInput(row->name);
     row->renew();
     connect(row->level, &QComboBox::activated, this, [this, row] {
