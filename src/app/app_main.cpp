@@ -13,6 +13,8 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
 #include "core/widgets/brand_intro_splash.h"
+#include "core/widgets/combo_fit.h"
+#include "core/widgets/text_bounds.h"
 #include "core/widgets/wheel_guard.h"
 #include "features/features.h"
 #include "platform/plugin_registry.h"
@@ -141,6 +143,8 @@ QCoro::Task<> startUp(QMainWindow* window) {
     // The rules every control follows are in place before the first page is built.
     WheelGuard::install();
     WriteInFlight::install();
+    ComboFit::install();
+    TextBounds::install();
     AppIcons::installButtonTint();
     // The style keeps the bevels it draws in the pixmap cache under keys that hold the palette, and
     // every button with a style sheet of its own (a page pill, a chip) has a palette of its own:
