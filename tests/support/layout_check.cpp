@@ -1,26 +1,37 @@
 #include "support/layout_check.h"
 
+#include "core/widgets/colored_badge.h"
+#include "core/widgets/combo_fit.h"
+#include "core/widgets/eliding_label.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableView>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -44,6 +55,12 @@ struct TabBarAccess : QTabBar {
 struct PushButtonAccess : QPushButton {
     using QPushButton::initStyleOption;
 };
+struct LineEditAccess : QLineEdit {
+    using QLineEdit::initStyleOption;
+};
+// The smallest contrast between a button's label and its fill that reads (the ratio asked of
+// large text and of controls).
+constexpr double kMinContrast = 3.0;
 
 // The height a line of `w`'s text needs: a room lower than that draws the text cut at the top
 // and the bottom (accents, descenders), whatever the widget's size hint says.
@@ -134,6 +151,90 @@ void checkText(const QWidget* w, QStringList& out) {
     }
 }
 
+// A widget that cuts its own text with an ellipsis (an eliding label, a card's lines, a status
+// mark) keeps the whole of it in its tooltip.
+void checkOwnCut(const QWidget* w, QStringList& out) {
+    bool cut = false;
+    if (const auto* eliding = qobject_cast<const ElidingLabel*>(w))
+        cut = eliding->text() != eliding->fullText();
+    else if (const auto* badge = qobject_cast<const ColoredBadge*>(w))
+        cut = badge->displayedText() != badge->text();
+    else
+        cut = w->property("cutText").toBool();  // said by a widget that lays out its own lines
+    if (cut && w->toolTip().isEmpty()) out << QStringLiteral("texte coupé sans infobulle: ") + describe(w);
+}
+
+// The relative luminance of a colour and the contrast of two (as the accessibility rules reckon them).
+double luminance(const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour a widget's own fill leaves behind it: its palette's, over what its ancestors paint
+// (a transparent button on a strip shows the strip).
+QColor backgroundBehind(const QWidget* w, QColor over) {
+    const auto blend = [](const QColor& top, const QColor& below) {
+        const double a = top.alphaF();
+        return QColor::fromRgbF(top.redF() * a + below.redF() * (1 - a), top.greenF() * a + below.greenF() * (1 - a),
+                                top.blueF() * a + below.blueF() * (1 - a));
+    };
+    QList<QColor> layers{over};
+    for (const QWidget* p = w->parentWidget(); p && layers.last().alpha() < 255; p = p->parentWidget()) {
+        if (p->autoFillBackground() || p->testAttribute(Qt::WA_StyledBackground) || p->isWindow())
+            layers << p->palette().color(p->backgroundRole());
+        if (p->isWindow()) break;
+    }
+    QColor out = layers.last().alpha() == 255 ? layers.last() : QColor(Qt::white);
+    for (qsizetype i = layers.size() - 2; i >= 0; --i) out = blend(layers[i], out);
+    return out;
+}
+
+// A button's label must stand out from its fill: the colours the style sheet and the palette give
+// its text and its background (over what stands behind a transparent one). Read from the palette,
+// not drawn: drawing a widget lays out the hidden pages around it, which the page being checked
+// must not see.
+void checkReadable(QAbstractButton* button, QStringList& out) {
+    if (button->text().isEmpty() || !button->isEnabled() || qobject_cast<QTabBar*>(button->parentWidget())) return;
+    const QPalette& palette = button->palette();
+    const bool boxed = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+    const QColor text = palette.color(boxed ? QPalette::WindowText : QPalette::ButtonText);
+    const QColor fill =
+        boxed ? backgroundBehind(button, QColor(Qt::transparent)) : backgroundBehind(button, palette.color(QPalette::Button));
+    const double ratio = contrast(text, fill);
+    if (ratio < kMinContrast)
+        out << QStringLiteral("texte illisible: %1 [contraste %2, %3 sur %4]")
+                   .arg(describe(button))
+                   .arg(ratio, 0, 'f', 1)
+                   .arg(text.name(), fill.name());
+}
+
+// An input shows what is typed on one line: a field lower than that line (its padding or the
+// row of a cell taking the room) draws the text cut at the top and the bottom.
+void checkFieldHeight(QWidget* w, QStringList& out) {
+    int room = -1;
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        QStyleOptionFrame option;
+        (edit->*(&LineEditAccess::initStyleOption))(&option);
+        const QMargins margins = edit->textMargins();
+        room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).height() - margins.top() -
+               margins.bottom();
+    } else if (auto* combo = qobject_cast<QComboBox*>(w); combo && !combo->isEditable()) {
+        QStyleOptionComboBox option;
+        (combo->*(&ComboAccess::initStyleOption))(&option);
+        room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).height();
+    }
+    if (room < 0) return;
+    if (room + kTolerance < lineHeight(w))
+        out << QStringLiteral("champ coupé en hauteur: %1 [place %2, il faut %3]")
+                   .arg(describe(w))
+                   .arg(room)
+                   .arg(lineHeight(w));
+}
+
 QString cellText(const QModelIndex& index) { return index.data(Qt::DisplayRole).toString().left(60); }
 
 // Every cell of a table next to what its delegate asks for: a cell narrower than that (or, with
@@ -162,8 +263,12 @@ void checkCells(QTableView* view, QStringList& out) {
                 (c > 0 && view->visualRect(model->index(r, c - 1, root)) == option.rect))
                 continue;
             const QSize hint = view->itemDelegateForIndex(index)->sizeHint(option, index);
-            const bool narrow = hint.width() > option.rect.width() + kTolerance;
+            bool narrow = hint.width() > option.rect.width() + kTolerance;
             const bool low = view->wordWrap() && hint.height() > option.rect.height() + kTolerance;
+            // Cut with an ellipsis and whole in its tooltip, a long text is shown as it should be.
+            if (narrow && !view->wordWrap() && view->textElideMode() != Qt::ElideNone &&
+                index.data(Qt::ToolTipRole).toString() == index.data(Qt::DisplayRole).toString())
+                narrow = false;
             if (!narrow && !low) continue;
             if (cut++ == 0)
                 first = QStringLiteral("[%1,%2] \"%3\" [%4x%5, il faut %6x%7]")
@@ -205,7 +310,8 @@ void checkCombo(QComboBox* combo, QStringList& out) {
     // The label is drawn a pixel in from each side of the field.
     int need = combo->fontMetrics().horizontalAdvance(option.currentText) + 2;
     if (!option.currentIcon.isNull()) need += option.iconSize.width() + 4;
-    if (need > field.width() + kTolerance)
+    // With the app's rule the text is cut with an ellipsis and whole in the tooltip.
+    if (need > field.width() + kTolerance && !ComboFit::isInstalled())
         out << QStringLiteral("liste déroulante coupée: %1 [champ %2, il faut %3]")
                    .arg(describe(combo))
                    .arg(field.width())
@@ -335,6 +441,9 @@ QStringList LayoutCheck::problems(QWidget* root) {
     for (QWidget* w : all) {
         if (!shown(w) || isScrollMachinery(w)) continue;
         checkText(w, out);
+        checkOwnCut(w, out);
+        checkFieldHeight(w, out);
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) checkReadable(button, out);
         checkChildren(w, out);
         if (auto* table = qobject_cast<QTableView*>(w)) checkCells(table, out);
         if (auto* combo = qobject_cast<QComboBox*>(w)) checkCombo(combo, out);
@@ -373,7 +482,10 @@ QStringList LayoutCheck::problemsAtWidth(QWidget* window, int width, int height)
     }
     QStringList out;
     if (window->width() != width)
-        out << QStringLiteral("la fenêtre ne descend pas à %1 px (largeur %2)").arg(width).arg(window->width());
+        out << QStringLiteral("la fenêtre ne descend pas à %1 px (largeur %2) ; trop larges : %3")
+                   .arg(width)
+                   .arg(window->width())
+                   .arg(widestOf(window));
     return out + problems(window);
 }
 

@@ -1,10 +1,15 @@
 // What a user would see as a broken page at a given window width: a label or button whose text
 // does not fit (cut sideways or at the top and bottom, elided, or a word wider than its wrapped
-// label), a table cell or heading
-// narrower than its text, a closed list whose current text is cut, tabs that cannot all be reached
-// (arrows too small to hit, a tab past the end of a bar that does not scroll, a tab narrowed below
-// its text), widgets of one layout drawn over each other, a widget reaching out of its parent, a
-// scrolled column wider than its viewport, or a window that cannot shrink to the width asked.
+// label), a button whose label hardly stands out from its fill, an input (a field, a closed list,
+// an editor opened in a cell) lower than its line of text, a table cell or heading narrower than
+// its text (unless the cell is cut with an ellipsis and whole in its tooltip), a closed list whose
+// current text is cut (unless the app's rule for lists cuts it so), a widget that cuts its own text
+// without the whole of it in its tooltip, tabs that cannot all be reached (arrows too small to hit,
+// a tab past the end of a bar that does not scroll, a tab narrowed below its text), widgets of one
+// layout drawn over each other, a widget reaching out of its parent, a scrolled column wider than
+// its viewport, or a window that cannot shrink to the width asked. Every shown widget is looked
+// at, wherever it stands: on the page, in a card, or inside a table or list cell (the widgets and
+// editors a view shows in its cells).
 //
 //     window.show();
 //     for (int width : {390, 800, 1280})

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
@@ -245,4 +246,58 @@ TEST_F(LayoutCheckTest, WidgetsPlacedOverEachOther_Reported) {
     overlapping->addWidget(b);
     layout->addWidget(holder);
     EXPECT_TRUE(reports(QStringLiteral("chevauchement: QWidget first")));
+}
+
+// Inside a table: an editor opened in a cell with the field's padding, a button of a cell widget
+// lower than its padding and line, and a red label on a blue fill.
+TEST_F(LayoutCheckTest, CutOrUnreadableWidgetsInsideCells_Reported) {
+    QTableView* view = table(QStringLiteral("cellsTable"));
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->setColumnWidth(0, 220);
+    view->setColumnWidth(1, 360);
+    view->verticalHeader()->setDefaultSectionSize(40);
+    auto* actions = new QWidget;
+    auto* row = new QHBoxLayout(actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* approve = new QPushButton(QStringLiteral("Valider"));
+    approve->setObjectName(QStringLiteral("approveButton"));
+    approve->setFixedHeight(32);
+    auto* reject = new QPushButton(QStringLiteral("Refuser"));
+    reject->setObjectName(QStringLiteral("rejectButton"));
+    reject->setStyleSheet(QStringLiteral("color: #B3261E;"));
+    row->addWidget(approve);
+    row->addWidget(reject);
+    view->verticalHeader()->resizeSection(1, 64);
+    view->setIndexWidget(view->model()->index(1, 1), actions);
+    // an editor given the cell's height without the style that fits it there
+    auto* editor = new QLineEdit(QStringLiteral("KABONGO"));
+    editor->setObjectName(QStringLiteral("cellEditor"));
+    editor->setStyleSheet(QStringLiteral("QLineEdit { padding: 14px; }"));
+    view->setIndexWidget(view->model()->index(0, 1), editor);
+    EXPECT_TRUE(reports(QStringLiteral("bouton coupé en hauteur: QPushButton approveButton"), 1280));
+    EXPECT_TRUE(reports(QStringLiteral("texte illisible: QPushButton rejectButton"), 1280));
+    EXPECT_TRUE(reports(QStringLiteral("champ coupé en hauteur: QLineEdit cellEditor"), 1280));
+}
+
+// A cell cut with an ellipsis whose whole text is its tooltip is shown as it should be; a widget
+// that cuts its own text says so, and needs the whole text in its tooltip.
+TEST_F(LayoutCheckTest, TextsCutWithTheirTooltip_NotReported_CutWithoutIt_Reported) {
+    QTableView* view = table(QStringLiteral("tipTable"));
+    auto* model = static_cast<QStandardItemModel*>(view->model());
+    for (int r = 0; r < model->rowCount(); ++r)
+        model->item(r, 0)->setData(model->item(r, 0)->text(), Qt::ToolTipRole);
+    view->setWordWrap(false);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->setColumnWidth(0, 120);  // the heading still fits, the matricules do not
+    view->setColumnWidth(1, 240);
+    auto* cut = new QLabel(QStringLiteral("Une ligne coupée par le widget"));
+    cut->setObjectName(QStringLiteral("selfCut"));
+    cut->setProperty("cutText", true);
+    layout->addWidget(cut);
+    window.show();
+    const QStringList problems = LayoutCheck::problemsAtWidth(&window, 800, 600);
+    EXPECT_FALSE(problems.join(u'|').contains(QStringLiteral("cellule coupée"))) << problems.join(u'|').toStdString();
+    EXPECT_TRUE(reports(QStringLiteral("texte coupé sans infobulle: QLabel selfCut"), 800));
+    cut->setToolTip(cut->text());
+    EXPECT_EQ(LayoutCheck::problemsAtWidth(&window, 800, 600), QStringList());
 }
