@@ -9,9 +9,12 @@
 #include "features/schools/presentation/widgets/pending_schools_section.h"
 
 #include "support/fake_pusher_server.h"
+#include "support/layout_check.h"
+#include "core/theme/app_theme.h"
 
 #include "core/realtime/reverb_service.h"
 #include "core/widgets/search_bar.h"
+#include "core/widgets/mobile_list_card.h"
 #include "core/widgets/tailwind_data_table.h"
 
 #include <QSet>
@@ -22,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <atomic>
 
@@ -339,6 +343,65 @@ TEST_F(SchoolsPageTest, RegistrationEvent_ReloadsBothListsOnceAndManualActionsSt
     server.onJson("POST", "/schools/*/approve", R"({"success":true})");
     QTest::mouseClick(child<QPushButton>("approve_" + kImani), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("POST", "/schools/" + kImani + "/approve") == 1; }));
+}
+
+}  // namespace
+
+namespace {
+
+// The pending schools as the super administrator reads them, in the app's style (on this window
+// only): each label whole and readable, approving and rejecting told apart, a long name cut with
+// an ellipsis and whole in its tooltip, the table at a desktop width and the cards on a phone.
+TEST_F(SchoolsPageTest, PendingSection_ButtonsReadableAndToldApart_LongNameCutWithItsTooltip) {
+    const QString longName = QStringLiteral("Complexe Scolaire Nouvelle Alliance de la Gombe et de Lingwala");
+    server.on("GET", "/schools/pending", [&](const RecordedRequest&) {
+        Json answer = FakeApiServer::fixtureJson(QStringLiteral("schools/schools_pending.json"));
+        answer.as_object()["data"].as_array()[1].as_object()["name"] = JsonValue::fromQString(longName);
+        return FakeApiServer::json(JsonText::toBytes(answer));
+    });
+    AppTheme::loadFonts();
+    QFont font(QString::fromLatin1(AppTheme::kFontFamily));
+    font.setPixelSize(15);
+    window->setFont(font);
+    window->setStyleSheet(AppTheme::forMode(ThemeMode::light).styleSheet());
+    // In a scrolled column, as the home shows its pages.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    window->layout()->addWidget(scroll);
+    page = new SchoolsPage;
+    scroll->setWidget(page);
+    window->show();
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return page->pendingSection()->pendingSchools().size() == 2; }));
+    for (int width : {1280, 390}) {
+        LayoutCheck::problemsAtWidth(window.get(), width);
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            return (width < 600) == !page->pendingSection()->findChildren<MobileListCard*>().isEmpty();
+        })) << width;
+        EXPECT_EQ(LayoutCheck::problems(page->pendingSection()), QStringList()) << width;
+        auto* approve = child<QPushButton>("approve_" + kImani);
+        auto* reject = child<QPushButton>("reject_" + kImani);
+        ASSERT_TRUE(approve && reject);
+        EXPECT_EQ(approve->height(), 32);
+        EXPECT_EQ(reject->height(), 32);
+        // filled against outlined: the two fills differ, the reject label in the error colour
+        const QImage a = approve->grab().toImage();
+        const QImage r = reject->grab().toImage();
+        const QColor approveFill = a.pixelColor(4, a.height() / 2);
+        const QColor rejectFill = r.pixelColor(4, r.height() / 2);
+        EXPECT_NE(approveFill.name(), rejectFill.name()) << width;
+        EXPECT_EQ(reject->palette().color(QPalette::ButtonText).name(),
+                  AppTheme::forMode(ThemeMode::light).error.name());
+    }
+    window->resize(1280, 900);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child<QLabel>("pendingName") != nullptr; }));
+    QLabel* cut = nullptr;
+    for (QLabel* name : page->pendingSection()->findChildren<QLabel*>(QStringLiteral("pendingName")))
+        if (!name->toolTip().isEmpty()) cut = name;
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(cut->text().endsWith(QStringLiteral("…"))) << cut->text().toStdString();
+    EXPECT_LE(cut->width(), 220);
+    EXPECT_EQ(cut->toolTip(), longName);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/mobile_list_card.h"
+#include "core/widgets/plain_label.h"
+#include "core/widgets/widget_tones.h"
 #include "features/schools/presentation/utils/school_list_index.h"
 
 #include <QDialog>
@@ -77,6 +79,17 @@ QLabel* plain(const QString& text) {
     return label;
 }
 
+// A text at most `width` wide in `font`: cut with an ellipsis, the whole text in the tooltip.
+QLabel* capped(const QString& text, int width, const QFont& font) {
+    QLabel* label = plain(QString());
+    label->setFont(font);
+    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+    label->setText(shown);
+    if (shown != text) label->setToolTip(PlainLabel::toolTip(text));
+    label->setMaximumWidth(width);
+    return label;
+}
+
 }  // namespace
 
 PendingSchoolsSection::PendingSchoolsSection(Reload reloadSchools, QWidget* parent)
@@ -111,6 +124,7 @@ PendingSchoolsSection::PendingSchoolsSection(Reload reloadSchools, QWidget* pare
     title->setFont(bold);
     titles->addWidget(title);
     auto* subtitle = new QLabel(QStringLiteral("Validez ou refusez les inscriptions."));
+    subtitle->setWordWrap(true);  // two lines on a phone
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().secondaryText.name()));
     titles->addWidget(subtitle);
     headerRow->addLayout(titles, 1);
@@ -242,13 +256,24 @@ QWidget* PendingSchoolsSection::actionButtons(const SchoolModel& school, bool sh
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
+    // Compact, 32 high: the label keeps the whole height (no field-sized padding above and below).
+    // Approving is the filled button; rejecting is outlined in the error colour.
+    using namespace WidgetTones;
+    const AppTheme& t = AppTheme::current();
     auto* approve = new QPushButton(QStringLiteral("Valider"));
     approve->setObjectName(QStringLiteral("approve_") + id);
+    approve->setProperty("compact", true);
     approve->setFixedHeight(32);
+    approve->setStyleSheet(QStringLiteral("QPushButton { padding: 0px 14px; }"));
     auto* reject = new QPushButton(QStringLiteral("Refuser"));
     reject->setObjectName(QStringLiteral("reject_") + id);
+    reject->setProperty("compact", true);
+    reject->setProperty("variant", QStringLiteral("outlined"));
     reject->setFixedHeight(32);
-    reject->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
+    reject->setStyleSheet(QStringLiteral("QPushButton { padding: 0px 14px; color: %1; border: 1.5px solid %1; }"
+                                         "QPushButton:hover { background: %2; }"
+                                         "QPushButton:disabled { color: %3; border-color: %4; }")
+                              .arg(css(t.error), css(withOpacity(t.error, 0.08)), css(t.secondaryText), css(t.divider)));
     approve->setEnabled(!busy);
     reject->setEnabled(!busy);
     if (busy) (new BusyButtonRing(approve, 14, 2.0))->setBusy(true);
@@ -258,6 +283,12 @@ QWidget* PendingSchoolsSection::actionButtons(const SchoolModel& school, bool sh
     row->addWidget(reject, shareWidth ? 1 : 0);
     if (!shareWidth) row->addStretch(1);
     return box;
+}
+
+void PendingSchoolsSection::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The rows follow the window: cards on a phone, the table on wider windows.
+    if (!m_pendingSchools.isEmpty() && ResponsiveHelper::isMobile(this) != m_mobileRows) refresh();
 }
 
 void PendingSchoolsSection::refresh() {
@@ -270,7 +301,8 @@ void PendingSchoolsSection::refresh() {
     LayoutClearing::discard(m_rows);
     m_rows = new QWidget;
     m_boxLayout->addWidget(m_rows);
-    if (ResponsiveHelper::isMobile(this)) {
+    m_mobileRows = ResponsiveHelper::isMobile(this);
+    if (m_mobileRows) {
         auto* column = new QVBoxLayout(m_rows);
         for (int i = 0; i < m_pendingSchools.size(); ++i) {
             const SchoolModel& s = m_pendingSchools[i];
@@ -296,27 +328,27 @@ void PendingSchoolsSection::refresh() {
     }
     for (int i = 0; i < m_pendingSchools.size(); ++i) {
         const SchoolModel& s = m_pendingSchools[i];
-        auto* name = plain(s.name);
-        name->setMaximumWidth(220);
-        QFont semi = name->font();
+        QFont semi = font();
         semi.setWeight(QFont::DemiBold);
-        name->setFont(semi);
+        QLabel* name = capped(s.name, 220, semi);
+        name->setObjectName(QStringLiteral("pendingName"));
         grid->addWidget(name, i + 1, 0);
         auto* owner = new QWidget;
         auto* ownerColumn = new QVBoxLayout(owner);
         ownerColumn->setContentsMargins(0, 0, 0, 0);
         const QString ownerText = ownerName(s);
         const QString emailText = ownerEmail(s);
-        ownerColumn->addWidget(plain(ownerText));
+        ownerColumn->addWidget(capped(ownerText, 220, font()));
         if (emailText != QLatin1String("—") && emailText != ownerText) {
-            auto* email = plain(emailText);
+            QFont small = font();
+            small.setPixelSize(12);
+            QLabel* email = capped(emailText, 220, small);
             email->setStyleSheet(
                 QStringLiteral("font-size: 12px; color: %1;").arg(AppTheme::current().secondaryText.name()));
             ownerColumn->addWidget(email);
         }
-        owner->setMaximumWidth(220);
         grid->addWidget(owner, i + 1, 1);
-        grid->addWidget(plain(SchoolListIndex::schoolCity(s)), i + 1, 2);
+        grid->addWidget(capped(SchoolListIndex::schoolCity(s), 120, font()), i + 1, 2);
         grid->addWidget(plain(SchoolListIndex::formatCreatedAt(s)), i + 1, 3);
         grid->addWidget(actionButtons(s, false), i + 1, 4);
     }

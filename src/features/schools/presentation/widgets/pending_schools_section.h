@@ -39,6 +39,9 @@ public:
     static QString ownerName(const SchoolModel& school);
     static QString ownerEmail(const SchoolModel& school);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
     QWidget* actionButtons(const SchoolModel& school, bool shareWidth);
@@ -46,6 +49,7 @@ private:
     Reload m_reloadSchools;
     QList<SchoolModel> m_pendingSchools;
     bool m_isLoadingPending = false;
+    bool m_mobileRows = false;  // the rows shown are cards
     int m_loadCounter = 0;
     QSet<QString> m_busy;
     QMetaObject::Connection m_registrationSubscription;
