@@ -219,13 +219,17 @@ QString AppTheme::styleSheet() const {
     s += QStringLiteral("QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus, QSpinBox:focus, "
                         "QDoubleSpinBox:focus, QDateEdit:focus, QTimeEdit:focus { border: 2px solid %1; }\n")
              .arg(css(focusBorder));
-    // A number field whose text is refused (NumericField) is outlined as a field in error.
-    s += QStringLiteral("QLineEdit[error=\"true\"], QTextEdit[error=\"true\"], QComboBox[error=\"true\"], "
-                        "QDateEdit[error=\"true\"], QLineEdit[numericInvalid=\"true\"] { border: 1.5px solid %1; }\n")
-             .arg(css(error));
-    s += QStringLiteral("QLineEdit[error=\"true\"]:focus, QComboBox[error=\"true\"]:focus, "
-                        "QLineEdit[numericInvalid=\"true\"]:focus { border: 2px solid %1; }\n")
-             .arg(css(error));
+    // Every kind of input in error takes the error border (a text area's "Requis" stood under a
+    // plain one); a number field whose text is refused (NumericField) is outlined the same way.
+    QStringList inError, inErrorFocused;
+    for (const QString& input : inputs.split(QStringLiteral(", "))) {
+        inError << input + QStringLiteral("[error=\"true\"]");
+        inErrorFocused << input + QStringLiteral("[error=\"true\"]:focus");
+    }
+    inError << QStringLiteral("QLineEdit[numericInvalid=\"true\"]");
+    inErrorFocused << QStringLiteral("QLineEdit[numericInvalid=\"true\"]:focus");
+    s += QStringLiteral("%1 { border: 1.5px solid %2; }\n").arg(inError.join(QStringLiteral(", ")), css(error));
+    s += QStringLiteral("%1 { border: 2px solid %2; }\n").arg(inErrorFocused.join(QStringLiteral(", ")), css(error));
     // A card has the fields' own fill: on a card a field takes the page's background, so it is seen
     // before it has the focus.
     QStringList onCard;

@@ -1,10 +1,12 @@
 // What the app's style sheet does to shared widgets, checked on the widgets as drawn: a cell's
 // editor shows its text whole, a colour a widget puts in its palette is the one painted, a field
-// on a card stands out from the card before it has the focus.
+// on a card stands out from the card before it has the focus, an input in error is framed in red.
 #include "core/theme/app_theme.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QApplication>
 #include <QFrame>
@@ -13,12 +15,16 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -158,5 +164,36 @@ TEST_F(ThemeStyle, FieldOnACard_StandsOutFromTheCardAtRest) {
     for (QWidget* input : std::initializer_list<QWidget*>{field, spin}) {
         const QPoint inside = input->mapTo(&window, QPoint(input->width() / 2, 6));
         EXPECT_NE(shot.pixelColor(inside).name(), cardColour.name()) << input->metaObject()->className();
+    }
+}
+
+// Every kind of input whose check failed is framed in the error colour, the text area of a
+// form's message as its one-line fields ("Requis" once stood under a text area with no red frame).
+TEST_F(ThemeStyle, InputInError_FramedInTheErrorColour_EveryKind) {
+    const AppTheme& theme = AppTheme::current();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    const QList<QWidget*> inputs{new QLineEdit, new QPlainTextEdit, new QTextEdit, new QComboBox, new QSpinBox,
+                                 new QDoubleSpinBox, new QDateEdit, new QTimeEdit};
+    for (QWidget* input : inputs) {
+        input->setProperty("error", true);
+        input->setMinimumHeight(56);
+        layout->addWidget(input);
+    }
+    auto* focused = new QLineEdit;  // holds the focus: the inputs are at rest
+    layout->addWidget(focused);
+    window.resize(360, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    focused->setFocus();
+    QApplication::processEvents();
+    for (QWidget* input : inputs) {
+        const QImage shot = input->grab().toImage();
+        // the left edge, half-way down: the frame's colour, blended a little by its rounding
+        const QColor edge = shot.pixelColor(1 * shot.width() / input->width(), shot.height() / 2);
+        EXPECT_LT(std::abs(edge.red() - theme.error.red()) + std::abs(edge.green() - theme.error.green()) +
+                      std::abs(edge.blue() - theme.error.blue()),
+                  90)
+            << input->metaObject()->className() << " " << edge.name().toStdString();
     }
 }
