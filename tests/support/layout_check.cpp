@@ -290,6 +290,11 @@ void checkCells(QTableView* view, QStringList& out) {
     for (int c = 0; c < columns; ++c) {
         if (header->isSectionHidden(c) || header->sectionSize(c) <= 0) continue;
         const int hint = header->sectionSizeHint(c);
+        // Cut with an ellipsis and whole in its tooltip, as a cell may be.
+        const QString label = model->headerData(c, Qt::Horizontal).toString();
+        if (hint > header->sectionSize(c) + kTolerance && header->textElideMode() != Qt::ElideNone &&
+            model->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString() == label)
+            continue;
         if (hint > header->sectionSize(c) + kTolerance)
             out << QStringLiteral("en-tête coupé: %1 [%2] \"%3\" [%4, il faut %5]")
                        .arg(describe(view))
@@ -414,7 +419,16 @@ QString widestOf(QWidget* content) {
         const int minimum = qMax(w->minimumWidth(), w->minimumSizeHint().width());
         needs.append({w->mapTo(content, QPoint(0, 0)).x() + minimum, w});
     }
-    std::stable_sort(needs.begin(), needs.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // The deepest first among equal needs: the widget that asks, before the boxes around it.
+    const auto depth = [content](const QWidget* w) {
+        int d = 0;
+        for (; w && w != content; w = w->parentWidget()) ++d;
+        return d;
+    };
+    std::stable_sort(needs.begin(), needs.end(), [&](const auto& a, const auto& b) {
+        if (std::abs(a.first - b.first) > kTolerance) return a.first > b.first;
+        return depth(a.second) > depth(b.second);
+    });
     QStringList names;
     for (const auto& [need, w] : needs.mid(0, 3)) names << describe(w) + QStringLiteral(" jusqu'à %1 px").arg(need);
     return names.join(QStringLiteral(", "));

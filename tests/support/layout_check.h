@@ -2,7 +2,7 @@
 // does not fit (cut sideways or at the top and bottom, elided, or a word wider than its wrapped
 // label), a button whose label hardly stands out from its fill, an input (a field, a closed list,
 // an editor opened in a cell) lower than its line of text, a table cell or heading narrower than
-// its text (unless the cell is cut with an ellipsis and whole in its tooltip), a closed list whose
+// its text (unless it is cut with an ellipsis and whole in its tooltip), a closed list whose
 // current text is cut (unless the app's rule for lists cuts it so), a widget that cuts its own text
 // without the whole of it in its tooltip, tabs that cannot all be reached (arrows too small to hit,
 // a tab past the end of a bar that does not scroll, a tab narrowed below its text), widgets of one

@@ -57,6 +57,7 @@ QColor over(const QColor& top, const QColor& bottom) {
     return QColor::fromRgbF(float(mix(top.redF(), bottom.redF())), float(mix(top.greenF(), bottom.greenF())),
                             float(mix(top.blueF(), bottom.blueF())));
 }
+constexpr int kNarrowestTextColumnWidth = 56;
 
 int leftPadding(int column) { return column == 0 ? kSideMargin : kCellPadding; }
 int rightPadding(int column, int columnCount) { return column == columnCount - 1 ? kSideMargin : kCellPadding; }
@@ -191,6 +192,9 @@ public:
             return {kBoxSize + leftPadding(index.column()) + rightPadding(index.column(), model->columnCount()),
                     kRowHeight};
         }
+        // A cell widget asks its own width (the view measures it); its text is for assistive tools.
+        if (cell && cell->widget)
+            return {leftPadding(index.column()) + rightPadding(index.column(), model->columnCount()), kRowHeight};
         // Rounded up: a text a fraction of a pixel wider than its column would be drawn cut.
         int content =
             int(std::ceil(QFontMetricsF(cellFont(option.font, cell)).horizontalAdvance(index.data().toString())));
@@ -278,6 +282,7 @@ public:
         setSectionsClickable(false);
         setHighlightSections(false);
         setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setTextElideMode(Qt::ElideRight);  // as paintSection draws a heading cut to its column
     }
 
 protected:
@@ -307,6 +312,20 @@ protected:
                     : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_texts.draw(*p, r, align, label, TailwindDataTable::headerFont());
         p->restore();
+    }
+    // A heading cut to its column shows whole over it.
+    bool viewportEvent(QEvent* event) override {
+        if (event->type() == QEvent::ToolTip && model()) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            const int section = logicalIndexAt(help->pos());
+            if (section >= 0 && sectionSizeFromContents(section).width() > sectionSize(section)) {
+                QToolTip::showText(help->globalPos(),
+                                   PlainLabel::toolTip(model()->headerData(section, Qt::Horizontal).toString()),
+                                   viewport());
+                return true;
+            }
+        }
+        return QHeaderView::viewportEvent(event);
     }
     QSize sectionSizeFromContents(int section) const override {
         const QString label = model() ? model()->headerData(section, Qt::Horizontal).toString() : QString();
@@ -584,6 +603,7 @@ QVariant TailwindTableModel::headerData(int section, Qt::Orientation orientation
     }
     switch (role) {
         case Qt::DisplayRole:
+        case Qt::ToolTipRole:  // shown over a heading cut to a narrow column
             return m_columns[section].label;
         case Qt::TextAlignmentRole:
             return int(m_columns[section].alignment);
@@ -842,9 +862,10 @@ void TailwindDataTable::fitColumns() {
     const int columns = m_model->columnCount();
     if (m_contentWidths.size() != columns || m_textColumns.size() != columns) return;
     // A long text (a name of 300 characters) never pushes the other columns and the actions out of
-    // the view: the text columns give way, the widest first, down to a floor, and their cells are
-    // cut with an ellipsis (the whole text in their tooltip). Room left over goes to the last
-    // column, so the table is at least as wide as its view.
+    // the view: the text columns give way, the widest first, down to a floor (their heading, and
+    // kMinTextColumnWidth while there is room for it), and their cells are cut with an ellipsis
+    // (the whole text in their tooltip). Room left over goes to the last column, so the table is
+    // at least as wide as its view.
     QList<int> widths = m_contentWidths;
     const int room = m_view->viewport()->width();
     QList<int> floors(columns, 0);
@@ -861,6 +882,17 @@ void TailwindDataTable::fitColumns() {
             fixed += widths[c];
         }
     }
+    // Still too wide at those floors (many columns beside the sidebar): down to their headings,
+    // then, as a last resort, to a few letters (the heading cut too, whole in its tooltip).
+    const auto atFloors = [&] {
+        int sum = fixed;
+        for (int c : flexible) sum += floors[c];
+        return sum;
+    };
+    if (atFloors() > room)
+        for (int c : flexible) floors[c] = std::min(widths[c], header->sectionSizeHint(c));
+    if (atFloors() > room)
+        for (int c : flexible) floors[c] = std::min(widths[c], kNarrowestTextColumnWidth);
     if (total > room && !flexible.isEmpty()) {
         // The highest ceiling over the text columns at which they all fit, none under its floor.
         const auto widthAt = [&](int ceiling) {

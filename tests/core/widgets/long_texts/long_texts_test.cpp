@@ -143,6 +143,42 @@ TEST(LongTextTable, ShortTexts_EachColumnAsWideAsItsText) {
     for (int c = 0; c < 2; ++c) EXPECT_EQ(table->view()->columnWidth(c), table->contentWidths()[c]) << c;
 }
 
+// Many columns in a narrow view: the text columns go down to their headings, then to a few
+// letters, so the actions stay in view; a heading cut so is whole in its tooltip.
+TEST(LongTextTable, ManyColumnsInANarrowView_ActionsStayInView_CutHeadingWholeInItsTooltip) {
+    QWidget window;
+    styleLikeTheApp(window);
+    auto* layout = new QVBoxLayout(&window);
+    auto* table = new TailwindDataTable;
+    layout->addWidget(table);
+    QList<TailwindTableColumn> heads;
+    TailwindTableRow row;
+    for (const char* label : {"MATRICULE", "NOM COMPLET", "CATÉGORIE", "FONCTION", "ÉTAT CIVIL", "TÉLÉPHONE"}) {
+        heads << TailwindTableColumn{.label = QString::fromUtf8(label)};
+        row.cells << TailwindTableCell{.text = longName().left(40)};
+    }
+    heads << TailwindTableColumn{.label = QStringLiteral("ACTIONS"), .alignment = Qt::AlignRight | Qt::AlignVCenter};
+    row.cells << TailwindTableCell{
+        .actions = {{QStringLiteral("editButton"), QStringLiteral("edit"), QStringLiteral("Modifier"), {}, [] {}}}};
+    table->setContent(heads, {row});
+    window.resize(480, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    QTableView* view = table->view();
+    const int last = view->horizontalHeader()->sectionPosition(6) + view->columnWidth(6);
+    EXPECT_LE(last, view->viewport()->width());
+    EXPECT_FALSE(table->actionRect(0, QStringLiteral("editButton")).isEmpty());
+    // a cut heading: whole over it
+    QHeaderView* header = view->horizontalHeader();
+    int cut = -1;
+    for (int c = 0; c < 6 && cut < 0; ++c)
+        if (header->sectionSizeHint(c) > header->sectionSize(c)) cut = c;
+    ASSERT_GE(cut, 0);
+    const QPoint over(header->sectionViewportPosition(cut) + header->sectionSize(cut) / 2, header->height() / 2);
+    EXPECT_EQ(toolTipAt(header->viewport(), over), heads[cut].label);
+}
+
 // The closed box, its list and its tooltip with the rule of the app installed.
 TEST(LongTextCombo, LongItem_BoxBoundedTextCutListWithinTheWindow) {
     ComboFit::install();
