@@ -1,9 +1,12 @@
 #include "core/widgets/chip.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/text_fit.h"
 #include "core/widgets/widget_tones.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 constexpr int kPadX = 10;
@@ -23,8 +26,9 @@ Chip::Chip(const QString& text, bool checkable, QWidget* parent) : HoverButton(p
 QFont Chip::chipFont() const { return AppTheme::current().font(AppTheme::TextRole::labelMedium); }
 
 QSize Chip::sizeHint() const {
+    // A long name (a class, a role from the server) stops at the bound, cut, whole in the tooltip.
     const QFontMetrics fm(chipFont());
-    return {fm.horizontalAdvance(text()) + 2 * kPadX + 2, fm.height() + 2 * kPadY + 2};
+    return {TextFit::boundedWidth(fm, text()) + 2 * kPadX + 2, fm.height() + 2 * kPadY + 2};
 }
 
 QSize Chip::minimumSizeHint() const {
@@ -53,5 +57,18 @@ void Chip::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(isEnabled() ? (filled ? t.primary : t.onSurface) : withOpacity(t.onSurface, 0.38));
     const QRect inner = rect().adjusted(kPadX, kPadY, -kPadX, -kPadY);
-    p.drawText(inner, Qt::AlignCenter, QFontMetrics(f).elidedText(text(), Qt::ElideRight, inner.width()));
+    p.drawText(inner, Qt::AlignCenter, TextFit::fitted(QFontMetrics(f), text(), inner.width()));
+}
+
+bool Chip::event(QEvent* event) {
+    // Cut, the whole text is shown over the chip (in place of a tooltip of the caller's).
+    if (event->type() == QEvent::ToolTip) {
+        const QFontMetrics fm(chipFont());
+        const QString shown = TextFit::fitted(fm, text(), width() - 2 * kPadX);
+        if (shown != text()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), TextFit::toolTipFor(text(), shown), this);
+            return true;
+        }
+    }
+    return HoverButton::event(event);
 }

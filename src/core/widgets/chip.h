@@ -1,6 +1,6 @@
 // A small rounded label (a role, a filter, a tag). A checkable chip is a filter the user turns on
 // and off: filled in the primary container tone when on, outlined when off. Place several in a
-// FlowLayout.
+// FlowLayout. A long text stops growing it: it is cut with an ellipsis, whole in the tooltip.
 #pragma once
 
 #include "core/widgets/hover_button.h"
@@ -15,6 +15,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QFont chipFont() const;

@@ -5,12 +5,14 @@
 // size. One rule for the whole app, installed at start.
 #pragma once
 
+#include "core/widgets/text_fit.h"
+
 class QComboBox;
 
 namespace ComboFit {
 
 // The widest text a closed box asks room for.
-constexpr int kMaxTextWidth = 240;
+constexpr int kMaxTextWidth = TextFit::kMaxTextWidth;
 // The narrowest a bounded box may be made by its layout (its size hint is kept whole otherwise).
 constexpr int kMinWidth = 96;
 

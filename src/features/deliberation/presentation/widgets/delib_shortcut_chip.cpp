@@ -2,8 +2,11 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/text_fit.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -31,7 +34,8 @@ DelibShortcutChip::DelibShortcutChip(QString icon, const QString& label, bool se
 
 QSize DelibShortcutChip::sizeHint() const {
     const QFontMetrics metrics(font());
-    int width = kPadding + kIcon + kGap + metrics.horizontalAdvance(text()) + kPadding;
+    // A long class name stops at the app's bound: cut with an ellipsis, whole in the tooltip.
+    int width = kPadding + kIcon + kGap + TextFit::boundedWidth(metrics, text()) + kPadding;
     if (isChecked()) width += kGap + kIcon;
     return {width, std::max(32, metrics.height() + 14)};
 }
@@ -51,9 +55,25 @@ void DelibShortcutChip::paintEvent(QPaintEvent*) {
     painter.drawPixmap(x, iconTop, AppIcons::pixmap(m_icon, kIcon, selected ? theme.primary : theme.secondaryText));
     x += kIcon + kGap;
     painter.setPen(selected ? theme.primary : theme.bodyText);
-    const int textWidth = QFontMetrics(font()).horizontalAdvance(text());
-    painter.drawText(QRect(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    const QString shown = TextFit::fitted(QFontMetrics(font()), text(), textRoom());
+    const int textWidth = QFontMetrics(font()).horizontalAdvance(shown);
+    painter.drawText(QRect(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
     if (selected)
         painter.drawPixmap(x + textWidth + kGap, iconTop,
                            AppIcons::pixmap(QStringLiteral("check_circle"), kIcon, theme.primary));
+}
+
+int DelibShortcutChip::textRoom() const {
+    return width() - 2 * kPadding - kIcon - kGap - (isChecked() ? kGap + kIcon : 0);
+}
+
+bool DelibShortcutChip::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const QString shown = TextFit::fitted(QFontMetrics(font()), text(), textRoom());
+        if (shown != text()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), TextFit::toolTipFor(text(), shown), this);
+            return true;
+        }
+    }
+    return QAbstractButton::event(event);
 }

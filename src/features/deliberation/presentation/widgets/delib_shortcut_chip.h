@@ -15,7 +15,9 @@ public:
 protected:
     void nextCheckState() override {}
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    int textRoom() const;
     QString m_icon;
 };
