@@ -14,7 +14,6 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
-#include "core/utils/mnemonics.h"
 #include "core/utils/mobile_layout_watch.h"
 #include "core/utils/responsive_helper.h"
 #include "core/utils/search_pause.h"
@@ -30,13 +29,17 @@
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/save_cancel_row.h"
 #include "core/widgets/search_bar.h"
+#include "core/widgets/plain_label.h"
 #include "core/widgets/tailwind_data_table.h"
+#include "core/widgets/whole_widget_tap.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -58,6 +61,30 @@ struct NumberedFeeType {
     FeeTypeModel feeType;
     int number = 0;
     int row = 0;
+};
+
+// The title block of a phone card: a tap (or Enter, Space) on it opens the fee type.
+class CardHead : public QWidget {
+public:
+    CardHead(std::function<void()> onTap, QWidget* parent) : QWidget(parent), m_onTap(std::move(onTap)) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (!WholeWidgetTap::press(m_onTap, m_pressed, e)) QWidget::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (!WholeWidgetTap::release(m_onTap, m_pressed, this, e)) QWidget::mouseReleaseEvent(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!WholeWidgetTap::key(m_onTap, e)) QWidget::keyPressEvent(e);
+    }
+
+private:
+    std::function<void()> m_onTap;
+    bool m_pressed = false;
 };
 
 }  // namespace
@@ -310,19 +337,23 @@ void SchoolFeesPage::refreshList() {
         auto* card = new QFrame;
         card->setFrameShape(QFrame::StyledPanel);
         auto* layout = new QVBoxLayout(card);
-        auto* title = new QPushButton(
-            Mnemonics::escaped(QString::number(r.number) + QStringLiteral(". ") + r.feeType.title), card);
-        title->setFlat(true);
+        // The title and its line wrap to the card's width (a long title never widens the card past
+        // a phone's screen); a tap on either opens the detail.
+        auto* head = new CardHead([this, feeType = r.feeType] { openDetail(feeType); }, card);
+        auto* headColumn = new QVBoxLayout(head);
+        headColumn->setContentsMargins(0, 0, 0, 0);
+        QLabel* title = PlainLabel::create(QString::number(r.number) + QStringLiteral(". ") + r.feeType.title, head,
+                                           QStringLiteral("feeTypeCardTitle"));
         QFont bold = title->font();
         bold.setBold(true);
         title->setFont(bold);
-        layout->addWidget(title);
+        headColumn->addWidget(title);
         QStringList parts;
         if (r.feeType.degreeSchool && !r.feeType.degreeSchool->title.isEmpty()) parts << r.feeType.degreeSchool->title;
         if (r.feeType.schoolYear && !r.feeType.schoolYear->title.isEmpty()) parts << r.feeType.schoolYear->title;
-        if (!parts.isEmpty()) layout->addWidget(new QLabel(parts.join(QStringLiteral(" · ")), card));
+        if (!parts.isEmpty()) headColumn->addWidget(PlainLabel::create(parts.join(QStringLiteral(" · ")), head));
+        layout->addWidget(head);
         layout->addWidget(actionsCell(r.feeType, r.row));
-        connect(title, &QPushButton::clicked, this, [this, feeType = r.feeType] { openDetail(feeType); });
         m_cardsLayout->addWidget(card);
     }
     m_cardsPaging->setMeta(m_meta);
