@@ -9,6 +9,8 @@
 
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_base_url_service.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/eliding_label.h"
 
 #include <boost/json.hpp>
 
@@ -344,6 +346,33 @@ TEST_F(CourseProfAiTabTest, Layout_FitsPhoneTabletAndDesktop) {
     auto* tab = show();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->selected().has_value() && !tab->isLoading(); }));
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&window), QStringList());
+}
+
+}  // namespace
+
+namespace {
+
+// On a phone, in the app's style (on this window only) and inside a course's margins: the
+// header shows the conversation's title whole beside a whole "Nouvelle conversation".
+TEST_F(CourseProfAiTabTest, Header_AtAPhonesWidthInTheAppsStyle_TitleAndNewConversationWhole) {
+    seed("conv-a", "Vecteurs", 2);
+    AppTheme::loadFonts();
+    QFont font(QString::fromLatin1(AppTheme::kFontFamily));
+    font.setPixelSize(15);
+    window.setFont(font);
+    window.setStyleSheet(AppTheme::forMode(ThemeMode::light).styleSheet());
+    auto* tab = show(390);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->selected().has_value() && !tab->isLoading(); }));
+    // the course's page keeps 16 px on each side
+    window.centralWidget()->setContentsMargins(16, 0, 16, 0);
+    EXPECT_EQ(LayoutCheck::problemsAtWidth(&window, 390), QStringList());
+    auto* title = tab->findChild<ElidingLabel*>(QStringLiteral("courseAiTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Vecteurs"));
+    auto* chatNew = tab->findChild<QPushButton*>(QStringLiteral("courseAiNew"));
+    ASSERT_TRUE(chatNew && chatNew->isVisible());
+    EXPECT_LE(chatNew->sizeHint().width(), chatNew->width());
+    EXPECT_LE(chatNew->mapTo(&window, QPoint(chatNew->width(), 0)).x(), 390 - 16);
 }
 
 }  // namespace

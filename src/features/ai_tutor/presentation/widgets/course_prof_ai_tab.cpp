@@ -1,10 +1,13 @@
 #include "features/ai_tutor/presentation/widgets/course_prof_ai_tab.h"
 
+#include "core/theme/app_icons.h"
+
 #include "features/ai_tutor/data/datasources/course_prof_ai_remote_datasource.h"
 #include "features/course_materials/domain/course_uuid_lookup.h"
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
+#include "core/theme/app_icons.h"
 #include "core/network/user_facing_error.h"
 #include "core/utils/animations.h"
 #include "core/widgets/eliding_label.h"
@@ -123,10 +126,13 @@ CourseProfAiTab::CourseProfAiTab(CourseModel course, std::optional<QString> degr
     auto* chatLayout = new QVBoxLayout(m_chatPanel);
     chatLayout->setContentsMargins(12, 12, 12, 12);
     auto* header = new QHBoxLayout();
+    // A menu button: on a phone the header keeps its room for the title and "Nouvelle conversation".
     m_historyButton = new QToolButton(m_chatPanel);
     m_historyButton->setObjectName(QStringLiteral("courseAiHistoryButton"));
-    m_historyButton->setText(QStringLiteral("Historique"));
+    m_historyButton->setIcon(AppIcons::icon(QStringLiteral("menu")));
+    m_historyButton->setIconSize({22, 22});
     m_historyButton->setToolTip(QStringLiteral("Historique"));
+    m_historyButton->setAccessibleName(QStringLiteral("Historique"));
     connect(m_historyButton, &QToolButton::clicked, this, [this] {
         m_showHistory = true;
         refresh();
@@ -139,6 +145,9 @@ CourseProfAiTab::CourseProfAiTab(CourseModel course, std::optional<QString> degr
     header->addWidget(m_chatTitle, 1);
     auto* chatNew = new QPushButton(QStringLiteral("Nouvelle conversation"), m_chatPanel);
     chatNew->setObjectName(QStringLiteral("courseAiNew"));
+    // A header's button, not a page's main action: compact, so that at 390 px it stands whole
+    // beside the title.
+    chatNew->setProperty("compact", true);
     connect(chatNew, &QPushButton::clicked, this, [this] { startNewConversation(); });
     header->addWidget(chatNew);
     chatLayout->addLayout(header);
