@@ -1,4 +1,4 @@
-// Every list page of the administrator's and the super administrator's menus with a 300-character
+// Every list page of each demo role's menus (and each tab of them) with a 300-character
 // value in its records (a class, a student, a course, a level, an agent, a school, a fee, a cash
 // register, an announcement...), against the demo back end, at 1280 px (the sidebar) and 390 px
 // (the phone's drawer): the table's columns and its actions stay inside the window (the long cell
@@ -246,17 +246,20 @@ TEST_P(DemoLongTextsTest, EveryListPage_ANameOf300Characters_ColumnsActionsAndLi
     walkMenus(MenuSurface::sidebar);
     walkMenus(MenuSurface::drawer);
     std::printf("%d pages vues, %d avec un nom long\n", pages, withLongNames);
-    EXPECT_GT(pages, 10);
+    EXPECT_GT(pages, 3);
     EXPECT_GT(withLongNames, pages / 4);  // the long names reach the pages
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
 std::string roleName(const ::testing::TestParamInfo<DemoAccount::Role>& info) {
-    return info.param == DemoAccount::Role::administrator ? "administrator" : "superAdministrator";
+    static const char* names[] = {"administrator", "teacher", "cashier", "student", "superAdministrator"};
+    return names[int(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, DemoLongTextsTest,
-                         ::testing::Values(DemoAccount::Role::administrator, DemoAccount::Role::superAdministrator),
+                         ::testing::Values(DemoAccount::Role::administrator, DemoAccount::Role::teacher,
+                                           DemoAccount::Role::cashier, DemoAccount::Role::student,
+                                           DemoAccount::Role::superAdministrator),
                          roleName);
 
 }  // namespace

@@ -100,6 +100,7 @@ AttendanceTabHeader addAttendanceTabHeader(QVBoxLayout* column, QWidget* page) {
     AttendanceTabHeader header{new QLabel(page), new QLabel(page), nullptr, nullptr};
     header.subtitle->setObjectName(QStringLiteral("attendanceSubtitle"));
     header.subtitle->setTextFormat(Qt::PlainText);
+    header.subtitle->setWordWrap(true);  // a long class name wraps instead of widening the tab
     column->addWidget(header.subtitle);
     header.errorLine->setObjectName(QStringLiteral("attendanceErrorLine"));
     header.errorLine->setTextFormat(Qt::PlainText);
@@ -161,6 +162,7 @@ QWidget* makeAttendanceLegend(const QString& hint, QWidget* parent) {
     auto* hintLabel = new QLabel(hint, legend);
     hintLabel->setObjectName(QStringLiteral("legendHint"));
     hintLabel->setStyleSheet(QStringLiteral("color:palette(mid);"));
+    hintLabel->setWordWrap(true);  // two lines on a phone rather than a tab wider than it
     column->addWidget(hintLabel);
     return legend;
 }

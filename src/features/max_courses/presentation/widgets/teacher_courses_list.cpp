@@ -69,6 +69,9 @@ TeacherCoursesList::TeacherCoursesList(OpenCourse onOpenCourse, QWidget* parent)
     auto* empty = new QLabel(QStringLiteral("Aucun cours ne vous est encore attribué pour cette année."), m_stack);
     empty->setObjectName(QStringLiteral("teacherCoursesEmpty"));
     empty->setAlignment(Qt::AlignCenter);
+    // Hidden behind the list it still counts in the stack's width: on one line it held the page
+    // (and its cards) 450 px wide on a phone.
+    empty->setWordWrap(true);
     m_stack->addWidget(empty);
     m_listHost = new QWidget(m_stack);
     m_listLayout = new QVBoxLayout(m_listHost);

@@ -95,7 +95,8 @@ StudentCoursesTab::StudentCoursesTab(StudentModel student, QWidget* parent)
     bold.setBold(true);
     heading->setFont(bold);
     column->addWidget(heading);
-    m_classLabel = PlainLabel::create(QString(), content, QStringLiteral("studentCoursesClass"), false);
+    // A long class name wraps instead of widening the tab.
+    m_classLabel = PlainLabel::create(QString(), content, QStringLiteral("studentCoursesClass"));
     column->addWidget(m_classLabel);
     m_noColumnsNote =
         PlainLabel::create(QStringLiteral("Points max : aucune période ou examen configuré pour ce diplôme."), content,
