@@ -86,7 +86,10 @@ void BusyButtonRing::setBusy(bool busy) {
     }
     auto* custom = qobject_cast<CustomButton*>(m_button.data());
     if (busy) {
-        m_button->setMinimumSize(m_button->size());
+        // A button made busy before any layout placed it (a row rebuilt while its request runs)
+        // has Qt's default size yet, not its own: it keeps the size its label asks for.
+        m_button->ensurePolished();
+        m_button->setMinimumSize(m_button->testAttribute(Qt::WA_Resized) ? m_button->size() : m_button->sizeHint());
         if (custom) {
             m_label = custom->label();
             custom->setLabel(QString());

@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QAbstractItemModelTester>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -395,6 +396,23 @@ TEST_F(SchoolsPageTest, PendingSection_ButtonsReadableAndToldApart_LongNameCutWi
     }
     window->resize(1280, 900);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return child<QLabel>("pendingName") != nullptr; }));
+    // while a school is taken up, its buttons keep their size: the ring turns in "Valider"
+    server.on("POST", "/schools/*/approve", [](const RecordedRequest&) {
+        FakeResponse r = FakeApiServer::json(R"({"success":true})");
+        r.delayMs = 600;
+        return r;
+    });
+    QTest::mouseClick(child<QPushButton>("approve_" + kImani), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->pendingSection()->isBusy(kImani); }));
+    QApplication::processEvents();
+    auto* busyApprove = child<QPushButton>("approve_" + kImani);
+    auto* busyReject = child<QPushButton>("reject_" + kImani);
+    ASSERT_TRUE(busyApprove && busyReject);
+    EXPECT_FALSE(busyApprove->isEnabled());
+    EXPECT_LT(busyApprove->width(), 200);
+    EXPECT_GE(busyReject->geometry().left(), busyApprove->geometry().right());
+    EXPECT_TRUE(busyReject->isVisible());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->pendingSection()->isBusy(kImani); }));
     QLabel* cut = nullptr;
     for (QLabel* name : page->pendingSection()->findChildren<QLabel*>(QStringLiteral("pendingName")))
         if (!name->toolTip().isEmpty()) cut = name;
