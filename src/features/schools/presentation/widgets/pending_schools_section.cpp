@@ -57,7 +57,7 @@ public:
         actions->addStretch(1);
         auto* cancel = new QPushButton(QStringLiteral("Annuler"));
         cancel->setObjectName(QStringLiteral("cancelButton"));
-        cancel->setFlat(true);
+        cancel->setProperty("variant", QStringLiteral("text"));  // beside the filled "Refuser"
         auto* confirm = new QPushButton(QStringLiteral("Refuser"));
         confirm->setObjectName(QStringLiteral("confirmRejectButton"));
         actions->addWidget(cancel);
