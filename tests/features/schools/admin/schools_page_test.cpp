@@ -380,6 +380,7 @@ TEST_F(SchoolsPageTest, PendingSection_ButtonsReadableAndToldApart_LongNameCutWi
             return (width < 600) == !page->pendingSection()->findChildren<MobileListCard*>().isEmpty();
         })) << width;
         EXPECT_EQ(LayoutCheck::problems(page->pendingSection()), QStringList()) << width;
+        EXPECT_EQ(LayoutCheck::widerThanTheirView(window.get()), QStringList()) << width;  // the page fits
         auto* approve = child<QPushButton>("approve_" + kImani);
         auto* reject = child<QPushButton>("reject_" + kImani);
         ASSERT_TRUE(approve && reject);

@@ -188,7 +188,9 @@ SchoolsPage::SchoolsPage(QWidget* parent) : QWidget(parent) {
     FontScale::scale(bold, 1.3);
     title->setFont(bold);
     column->addWidget(title);
-    column->addWidget(new QLabel(QStringLiteral("Visualisez toutes les écoles existantes dans le système.")));
+    auto* subtitle = new QLabel(QStringLiteral("Visualisez toutes les écoles existantes dans le système."));
+    subtitle->setWordWrap(true);  // two lines on a phone, not a page wider than it
+    column->addWidget(subtitle);
     // The section is a child of this page: `this` outlives every call (loadSchools guards itself).
     m_pending = new PendingSchoolsSection([this] { return loadSchools(); });
     column->addWidget(m_pending);
