@@ -467,7 +467,7 @@ QStringList LayoutCheck::problems(QWidget* root) {
     return out;
 }
 
-QStringList LayoutCheck::widerThanTheirView(QWidget* root) {
+QStringList LayoutCheck::widerThanTheirView(QWidget* root, bool evenWhereItScrolls) {
     QStringList out;
     QList<QWidget*> all = root->findChildren<QWidget*>();
     all.prepend(root);
@@ -476,7 +476,8 @@ QStringList LayoutCheck::widerThanTheirView(QWidget* root) {
         if (!scroll || !shown(w) || isScrollMachinery(w) || !scroll->widget() || scrollsOnlySideways(scroll)) continue;
         // What the column needs at the least, not the width it was last given.
         const int needed = qMax(scroll->widget()->minimumWidth(), scroll->widget()->minimumSizeHint().width());
-        if (scroll->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && needed > scroll->viewport()->width() + kTolerance)
+        const bool mayScroll = scroll->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && !evenWhereItScrolls;
+        if (!mayScroll && needed > scroll->viewport()->width() + kTolerance)
             out << QStringLiteral("plus large que sa zone de défilement: %1 demande %2 px dans %3 de %4 px ; trop larges : %5")
                        .arg(describe(scroll->widget()))
                        .arg(needed)

@@ -34,8 +34,10 @@ QStringList problems(QWidget* root);
 QStringList problemsAtWidth(QWidget* window, int width, int height = 900);
 
 // Only the scrolled columns wider than their viewport under `root` (a page wider than the window
-// it is shown in: its right edge cut off with no way to scroll to it).
-QStringList widerThanTheirView(QWidget* root);
+// it is shown in: its right edge cut off with no way to scroll to it). `evenWhereItScrolls`: also
+// a column that can be scrolled sideways to (a page should not need it; a strip that scrolls only
+// sideways, a timetable's grid, is wide by design and stays out).
+QStringList widerThanTheirView(QWidget* root, bool evenWhereItScrolls = false);
 
 // problemsAtWidth at each width, every line prefixed with its width ("390px: ...").
 QStringList problemsAtWidths(QWidget* window, const QList<int>& widths = {390, 800, 1280}, int height = 900);

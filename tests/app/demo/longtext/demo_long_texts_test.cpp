@@ -153,7 +153,7 @@ QStringList outsideTheWindow(QMainWindow& window) {
                        .arg(combo->objectName(), combo->currentText().left(40))
                        .arg(combo->width());
     }
-    out << LayoutCheck::widerThanTheirView(&window);
+    out << LayoutCheck::widerThanTheirView(&window, true);
     return out;
 }
 

@@ -24,6 +24,7 @@
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/plain_label.h"
+#include "core/widgets/text_fit.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -714,8 +715,15 @@ QWidget* TreasuryPayrollConfirmationsTab::destinationDetail(int rowIndex, const 
     header->setAutoRaise(true);
     header->setIcon(AppIcons::icon(expanded ? QStringLiteral("expand_more") : QStringLiteral("chevron_right")));
     header->setProperty("expanded", expanded);
-    header->setText(QStringLiteral("Détail — ") + dest.label);
     header->setStyleSheet(QStringLiteral("font-weight: 600; text-align: left;"));
+    // A long destination (a cash register's name) is cut to what a phone's card holds beside
+    // "Détail — ", whole in the tooltip: on one line it made the card, and the page, as wide as it.
+    QFont semiBold = header->font();
+    semiBold.setWeight(QFont::DemiBold);
+    constexpr int kPlaceWidth = 150;
+    const QString place = TextFit::fitted(QFontMetrics(semiBold), dest.label, kPlaceWidth);
+    header->setText(QStringLiteral("Détail — ") + place);
+    header->setToolTip(TextFit::toolTipFor(dest.label, place));
     v->addWidget(header);
     QString subtitle =
         QStringLiteral("Dû %1 · Mis à disposition %2 · %3 %4 · Reste %5 · %6 tranche(s)")
