@@ -134,7 +134,6 @@ QComboBox* comboOfPopup(const QObject* o) {
 
 // The open list within the window the box stands in (a phone-width window gets a phone-width list).
 void boundPopup(QWidget* popup, QComboBox* box) {
-    box->view()->setTextElideMode(Qt::ElideRight);
     const QWidget* top = box->window();
     QRect bounds(top->mapToGlobal(QPoint(0, 0)), top->size());
     if (const QScreen* screen = box->screen()) bounds &= screen->availableGeometry();

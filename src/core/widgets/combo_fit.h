@@ -1,8 +1,8 @@
 // A drop-down never grows with a long item (a class named in 300 characters): once an item is
 // wider than kMaxTextWidth the closed box asks for that width only, and it draws its current text
 // cut with an ellipsis, the whole text in its tooltip. Its open list is no wider than the window,
-// its items cut the same way with the whole text in their tooltip. Short lists keep their natural
-// size. One rule for the whole app, installed at start.
+// its items cut with an ellipsis (where Qt's list puts it, in the middle) and whole in their
+// tooltip. Short lists keep their natural size. One rule for the whole app, installed at start.
 #pragma once
 
 #include "core/widgets/text_fit.h"

@@ -2,8 +2,8 @@
 // value in its records (a class, a student, a course, a level, an agent, a school, a fee, a cash
 // register, an announcement...), against the demo back end, at 1280 px (the sidebar) and 390 px
 // (the phone's drawer): the table's columns and its actions stay inside the window (the long cell
-// cut, not the others pushed out), cards and drop-downs stay inside it too, and no page grows
-// wider than the window.
+// cut, not the others pushed out), cards and drop-downs stay inside it too, no page grows wider
+// than the window, and every text field shown stops at a length.
 #include "support/app_run.h"
 #include "support/demo_menu_walk.h"
 #include "support/demo_server_process.h"
@@ -13,14 +13,17 @@
 #include "app/app_main.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/tailwind_data_table.h"
+#include "core/widgets/text_bounds.h"
 #include "features/home/presentation/widgets/home_content_router.h"
 #include "shell/menu_id.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QPointer>
@@ -157,6 +160,16 @@ QStringList outsideTheWindow(QMainWindow& window) {
     return out;
 }
 
+// The text fields shown that take any length (Qt's own bound): each should stop at its record's.
+QStringList unboundedFields(QMainWindow& window) {
+    QStringList out;
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>())
+        if (edit->isVisible() && !qobject_cast<QAbstractSpinBox*>(edit->parentWidget()) &&
+            edit->maxLength() >= TextBounds::kUnbounded)
+            out << QStringLiteral("champ sans borne de longueur : ") + edit->objectName();
+    return out;
+}
+
 // Whether the page shows one of the long names (in a table cell, a card, a label or a list).
 bool showsALongName(QMainWindow& window) {
     const auto isLong = [](const QString& text) { return text.size() >= 250; };
@@ -223,7 +236,8 @@ protected:
         QApplication::processEvents();
         ++pages;
         if (showsALongName(window)) ++withLongNames;
-        for (const QString& line : outsideTheWindow(window)) problems << where + QStringLiteral(" : ") + line;
+        for (const QString& line : outsideTheWindow(window) + unboundedFields(window))
+            problems << where + QStringLiteral(" : ") + line;
     }
 
     QTemporaryDir dataDir;
