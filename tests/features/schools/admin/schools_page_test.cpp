@@ -365,22 +365,18 @@ TEST_F(SchoolsPageTest, PendingSection_ButtonsReadableAndToldApart_LongNameCutWi
     font.setPixelSize(15);
     window->setFont(font);
     window->setStyleSheet(AppTheme::forMode(ThemeMode::light).styleSheet());
-    // In a scrolled column, as the home shows its pages.
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    window->layout()->addWidget(scroll);
+    // A phone's height: the list view scrolls as one, nothing in it squeezed.
     page = new SchoolsPage;
-    scroll->setWidget(page);
-    window->show();
+    host(page);
+    window->resize(1280, 700);
     ASSERT_TRUE(TestSupport::waitUntil([this] { return page->pendingSection()->pendingSchools().size() == 2; }));
     for (int width : {1280, 390}) {
-        LayoutCheck::problemsAtWidth(window.get(), width);
+        LayoutCheck::problemsAtWidth(window.get(), width, 700);
         ASSERT_TRUE(TestSupport::waitUntil([&] {
             return (width < 600) == !page->pendingSection()->findChildren<MobileListCard*>().isEmpty();
         })) << width;
         EXPECT_EQ(LayoutCheck::problems(page->pendingSection()), QStringList()) << width;
-        EXPECT_EQ(LayoutCheck::widerThanTheirView(window.get()), QStringList()) << width;  // the page fits
+        EXPECT_EQ(LayoutCheck::widerThanTheirView(window.get(), true), QStringList()) << width;  // the page fits
         auto* approve = child<QPushButton>("approve_" + kImani);
         auto* reject = child<QPushButton>("reject_" + kImani);
         ASSERT_TRUE(approve && reject);

@@ -248,18 +248,26 @@ SchoolsPage::SchoolsPage(QWidget* parent) : QWidget(parent) {
     m_count->setObjectName(QStringLiteral("schoolsCount"));
     column->addWidget(m_count);
 
-    m_list = new QStackedWidget;
+    // The whole list view scrolls as one (and is pulled to refresh): the pending schools and the
+    // counters above the list are never squeezed by a short window, as they were above a list
+    // that scrolled on its own.
+    m_list = new QWidget;
+    auto* listColumn = new QVBoxLayout(m_list);
+    listColumn->setContentsMargins(0, 0, 0, 0);
     m_table = new TailwindDataTable;
     m_table->setObjectName(QStringLiteral("schoolsTable"));
-    m_list->addWidget(m_table);
-    auto* cardsContent = new QWidget;
-    m_cardsLayout = new QVBoxLayout(cardsContent);
-    auto* cards = new RefreshScrollArea(cardsContent, [this] { return refreshAll(); });
-    cards->setObjectName(QStringLiteral("schoolsCards"));
-    m_cards = cards;
-    m_list->addWidget(cards);
-    column->addWidget(m_list, 1);
-    m_body->addWidget(list);
+    m_table->setFitsRows(true);
+    listColumn->addWidget(m_table);
+    m_cards = new QWidget;
+    m_cards->setObjectName(QStringLiteral("schoolsCards"));
+    m_cardsLayout = new QVBoxLayout(m_cards);
+    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    listColumn->addWidget(m_cards);
+    column->addWidget(m_list);
+    column->addStretch(1);
+    auto* scroll = new RefreshScrollArea(list, [this] { return refreshAll(); });
+    scroll->setObjectName(QStringLiteral("schoolsListScroll"));
+    m_body->addWidget(scroll);
 
     m_backScope = new NestedBackScope(this, [this] {
         if (!m_selectedSchool) return false;
@@ -405,13 +413,14 @@ void SchoolsPage::refreshList() {
                  .onTap = [this, row] { openSchoolDetail(m_index.schools()[row]); },
                  .showChevron = true}));
         }
-        m_cardsLayout->addStretch(1);
-        m_list->setCurrentWidget(m_cards);
+        m_table->hide();
+        m_cards->show();
         return;
     }
     if (!m_tableFilled) fillTable();
     m_table->setShownRows(visible);
-    m_list->setCurrentWidget(m_table);
+    m_cards->hide();
+    m_table->show();
 }
 
 void SchoolsPage::fillTable() {

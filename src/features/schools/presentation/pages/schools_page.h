@@ -4,7 +4,8 @@
 // the detail (its back button, the app's back action, a purge) brings the list back and reloads it.
 //
 // Children: "schoolsLoading", "schoolsError" with "retryButton", "schoolsSearch", "schoolsTable",
-// "schoolsCards", "schoolsCount", "schoolsEmpty", "schoolsNoMatch", "stat_<Écoles|Pays|Provinces|Villes>".
+// "schoolsCards", "schoolsCount", "schoolsEmpty", "schoolsNoMatch", "stat_<Écoles|Pays|Provinces|Villes>", all in
+// "schoolsListScroll" (the list view, scrolled as one).
 #pragma once
 
 #include "core/utils/qt_fwd.h"
@@ -67,7 +68,7 @@ private:
     QWidget* m_empty;
     QWidget* m_noMatch;
     QLabel* m_count;
-    QStackedWidget* m_list;
+    QWidget* m_list;  // the table or the cards
     TailwindDataTable* m_table;
     QWidget* m_cards;
     QVBoxLayout* m_cardsLayout;
