@@ -19,6 +19,7 @@
 #include "core/widgets/widget_tones.h"
 #include "features/schools/presentation/utils/school_list_index.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -298,6 +299,13 @@ void PendingSchoolsSection::refresh() {
     m_count->setText(QString::number(m_pendingSchools.size()));
     // A short list: its rows are rebuilt as a whole.
     // (later: a click handler of the old rows may still be running)
+    // The button that had the focus hands it to its successor in the new rows: left to Qt, it went
+    // to the next widget of the page, which the page then scrolled to.
+    QString focused;
+    if (QWidget* f = QApplication::focusWidget(); m_rows && f && m_rows->isAncestorOf(f)) {
+        focused = f->objectName();
+        setFocus(Qt::OtherFocusReason);
+    }
     LayoutClearing::discard(m_rows);
     m_rows = new QWidget;
     m_boxLayout->addWidget(m_rows);
@@ -313,6 +321,7 @@ void PendingSchoolsSection::refresh() {
                                                   {QStringLiteral("Demandée le"), SchoolListIndex::formatCreatedAt(s)}},
                                                  {.index = QString::number(i + 1), .footer = actionButtons(s, true)}));
         }
+        refocus(focused);
         return;
     }
     auto* grid = new QGridLayout(m_rows);
@@ -353,4 +362,11 @@ void PendingSchoolsSection::refresh() {
         grid->addWidget(actionButtons(s, false), i + 1, 4);
     }
     grid->setColumnStretch(4, 1);
+    refocus(focused);
+}
+
+void PendingSchoolsSection::refocus(const QString& name) {
+    if (name.isEmpty()) return;
+    if (auto* successor = m_rows->findChild<QWidget*>(name); successor && successor->isEnabled())
+        successor->setFocus(Qt::OtherFocusReason);
 }

@@ -44,6 +44,7 @@ protected:
 
 private:
     void refresh();
+    void refocus(const QString& name);
     QWidget* actionButtons(const SchoolModel& school, bool shareWidth);
 
     Reload m_reloadSchools;
