@@ -237,7 +237,41 @@ DemoResponse DemoApi::handle(DemoRequest request) {
     }
     if (!best->open && !request.user) return failure(401, QStringLiteral("Non authentifié."));
     request.params = bestParams;
-    return best->handler(request);
+    DemoVerdict verdict;
+    if (m_guard && request.user) {
+        verdict = m_guard(request, DemoRoute{best->method, u'/' + best->segments.join(u'/'), best->open});
+        if (verdict.refusal) return *verdict.refusal;
+    }
+    DemoResponse answer = best->handler(request);
+    if (verdict.keep) narrow(answer, verdict.keep);
+    return answer;
+}
+
+// Drops from a list answer the rows the user may not see: the envelope's "data" list, or the
+// rows of the page it holds. Other answers go as they are.
+void DemoApi::narrow(DemoResponse& answer, const std::function<bool(const JsonObject&)>& keep) {
+    if (answer.status < 200 || answer.status >= 300 || answer.contentType != "application/json") return;
+    std::optional<Json> body = JsonText::parse(answer.body);
+    JsonObject* root = body ? body->if_object() : nullptr;
+    Json* data = root ? root->if_contains("data") : nullptr;
+    if (!data) return;
+    JsonArray* rows = data->if_array();
+    if (!rows)
+        if (JsonObject* page = data->if_object())
+            if (Json* inner = page->if_contains("data")) rows = inner->if_array();
+    if (!rows) return;
+    JsonArray kept;
+    for (Json& row : *rows)
+        if (const JsonObject* o = row.if_object(); o && keep(*o)) kept.push_back(std::move(row));
+    *rows = std::move(kept);
+    answer.body = JsonText::toBytes(*body);
+}
+
+std::vector<DemoRoute> DemoApi::routes() const {
+    std::vector<DemoRoute> out;
+    out.reserve(m_routes.size());
+    for (const Route& route : m_routes) out.push_back({route.method, u'/' + route.segments.join(u'/'), route.open});
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------

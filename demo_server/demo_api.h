@@ -79,9 +79,26 @@ struct DemoWriteOptions {
     bool scopeToDegreeSchool = false;
 };
 
+// A route as its table names it: the verb and the pattern ("GET", "/students/*").
+struct DemoRoute {
+    QString method;
+    QString pattern;
+    bool open = false;  // answered without a session
+};
+
+// What a guard decided for one request.
+struct DemoVerdict {
+    std::optional<DemoResponse> refusal;  // set: the request ends with this answer
+    // Set on a list the user may ask but whose rows are not all his: the rows of the answer (its
+    // "data" list, or the page's "data") that are kept.
+    std::function<bool(const JsonObject&)> keep;
+};
+
 class DemoApi {
 public:
     using Handler = std::function<DemoResponse(const DemoRequest&)>;
+    // Asked before a signed-in request reaches its handler, with the route it matched.
+    using Guard = std::function<DemoVerdict(const DemoRequest&, const DemoRoute&)>;
 
     explicit DemoApi(DemoStore& store);
 
@@ -91,6 +108,9 @@ public:
     // `pattern` is under /api/v1; a "*" segment matches one segment (handed in `params`).
     void on(const char* method, const QString& pattern, Handler handler, bool open = false);
     DemoResponse handle(DemoRequest request);
+    // Every route of the table, in the order they were added.
+    std::vector<DemoRoute> routes() const;
+    void setGuard(Guard guard) { m_guard = std::move(guard); }
 
     using ListOptions = DemoListOptions;
     using WriteOptions = DemoWriteOptions;
@@ -178,6 +198,7 @@ private:
         Handler handler;
         bool open = false;
     };
+    static void narrow(DemoResponse& answer, const std::function<bool(const JsonObject&)>& keep);
     static bool paged(const DemoRequest& req, const ListOptions& options);
     static PaginationMeta pageOf(int total, const DemoRequest& req, const ListOptions& options);
     JsonArray answerRows(const QString& collection, const std::vector<JsonObject>& rows, const Shape& shape) const;
@@ -190,6 +211,7 @@ private:
     void nestPlace(JsonObject& address) const;
 
     std::vector<Route> m_routes;
+    Guard m_guard;
     QMap<QString, std::vector<DemoRelation>> m_relations;
     DemoStore& m_store;
 };

@@ -2,6 +2,7 @@
 
 #include "demo_server/demo_api.h"
 #include "demo_server/demo_auth.h"
+#include "demo_server/demo_rights.h"
 #include "demo_server/demo_routes.h"
 #include "demo_server/demo_seed.h"
 #include "demo_server/demo_store.h"
@@ -39,6 +40,7 @@ struct DemoServer::Impl {
     QString databaseFile;
     std::unique_ptr<DemoStore> store;
     std::unique_ptr<DemoApi> api;
+    std::unique_ptr<DemoRights> rights;
     httplib::Server server;
     std::thread thread;
     int port = 0;
@@ -134,6 +136,11 @@ DemoServer::DemoServer(Options options) : d(std::make_unique<Impl>()) {
     }
     d->api = std::make_unique<DemoApi>(*d->store);
     DemoRoutes::registerAll(*d->api);
+    // Who may ask what: one table, asked before every signed-in request reaches its route.
+    d->rights = std::make_unique<DemoRights>(*d->store);
+    d->api->setGuard([rights = d->rights.get()](const DemoRequest& req, const DemoRoute& route) {
+        return rights->check(req, route);
+    });
 
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { d->handle(req, res); };
     d->server.Get(".*", handler);
@@ -188,6 +195,8 @@ QString DemoServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1
 QString DemoServer::databaseFile() const { return d->databaseFile; }
 qint64 DemoServer::seedMs() const { return d->seedMs; }
 DemoStore& DemoServer::store() { return *d->store; }
+
+QStringList DemoServer::routesWithoutRights() const { return d->rights->withoutRule(d->api->routes()); }
 
 QStringList DemoServer::failures() const {
     std::lock_guard lock(d->failuresMutex);

@@ -40,6 +40,9 @@ public:
     // Milliseconds the seed took at this start (0 when the data was already there).
     qint64 seedMs() const;
     DemoStore& store();
+    // The routes no rule of the rights table names ("GET /path"): refused to everyone but the
+    // super administrator.
+    QStringList routesWithoutRights() const;
     // The requests answered 400 or above since the start, as "404 GET /api/v1/…" (also written
     // to stderr): what a screen asked that the demo school could not give.
     QStringList failures() const;

@@ -550,7 +550,8 @@ TEST_F(DemoServerTest, AppVersion_IsThePublishedRelease_AndPublishingADraftNotif
     EXPECT_EQ(data(linux).at("release").at("version_code").to_number<int>(), 20);
     EXPECT_EQ(data(linux).at("release").at("platform").as_string(), "linux");
 
-    const std::string token = adminToken();
+    // The releases are the platform's: the super administrator's page.
+    const std::string token = signIn("superadmin@ecole-demo.test", "demo-super");
     const Answer draft = call(
         "POST", "/app-releases",
         R"({"version_name":"1.0.2","version_code":21,"title":"Nouvelle version","changelog":"Bulletins","platform":"windows","force_update":false})",

@@ -953,7 +953,8 @@ TEST(DemoContractWalk, EveryCatalogueRouteTheAppCalls_IsAnsweredForOneOfTheDemoA
                 fault = QStringLiteral("401 avec la session valide de %1").arg(s.role);
                 break;
             }
-            if (!seen || (r.status >= 200 && r.status < 300)) seen = r;
+            // A refusal of this account's rights says nothing of the route: another account's answer does.
+            if (!seen || (r.status >= 200 && r.status < 300) || (seen->status == 403 && r.status != 403)) seen = r;
             if ((r.status >= 200 && r.status < 300) || r.routeMissing() || r.status == 405) break;
         }
         if (!fault && seen) {

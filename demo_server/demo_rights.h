@@ -1,0 +1,49 @@
+// Who may ask what of the demo back end: one table of rules over the route table, asked once for
+// every signed-in request before it reaches its handler (DemoApi's guard).
+//
+// A user works in the menus the app's own role rights give his role names (the same role sets and
+// menu indices as the home shell's permissions): a route answers the users whose menus hold one
+// of the pages that ask it. Two kinds of users are held to their own records besides: a student
+// reads his own student record, registrations, scores and results, payments, his class's
+// timetable and courses, and the announcements addressed to him; a teacher who holds no other
+// staff role reads the classes and courses she holds (titular or teacher of a course there) and
+// what those pages need. The super administrator works on the whole platform. Anything else is
+// refused with 403 and a French message in the app's error envelope.
+#pragma once
+
+#include "demo_server/demo_api.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class DemoStore;
+
+class DemoRights {
+public:
+    explicit DemoRights(const DemoStore& store);
+
+    DemoVerdict check(const DemoRequest& req, const DemoRoute& route) const;
+
+    // The routes of `routes` that no rule names ("GET /path"): each is refused to everyone but
+    // the super administrator until it has one.
+    QStringList withoutRule(const std::vector<DemoRoute>& routes) const;
+
+    // Whether an announcement is addressed to a student: to him, to a class he is enrolled in,
+    // to that class's option, or to its section.
+    static bool addressedToStudent(const DemoStore& store, const JsonObject& announcement, qint64 studentId);
+
+    // The message of a refusal.
+    static QString refusedMessage();
+
+    struct Rule;
+
+private:
+    const Rule* ruleFor(const DemoRoute& route) const;
+
+    const DemoStore& m_store;
+};
