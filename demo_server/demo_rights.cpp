@@ -31,9 +31,8 @@ constexpr Bits kManageAnnouncements = flag(7);
 constexpr Bits kAssignTeachers = flag(8);
 constexpr Bits kApproveTreasury = flag(9);
 constexpr Bits kManageSchoolFees = flag(10);
-constexpr Bits kDirection = flag(11);  // the school's leadership: a direction role, or the promoter
 // Any signed-in user, students included (the session, his notifications).
-constexpr Bits kEveryone = flag(12);
+constexpr Bits kEveryone = flag(11);
 // Any member of the staff: every staff role has the profile menu (a student has not).
 constexpr Bits kStaff = menu(MenuId::profile);
 constexpr Bits kNobody = 0;  // the school owner and the super administrator only
@@ -193,7 +192,7 @@ Who whoIs(const DemoStore& store, const JsonObject& user) {
 
     if (hasAny(names, kOwnerAdminRoles)) {
         who.owner = true;
-        who.bits = kSchoolMenus | kDeliberationMenus | kHrMenus | kAllFlags | kDirection;
+        who.bits = kSchoolMenus | kDeliberationMenus | kHrMenus | kAllFlags;
         return who;
     }
     if (names.isEmpty()) {
@@ -205,7 +204,7 @@ Who whoIs(const DemoStore& store, const JsonObject& user) {
     bool readOnly = names.contains(QStringLiteral("visiteur")) && !hasAny(names, kStaffRoles);
     if (names.contains(QStringLiteral("visiteur")) || hasAny(names, kDirectionRoles)) bits |= kSchoolMenus;
     const bool direction = hasAny(names, kDirectionRoles);
-    if (direction) bits |= kSchoolMenus | kDeliberationMenus | kAllFlags | kDirection;
+    if (direction) bits |= kSchoolMenus | kDeliberationMenus | kAllFlags;
     if (hasAny(names, kFinanceRoles)) bits |= kFinanceMenus | kManageTreasury | kManageFinance | kManageSchoolFees;
     if (hasAny(names, kHrRoles)) bits |= kHrMenus | kManageAgents;
     const bool recovery = hasAny(names, kRecoveryRoles);
@@ -222,7 +221,7 @@ Who whoIs(const DemoStore& store, const JsonObject& user) {
     if (teacher)
         bits |= menu(MenuId::classes) | menu(MenuId::courses) | menu(MenuId::timetable) | menu(MenuId::studyDays);
     if (names.contains(QStringLiteral("promoteur"))) {
-        bits |= kSchoolMenus | kDeliberationMenus | kDirection;
+        bits |= kSchoolMenus | kDeliberationMenus;
         if (!hasAny(names, kStaffRoles)) readOnly = true;
     }
     if (hasAny(names, kTreasuryApproverRoles)) bits |= kApproveTreasury;
@@ -338,7 +337,7 @@ const std::vector<Rule>& rules() {
         platform("W", "/degrees/**"),
         {"GET", "/degrees/**", kReaders},
         platform("GET", "/activities"),
-        {"GET", "/activities/degree-school/*", kDirection},
+        {"GET", "/activities/degree-school/*", kStaff},  // the dashboard's activity log of the section
 
         // --- the sections of a school ------------------------------------------------------------
         {"GET", "/degree-schools/*/logo", kStaff, kOpen, kOpen, "degree_schools"},
@@ -530,6 +529,7 @@ struct Own {
     qint64 student = 0;                     // the student's own record
     QSet<qint64> students;                  // a teacher: the students of her classes; a student: himself
     QSet<qint64> classes;                   // a student: his classes; a teacher: those she is titular of or teaches
+    QSet<qint64> titular;                   // a teacher: the classes she is titular of
     QSet<qint64> courses;                   // a student: his classes' courses; a teacher: those she holds
     QSet<qint64> sections;                  // the sections the user works or studies in
     QSet<qint64> schools;                   // the schools of those sections
@@ -595,8 +595,9 @@ Own teacherOwn(const DemoStore& store, qint64 user) {
     Own own;
     own.user = user;
     eachRow(store, "class_rooms", [&](const JsonObject& r) {
-        if (id(r, "user_id") == user) own.classes.insert(id(r));
+        if (id(r, "user_id") == user) own.titular.insert(id(r));
     });
+    own.classes = own.titular;
     eachRow(store, "course_holders", [&](const JsonObject& h) {
         if (id(h, "user_id") != user) return;
         own.courses.insert(id(h, "course_id"));
@@ -640,12 +641,23 @@ const QHash<QString, QString>& ownershipKeys() {
 
 class OwnershipCheck {
 public:
-    OwnershipCheck(const DemoStore& store, const Own& own, bool student)
-        : m_store(store), m_own(own), m_student(student) {}
+    // `write`: the request changes what it names (a titular reads her class's other courses only).
+    OwnershipCheck(const DemoStore& store, const Own& own, bool student, bool write)
+        : m_store(store), m_own(own), m_student(student), m_write(write) {}
+
+    // A course named with a class the teacher is titular of is hers to read: the class's grading
+    // sheet gathers every course of it.
+    void setTitularClassNamed(bool named) { m_titularClassNamed = named; }
+    // Whether a query or a record names one of the teacher's titular classes.
+    bool namesTitularClass(const QString& classKey) const {
+        if (m_write || classKey.trimmed().isEmpty()) return false;
+        const auto room = m_store.find(QStringLiteral("class_rooms"), classKey.trimmed());
+        return room && m_own.titular.contains(DemoJson::id(*room));
+    }
 
     // What `key` (a record of `collection`, by id or uuid) says; `depth` bounds the records
     // followed to their class or course (a score to its evaluation to its class).
-    Named named(const QString& collection, const QString& key, int depth = 2) const {
+    Named named(const QString& collection, const QString& key, int depth = 2, bool titularClass = false) const {
         if (key.trimmed().isEmpty()) return Named::nothing;
         const auto is = [](bool mine) { return mine ? Named::own : Named::others; };
         const auto record = m_store.find(collection, key.trimmed());
@@ -653,7 +665,8 @@ public:
         const qint64 id = DemoJson::id(*record);
         if (collection == QLatin1String("students")) return is(m_own.students.contains(id));
         if (collection == QLatin1String("class_rooms")) return is(m_own.classes.contains(id));
-        if (collection == QLatin1String("courses")) return is(m_own.courses.contains(id));
+        if (collection == QLatin1String("courses"))
+            return is(m_own.courses.contains(id) || titularClass || m_titularClassNamed);
         if (collection == QLatin1String("users")) return is(id == m_own.user);
         if (collection == QLatin1String("degree_schools")) return is(m_own.sections.contains(id));
         if (collection == QLatin1String("schools")) return is(m_own.schools.contains(id));
@@ -669,13 +682,14 @@ public:
 
     // The keys of a record, a query or a body: others' as soon as one names another's record.
     Named ofRecord(const JsonObject& row, int depth = 1) const {
+        const bool titular = namesTitularClass(DemoJson::text(row, "class_room_id"));
         Named out = Named::nothing;
         for (const auto& entry : row) {
             const QString key = QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
             const auto collection = ownershipKeys().constFind(key);
             if (collection == ownershipKeys().cend()) continue;
             const QString value = DemoJson::text(row, entry.key().data());
-            out = merge(out, named(*collection, value, depth));
+            out = merge(out, named(*collection, value, depth, titular));
         }
         return out;
     }
@@ -709,6 +723,8 @@ private:
     const DemoStore& m_store;
     const Own& m_own;
     bool m_student;
+    bool m_write;
+    bool m_titularClassNamed = false;
 };
 
 DemoResponse refused() { return DemoApi::failure(403, DemoRights::refusedMessage()); }
@@ -819,7 +835,11 @@ DemoVerdict DemoRights::check(const DemoRequest& req, const DemoRoute& route) co
             return verdict;
         }
         const Own own = who.student ? studentOwn(m_store, *req.user) : teacherOwn(m_store, who.userId);
-        const OwnershipCheck check(m_store, own, who.student);
+        OwnershipCheck check(m_store, own, who.student, write);
+        if (who.teacherOnly)
+            check.setTitularClassNamed(
+                check.namesTitularClass(req.query.value(QStringLiteral("class_room_id"))) ||
+                (req.json && check.namesTitularClass(DemoJson::text(*req.json, "class_room_id"))));
         Named named = Named::nothing;
         const QStringList kinds = QString::fromLatin1(rule->params).split(u',', Qt::SkipEmptyParts);
         for (qsizetype i = 0; i < kinds.size() && i < req.params.size(); ++i)

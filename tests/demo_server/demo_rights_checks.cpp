@@ -113,6 +113,7 @@ const Rights kStaffReads{
     {"dashboardContext"},
     {"filtersContext"},
     {"schedulesContext"},
+    {"activitiesByDegreeSchool"},
     {"teachersWeeklyHours"},
     {"untaughtCoursesByDegreeSchool"},
     {"courseStudyHoursConfig", "GET"},
@@ -382,6 +383,8 @@ const Account kAccounts[] = {
 struct Fixture {
     QString otherClass, otherStudent, teachersOnlyAnnouncement, otherSchool;
     QString herSession, othersSession;
+    JsonObject titularClass;  // the teacher's: DEMO-0001's class
+    JsonObject taughtClass;   // one where she teaches mathematics and is not the titular
 };
 
 qint64 idOf(const JsonObject& row) { return DemoJson::id(row); }
@@ -432,12 +435,17 @@ Fixture addFixture(DemoStore& store) {
     payment["student_id"] = idOf(otherPupil);
     payment["degree_school_id"] = section;
     store.insert(QStringLiteral("payments"), payment);
+    f.titularClass = room;
+    f.taughtClass = first("class_rooms", [&](const JsonObject& r) {
+        return DemoJson::id(r, "user_id") != idOf(teacher) && DemoJson::id(r, "degree_school_id") == section &&
+               idOf(r) != idOf(otherRoom);
+    });
     const JsonObject maths = first("course_holders", [&](const JsonObject& h) {
-        return DemoJson::id(h, "user_id") == idOf(teacher) && DemoJson::id(h, "class_room_id") == idOf(room);
+        return DemoJson::id(h, "user_id") == idOf(teacher) && DemoJson::id(h, "class_room_id") == idOf(f.taughtClass);
     });
     f.herSession =
         uuidOf(store
-                   .insert(QStringLiteral("attendance_sessions"), {{"class_room_id", idOf(room)},
+                   .insert(QStringLiteral("attendance_sessions"), {{"class_room_id", idOf(f.taughtClass)},
                                                                    {"course_id", DemoJson::id(maths, "course_id")},
                                                                    {"degree_school_id", section},
                                                                    {"attendance_date", "2026-01-05"}})
@@ -615,15 +623,14 @@ public:
             own(QStringLiteral("users"), uuidOf(user),
                 one(QStringLiteral("users"), [&](const JsonObject& u) { return idOf(u) != userId; }));
         } else if (role == Role::teacher) {
-            // Her class: the first student's, where she holds mathematics; French there is another's.
+            // Her class: one where she holds mathematics without being its titular (a titular reads every
+            // course of her class); French there is another's.
+            const qint64 room = idOf(fixture.taughtClass);
             const JsonObject pupil =
                 store
                     .select(QStringLiteral("students"),
-                            [](const JsonObject& s) {
-                                return DemoJson::text(s, "matricule") == QLatin1String("DEMO-0001");
-                            })
+                            [&](const JsonObject& s) { return DemoJson::id(s, "class_room_id") == room; })
                     .front();
-            const qint64 room = DemoJson::id(pupil, "class_room_id");
             const auto holder = [&](bool hers) {
                 const std::vector<JsonObject> rows =
                     store.select(QStringLiteral("course_holders"), [&](const JsonObject& h) {
@@ -927,6 +934,41 @@ TEST(DemoRights, TheStudentsToken_ReadsHisOwnRecords_AndNoOneElses) {
         EXPECT_EQ(r.status, 200) << path;
         EXPECT_TRUE(r.json && r.json->at("data").is_object()) << path;
     }
+}
+
+// A titular reads every course of her class (its grading sheet gathers them) but scores only
+// the courses she holds; in a class she only teaches in, the other courses are not hers at all.
+TEST(DemoRights, TheTitular_ReadsEveryCourseOfHerClass_AndWritesTheScoresOfHersOnly) {
+    const Fixture& fixture = SeededSchool::instance().fixture();
+    AccountSession teacher(kAccounts[1]);
+    ASSERT_TRUE(teacher.signedIn());
+    DemoStore& store = teacher.store();
+    const qint64 me = DemoJson::id(teacher.user());
+    const auto othersCourseIn = [&](const JsonObject& room) {
+        return store
+            .select(QStringLiteral("course_holders"),
+                    [&](const JsonObject& h) {
+                        return DemoJson::id(h, "class_room_id") == idOf(room) && DemoJson::id(h, "user_id") != me;
+                    })
+            .front();
+    };
+    const auto evaluationsOf = [&](const JsonObject& room) {
+        const auto course = store.findById(QStringLiteral("courses"), DemoJson::id(othersCourseIn(room), "course_id"));
+        return "/period-evaluations?class_room_id=" + uuidOf(room).toStdString() +
+               "&course_id=" + uuidOf(*course).toStdString();
+    };
+    const Reply titular = teacher.send("GET", evaluationsOf(fixture.titularClass));
+    EXPECT_EQ(titular.status, 200) << titular.body.left(200).toStdString();
+    EXPECT_TRUE(isRefusal(teacher.send("GET", evaluationsOf(fixture.taughtClass))));
+    const JsonObject holder = othersCourseIn(fixture.titularClass);
+    const std::vector<JsonObject> scores =
+        store.select(QStringLiteral("period_evaluation_scores"), [&](const JsonObject& sc) {
+            return DemoJson::id(sc, "class_room_id") == idOf(fixture.titularClass) &&
+                   DemoJson::id(sc, "course_id") == DemoJson::id(holder, "course_id");
+        });
+    ASSERT_FALSE(scores.empty());
+    EXPECT_TRUE(isRefusal(
+        teacher.send("PUT", "/period-evaluation-scores/" + uuidOf(scores.front()).toStdString(), R"({"score":1})")));
 }
 
 // A list the account may read but whose rows are not all its own keeps its own rows only: the
