@@ -271,6 +271,9 @@ struct DemoRights::Rule {
     bool platform = false;  // the super administrator's alone
     // Besides: any signed-in user, for a request that names himself ("?user_id=<his id>").
     bool self = false;
+    // Besides: the staff holding these, for a cash-out of a pay run or an advance (the cashier pays
+    // out what HR validated).
+    Bits payrollTranche = 0;
 };
 
 namespace {
@@ -473,8 +476,8 @@ const std::vector<Rule>& rules() {
         {"GET", "/financial-dashboard/**", kTreasuryReaders},
         {"POST", "/cash-ins/*/approve", kApproveTreasury},
         {"POST", "/cash-ins/*/reject", kApproveTreasury},
-        {"POST", "/cash-outs/*/approve", kApproveTreasury},
-        {"POST", "/cash-outs/*/reject", kApproveTreasury},
+        {"POST", "/cash-outs/*/approve", kApproveTreasury, kNo, kNo, "", Narrow::none, false, false, kManageTreasury},
+        {"POST", "/cash-outs/*/reject", kApproveTreasury, kNo, kNo, "", Narrow::none, false, false, kManageTreasury},
         {"POST", "/loans/*/approve", kApproveTreasury},
         {"POST", "/loans/*/reject", kApproveTreasury},
         {"POST", "/treasury-transfers/*/approve", kApproveTreasury},
@@ -863,7 +866,12 @@ DemoVerdict DemoRights::check(const DemoRequest& req, const DemoRoute& route) co
 
     // The school's owner administrator holds every right of his school; other staff, the
     // menus and capabilities of their roles.
-    if (!who.owner && !(rule->who & who.bits)) {
+    const auto payrollTranche = [&] {
+        const auto out = m_store.find(QStringLiteral("cash_outs"), req.param(0));
+        const Json* flag = out ? out->if_contains("is_payroll_tranche") : nullptr;
+        return flag && flag->is_bool() && flag->get_bool();
+    };
+    if (!who.owner && !(rule->who & who.bits) && !((rule->payrollTranche & who.bits) && payrollTranche())) {
         verdict.refusal = refused();
         return verdict;
     }
