@@ -387,7 +387,8 @@ const std::vector<Rule>& rules() {
 
         // --- classes and students ------------------------------------------------------------------
         {"GET", "/class-rooms/degree-school/*", kReaders},
-        {"GET", "/class-rooms", kReaders, kNo, kOwn},
+        // A teacher's home lists the section's classes to find hers when none names her titular.
+        {"GET", "/class-rooms", kReaders, kNo, kOpen},
         {"GET", "/class-rooms/*/untaught-courses", kReaders, kOwn, kOwn, "class_rooms"},
         {"PUT", "/class-rooms/*/untaught-courses", kManageClasses},
         {"POST", "/class-rooms/*/bulletins/**", menu(MenuId::classes), kNo, kOwn, "class_rooms"},

@@ -248,11 +248,13 @@ TEST_F(DemoDataTest, RegimesAndPlaces_CarryTheCountsTheirPagesShow) {
     for (const Json& p : perProvince.body.at("data").as_array()) cities += p.at("cities_count").to_number<int>();
     EXPECT_EQ(cities, store().count(QStringLiteral("cities")));
 
-    // a country created as the geography form sends it (its name as "title") is kept and counted
-    const Answer made = as("POST", "/countries", R"({"title":"Rwanda","code":"RW","uuid":"6b1f6a80-1c55-4e8e-9d2b-6b8f3f0a9c11"})");
+    // a country created as the geography form sends it (its name as "title") is kept and counted;
+    // the geography is the platform's, which its super administrator keeps
+    const std::string platform = signIn("superadmin@ecole-demo.test", "demo-super");
+    const Answer made = call("POST", "/countries", R"({"title":"Rwanda","code":"RW","uuid":"6b1f6a80-1c55-4e8e-9d2b-6b8f3f0a9c11"})", platform);
     ASSERT_EQ(made.status, 201) << made.raw.toStdString();
     EXPECT_EQ(textOf(data(made), "title"), "Rwanda");
-    const Answer province = as("POST", "/provinces", R"({"title":"Kigali","country_id":"6b1f6a80-1c55-4e8e-9d2b-6b8f3f0a9c11"})");
+    const Answer province = call("POST", "/provinces", R"({"title":"Kigali","country_id":"6b1f6a80-1c55-4e8e-9d2b-6b8f3f0a9c11"})", platform);
     ASSERT_EQ(province.status, 201) << province.raw.toStdString();
     const Answer again = as("GET", "/countries");
     int rwanda = -1;

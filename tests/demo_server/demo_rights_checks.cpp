@@ -8,7 +8,7 @@
 #include "demo_server/demo_api.h"
 #include "demo_server/demo_server.h"
 #include "demo_server/demo_store.h"
-#include "tests/support/endpoint_catalogue.h"
+#include "support/endpoint_catalogue.h"
 
 #include <httplib.h>
 
@@ -235,6 +235,7 @@ const Rights kCashier{
 // holds, their students, evaluations, scores and roll calls, and what her pages read beside them
 // (the fees tab of her class, her colleagues for the holders tab).
 const Rights kTeacher{
+    {"classRooms", "GET"},
     {"classRooms", "GET", "user_id={self}"},
     {"classRoomDetail", "GET"},
     {"classRoomUntaughtCourses", "GET"},
@@ -725,7 +726,7 @@ bool verbListed(const QString& verbs, const QString& verb) {
            (verbs == QLatin1String("GET") && verb == QLatin1String("getBytes"));
 }
 
-std::vector<Granted> rightsOf(Role role, const QList<EndpointCatalogue::CatalogueRoute>& catalogue) {
+std::vector<Granted> rightsOf(Role role, const QList<CatalogueRoute>& catalogue) {
     std::vector<Granted> out(kEveryone.begin(), kEveryone.end());
     const auto add = [&](const Rights& more) { out.insert(out.end(), more.begin(), more.end()); };
     switch (role) {
@@ -770,7 +771,7 @@ bool namesOwned(const QString& text, const Ids& ids) {
 
 // Every ask of one account over the catalogue: the plain route with the ids of its section,
 // and, for its own records, once with them and once with another's.
-std::vector<Ask> asksOf(Role role, const QList<EndpointCatalogue::CatalogueRoute>& catalogue, const Ids& ids) {
+std::vector<Ask> asksOf(Role role, const QList<CatalogueRoute>& catalogue, const Ids& ids) {
     const std::vector<Granted> rights = rightsOf(role, catalogue);
     std::vector<Ask> out;
     for (const auto& route : catalogue) {
@@ -852,8 +853,8 @@ bool isRefusal(const Reply& r) {
            DemoJson::text(*o, "message") == kRefused && !o->contains("data");
 }
 
-const EndpointCatalogue::Catalogue& catalogue() {
-    static const EndpointCatalogue::Catalogue c = EndpointCatalogue::read(QStringLiteral(VELTRA_SOURCE_DIR));
+const Catalogue& catalogue() {
+    static const Catalogue c = EndpointCatalogue::read();
     return c;
 }
 

@@ -132,3 +132,26 @@ Catalogue EndpointCatalogue::read() {
     return out;
 }
 
+QStringList EndpointCatalogue::collectionsFor(const QString& param, const QStringList& segmentsBefore) {
+    const auto snake = [](QString s) { return s.replace(u'-', u'_'); };
+    if (param == QLatin1String("id")) {
+        QStringList literal;
+        for (const QString& s : segmentsBefore)
+            if (!s.startsWith(u'{')) literal << snake(s);
+        QStringList out;
+        for (qsizetype n = std::min<qsizetype>(2, literal.size()); n >= 1; --n) out << literal.mid(literal.size() - n).join(u'_');
+        return out;
+    }
+    static const QMap<QString, QString> named{{QStringLiteral("userId"), QStringLiteral("users")},
+                                              {QStringLiteral("materialId"), QStringLiteral("course_materials")},
+                                              {QStringLiteral("conversationId"), QStringLiteral("ai_conversations")},
+                                              {QStringLiteral("generationId"), QStringLiteral("timetable_generations")},
+                                              {QStringLiteral("solutionId"), QStringLiteral("timetable_solutions")},
+                                              {QStringLiteral("requestId"), QStringLiteral("local_sync_requests")}};
+    if (named.contains(param)) return {named.value(param)};
+    QString base = param;
+    base.chop(2);  // "Id"
+    QString out;
+    for (const QChar c : base) out += c.isUpper() ? u'_' + QString(c.toLower()) : QString(c);
+    return {out + u's'};
+}

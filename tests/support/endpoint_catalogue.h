@@ -27,4 +27,8 @@ namespace EndpointCatalogue {
 // The root of the source tree.
 QString sourceRoot();
 Catalogue read();
+// The collections of the demo store a path argument may name, the likeliest first: "{id}" the
+// resource before it ("/payroll/periods/{id}/validate": payroll_periods, else periods), a named one
+// its own ("{classRoomId}": class_rooms).
+QStringList collectionsFor(const QString& param, const QStringList& segmentsBefore);
 }  // namespace EndpointCatalogue
