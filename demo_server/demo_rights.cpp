@@ -333,6 +333,7 @@ const std::vector<Rule>& rules() {
         platform("W", "/countries/**"),
         platform("W", "/provinces/**"),
         platform("W", "/cities/**"),
+        platform("GET", "/regimes/*/chiefs/*"),
         {"GET", "/regimes/**", kReaders},
         platform("W", "/regimes/**"),
         platform("*", "/app-releases/**"),
@@ -374,6 +375,7 @@ const std::vector<Rule>& rules() {
         {"GET", "/study-sub-domains/level/*/option/*", kReaders, kOwn, kOpen, "levels,options"},
         {"GET", "/study-domains/**", kReaders},
         {"W", "/study-domains/**", kNobody},
+        {"GET", "/study-sub-domains/**", kReaders},
         {"W", "/study-sub-domains/**", kNobody},
         {"GET", "/study-hours/**", kReaders},
         {"W", "/study-hours/**", kManageStudyHours},
@@ -407,6 +409,7 @@ const std::vector<Rule>& rules() {
          "students"},
         {"W", "/students/**", kManageStudents},
         {"POST", "/registrations/**", kManageStudents},
+        {"GET", "/registrations/existing-student/*", kManageStudents},
 
         // --- the staff ---------------------------------------------------------------------------
         {"GET", "/user-degree-assignments/degree-school/*", kHrMenus | kPayouts | kTeachingReaders, kNo, kOpen},
@@ -470,6 +473,7 @@ const std::vector<Rule>& rules() {
         {"GET", "/payments/student/*", kFeesReaders, kOwn, kOwn, "students"},
         {"GET", "/payments/class-installment/*", kFeesReaders, kNo, kOpen, "-", Narrow::herStudentsPayments},
         {"GET", "/payments", kFeesReaders, kNo, kOpen, "", Narrow::herStudentsPayments},
+        {"GET", "/payments/*", kFeesReaders, kNo, kNo, "payments"},  // one payment: also the look-up of a lost create
         {"POST", "/payments", kManageFinance},
         {"W", "/payments/*", kNobody},  // a payment is edited or deleted by the owner only
 

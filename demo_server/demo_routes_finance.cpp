@@ -215,6 +215,12 @@ void registerFinance(DemoApi& api) {
         const auto put = store.insert(kPayments, row);
         return DemoApi::created(paymentAnswer(api, store, put.record), QStringLiteral("Paiement enregistré avec succès"));
     });
+    // One payment by id or by the uuid the app gave it: a create whose answer was lost is looked up here.
+    api.on("GET", QStringLiteral("/payments/*"), [&api, &store](const DemoRequest& req) {
+        const auto row = store.find(kPayments, req.param(0));
+        if (!row) return DemoApi::notFound(QStringLiteral("Paiement introuvable"));
+        return DemoApi::ok(paymentAnswer(api, store, *row), QStringLiteral("Enregistrement récupéré avec succès"));
+    });
     api.update(QStringLiteral("/payments/*"), kPayments);
     api.remove(QStringLiteral("/payments/*"), kPayments);
 

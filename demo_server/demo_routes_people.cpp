@@ -339,6 +339,8 @@ void registerPeople(DemoApi& api) {
         if (!row) return DemoApi::notFound();
         return DemoApi::ok(api.present(QStringLiteral("registrations"), *row));
     });
+    // The registration a re-enrolment made, by the uuid the app gave it.
+    api.show(QStringLiteral("/registrations/existing-student/*"), QStringLiteral("registrations"));
     api.on("POST", QStringLiteral("/registrations/existing-student"), [&api, &store](const DemoRequest& req) {
         if (auto refused = DemoApi::missing(req, {{QStringLiteral("student_id"), QStringLiteral("élève")},
                                                   {QStringLiteral("class_room_id"), QStringLiteral("classe")}}))

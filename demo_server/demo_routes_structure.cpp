@@ -331,6 +331,14 @@ void registerStructure(DemoApi& api) {
         }
         return DemoApi::created(user.record, QStringLiteral("Chef de régime créé"));
     });
+    // A chief of the regime, by id or by the uuid the app gave him when creating him.
+    api.on("GET", QStringLiteral("/regimes/*/chiefs/*"), [&store](const DemoRequest& req) {
+        const auto regime = store.find(QStringLiteral("regimes"), req.param(0));
+        const auto chief = store.find(QStringLiteral("users"), req.param(1));
+        if (!regime || !chief || DemoJson::id(*chief, "regime_id") != DemoJson::id(*regime))
+            return DemoApi::notFound(QStringLiteral("Chef de régime introuvable"));
+        return DemoApi::ok(*chief, QStringLiteral("Enregistrement récupéré avec succès"));
+    });
     // A regime with what the regimes page counts under it: its schools and its chiefs.
     const DemoApi::Shape regimeShape = [&api, &store](const JsonObject& row) {
         JsonObject out = api.present(QStringLiteral("regimes"), row);
@@ -473,6 +481,10 @@ void registerStructure(DemoApi& api) {
         }
         return DemoApi::created(out, QStringLiteral("Sous-domaines créés"));
     });
+    // What a create made, by the uuid the app gave it (a create whose answer was lost is looked up
+    // under its own path).
+    api.show(QStringLiteral("/study-sub-domains/*"), QStringLiteral("study_sub_domains"));
+    api.show(QStringLiteral("/study-domains/with-sub-domains/*"), QStringLiteral("study_domains"));
     api.update(QStringLiteral("/study-sub-domains/*"), QStringLiteral("study_sub_domains"));
     api.remove(QStringLiteral("/study-sub-domains/*"), QStringLiteral("study_sub_domains"));
     api.list(QStringLiteral("/study-sub-domains/level/*/option/*"), QStringLiteral("study_sub_domains"), byPath({}, Paging::Never));

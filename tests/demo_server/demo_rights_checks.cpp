@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <algorithm>
 #include <cstdio>
@@ -970,6 +971,74 @@ TEST(DemoRights, TheTitular_ReadsEveryCourseOfHerClass_AndWritesTheScoresOfHersO
     ASSERT_FALSE(scores.empty());
     EXPECT_TRUE(isRefusal(
         teacher.send("PUT", "/period-evaluation-scores/" + uuidOf(scores.front()).toStdString(), R"({"score":1})")));
+}
+
+// A create whose answer was lost is looked up by the uuid the app gave it, under the create's own
+// path: the record, to whoever may create it (and 404 for a uuid nothing holds); before these
+// routes the look-up was answered 405, or 404, and a regime chief sent again was refused as an
+// e-mail already used.
+TEST(DemoRights, ALostCreate_IsFoundByItsClientUuid_ByWhoeverMayCreateIt) {
+    struct Create {
+        int account;  // in kAccounts
+        std::string path;
+        std::function<std::string(DemoStore&, const std::string& uuid)> body;
+    };
+    const Fixture& fixture = SeededSchool::instance().fixture();
+    const auto anyUuid = [](DemoStore& store, const char* collection) {
+        return uuidOf(store.select(QString::fromLatin1(collection)).front()).toStdString();
+    };
+    std::vector<Create> creates{
+        {2, "/payments",
+         [&](DemoStore& store, const std::string& uuid) {
+             // A tranche of its own, nothing paid on it yet.
+             JsonObject tranche = store.select(QStringLiteral("class_installments")).front();
+             tranche.erase("id");
+             tranche.erase("uuid");
+             tranche["amount"] = "1000.00";
+             const std::string id = uuidOf(store.insert(QStringLiteral("class_installments"), tranche).record).toStdString();
+             return R"({"uuid":")" + uuid + R"(","amount":"250.00","student_id":")" + fixture.otherStudent.toStdString() +
+                    R"(","class_installment_id":")" + id + R"("})";
+         }},
+        {0, "/study-sub-domains",
+         [&](DemoStore& store, const std::string& uuid) {
+             return R"({"uuid":")" + uuid + R"(","title":"Géométrie","study_domain_id":")" +
+                    anyUuid(store, "study_domains") + R"("})";
+         }},
+        {0, "/study-domains/with-sub-domains",
+         [](DemoStore&, const std::string& uuid) {
+             return R"({"uuid":")" + uuid + R"(","title":"Sciences","sub_domains":[{"title":"Physique"}]})";
+         }},
+        {0, "/registrations/existing-student",
+         [&](DemoStore& store, const std::string& uuid) {
+             return R"({"uuid":")" + uuid + R"(","student_id":")" + fixture.otherStudent.toStdString() +
+                    R"(","class_room_id":")" + uuidOf(*store.findById(QStringLiteral("class_rooms"), idOf(fixture.taughtClass))).toStdString() +
+                    R"("})";
+         }},
+        {4, "/regimes/{regime}/chiefs",
+         [](DemoStore&, const std::string& uuid) {
+             return R"({"uuid":")" + uuid +
+                    R"(","name":"Chef Régime","email":"chef.regime@ecole-demo.test","password":"motdepasse","password_confirmation":"motdepasse"})";
+         }},
+    };
+    for (Create& create : creates) {
+        SCOPED_TRACE(create.path);
+        AccountSession session(kAccounts[create.account]);
+        ASSERT_TRUE(session.signedIn());
+        if (const auto at = create.path.find("{regime}"); at != std::string::npos)
+            create.path.replace(at, 8, anyUuid(session.store(), "regimes"));
+        const std::string uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        const Reply made = session.send("POST", create.path, create.body(session.store(), uuid));
+        ASSERT_TRUE(made.status == 200 || made.status == 201) << made.status << ' ' << made.body.left(300).toStdString();
+        const Reply found = session.send("GET", create.path + '/' + uuid);
+        ASSERT_EQ(found.status, 200) << found.body.left(300).toStdString();
+        EXPECT_EQ(DemoJson::text(found.json->at("data").as_object(), "uuid").toStdString(), uuid);
+        const Reply none = session.send("GET", create.path + "/00000000-0000-4000-8000-00000000abcd");
+        EXPECT_EQ(none.status, 404) << none.body.left(300).toStdString();
+    }
+    // A student creates no payment, and reads none by its uuid.
+    AccountSession student(kAccounts[3]);
+    ASSERT_TRUE(student.signedIn());
+    EXPECT_TRUE(isRefusal(student.send("GET", "/payments/" + anyUuid(student.store(), "payments"))));
 }
 
 // A list the account may read but whose rows are not all its own keeps its own rows only: the
