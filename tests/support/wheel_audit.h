@@ -3,6 +3,9 @@
 // platform's wheel (see platform_wheel.h) down then up over every such field shown under a root,
 // each brought into view first and none focused, and reports each field that changed or took the
 // focus.
+// The second case is the field left focused after a choice: each combo box is clicked, another
+// entry is chosen in its list (the list closes, the field keeps the focus the click gave it), and
+// the wheel turned over it must leave the choice as it is.
 #pragma once
 
 #include <QStringList>
@@ -18,5 +21,9 @@ struct Result {
 };
 
 Result turnOverFields(QWidget* root);
+// Each combo box with another entry to choose, chosen from its list by the mouse, then the wheel
+// over it. A choice that makes the page change (the field hidden or gone) is not a fault: it
+// counts as unreached. What the choices send is the caller's to judge.
+Result turnOverAfterChoice(QWidget* root);
 
 }  // namespace WheelAudit

@@ -2,7 +2,9 @@
 // data: every role's menus (and each tab and "+" form of their pages) at 1280 px, the
 // administrator's through the phone's drawer at 390 px, and a school's detail as the super
 // administrator at both widths. Turned over a combo box, spin box, date or time field that the
-// user did not click, the wheel changes nothing and sends nothing.
+// user did not click, the wheel changes nothing and sends nothing; in each "+" form, turned over a
+// combo box the user has just chosen an entry in (it keeps the focus of that click), the wheel
+// leaves the choice as it is.
 #include "support/app_run.h"
 #include "support/demo_menu_walk.h"
 #include "support/demo_server_process.h"
@@ -79,6 +81,28 @@ protected:
         return turned;
     }
 
+    // The form windows on screen (a dialog over the main window): each combo box chosen in, then
+    // the wheel over it. The choices may read (a level's options); they never write.
+    int auditAfterChoice(const QString& where) {
+        waitUntilQuiet(server);
+        server.clearWrites();
+        int turned = 0;
+        QList<QPointer<QWidget>> tops;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != &window) tops << top;
+        for (const QPointer<QWidget>& top : std::as_const(tops)) {
+            if (!top || !top->isVisible() || top->windowType() == Qt::ToolTip || top->windowType() == Qt::Popup)
+                continue;
+            const WheelAudit::Result result = WheelAudit::turnOverAfterChoice(top);
+            turned += result.turnedOver;
+            for (const QString& line : result.changed) problems << where + QStringLiteral(" : ") + line;
+        }
+        waitUntilQuiet(server);
+        if (const QStringList sent = server.writes(); !sent.isEmpty())
+            problems << where + QStringLiteral(" : écritures envoyées ") + sent.join(QStringLiteral(", "));
+        return turned;
+    }
+
     // Each other tab of each tab bar of `page`, the wheel over each.
     int auditTabs(QWidget* page, const QString& where) {
         int turned = 0;
@@ -106,6 +130,7 @@ protected:
         click(action->button());
         waitUntilQuiet(server);
         int turned = audit(where + QStringLiteral(" (formulaire « + »)"));
+        turned += auditAfterChoice(where + QStringLiteral(" (formulaire « + », après un choix)"));
         QStringList kinds;
         for (QWidget* top : QApplication::topLevelWidgets())
             for (QToolButton* tile : top->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^typeTile_"))))

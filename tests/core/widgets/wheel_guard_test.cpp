@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -42,6 +43,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
     }
 
+    static void turnWheelUp(QWidget* over) {
+        ASSERT_TRUE(PlatformWheel::reachable(over)) << over->metaObject()->className();
+        ASSERT_TRUE(PlatformWheel::turn(over, 120));
+        QApplication::processEvents();
+    }
     static void turnWheelDown(QWidget* over) {
         ASSERT_TRUE(PlatformWheel::reachable(over)) << over->metaObject()->className();
         ASSERT_TRUE(PlatformWheel::turn(over, -120));
@@ -109,6 +115,7 @@ TEST_F(WheelGuardTest, InnerScrollAreaAtItsEnd_TheOuterFormScrolls) {
 
 TEST_F(WheelGuardTest, WheelOverTheFocusedField_ChangesItsValue) {
     spin->setValue(5);
+    area.setFocus();  // the window's activation focused the first field; the user had not
     // tabbed into, as a user reaches a field by the keyboard
     for (QWidget* field : std::initializer_list<QWidget*>{combo, spin, date}) {
         field->setFocus(Qt::TabFocusReason);
@@ -118,4 +125,44 @@ TEST_F(WheelGuardTest, WheelOverTheFocusedField_ChangesItsValue) {
     EXPECT_EQ(combo->currentIndex(), 1);
     EXPECT_EQ(spin->value(), 4);
     EXPECT_NE(date->date(), QDate(2010, 3, 14));
+}
+
+// The user chose an entry from the list: the field keeps the focus the click gave it, and a page
+// scrolled with the wheel over it keeps that choice.
+TEST_F(WheelGuardTest, ChoiceFromTheList_FieldStillFocused_WheelScrollsThePageAndKeepsTheChoice) {
+    area.setFocus();
+    QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
+    // the entry chosen in the open list
+    list->setCurrentIndex(combo->model()->index(2, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }));
+    ASSERT_EQ(combo->currentIndex(), 2);
+    ASSERT_TRUE(combo->hasFocus());
+
+    const int before = area.verticalScrollBar()->value();
+    turnWheelUp(combo);
+    turnWheelDown(combo);
+    EXPECT_EQ(combo->currentIndex(), 2);
+    EXPECT_GT(area.verticalScrollBar()->value(), before);
+}
+
+// A value typed and confirmed with Enter is a choice too.
+TEST_F(WheelGuardTest, SpinValueConfirmedWithEnter_WheelKeepsIt) {
+    spin->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(spin, QStringLiteral("7"));
+    QTest::keyClick(spin, Qt::Key_Return);
+    ASSERT_EQ(spin->value(), 7);
+    ASSERT_TRUE(spin->hasFocus());
+    turnWheelDown(spin);
+    EXPECT_EQ(spin->value(), 7);
+}
+
+// A field that the program focused (a form's first field) was not chosen by the user.
+TEST_F(WheelGuardTest, FocusGivenByTheProgram_WheelScrollsThePage) {
+    combo->setFocus();
+    ASSERT_TRUE(combo->hasFocus());
+    turnWheelDown(combo);
+    EXPECT_EQ(combo->currentIndex(), 0);
 }

@@ -1,6 +1,7 @@
 #include "registration_pages_fixture.h"
 
 #include "support/layout_check.h"
+#include "support/wheel_audit.h"
 
 #include "core/utils/json_parse.h"
 #include "core/widgets/custom_button.h"
@@ -8,6 +9,7 @@
 #include "core/widgets/gps_location_picker.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/phone_number_field.h"
+#include "core/widgets/wheel_guard.h"
 #include "features/auth/presentation/pages/registration_email_verification_page.h"
 #include "features/auth/presentation/pages/school_registration_pending_page.h"
 #include "features/auth/presentation/pages/sign_up_page.h"
@@ -18,6 +20,7 @@
 
 #include <boost/json.hpp>
 
+#include <QComboBox>
 #include <QToolButton>
 
 using namespace AuthTestData;
@@ -399,4 +402,23 @@ TEST_F(SignUpPageTest, Layout_EveryStepAtTheThreeWidths_NothingCutOrOverlapping)
     fillSchoolStep();
     click("signUpNextButton");
     checkAll("adresse");
+}
+
+// A régime chosen in the school step, then the page scrolled with the wheel over the field that
+// kept the focus of that choice: the choice stays.
+TEST_F(SignUpPageTest, SchoolStep_ChoiceThenWheelOverTheField_TheChoiceStays) {
+    WheelGuard::install();  // as the app does at start
+    open();
+    fillUserStep();
+    click("signUpNextButton");
+    ASSERT_EQ(page->currentStep(), 1);
+    QComboBox* regime = page->schoolFields()->regimeDropdown();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return regime->isVisible() && regime->count() == 2; }));
+
+    const WheelAudit::Result chosen = WheelAudit::turnOverAfterChoice(window.get());
+    EXPECT_EQ(chosen.changed, QStringList());
+    EXPECT_GE(chosen.turnedOver, 1) << chosen.unreached.join(", ").toStdString();
+    EXPECT_EQ(regime->currentText(), QStringLiteral("Privé"));
+    // and a field the user has not clicked keeps its value under the wheel
+    EXPECT_EQ(WheelAudit::turnOverFields(window.get()).changed, QStringList());
 }
