@@ -182,29 +182,61 @@ void registerSchedule(DemoApi& api) {
         return store.select(QStringLiteral("class_rooms"),
                             [&](const JsonObject& r) { return DemoJson::id(r, "degree_school_id") == ds; });
     };
-    api.on("GET", QStringLiteral("/degree-schools/*/timetable-rules"), [&api, &store, setting, uuidOf, sectionClasses](const DemoRequest& req) {
-        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
-        if (!ds) return DemoApi::notFound(QStringLiteral("Section introuvable"));
-        JsonObject settings = setting(QStringLiteral("timetable_rules"), {{"degree_school_id", ds}}, {});
-        for (const char* own : {"id", "uuid", "degree_school_id", "created_at", "updated_at"}) settings.erase(own);
-        const auto bySection = [ds](const JsonObject& r) { return DemoJson::id(r, "degree_school_id") == ds; };
+    // The path names a section of a school (a degree school) or, for the super administrator, who
+    // works in no school, a section of the catalogue (a degree): its rules are kept apart, under
+    // the degree, with the study days and hours its schools use (one of each title).
+    struct RulesScope {
+        qint64 degreeSchool = 0;
+        qint64 degree = 0;
+        JsonObject key() const {
+            return degreeSchool ? JsonObject{{"degree_school_id", degreeSchool}} : JsonObject{{"degree_id", degree}};
+        }
+    };
+    const auto rulesScope = [&api](const QString& id) {
+        RulesScope scope;
+        scope.degreeSchool = api.idOf(QStringLiteral("degree_schools"), id);
+        if (!scope.degreeSchool) scope.degree = api.idOf(QStringLiteral("degrees"), id);
+        return scope;
+    };
+    const auto scopeRows = [&store](const QString& collection, const RulesScope& scope) {
+        if (scope.degreeSchool)
+            return store.select(collection, [&](const JsonObject& r) { return DemoJson::id(r, "degree_school_id") == scope.degreeSchool; });
+        QSet<qint64> schools;
+        for (const JsonObject& ds : store.select(QStringLiteral("degree_schools"),
+                                                 [&](const JsonObject& r) { return DemoJson::id(r, "degree_id") == scope.degree; }))
+            schools.insert(DemoJson::id(ds));
+        QSet<QString> titles;
+        return store.select(collection, [&](const JsonObject& r) {
+            if (!schools.contains(DemoJson::id(r, "degree_school_id"))) return false;
+            const QString title = DemoJson::text(r, "title");
+            if (titles.contains(title)) return false;
+            titles.insert(title);
+            return true;
+        });
+    };
+    api.on("GET", QStringLiteral("/degree-schools/*/timetable-rules"), [&api, setting, uuidOf, sectionClasses, rulesScope, scopeRows](const DemoRequest& req) {
+        const RulesScope scope = rulesScope(req.param(0));
+        if (!scope.degreeSchool && !scope.degree) return DemoApi::notFound(QStringLiteral("Section introuvable"));
+        JsonObject settings = setting(QStringLiteral("timetable_rules"), scope.key(), {});
+        for (const char* own : {"id", "uuid", "degree_school_id", "degree_id", "created_at", "updated_at"}) settings.erase(own);
         JsonArray classes;
-        for (const JsonObject& room : sectionClasses(ds))
-            classes.push_back(JsonObject{{"id", DemoJson::str(uuidOf(room))}, {"title", room.at("title")}});
+        if (scope.degreeSchool)
+            for (const JsonObject& room : sectionClasses(scope.degreeSchool))
+                classes.push_back(JsonObject{{"id", DemoJson::str(uuidOf(room))}, {"title", room.at("title")}});
         JsonObject data;
         data["settings"] = settings;
-        data["study_hours"] = api.presentAll(QStringLiteral("study_hours"), store.select(QStringLiteral("study_hours"), bySection), 0);
-        data["study_days"] = api.presentAll(QStringLiteral("study_days"), store.select(QStringLiteral("study_days"), bySection), 0);
+        data["study_hours"] = api.presentAll(QStringLiteral("study_hours"), scopeRows(QStringLiteral("study_hours"), scope), 0);
+        data["study_days"] = api.presentAll(QStringLiteral("study_days"), scopeRows(QStringLiteral("study_days"), scope), 0);
         data["detected_breaks"] = JsonArray();
         data["classes"] = classes;
         return DemoApi::ok(data);
     });
-    api.on("PUT", QStringLiteral("/degree-schools/*/timetable-rules"), [&api, saveSetting](const DemoRequest& req) {
-        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
-        if (!ds) return DemoApi::notFound(QStringLiteral("Section introuvable"));
+    api.on("PUT", QStringLiteral("/degree-schools/*/timetable-rules"), [saveSetting, rulesScope](const DemoRequest& req) {
+        const RulesScope scope = rulesScope(req.param(0));
+        if (!scope.degreeSchool && !scope.degree) return DemoApi::notFound(QStringLiteral("Section introuvable"));
         if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
-        JsonObject saved = saveSetting(QStringLiteral("timetable_rules"), {{"degree_school_id", ds}}, *req.json);
-        for (const char* own : {"id", "uuid", "degree_school_id", "created_at", "updated_at"}) saved.erase(own);
+        JsonObject saved = saveSetting(QStringLiteral("timetable_rules"), scope.key(), *req.json);
+        for (const char* own : {"id", "uuid", "degree_school_id", "degree_id", "created_at", "updated_at"}) saved.erase(own);
         return DemoApi::ok(saved, QStringLiteral("Règles enregistrées"));
     });
     // Each course a class of the section takes, with its timing ("all" until one is written), its
@@ -257,10 +289,11 @@ void registerSchedule(DemoApi& api) {
         saved["class_room_id"] = DemoJson::str(classKey);
         return std::optional<JsonObject>(saved);
     };
-    api.on("GET", QStringLiteral("/degree-schools/*/timetable-rules/courses"), [&api, timingRows](const DemoRequest& req) {
-        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
-        if (!ds) return DemoApi::notFound(QStringLiteral("Section introuvable"));
-        const std::vector<JsonObject> rows = timingRows(req, ds);
+    api.on("GET", QStringLiteral("/degree-schools/*/timetable-rules/courses"), [timingRows, rulesScope](const DemoRequest& req) {
+        const RulesScope scope = rulesScope(req.param(0));
+        if (!scope.degreeSchool && !scope.degree) return DemoApi::notFound(QStringLiteral("Section introuvable"));
+        // A section of the catalogue has no classes, hence no course of its own.
+        const std::vector<JsonObject> rows = scope.degreeSchool ? timingRows(req, scope.degreeSchool) : std::vector<JsonObject>();
         const int perPage = std::max(1, req.query.value(QStringLiteral("per_page"), QStringLiteral("15")).toInt());
         const int total = int(rows.size());
         const int lastPage = std::max(1, (total + perPage - 1) / perPage);

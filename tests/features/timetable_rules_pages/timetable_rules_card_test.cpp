@@ -127,6 +127,7 @@ protected:
     QList<JsonObject> courses;
     bool refuseSettings = false;
     ManualDegreeSchoolCubit degreeSchools;
+    ManualSectionCubit sections;
     QWidget host;
     TimetableRulesView* view = nullptr;
     TimetableRulesCard* card = nullptr;
@@ -245,6 +246,35 @@ TEST_F(TimetableRulesCardTest, SuperAdminEditsARuleText_SentWithTheTexts) {
     EXPECT_EQ(texts.size(), 18u);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return child<QLabel>(card, "ruleTitle_no_holes"); }));
     EXPECT_EQ(child<QLabel>(card, "ruleTitle_no_holes")->text(), "Aucun trou");
+}
+
+// The super administrator works in no school: the section chosen in the menu's header is the one
+// whose rules the card reads and saves, and a switch there reloads it.
+TEST_F(TimetableRulesCardTest, SuperAdministrator_SectionOfTheHeader_ItsRulesShownAndSaved) {
+    const QString secondary = QStringLiteral("5ec00000-0000-4000-8000-000000000005");
+    const QString primary = QStringLiteral("9a100000-0000-4000-8000-000000000009");
+    degreeSchools.set(std::nullopt);
+    Scope::provide<SectionCubit>(&host, &sections);
+    sections.set(DegreeModel::fromJson(
+        parse(QStringLiteral(R"({"id":7,"uuid":"%1","title":"Secondaire","code":"SEC"})").arg(secondary).toUtf8())
+            .as_object()));
+    server.onJson("GET", "/degree-schools/" + secondary + "/timetable-rules",
+                  rulesAnswer(QStringLiteral(R"({"max_course_periods_per_day":4})")));
+    open(true);
+    EXPECT_FALSE(child(card, "rulesError") && child(card, "rulesError")->isVisible());
+    EXPECT_EQ(server.count("GET", "/degree-schools/" + secondary + "/timetable-rules"), 1);
+    EXPECT_EQ(child<QLineEdit>(card, "rulesMaxCourse")->text(), "4");
+    ASSERT_TRUE(child(card, "ruleTitle_no_holes"));
+
+    click(child(card, "ruleSwitch_exact_hours"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return puts(secondary).size() == 1 && !card->isBusy(); }));
+    EXPECT_FALSE(lastPutBody(secondary).as_object().at("hard_rules").as_object().at("exact_hours").as_bool());
+
+    sections.set(DegreeModel::fromJson(
+        parse(QStringLiteral(R"({"id":6,"uuid":"%1","title":"Primaire"})").arg(primary).toUtf8()).as_object()));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count("GET", "/degree-schools/" + primary + "/timetable-rules") == 1 && !card->isLoading(); }));
+    EXPECT_EQ(child<QLineEdit>(card, "rulesMaxCourse")->text(), "3");
 }
 
 TEST_F(TimetableRulesCardTest, Courses_SearchPauseRowEditsAndRollback) {

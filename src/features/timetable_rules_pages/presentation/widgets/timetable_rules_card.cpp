@@ -1,5 +1,6 @@
 #include "features/timetable_rules_pages/presentation/widgets/timetable_rules_card.h"
 
+#include "features/classes/presentation/state/section_cubit.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/timetable_rules/data/datasources/study_days_remote_datasource.h"
 #include "features/timetable_rules/data/datasources/timetable_rules_remote_datasource.h"
@@ -178,10 +179,21 @@ void TimetableRulesCard::start() {
     m_degreeSchools = Scope::of<DegreeSchoolCubit>(this);
     // Another section's rules must never be saved into this one: reload on every change.
     if (m_degreeSchools) connect(m_degreeSchools, &DegreeSchoolCubit::changed, this, [this] { load(); });
+    // The super administrator works in no school: the section chosen in the menu's header is the
+    // one whose rules are shown and saved.
+    if (m_superAdmin) m_sections = Scope::of<SectionCubit>(this);
+    if (m_sections) connect(m_sections, &SectionCubit::changed, this, [this] { load(); });
     load();
 }
 
-std::optional<QString> TimetableRulesCard::selectedDegreeSchoolId() const { return degreeSchoolIdOf(m_degreeSchools); }
+std::optional<QString> TimetableRulesCard::selectedDegreeSchoolId() const {
+    if (m_sections && m_sections->state()) {
+        const DegreeModel& section = *m_sections->state();
+        const QString id = section.apiUuid().value_or(section.routeId());
+        if (!id.trimmed().isEmpty()) return id;
+    }
+    return degreeSchoolIdOf(m_degreeSchools);
+}
 
 QList<HardRuleCatalogItem> TimetableRulesCard::catalog() const {
     return Catalog::merged(m_rules ? m_rules->settings.catalog : QList<HardRuleCatalogItem>());

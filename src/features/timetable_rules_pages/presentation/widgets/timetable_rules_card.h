@@ -1,7 +1,8 @@
 // The section's timetable rules as the timetable engine applies them: the detected break, one
 // switch per rule (the super admin also edits their texts), the days that may use a seventh hour,
 // and three limits. Every change is sent at once; a refused change puts back what was shown
-// before, with the server's message. The card follows the selected section: a section change
+// before, with the server's message. The card follows the selected section (the super
+// administrator's, chosen in the menu's header, or the user's degree school): a section change
 // reloads it, and every save goes to the section whose rules are shown.
 //
 // Children: "rulesLoading", "rulesError" with "rulesRetry", "rulesBreaks", one row per rule with
@@ -24,6 +25,7 @@
 
 class CourseTimingsSection;
 class DegreeSchoolCubit;
+class SectionCubit;
 
 class TimetableRulesCard : public QFrame {
     Q_OBJECT
@@ -78,6 +80,7 @@ private:
     int m_loadCounter = 0;
     QList<HardRuleCatalogItem> m_shownCatalog;
     DegreeSchoolCubit* m_degreeSchools = nullptr;
+    SectionCubit* m_sections = nullptr;  // the super administrator's section, which stands for the school's
 
     QStackedWidget* m_stack;
     QLabel* m_loadErrorLabel;
