@@ -381,6 +381,15 @@ void registerStructure(DemoApi& api) {
     api.resource(QStringLiteral("/study-hours"), QStringLiteral("study_hours"), {}, needs({{"title", "titre"}}, true));
     api.list(QStringLiteral("/study-hours/degree-school/*"), QStringLiteral("study_hours"), byPath({"degree_school_id"}, Paging::Never));
     api.resource(QStringLiteral("/study-days"), QStringLiteral("study_days"), {}, needs({{"title", "titre"}}, true));
+    // The demo keeps the week per section: in the list of every day, each names its section.
+    api.on("GET", QStringLiteral("/study-days"), [&api, &store](const DemoRequest& req) {
+        return api.listAnswerFromStore(QStringLiteral("study_days"), req, {}, [&api, &store](const JsonObject& row) {
+            JsonObject day = api.present(QStringLiteral("study_days"), row);
+            if (const auto section = store.findById(QStringLiteral("degree_schools"), DemoJson::id(row, "degree_school_id")))
+                day["degree_school"] = api.present(QStringLiteral("degree_schools"), *section, 1);
+            return day;
+        });
+    });
     // The week of a section: the catalogue of days, the ones it keeps (all until it chooses) and
     // those its timetable already uses, named by their uuids.
     const auto uuidOf = [](const JsonObject& row) {

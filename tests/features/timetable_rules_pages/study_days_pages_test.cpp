@@ -120,6 +120,35 @@ TEST_F(AllStudyDaysPageTest, ListSearchAndSortOnScreen) {
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&host), QStringList());
 }
 
+// Days kept per section: the same weekday comes once for each section, and the section tells them
+// apart, in the table and on a phone's cards. Without a section named there is no such column.
+TEST_F(AllStudyDaysPageTest, DaysOfSeveralSections_EachRowNamesItsSection) {
+    EXPECT_EQ(table()->model()->columnCount(), 4);  // N°, NOM, ABBRÉVIATION, ACTIONS
+    {
+        QMutexLocker lock(&mutex);
+        rows.clear();
+        const auto inSection = [](JsonObject day, const char* title, const char* degree) {
+            JsonObject section{{"id", 1}, {"title", title}};
+            if (degree) section = JsonObject{{"id", 2}, {"title", ""}, {"degree", JsonObject{{"title", degree}}}};
+            day["degree_school"] = section;
+            return day;
+        };
+        rows << inSection(dayRow(1, "Lundi", 1), "École primaire La Colline", nullptr)
+             << inSection(dayRow(2, "Lundi", 1), "", "Secondaire") << dayRow(3, "Mardi", 2);
+    }
+    TestSupport::await(page->loadPage());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading() && table()->model()->columnCount() == 5; }));
+    EXPECT_EQ(table()->model()->headerData(3, Qt::Horizontal).toString(), "SECTION");
+    EXPECT_EQ(columnTexts(table(), 1), QStringList({"Lundi", "Lundi", "Mardi"}));
+    EXPECT_EQ(columnTexts(table(), 3), QStringList({"École primaire La Colline", "Secondaire", "—"}));
+
+    host.resize(390, 900);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child(page, "studyDaysCards") && child(page, "studyDaysCards")->isVisible(); }));
+    QStringList shown;
+    for (QLabel* label : child(page, "studyDaysCards")->findChildren<QLabel*>()) shown << label->text();
+    EXPECT_TRUE(shown.contains("Secondaire")) << shown.join(" | ").toStdString();
+}
+
 TEST_F(AllStudyDaysPageTest, PageSize_LoadsPageOneWithThatSize) {
     auto* size = child<QComboBox>(page, "studyDaysPageSize");
     ASSERT_TRUE(size);

@@ -48,6 +48,13 @@ StudyDayModel StudyDayModel::fromJson(const JsonObject& json) {
         throw std::invalid_argument("Jour d'étude illisible : le titre n'est pas un texte");
     StudyDayModel day;
     F::read<D>(day, json, kFields);
+    if (const JsonObject* section = JsonParse::asObjectMapOrNull(JsonParse::field(json, "degree_school"))) {
+        QString title = JsonParse::asText(*section, "title").value_or(QString()).trimmed();
+        if (title.isEmpty())
+            if (const JsonObject* degree = JsonParse::asObjectMapOrNull(JsonParse::field(*section, "degree")))
+                title = JsonParse::asText(*degree, "title").value_or(QString()).trimmed();
+        if (!title.isEmpty()) day.sectionTitle = title;
+    }
     return day;
 }
 

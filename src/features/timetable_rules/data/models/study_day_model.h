@@ -16,6 +16,9 @@ struct StudyDayModel {
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
     std::optional<qint64> schedulesCount;
+    // The section (degree school) the day belongs to, when the server nests it ("degree_school"):
+    // its title, else its degree's. Read only: the day is written without it.
+    std::optional<QString> sectionTitle;
 
     // Throws std::invalid_argument (French) for a value that is not an object or a "title" that is not text.
     static StudyDayModel fromJson(const Json& json);

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 template class CatalogueRecordsPage<StudyDayModel, CreateStudyDayForm>;
 template class PagedCataloguePage<StudyDayModel, CreateStudyDayForm>;
 
@@ -21,6 +23,8 @@ QString abbreviationOf(const StudyDayModel& day) {
     const QString text = day.abbreviation.value_or(QString());
     return text.isEmpty() ? QStringLiteral("—") : text;
 }
+
+QString sectionOf(const StudyDayModel& day) { return day.sectionTitle.value_or(QStringLiteral("—")); }
 
 }  // namespace
 
@@ -118,13 +122,21 @@ void AllStudyDaysPage::refreshList() {
                        QString::number(count) + (count >= 2 ? QStringLiteral(" jours") : QStringLiteral(" jour")) +
                            QStringLiteral(" d'étude")))
         return;
-    showPage({{.label = QStringLiteral("N°"), .text = [](const Numbered& r) { return QString::number(r.position); }},
-              {.label = QStringLiteral("NOM"), .text = [](const Numbered& r) { return r.record.title; }},
-              {.label = QStringLiteral("ABBRÉVIATION"),
-               .text = [](const Numbered& r) { return abbreviationOf(r.record); }}},
-             {QStringLiteral("ACTIONS"), QStringLiteral("studyDayDeleting"), QStringLiteral("studyDayMenu_%1")},
-             [](const StudyDayModel& day) -> QList<MobileListCardField> {
-                 return {{QStringLiteral("Abrév."), abbreviationOf(day)}};
+    // Where the server keeps days per section, the same weekday comes once for each: the section
+    // tells them apart.
+    const bool bySection = std::any_of(m_records.cbegin(), m_records.cend(),
+                                       [](const StudyDayModel& day) { return day.sectionTitle.has_value(); });
+    QList<TailwindColumn<Numbered>> columns{
+        {.label = QStringLiteral("N°"), .text = [](const Numbered& r) { return QString::number(r.position); }},
+        {.label = QStringLiteral("NOM"), .text = [](const Numbered& r) { return r.record.title; }},
+        {.label = QStringLiteral("ABBRÉVIATION"), .text = [](const Numbered& r) { return abbreviationOf(r.record); }}};
+    if (bySection)
+        columns.append({.label = QStringLiteral("SECTION"), .text = [](const Numbered& r) { return sectionOf(r.record); }});
+    showPage(columns, {QStringLiteral("ACTIONS"), QStringLiteral("studyDayDeleting"), QStringLiteral("studyDayMenu_%1")},
+             [bySection](const StudyDayModel& day) -> QList<MobileListCardField> {
+                 QList<MobileListCardField> fields{{QStringLiteral("Abrév."), abbreviationOf(day)}};
+                 if (bySection) fields.append({QStringLiteral("Section"), sectionOf(day)});
+                 return fields;
              });
     if (!m_mobile) TableRowsHeight::fit(m_list.table);
 }
