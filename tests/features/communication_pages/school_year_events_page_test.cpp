@@ -16,6 +16,7 @@
 
 #include <boost/json.hpp>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -135,18 +136,14 @@ TEST_F(EventsPageJourney, SuperAdmin_YearChoiceDotsAndDayCards) {
     EXPECT_EQ(year->count(), 2);
     EXPECT_EQ(year->currentText(), "2025-2026");
     EXPECT_EQ(server.requests("GET", "/school-year-events").last().query.value("school_year_id"), kYear2);
-    // The page's own title, its add action and the floating add button over the calendar.
+    // The page's own title; its one add action is the home app bar's, which opens the form.
     EXPECT_EQ(page->findChild<QWidget*>("eventsAppBar")->findChild<QLabel*>("appBarTitle")->text(),
               "Événements & congés");
-    auto* add = page->findChild<QToolButton*>("eventsAdd");
-    EXPECT_TRUE(add->isVisible());
-    EXPECT_EQ(add->toolTip(), "Ajouter un événement");
-    auto* floating = page->findChild<QToolButton*>("eventsFloatingAdd");
-    ASSERT_TRUE(floating);
-    EXPECT_TRUE(floating->isVisible());
-    EXPECT_EQ(floating->toolTip(), "Ajouter un événement");
-    EXPECT_TRUE(page->rect().contains(floating->geometry()));
-    QTest::mouseClick(floating, Qt::LeftButton);
+    QStringList adds;
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->toolTip() == "Ajouter un événement") adds << button->objectName();
+    EXPECT_EQ(adds, QStringList()) << adds.join(", ").toStdString();
+    SchoolYearEventsPage::showAddForm();
     QPointer<QDialog> opened = openDialog("eventFormDialog");
     ASSERT_TRUE(opened);
     QTest::mouseClick(opened->findChild<QPushButton*>("eventFormCancel"), Qt::LeftButton);
@@ -329,8 +326,6 @@ TEST_F(EventsPageJourney, YearChange_OvertakingASlowLoad_EndsOnTheNewYear) {
 TEST_F(EventsPageJourney, OtherUserAndCalendarPage_ReadOnly) {
     open(false);
     EXPECT_FALSE(page->findChild<QComboBox*>("eventsYear")->isVisible());
-    EXPECT_FALSE(page->findChild<QToolButton*>("eventsAdd")->isVisible());
-    EXPECT_FALSE(page->findChild<QToolButton*>("eventsFloatingAdd")->isVisible());
     EXPECT_EQ(page->findChild<QLabel*>("appBarTitle")->text(), "Événements & congés");
     page->selectDay(QDate(2026, 3, 5));
     EXPECT_TRUE(menuAction(card(0), "eventActionCalendar"));
@@ -344,7 +339,6 @@ TEST_F(EventsPageJourney, OtherUserAndCalendarPage_ReadOnly) {
 TEST_F(EventsPageJourney, CalendarPage_NeverEditableEvenForTheSuperAdmin) {
     open(true, true);
     EXPECT_FALSE(page->mayEdit());
-    EXPECT_FALSE(page->findChild<QToolButton*>("eventsAdd"));
     EXPECT_EQ(host.findChild<QLabel*>("calendarPageTitle")->text(), "Congés & événements");
     page->selectDay(QDate(2026, 3, 5));
     EXPECT_FALSE(menuAction(card(0), "eventActionEdit"));

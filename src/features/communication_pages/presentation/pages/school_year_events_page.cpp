@@ -20,7 +20,6 @@
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/event_calendar.h"
-#include "core/widgets/floating_add_button.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
@@ -296,18 +295,12 @@ SchoolYearEventsPage::SchoolYearEventsPage(Options options, QWidget* parent) : Q
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     if (!m_options.bodyOnly && !m_options.readOnly) {
-        // The page's own title bar, its add action, and the same action floating over the calendar.
+        // The page's own title bar. Its one add action is the home app bar's "+" (the create
+        // action of this menu, which calls showAddForm): a second and a third "+" on the same page
+        // only made the user wonder which to use.
         auto* bar = new PageAppBar(QStringLiteral("Événements & congés"), false, this);
         bar->setObjectName(QStringLiteral("eventsAppBar"));
-        m_add = bar->addIconAction(QStringLiteral("eventsAdd"), QStringLiteral("add"),
-                                   QStringLiteral("Ajouter un événement"));
-        m_add->hide();
-        connect(m_add, &QToolButton::clicked, this, [this] { openEventForm(); });
         root->addWidget(bar);
-        m_floatingAdd = new FloatingAddButton(QStringLiteral("Ajouter un événement"), this);
-        m_floatingAdd->setObjectName(QStringLiteral("eventsFloatingAdd"));
-        m_floatingAdd->hide();
-        connect(m_floatingAdd, &QToolButton::clicked, this, [this] { openEventForm(); });
     }
     m_stack = new QStackedWidget(this);
     root->addWidget(m_stack, 1);
@@ -528,8 +521,6 @@ void SchoolYearEventsPage::selectDay(QDate day) {
 }
 
 void SchoolYearEventsPage::refresh() {
-    if (m_add) m_add->setVisible(m_mayEdit && !m_options.readOnly);
-    if (m_floatingAdd) m_floatingAdd->setVisible(m_mayEdit && !m_options.readOnly);
     m_yearRow->setVisible(m_mayEdit && m_schoolYears.size() > 1);
     if (LoadStatePages::showLoadingOrFailed(m_stack, m_load.loading, m_load.error, m_errorText)) return;
     rebuildDayList();

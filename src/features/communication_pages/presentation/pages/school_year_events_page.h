@@ -7,8 +7,8 @@
 // with "eventsYear" (editors with two or more years), the "eventCalendar", "eventsDayHeading",
 // "eventsDayEmpty" and an "eventCard" per event of the day ("eventTitle", "eventDates",
 // "eventDescription", "eventSections", "eventMenu" with the actions "eventActionCalendar",
-// "eventActionEdit", "eventActionDelete", or "eventDeleting" while it is deleted); "eventsAdd"
-// (editors, not read-only). The form is "eventFormDialog" ("eventFormTitle",
+// "eventActionEdit", "eventActionDelete", or "eventDeleting" while it is deleted). Its add
+// action is the home app bar's (showAddForm). The form is "eventFormDialog" ("eventFormTitle",
 // "eventFormDescription", "eventFormStart", "eventFormEnd", "eventFormAllSections",
 // "eventFormSection" per section, "eventFormNoSections", "eventFormCancel", "eventFormSave").
 #pragma once
@@ -100,8 +100,6 @@ private:
     QLabel* m_dayEmpty;
     QWidget* m_dayList;
     QVBoxLayout* m_dayListLayout;
-    QToolButton* m_add = nullptr;
-    QToolButton* m_floatingAdd = nullptr;
 };
 
 // Menu 8, "Congés & événements": the heading, the calendar's quick shortcuts and the events page
