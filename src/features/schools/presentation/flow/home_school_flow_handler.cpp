@@ -515,15 +515,11 @@ void HomeSchoolFlowHandler::buildOnce() {
     if (m_loading) return show(Screen::loading, {}, [this] { return buildLoadingScreen(); });
     if (m_error) {
         const QString message = *m_error;
-        const bool student = m_studentFlow;
-        return show(Screen::error, message, [this, message, student] {
-            // A student has no menu around this screen: signing out is offered here.
-            std::function<void()> signOut;
-            if (student) {
-                signOut = [this] {
-                    if (const auto& confirm = HomeShellSlots::instance().confirmLogout) confirm(this);
-                };
-            }
+        return show(Screen::error, message, [this, message] {
+            // The flow's screens stand in place of the home and its menus: signing out is offered here.
+            std::function<void()> signOut = [this] {
+                if (const auto& confirm = HomeShellSlots::instance().confirmLogout) confirm(this);
+            };
             return new HomeSchoolErrorView(
                 message, [this] { loadSchools(); }, this, std::move(signOut));
         });
@@ -686,6 +682,9 @@ QWidget* HomeSchoolFlowHandler::buildInfoScreen(const QString& objectName, const
         retry->setObjectName(objectName + QStringLiteral("RetryButton"));
         column->addWidget(retry, 0, Qt::AlignHCenter);
     }
+    // The flow's screens stand in place of the home and its menus: signing out is offered here.
+    column->addWidget(SchoolPageParts::signOutButton(page, objectName + QStringLiteral("SignOutButton")), 0,
+                      Qt::AlignHCenter);
     column->addStretch(1);
     return page;
 }

@@ -54,6 +54,9 @@ NoDegreePage::NoDegreePage(QString schoolRef, SchoolModel school, QWidget* paren
 
     SchoolPageParts::addSchoolCreatorAction(this, m_buttonSlot, QStringLiteral("Configurer les sections"),
                                             QStringLiteral("noDegreeSetupButton"), [this] { openSetup(); });
+    // This screen stands in place of the home and its menus.
+    column->addWidget(SchoolPageParts::signOutButton(this, QStringLiteral("noDegreeSignOutButton")), 0,
+                      Qt::AlignHCenter);
 }
 
 void NoDegreePage::openSetup() {

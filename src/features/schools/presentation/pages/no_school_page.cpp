@@ -29,6 +29,9 @@ NoSchoolPage::NoSchoolPage(QWidget* parent) : QWidget(parent) {
 
     SchoolPageParts::addSchoolCreatorAction(this, m_buttonSlot, QStringLiteral("Créer une école"),
                                             QStringLiteral("noSchoolCreateButton"), [this] { openCreateSchool(); });
+    // This screen stands in place of the home and its menus.
+    column->addWidget(SchoolPageParts::signOutButton(this, QStringLiteral("noSchoolSignOutButton")), 0,
+                      Qt::AlignHCenter);
 }
 
 void NoSchoolPage::openCreateSchool() {

@@ -9,6 +9,7 @@
 #include "core/widgets/entrance_animation.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/widget_tones.h"
+#include "shell/home_shell_slots.h"
 #include "shell/school_flow_rights.h"
 
 #include <QAbstractButton>
@@ -122,6 +123,19 @@ void addSchoolCreatorAction(QWidget* owner, QVBoxLayout* slot, const QString& te
         slot->addWidget(button);
         fadeIn(button, 800, 600);
     }(owner, slot, text, name, std::move(onTap));
+}
+
+QWidget* signOutButton(QWidget* page, const QString& name) {
+    QPointer<QWidget> guard(page);
+    auto* button = new CustomButton(
+        QStringLiteral("Se déconnecter"),
+        [guard] {
+            if (!guard) return;
+            if (const auto& confirm = HomeShellSlots::instance().confirmLogout) confirm(guard);
+        },
+        ButtonVariant::text, QStringLiteral("logout"), std::nullopt, 48, page);
+    button->setObjectName(name);
+    return button;
 }
 
 EmptyStateHeader emptyStateHeader(QWidget* page, const QString& iconName, const QString& title,

@@ -44,6 +44,10 @@ bool isButtonBusy(const QWidget* button);
 // to `slot` and faded in, only for a user who may create a school.
 void addSchoolCreatorAction(QWidget* owner, QVBoxLayout* slot, const QString& text, const QString& name,
                             std::function<void()> onTap);
+// The text button "Se déconnecter" `name` (logout icon) of a screen the school flow shows in place
+// of the home with its menus: the user's one way out of a school that cannot be worked in yet.
+// It asks the confirmation of every sign-out.
+QWidget* signOutButton(QWidget* page, const QString& name);
 // The top of an empty-state page (no school, no section): the centred column (at most 500 then 600
 // wide) filling `page`, with the round icon badge in the primary tint and the centred title named
 // `titleName` in it.

@@ -292,19 +292,56 @@ TEST_F(HomeSchoolFlowTest, StudentWithoutEnrolment_ErrorScreen_RetryRecovers) {
     EXPECT_TRUE(waitForScreen(Screen::content));
 }
 
-TEST_F(HomeSchoolFlowTest, StudentWithoutEnrolment_ErrorScreen_OffersSignOut) {
-    // given a student whose school cannot be loaded
+// Each screen the flow shows in place of the home (whose menus hold the profile and the sign-out)
+// lets the user sign out: an administrator just approved whose school has no section yet, a staff
+// member assigned nowhere, a student without enrolment.
+TEST_F(HomeSchoolFlowTest, ScreensInPlaceOfTheHome_EachOffersTheSignOut) {
     int confirms = 0;
     HomeShellSlots::instance().confirmLogout = [&](QWidget*) { ++confirms; };
-    student = true;
-    signIn(R"({"id":5,"is_student":true})");
-    server.onJson("GET", "/auth/me", envelope(R"({"id":5,"is_student":true})"));
-    mountFlow();
-    ASSERT_TRUE(waitForScreen(Screen::error));
-
-    // when they choose to sign out from the error screen, the shell's sign-out is asked
-    ASSERT_TRUE(click("homeSchoolSignOutButton"));
-    EXPECT_EQ(confirms, 1);
+    struct Case {
+        const char* what;
+        std::function<void()> given;
+        Screen screen;
+        const char* button;
+    };
+    const auto staffWith = [this](const QByteArray& schools, bool isRestricted) {
+        return [this, schools, isRestricted] {
+            signIn(kStaff);
+            restricted = isRestricted;
+            server.onJson("GET", "/auth/me", envelope(kStaff));
+            server.onJson("GET", "/user-degree-assignments", envelope("[]"));
+            server.onJson("GET", "/schools/my-schools", envelope(schools));
+            server.onJson("GET", "/schools/*/degrees", envelope("[]"));
+        };
+    };
+    const QByteArray oneSchool = "[" + school(1, kSchoolUuidA, "Lycée Umoja") + "]";
+    const QList<Case> cases = {
+        {"aucune section", staffWith(oneSchool, false), Screen::noDegree, "noDegreeSignOutButton"},
+        {"aucune section affectée", staffWith(oneSchool, true), Screen::noSectionRestricted,
+         "noSectionAssignedPageSignOutButton"},
+        {"aucune école", staffWith("[]", false), Screen::noSchool, "noSchoolSignOutButton"},
+        {"aucune école affectée", staffWith("[]", true), Screen::noSchoolRestricted,
+         "noSchoolAssignedPageSignOutButton"},
+        {"élève sans inscription",
+         [&] {
+             student = true;
+             signIn(R"({"id":5,"is_student":true})");
+             server.onJson("GET", "/auth/me", envelope(R"({"id":5,"is_student":true})"));
+         },
+         Screen::error, "homeSchoolSignOutButton"},
+    };
+    for (const Case& c : cases) {
+        unmountFlow();
+        provideHolders();
+        student = false;
+        restricted = false;
+        c.given();
+        mountFlow();
+        ASSERT_TRUE(waitForScreen(c.screen)) << c.what << " " << int(flow->screen());
+        const int before = confirms;
+        ASSERT_TRUE(click(c.button)) << c.what;
+        EXPECT_EQ(confirms, before + 1) << c.what;
+    }
     HomeShellSlots::instance().confirmLogout = {};
 }
 
