@@ -75,6 +75,7 @@ HomeStatsCard::HomeStatsCard(QString label, QString value, QWidget* valueView, Q
         row->addWidget(m_chevron, 0, Qt::AlignVCenter);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
+        WholeWidgetTap::leaveClicksToSurface(this);  // the value given as a rich-text label too
     }
     setAccessibleName(m_label + QStringLiteral(" : ") + m_value);
     applyTheme();

@@ -1,6 +1,7 @@
 #include "core/widgets/whole_widget_tap.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -31,6 +32,10 @@ bool key(const std::function<void()>& onTap, QKeyEvent* event) {
     auto tap = onTap;
     tap();
     return true;
+}
+
+void leaveClicksToSurface(QWidget* surface) {
+    for (QLabel* label : surface->findChildren<QLabel*>()) label->setTextInteractionFlags(Qt::NoTextInteraction);
 }
 
 }  // namespace WholeWidgetTap

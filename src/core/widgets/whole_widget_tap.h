@@ -20,5 +20,9 @@ bool press(const std::function<void()>& onTap, bool& pressed, QMouseEvent* event
 // The tap runs from a copy: it may delete `widget` (and `onTap` with it).
 bool release(const std::function<void()>& onTap, bool& pressed, const QWidget* widget, QMouseEvent* event);
 bool key(const std::function<void()>& onTap, QKeyEvent* event);
+// The labels inside `surface` leave their clicks to it: a rich-text label otherwise takes the
+// press for its links, and the part of the surface it covers would not answer. Called once the
+// surface holds its labels.
+void leaveClicksToSurface(QWidget* surface);
 
 }  // namespace WholeWidgetTap

@@ -2,6 +2,7 @@
 // per role, the super admin's platform counts, failures with "Réessayer", pull to refresh and the
 // page at three window widths.
 #include "home_test_support.h"
+#include "support/tap_check.h"
 #include "support/next_timeout.h"
 
 #include "core/widgets/home_stats_card.h"
@@ -97,7 +98,9 @@ TEST_F(DashboardPageTest, CardTap_OpensTheMenuBehindTheCount) {
                                                  {"statsCard_courses", 5},
                                                  {"statsCard_options", 3}};
     for (const auto& [name, menu] : cards) {
-        QTest::mouseClick(child(page.get(), name), Qt::LeftButton);
+        // from anywhere on it, as the user clicks (its value, its label, its side)
+        EXPECT_EQ(TapCheck::missedPoints(child(page.get(), name), [&] { return int(opened.size()); }), QStringList())
+            << name;
         EXPECT_EQ(opened.value(opened.size() - 1, -1), menu) << name;
     }
 }

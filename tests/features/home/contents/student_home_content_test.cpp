@@ -2,6 +2,7 @@
 // the to-do list from the two waves of requests; requests failing one by one; a failure while
 // the answers are read; the taps; the page at three window widths.
 #include "home_test_support.h"
+#include "support/tap_check.h"
 
 #include "core/widgets/home_stats_card.h"
 #include "core/widgets/home_text_labels.h"
@@ -253,6 +254,22 @@ TEST_F(StudentHomeTest, Taps_OpenTheStudentsOwnPages) {
     today->setFocus();
     QTest::keyClick(today, Qt::Key_Return);
     EXPECT_EQ(opened.last(), 18);
+}
+
+// The user clicks where the figure is, not where the test's centre would be: every card and entry
+// opens its page from anywhere on it (its value, its label, its icon, its right side).
+TEST_F(StudentHomeTest, CardsAndEntries_OpenTheirPageFromAnywhereOnThem) {
+    for (const int width : {1280, 390}) {
+        const auto page = showPage(width);
+        for (const char* name : {"studentCard_today", "studentCard_attendance", "studentCard_remaining",
+                                 "studentCard_average", "studentTodayEntry", "studentNextDueEntry",
+                                 "studentAnnouncementEntry"}) {
+            QWidget* w = child(page.get(), name);
+            ASSERT_NE(w, nullptr) << name;
+            EXPECT_EQ(TapCheck::missedPoints(w, [&] { return int(opened.size()); }), QStringList())
+                << name << " à " << width;
+        }
+    }
 }
 
 TEST_F(StudentHomeTest, LatestAnnouncement_TheNewestWhateverTheServersOrder) {

@@ -3,6 +3,7 @@
 // answer is empty, the scope the signed-in user's roles decide, failures, the taps and the page at
 // three widths.
 #include "home_test_support.h"
+#include "support/tap_check.h"
 
 #include "core/widgets/home_stats_card.h"
 #include "features/communication/data/datasources/announcements_remote_datasource.h"
@@ -227,7 +228,8 @@ TEST_F(TeacherHomeTest, Taps_OpenClassesCoursesTimetablesAnnouncements) {
     for (const auto& [name, menu] : targets) {
         QWidget* w = child(page.get(), name);
         ASSERT_NE(w, nullptr) << name;
-        QTest::mouseClick(w, Qt::LeftButton);
+        // from anywhere on it, as the user clicks (its value, its label, its side)
+        EXPECT_EQ(TapCheck::missedPoints(w, [&] { return int(opened.size()); }), QStringList()) << name;
         EXPECT_EQ(opened.value(opened.size() - 1, 0), menu) << name;
     }
 }

@@ -20,6 +20,7 @@ void HomeCard::setOnTap(std::function<void()> onTap) {
     m_onTap = std::move(onTap);
     setFocusPolicy(m_onTap ? Qt::StrongFocus : Qt::NoFocus);
     setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (m_onTap) WholeWidgetTap::leaveClicksToSurface(this);
 }
 
 void HomeCard::applyTheme() {

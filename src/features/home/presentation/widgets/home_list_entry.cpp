@@ -55,6 +55,7 @@ HomeListEntry::HomeListEntry(Options options, QWidget* parent) : QWidget(parent)
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
+        WholeWidgetTap::leaveClicksToSurface(this);
     }
     setAccessibleName(m_options.title);
 }
