@@ -1,5 +1,6 @@
 #include "core/theme/app_theme.h"
 
+#include "core/theme/app_style.h"
 #include "core/widgets/widget_tones.h"
 
 #include "core/utils/resource_bytes.h"
@@ -7,7 +8,6 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QStyle>
-#include <QStyleFactory>
 
 namespace {
 const AppTheme* g_current = nullptr;
@@ -320,9 +320,9 @@ void AppTheme::apply(ThemeMode mode) {
     g_current = &theme;
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app) return;
-    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    }
+    // Fusion, with the pack's icons where Qt's own widgets ask the style for one.
+    // Set once: a style sheet set afterwards wraps it, it is not replaced at each theme change.
+    if (!AppStyle::installed()) QApplication::setStyle(new AppStyle);
     QFont base(QString::fromLatin1(kFontFamily));
     base.setPixelSize(15);
     QApplication::setFont(base);

@@ -8,6 +8,7 @@
 #include "features/students/presentation/state/students_cubit.h"
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
+#include "core/theme/app_icons.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_client.h"
@@ -32,7 +33,6 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,8 +43,8 @@ namespace {
 constexpr int kContentWidth = 520;
 const char* kErrorColour = "color:#DC2626;";
 
-QPushButton* button(const QString& text, QStyle::StandardPixmap icon, QWidget* parent, const QString& name) {
-    auto* b = new QPushButton(parent->style()->standardIcon(icon), text, parent);
+QPushButton* button(const QString& text, const QString& icon, QWidget* parent, const QString& name) {
+    auto* b = new QPushButton(AppIcons::icon(icon), text, parent);
     b->setObjectName(name);
     return b;
 }
@@ -107,16 +107,16 @@ StudentImportDialog::StudentImportDialog(DegreeSchoolCubit* degreeSchools, Stude
     m_noCodes->setStyleSheet(QStringLiteral("color:#DC2626;font-size:12pt;"));
     column->addWidget(m_noCodes);
 
-    m_templateButton = button(QStringLiteral("Télécharger le modèle"), QStyle::SP_ArrowDown, content,
+    m_templateButton = button(QStringLiteral("Télécharger le modèle"), QStringLiteral("download"), content,
                               QStringLiteral("downloadTemplateButton"));
     connect(m_templateButton, &QPushButton::clicked, this,
             [this] { QCoro::connect(showTemplateFormatChoice(), this, [] {}); });
     column->addWidget(m_templateButton);
-    m_guideButton = button(QStringLiteral("Télécharger la notice"), QStyle::SP_FileDialogInfoView, content,
+    m_guideButton = button(QStringLiteral("Télécharger la notice"), QStringLiteral("description_outlined"), content,
                            QStringLiteral("downloadGuideButton"));
     connect(m_guideButton, &QPushButton::clicked, this, [this] { QCoro::connect(downloadGuide(), this, [] {}); });
     column->addWidget(m_guideButton);
-    m_fileButton = button(QString(), QStyle::SP_ArrowUp, content, QStringLiteral("pickFileButton"));
+    m_fileButton = button(QString(), QStringLiteral("upload_file"), content, QStringLiteral("pickFileButton"));
     connect(m_fileButton, &QPushButton::clicked, this, [this] { QCoro::connect(pickFile(), this, [] {}); });
     column->addWidget(m_fileButton);
 
@@ -446,7 +446,7 @@ QCoro::Task<> StudentImportDialog::showTemplateFormatChoice() {
     column->addWidget(PlainLabel::create(QStringLiteral("Choisissez le format du modèle (en-têtes uniquement). Les champs "
                                                 "obligatoires sont marqués d'une * rouge dans Excel."),
                                  content));
-    auto entry = [&](const QString& title, const QString& subtitle, QStyle::StandardPixmap icon, const QString& name,
+    auto entry = [&](const QString& title, const QString& subtitle, const QString& icon, const QString& name,
                      int code) {
         auto* b = button(title + u'\n' + subtitle, icon, content, name);
         b->setStyleSheet(QStringLiteral("text-align:left;padding:6px;"));
@@ -456,10 +456,10 @@ QCoro::Task<> StudentImportDialog::showTemplateFormatChoice() {
         });
         column->addWidget(b);
     };
-    entry(QStringLiteral("CSV"), QStringLiteral("Léger, compatible Excel et LibreOffice"), QStyle::SP_FileIcon,
+    entry(QStringLiteral("CSV"), QStringLiteral("Léger, compatible Excel et LibreOffice"), QStringLiteral("description_outlined"),
           QStringLiteral("templateCsvEntry"), 1);
     entry(QStringLiteral("Excel (.xlsx)"), QStringLiteral("Fichier Excel natif, prêt à remplir"),
-          QStyle::SP_FileDialogDetailedView, QStringLiteral("templateXlsxEntry"), 2);
+          QStringLiteral("table_chart_outlined"), QStringLiteral("templateXlsxEntry"), 2);
     QDialog* sheet = Dialogs::makeBottomSheet(this, content);
     const int chosen = co_await Dialogs::open(sheet);
     if (!self || (chosen != 1 && chosen != 2)) co_return;

@@ -5,6 +5,8 @@
 #include "features/ai_tutor/data/datasources/course_prof_ai_remote_datasource.h"
 #include "features/course_materials/domain/course_uuid_lookup.h"
 
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/theme/app_icons.h"
@@ -26,7 +28,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
@@ -181,7 +182,7 @@ CourseProfAiTab::CourseProfAiTab(CourseModel course, std::optional<QString> degr
     inputRow->addWidget(m_sendSpinner);
     m_sendButton = new QToolButton(m_chatPanel);
     m_sendButton->setObjectName(QStringLiteral("courseAiSend"));
-    m_sendButton->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    m_sendButton->setIcon(AppIcons::icon(QStringLiteral("send")));
     m_sendButton->setToolTip(QStringLiteral("Envoyer"));
     connect(m_sendButton, &QToolButton::clicked, this, [this] { send(); });
     inputRow->addWidget(m_sendButton);
@@ -261,7 +262,7 @@ void CourseProfAiTab::rebuildHistory() {
         layout->setContentsMargins(0, 0, 0, 0);
         auto* open = new QPushButton(row);
         open->setObjectName(QStringLiteral("courseAiHistoryRow_") + c.key());
-        open->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+        open->setIcon(AppIcons::icon(QStringLiteral("chat_bubble_outline")));
         open->setFlat(true);
         open->setCheckable(true);
         open->setChecked(m_selected && m_selected->sameAs(c));
@@ -279,7 +280,7 @@ void CourseProfAiTab::rebuildHistory() {
         layout->addWidget(open, 1);
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("courseAiDeleteConversation"));
-        remove->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+        remove->setIcon(AppIcons::icon(QStringLiteral("delete_outline"), AppTheme::current().error));
         remove->setToolTip(QStringLiteral("Supprimer"));
         connect(remove, &QToolButton::clicked, this, [this, c] { deleteConversation(c); });
         layout->addWidget(remove);

@@ -3,6 +3,8 @@
 #include "features/course_materials/data/datasources/course_materials_remote_datasource.h"
 #include "features/course_materials/domain/course_uuid_lookup.h"
 
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
 #include "core/media/app_pdf_preview_page.h"
 #include "core/media/network_image_cache.h"
 #include "core/media/pdf_preview_actions.h"
@@ -33,7 +35,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -158,7 +159,7 @@ public:
         if (!m_isVideo) {
             auto* download = new QToolButton(info);
             download->setObjectName(QStringLiteral("courseMaterialDownload"));
-            download->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+            download->setIcon(AppIcons::icon(QStringLiteral("download")));
             download->setToolTip(QStringLiteral("Télécharger le PDF"));
             connect(download, &QToolButton::clicked, this, std::move(onDownload));
             row->addWidget(download, 0, Qt::AlignTop);
@@ -166,7 +167,7 @@ public:
         if (deletable) {
             auto* remove = new QToolButton(info);
             remove->setObjectName(QStringLiteral("courseMaterialDelete"));
-            remove->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+            remove->setIcon(AppIcons::icon(QStringLiteral("delete_outline"), AppTheme::current().error));
             remove->setToolTip(QStringLiteral("Supprimer"));
             connect(remove, &QToolButton::clicked, this, std::move(onDelete));
             row->addWidget(remove, 0, Qt::AlignTop);
@@ -236,7 +237,7 @@ CourseMaterialsTab::CourseMaterialsTab(CourseModel course, CourseMaterialCategor
     auto* errorLayout = new QVBoxLayout(errorPage);
     errorLayout->addStretch();
     auto* icon = new QLabel(errorPage);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(40, 40));
+    icon->setPixmap(AppIcons::pixmap(QStringLiteral("error_outline"), 40, AppTheme::current().error));
     errorLayout->addWidget(icon, 0, Qt::AlignHCenter);
     m_errorText = PlainLabel::create(QString(), errorPage, "courseMaterialsError");
     m_errorText->setAlignment(Qt::AlignCenter);

@@ -6,6 +6,7 @@
 #include "features/payroll/presentation/widgets/payroll_formula_token_strip.h"
 
 #include "core/navigation/snack_bar.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/first_show.h"
 #include "core/widgets/flow_layout.h"
@@ -24,7 +25,6 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -383,8 +383,7 @@ void PayrollFormulaBuilder::refresh() {
         m_banner->setStyleSheet(QStringLiteral("QFrame#formulaValidationBanner { background: %1; border-radius: 8px; }"
                                                "QLabel { color: %2; }")
                                     .arg(WidgetTones::css(bg), WidgetTones::css(fg)));
-        m_bannerIcon->setPixmap(
-            style()->standardIcon(ok ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxCritical).pixmap(18, 18));
+        m_bannerIcon->setPixmap(AppIcons::pixmap(ok ? QStringLiteral("check_circle") : QStringLiteral("error"), 18, fg));
         m_bannerText->setText(ok ? QStringLiteral("Formule valide — prête à être calculée.")
                                  : m_validation.message.value_or(QStringLiteral("Formule invalide")));
     }

@@ -2,6 +2,7 @@
 
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
 
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/widget_tones.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace PayrollFormulaHelp {
@@ -119,7 +119,7 @@ QDialog* show(QWidget* parent, const QString& key) {
 
     auto* header = new QHBoxLayout;
     auto* icon = new QLabel(dialog);
-    icon->setPixmap(dialog->style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(22, 22));
+    icon->setPixmap(AppIcons::pixmap(QStringLiteral("help_outline"), 22, AppTheme::current().primary));
     header->addWidget(icon);
     QLabel* title = PlainLabel::create(entry->title, dialog, QStringLiteral("formulaHelpTitle"));
     PayrollTextStyles::setRole(title, AppTheme::TextRole::titleMedium);

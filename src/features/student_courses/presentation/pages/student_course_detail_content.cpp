@@ -6,6 +6,7 @@
 #include "features/course_materials/presentation/widgets/course_materials_tab.h"
 #include "features/courses/data/datasources/course_holders_remote_datasource.h"
 
+#include "core/theme/app_icons.h"
 #include "core/network/api_client.h"
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -39,7 +39,7 @@ QWidget* holderCard(const CourseHolderModel& holder, QWidget* parent) {
     auto* layout = new QVBoxLayout(card);
     auto* top = new QHBoxLayout();
     auto* avatar = new QLabel(card);
-    avatar->setPixmap(card->style()->standardIcon(QStyle::SP_DirHomeIcon).pixmap(28, 28));
+    avatar->setPixmap(AppIcons::pixmap(QStringLiteral("person"), 28, QColor(0x6B, 0x72, 0x80)));
     top->addWidget(avatar);
     QString name;
     if (holder.teacher) name = textOf(*holder.teacher, "name");
@@ -58,14 +58,14 @@ QWidget* holderCard(const CourseHolderModel& holder, QWidget* parent) {
                                : QStringLiteral("background:#F3F4F6;color:#4B5563;border-radius:8px;padding:2px 8px;"));
     top->addWidget(chip);
     layout->addLayout(top);
-    const auto infoRow = [&](QStyle::StandardPixmap icon, const QString& text) {
+    const auto infoRow = [&](const QString& icon, const QString& text) {
         if (text.isEmpty()) return;
         auto* row = new QWidget(card);
         row->setObjectName(QStringLiteral("holderInfo"));
         auto* rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
         auto* glyph = new QLabel(row);
-        glyph->setPixmap(card->style()->standardIcon(icon).pixmap(14, 14));
+        glyph->setPixmap(AppIcons::pixmap(icon, 14, QColor(0x6B, 0x72, 0x80)));
         rowLayout->addWidget(glyph);
         auto* label = PlainLabel::create(text, row, QStringLiteral("holderInfoText"));
         label->setStyleSheet(QStringLiteral("color:#6B7280;"));
@@ -73,13 +73,13 @@ QWidget* holderCard(const CourseHolderModel& holder, QWidget* parent) {
         layout->addWidget(row);
     };
     if (holder.teacher) {
-        infoRow(QStyle::SP_MessageBoxInformation, textOf(*holder.teacher, "email"));
-        infoRow(QStyle::SP_DialogYesButton, textOf(*holder.teacher, "phone"));
+        infoRow(QStringLiteral("email_outlined"), textOf(*holder.teacher, "email"));
+        infoRow(QStringLiteral("phone_outlined"), textOf(*holder.teacher, "phone"));
     }
     if (holder.schoolYear && !holder.schoolYear->title.isEmpty())
-        infoRow(QStyle::SP_FileDialogInfoView, QStringLiteral("Année : ") + holder.schoolYear->title);
+        infoRow(QStringLiteral("calendar_today_outlined"), QStringLiteral("Année : ") + holder.schoolYear->title);
     if (holder.classRoom && !holder.classRoom->title.isEmpty())
-        infoRow(QStyle::SP_DirIcon, QStringLiteral("Classe : ") + holder.classRoom->title);
+        infoRow(QStringLiteral("class_outlined"), QStringLiteral("Classe : ") + holder.classRoom->title);
     return card;
 }
 
@@ -98,7 +98,7 @@ StudentCourseDetailContent::StudentCourseDetailContent(CourseModel course, std::
     auto* header = new QHBoxLayout();
     auto* back = new QToolButton(this);
     back->setObjectName(QStringLiteral("studentCourseBack"));
-    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    back->setIcon(AppIcons::icon(QStringLiteral("arrow_back")));
     back->setToolTip(QStringLiteral("Retour"));
     connect(back, &QToolButton::clicked, this, [this] {
         if (m_onBack) m_onBack();
@@ -140,7 +140,7 @@ StudentCourseDetailContent::StudentCourseDetailContent(CourseModel course, std::
     m_holderErrorText->setAlignment(Qt::AlignCenter);
     errorLayout->addWidget(m_holderErrorText);
     auto* retry =
-        new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Réessayer"), errorPage);
+        new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), errorPage);
     retry->setObjectName(QStringLiteral("studentCourseHolderRetry"));
     connect(retry, &QPushButton::clicked, this, [this] {
         if (m_retryBootstrap)

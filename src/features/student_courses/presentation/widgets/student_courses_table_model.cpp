@@ -2,12 +2,12 @@
 
 #include "features/timetable_rules/domain/course_study_hours_helper.h"
 
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
-#include <QStyle>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -132,7 +132,7 @@ QVariant StudentCoursesTableModel::courseData(const Row& row, int column, int ro
             return theme.primary;
         case Qt::DecorationRole:
             if (row.taught) return {};
-            return QApplication::style()->standardIcon(QStyle::SP_BrowserStop);
+            return AppIcons::icon(QStringLiteral("block"), theme.error);
         case Qt::TextAlignmentRole:
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         default:

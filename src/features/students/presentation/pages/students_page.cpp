@@ -40,7 +40,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QResizeEvent>
 #include <QStackedWidget>
 #include <QTimer>
@@ -138,7 +137,7 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(title);
     titleRow->addStretch();
-    m_importButton = new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp), QStringLiteral("Importer Excel"), content);
+    m_importButton = new QPushButton(AppIcons::icon(QStringLiteral("upload_file")), QStringLiteral("Importer Excel"), content);
     m_importButton->setObjectName(QStringLiteral("studentsImportButton"));
     m_importButton->setVisible(false);  // shown once the create right is known
     connect(m_importButton, &QPushButton::clicked, this, [this] { showStudentImportDialog(this); });
