@@ -66,17 +66,23 @@ protected:
         ++checked;
     }
 
+    // The app bar's "+" of the page shown (gated by the user's rights or not), when it shows one.
+    static QAbstractButton* appBarAdd(int index) {
+        if (auto* gated = ScreenState::shown<PermissionGatedCreateAction>(
+                QStringLiteral("permissionGatedCreateAction_%1").arg(index)))
+            return gated->button() && gated->button()->isVisible() ? gated->button() : nullptr;
+        return ScreenState::shown<QAbstractButton>(QStringLiteral("homeAddAction_%1").arg(index));
+    }
+
     // No second button for the app bar's "+" of the page shown.
     void checkOneAddAction(int index, const QString& where) {
-        auto* action = ScreenState::shown<PermissionGatedCreateAction>(
-            QStringLiteral("permissionGatedCreateAction_%1").arg(index));
-        if (!action || !action->button() || !action->button()->isVisible()) return;
-        const QString tip = action->button()->toolTip();
+        QAbstractButton* add = appBarAdd(index);
+        if (!add) return;
+        const QString tip = add->toolTip();
         if (tip.isEmpty()) return;
         QStringList others;
         for (QAbstractButton* b : window.findChildren<QAbstractButton*>())
-            if (b != action->button() && b->isVisible() && (b->toolTip() == tip || b->text() == tip))
-                others << b->objectName();
+            if (b != add && b->isVisible() && (b->toolTip() == tip || b->text() == tip)) others << b->objectName();
         if (!others.isEmpty())
             problems << where + QStringLiteral(" : « ") + tip + QStringLiteral(" » offert aussi par ") +
                             others.join(QStringLiteral(", "));
@@ -109,10 +115,9 @@ protected:
     }
 
     void checkCreateForm(int index, const QString& where) {
-        auto* action = ScreenState::shown<PermissionGatedCreateAction>(
-            QStringLiteral("permissionGatedCreateAction_%1").arg(index));
-        if (!action || !action->button() || !action->button()->isVisible()) return;
-        click(action->button());
+        QAbstractButton* add = appBarAdd(index);
+        if (!add) return;
+        click(add);
         check(where + QStringLiteral(" (formulaire « + »)"));
         closeDialogs();
     }
