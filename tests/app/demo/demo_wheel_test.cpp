@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
@@ -124,10 +125,15 @@ protected:
     // The app bar's "+" of the page shown, pressed: the form it opens (a dialog or the page's own
     // form) is audited, for each kind it offers first (a movement's type), then closed.
     int auditCreateForm(int index, const QString& where) {
-        auto* action = ScreenState::shown<PermissionGatedCreateAction>(
-            QStringLiteral("permissionGatedCreateAction_%1").arg(index));
-        if (!action || !action->button() || !action->button()->isVisible()) return 0;
-        click(action->button());
+        // The "+" gated by the user's rights, or the plain one of the pages every user of the menu may fill.
+        QAbstractButton* add = nullptr;
+        if (auto* action = ScreenState::shown<PermissionGatedCreateAction>(
+                QStringLiteral("permissionGatedCreateAction_%1").arg(index)))
+            add = action->button() && action->button()->isVisible() ? action->button() : nullptr;
+        else
+            add = ScreenState::shown<QAbstractButton>(QStringLiteral("homeAddAction_%1").arg(index));
+        if (!add) return 0;
+        click(add);
         waitUntilQuiet(server);
         int turned = audit(where + QStringLiteral(" (formulaire « + »)"));
         turned += auditAfterChoice(where + QStringLiteral(" (formulaire « + », après un choix)"));
