@@ -27,8 +27,6 @@
 
 #include <QApplication>
 
-#include <atomic>
-#include <memory>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QMainWindow>
@@ -36,6 +34,8 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -291,7 +291,8 @@ TEST_F(AppToastsFixture, PushMessageForANotification_ToastOnTheDesktop_ItsClickO
     emitSignal("ActionInvoked", 101, QStringLiteral("default"));
     ASSERT_TRUE(
         TestSupport::waitUntil([&] { return qobject_cast<NotificationDetailPage*>(navigator->top()) != nullptr; }));
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return api.count(QStringLiteral("GET"), QStringLiteral("/notifications/u-9")) >= 1; }));
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] { return api.count(QStringLiteral("GET"), QStringLiteral("/notifications/u-9")) >= 1; }));
 }
 
 #include "host_desktop_notifier_test.moc"

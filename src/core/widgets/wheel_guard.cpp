@@ -45,45 +45,45 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::Polish:
-            // A click or Tab still gives the focus; the wheel alone no longer does.
-            if (takesWheel(watched)) {
-                auto* field = static_cast<QWidget*>(watched);
-                if (field->focusPolicy() == Qt::WheelFocus) field->setFocusPolicy(Qt::StrongFocus);
+            case QEvent::Polish:
+                // A click or Tab still gives the focus; the wheel alone no longer does.
+                if (takesWheel(watched)) {
+                    auto* field = static_cast<QWidget*>(watched);
+                    if (field->focusPolicy() == Qt::WheelFocus) field->setFocusPolicy(Qt::StrongFocus);
+                }
+                return false;
+            case QEvent::FocusIn:
+                if (deliberate(static_cast<QFocusEvent*>(event)->reason())) setArmed(fieldOf(watched), true);
+                return false;
+            case QEvent::FocusOut: {
+                const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                // Its own list opening, or another window coming up, leaves the field as it was.
+                if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                    setArmed(fieldOf(watched), false);
+                return false;
             }
-            return false;
-        case QEvent::FocusIn:
-            if (deliberate(static_cast<QFocusEvent*>(event)->reason())) setArmed(fieldOf(watched), true);
-            return false;
-        case QEvent::FocusOut: {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            // Its own list opening, or another window coming up, leaves the field as it was.
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-                setArmed(fieldOf(watched), false);
-            return false;
-        }
-        case QEvent::Hide:
-            // A combo box's list or a date field's calendar closing: the value has been chosen (or
-            // left as it was); a wheel over the field now scrolls the page again.
-            if (watched->isWidgetType()) {
-                auto* w = static_cast<QWidget*>(watched);
-                if (w->isWindow() && w->windowType() == Qt::Popup)
-                    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-                        if (QWidget* field = fieldOf(p)) {
-                            setArmed(field, false);
-                            break;
-                        }
+            case QEvent::Hide:
+                // A combo box's list or a date field's calendar closing: the value has been chosen (or
+                // left as it was); a wheel over the field now scrolls the page again.
+                if (watched->isWidgetType()) {
+                    auto* w = static_cast<QWidget*>(watched);
+                    if (w->isWindow() && w->windowType() == Qt::Popup)
+                        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+                            if (QWidget* field = fieldOf(p)) {
+                                setArmed(field, false);
+                                break;
+                            }
+                }
+                return false;
+            case QEvent::KeyPress: {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                if (key == Qt::Key_Return || key == Qt::Key_Enter) setArmed(fieldOf(watched), false);
+                return false;
             }
-            return false;
-        case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) setArmed(fieldOf(watched), false);
-            return false;
-        }
-        case QEvent::Wheel:
-            break;
-        default:
-            return false;
+            case QEvent::Wheel:
+                break;
+            default:
+                return false;
         }
         if (!WheelGuard::passesToPage(watched)) return false;
         // Handed to the scroll areas around the field, the nearest first, as if the field had

@@ -40,8 +40,8 @@ TEST(AppStyle, QtWidgetsStandardIcons_AreThePacks) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(StockIconAudit::shownIn(&window).join(u'\n').toStdString(), "");
 
-    for (const QMessageBox::Icon sign : {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical,
-                                          QMessageBox::Question}) {
+    for (const QMessageBox::Icon sign :
+         {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical, QMessageBox::Question}) {
         QMessageBox box(sign, QStringLiteral("Veltra SCHOOL"), QStringLiteral("Un message"), QMessageBox::Ok);
         box.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));

@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QScrollArea>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -29,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QThread>
 #include <QToolButton>

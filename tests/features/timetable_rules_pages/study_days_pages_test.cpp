@@ -143,7 +143,8 @@ TEST_F(AllStudyDaysPageTest, DaysOfSeveralSections_EachRowNamesItsSection) {
     EXPECT_EQ(columnTexts(table(), 3), QStringList({"École primaire La Colline", "Secondaire", "—"}));
 
     host.resize(390, 900);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return child(page, "studyDaysCards") && child(page, "studyDaysCards")->isVisible(); }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return child(page, "studyDaysCards") && child(page, "studyDaysCards")->isVisible(); }));
     QStringList shown;
     for (QLabel* label : child(page, "studyDaysCards")->findChildren<QLabel*>()) shown << label->text();
     EXPECT_TRUE(shown.contains("Secondaire")) << shown.join(" | ").toStdString();

@@ -272,8 +272,9 @@ TEST_F(TimetableRulesCardTest, SuperAdministrator_SectionOfTheHeader_ItsRulesSho
 
     sections.set(DegreeModel::fromJson(
         parse(QStringLiteral(R"({"id":6,"uuid":"%1","title":"Primaire"})").arg(primary).toUtf8()).as_object()));
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return server.count("GET", "/degree-schools/" + primary + "/timetable-rules") == 1 && !card->isLoading(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return server.count("GET", "/degree-schools/" + primary + "/timetable-rules") == 1 && !card->isLoading();
+    }));
     EXPECT_EQ(child<QLineEdit>(card, "rulesMaxCourse")->text(), "3");
 }
 

@@ -8,13 +8,13 @@
 #include "features/students/presentation/state/students_cubit.h"
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
-#include "core/theme/app_icons.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_client.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/font_scale.h"
 #include "core/utils/api_context_ids.h"
 #include "core/utils/app_file_saver.h"
@@ -456,8 +456,8 @@ QCoro::Task<> StudentImportDialog::showTemplateFormatChoice() {
         });
         column->addWidget(b);
     };
-    entry(QStringLiteral("CSV"), QStringLiteral("Léger, compatible Excel et LibreOffice"), QStringLiteral("description_outlined"),
-          QStringLiteral("templateCsvEntry"), 1);
+    entry(QStringLiteral("CSV"), QStringLiteral("Léger, compatible Excel et LibreOffice"),
+          QStringLiteral("description_outlined"), QStringLiteral("templateCsvEntry"), 1);
     entry(QStringLiteral("Excel (.xlsx)"), QStringLiteral("Fichier Excel natif, prêt à remplir"),
           QStringLiteral("table_chart_outlined"), QStringLiteral("templateXlsxEntry"), 2);
     QDialog* sheet = Dialogs::makeBottomSheet(this, content);

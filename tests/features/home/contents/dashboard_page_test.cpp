@@ -2,8 +2,8 @@
 // per role, the super admin's platform counts, failures with "Réessayer", pull to refresh and the
 // page at three window widths.
 #include "home_test_support.h"
-#include "support/tap_check.h"
 #include "support/next_timeout.h"
+#include "support/tap_check.h"
 
 #include "core/widgets/home_stats_card.h"
 #include "features/home/presentation/pages/dashboard_page.h"

@@ -261,9 +261,9 @@ TEST_F(StudentHomeTest, Taps_OpenTheStudentsOwnPages) {
 TEST_F(StudentHomeTest, CardsAndEntries_OpenTheirPageFromAnywhereOnThem) {
     for (const int width : {1280, 390}) {
         const auto page = showPage(width);
-        for (const char* name : {"studentCard_today", "studentCard_attendance", "studentCard_remaining",
-                                 "studentCard_average", "studentTodayEntry", "studentNextDueEntry",
-                                 "studentAnnouncementEntry"}) {
+        for (const char* name :
+             {"studentCard_today", "studentCard_attendance", "studentCard_remaining", "studentCard_average",
+              "studentTodayEntry", "studentNextDueEntry", "studentAnnouncementEntry"}) {
             QWidget* w = child(page.get(), name);
             ASSERT_NE(w, nullptr) << name;
             EXPECT_EQ(TapCheck::missedPoints(w, [&] { return int(opened.size()); }), QStringList())

@@ -3,8 +3,6 @@
 #include "features/course_materials/data/datasources/course_materials_remote_datasource.h"
 #include "features/course_materials/domain/course_uuid_lookup.h"
 
-#include "core/theme/app_icons.h"
-#include "core/theme/app_theme.h"
 #include "core/media/app_pdf_preview_page.h"
 #include "core/media/network_image_cache.h"
 #include "core/media/pdf_preview_actions.h"
@@ -13,6 +11,8 @@
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/font_scale.h"
 #include "core/widgets/busy_overlay.h"
 #include "core/widgets/dialog_buttons.h"

@@ -383,7 +383,8 @@ void PayrollFormulaBuilder::refresh() {
         m_banner->setStyleSheet(QStringLiteral("QFrame#formulaValidationBanner { background: %1; border-radius: 8px; }"
                                                "QLabel { color: %2; }")
                                     .arg(WidgetTones::css(bg), WidgetTones::css(fg)));
-        m_bannerIcon->setPixmap(AppIcons::pixmap(ok ? QStringLiteral("check_circle") : QStringLiteral("error"), 18, fg));
+        m_bannerIcon->setPixmap(
+            AppIcons::pixmap(ok ? QStringLiteral("check_circle") : QStringLiteral("error"), 18, fg));
         m_bannerText->setText(ok ? QStringLiteral("Formule valide — prête à être calculée.")
                                  : m_validation.message.value_or(QStringLiteral("Formule invalide")));
     }

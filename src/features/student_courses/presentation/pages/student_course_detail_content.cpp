@@ -6,11 +6,11 @@
 #include "features/course_materials/presentation/widgets/course_materials_tab.h"
 #include "features/courses/data/datasources/course_holders_remote_datasource.h"
 
-#include "core/theme/app_icons.h"
 #include "core/network/api_client.h"
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/font_scale.h"
 #include "core/utils/json_parse.h"
 #include "core/widgets/layout_clearing.h"
@@ -139,8 +139,7 @@ StudentCourseDetailContent::StudentCourseDetailContent(CourseModel course, std::
     m_holderErrorText = PlainLabel::create(QString(), errorPage, QStringLiteral("studentCourseHolderError"));
     m_holderErrorText->setAlignment(Qt::AlignCenter);
     errorLayout->addWidget(m_holderErrorText);
-    auto* retry =
-        new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), errorPage);
+    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), errorPage);
     retry->setObjectName(QStringLiteral("studentCourseHolderRetry"));
     connect(retry, &QPushButton::clicked, this, [this] {
         if (m_retryBootstrap)

@@ -137,7 +137,8 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(title);
     titleRow->addStretch();
-    m_importButton = new QPushButton(AppIcons::icon(QStringLiteral("upload_file")), QStringLiteral("Importer Excel"), content);
+    m_importButton =
+        new QPushButton(AppIcons::icon(QStringLiteral("upload_file")), QStringLiteral("Importer Excel"), content);
     m_importButton->setObjectName(QStringLiteral("studentsImportButton"));
     m_importButton->setVisible(false);  // shown once the create right is known
     connect(m_importButton, &QPushButton::clicked, this, [this] { showStudentImportDialog(this); });

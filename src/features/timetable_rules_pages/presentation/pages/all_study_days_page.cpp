@@ -131,8 +131,10 @@ void AllStudyDaysPage::refreshList() {
         {.label = QStringLiteral("NOM"), .text = [](const Numbered& r) { return r.record.title; }},
         {.label = QStringLiteral("ABBRÉVIATION"), .text = [](const Numbered& r) { return abbreviationOf(r.record); }}};
     if (bySection)
-        columns.append({.label = QStringLiteral("SECTION"), .text = [](const Numbered& r) { return sectionOf(r.record); }});
-    showPage(columns, {QStringLiteral("ACTIONS"), QStringLiteral("studyDayDeleting"), QStringLiteral("studyDayMenu_%1")},
+        columns.append(
+            {.label = QStringLiteral("SECTION"), .text = [](const Numbered& r) { return sectionOf(r.record); }});
+    showPage(columns,
+             {QStringLiteral("ACTIONS"), QStringLiteral("studyDayDeleting"), QStringLiteral("studyDayMenu_%1")},
              [bySection](const StudyDayModel& day) -> QList<MobileListCardField> {
                  QList<MobileListCardField> fields{{QStringLiteral("Abrév."), abbreviationOf(day)}};
                  if (bySection) fields.append({QStringLiteral("Section"), sectionOf(day)});
