@@ -364,6 +364,19 @@ TEST_F(EventsPageJourney, Layout_At390_800_1280) {
     form->reject();
 }
 
+TEST_F(EventsPageJourney, EventForm_OnAPhoneFitsTheWindow) {
+    host.resize(390, 800);
+    open(true);
+    SchoolYearEventsPage::showAddForm();
+    QPointer<QDialog> form = openDialog("eventFormDialog");
+    ASSERT_TRUE(form);
+    // Opened 480 wide, "Enregistrer" lay past the right edge of a 390 px window.
+    EXPECT_LE(form->width(), host.width());
+    TestSupport::waitUntil([&] { return LayoutCheck::problems(form).isEmpty(); }, 2000);
+    EXPECT_EQ(LayoutCheck::problems(form), QStringList());
+    form->reject();
+}
+
 TEST_F(EventsPageJourney, CalendarPageLayout_At390_800_1280) {
     open(false, true);
     page->selectDay(QDate(2026, 3, 6));

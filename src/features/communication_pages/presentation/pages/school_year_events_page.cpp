@@ -85,8 +85,10 @@ public:
         : QDialog(page), m_event(std::move(event)), m_yearId(std::move(yearId)), m_uuid(UuidHelper::v4()) {
         setObjectName(QStringLiteral("eventFormDialog"));
         setWindowTitle(m_event ? QStringLiteral("Modifier l'événement") : QStringLiteral("Nouvel événement"));
-        setMinimumWidth(std::min(480, page->window()->width() - 32));
-        resize(480, 420);
+        // 480 wide, or the window's width less a margin on a phone.
+        const int width = std::min(480, page->window()->width() - 32);
+        setMinimumWidth(width);
+        resize(width, 420);
         m_start = m_event ? m_event->startDate.date() : (initialDay.isValid() ? initialDay : QDate::currentDate());
         m_end = m_event ? m_event->endDate.date() : m_start;
         m_allSections = m_event ? m_event->appliesToAllSections : true;
