@@ -342,8 +342,13 @@ TEST_F(CoursesRemoteTest, ClassHolders_AskedTwiceWhileOnTheirWay_OneRequestBothA
     EXPECT_EQ(TestSupport::await(std::move(third)).size(), 1);
     const auto asked = server.requests(QStringLiteral("GET"), QStringLiteral("/course-holders"));
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_EQ(asked[0].query.value("degree_school_id"), "d1000000-0000-4000-8000-000000000001");
-    EXPECT_EQ(asked[1].query.value("school_year_id"), "e2000000-0000-4000-8000-000000000002");
+    // The two reads travel side by side: the server may take either first.
+    const bool sharedFirst = asked[0].query.value("school_year_id") == yearId;
+    const auto& shared = asked[sharedFirst ? 0 : 1];
+    const auto& other = asked[sharedFirst ? 1 : 0];
+    EXPECT_EQ(shared.query.value("school_year_id"), yearId);
+    EXPECT_EQ(shared.query.value("degree_school_id"), "d1000000-0000-4000-8000-000000000001");
+    EXPECT_EQ(other.query.value("school_year_id"), "e2000000-0000-4000-8000-000000000002");
 
     // Nothing is kept once answered: a later ask (a reload) reads the server again.
     EXPECT_EQ(TestSupport::await(source.getActiveClassHolders(timetable)).size(), 1);

@@ -149,7 +149,11 @@ PayrollAgentDebtsSection::PayrollAgentDebtsSection(QString degreeSchoolId, QStri
     QCoro::connect(reload(), this, [] {});
 }
 
-PayrollAgentDebtsSection::~PayrollAgentDebtsSection() = default;
+PayrollAgentDebtsSection::~PayrollAgentDebtsSection() {
+    // The create dialog is a child of this section: QWidget's destructor deletes it after this
+    // object's own part is gone, and its `destroyed` must not reach back into that part then.
+    if (m_dialog) QObject::disconnect(m_dialog, nullptr, this, nullptr);
+}
 
 QDialog* PayrollAgentDebtsSection::createDialog() const { return m_dialog.data(); }
 
