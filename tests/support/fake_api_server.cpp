@@ -158,12 +158,17 @@ struct FakeApiServer::Impl {
     QString host;
     int port = 0;
     std::atomic<bool> stopping{false};
+    std::atomic<bool> down{false};
     mutable std::mutex mutex;
     QList<Route> routes;
     QList<RecordedRequest> log;
     QMap<QString, std::shared_ptr<Collection>> collections;  // by full path pattern
 
     void handle(const httplib::Request& req, httplib::Response& res) {
+        if (down) {  // a stopped back end: nothing is read, nothing answered
+            shutDownConnections(port, req.remote_port);
+            return;
+        }
         RecordedRequest rec;
         rec.method = QString::fromStdString(req.method);
         rec.path = QString::fromStdString(req.path);
@@ -225,6 +230,12 @@ FakeApiServer::FakeApiServer(const QString& host) : d(std::make_unique<Impl>()) 
 }
 
 FakeApiServer::~FakeApiServer() { stop(); }
+
+void FakeApiServer::setDown(bool down) {
+    d->down = down;
+    // Connections kept alive from before would still carry requests to the handlers.
+    if (down) shutDownConnections(d->port, -1);
+}
 
 void FakeApiServer::stop() {
     d->stopping = true;

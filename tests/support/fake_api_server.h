@@ -86,6 +86,9 @@ public:
     // Stops answering and waits for the handler in progress, if any: a fixture whose handlers use
     // its own members calls it before those members go.
     void stop();
+    // While down, every request ends without an answer and is not logged (a back end stopped
+    // and started again on the same address); the routes and collections stay as they were.
+    void setDown(bool down);
 
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requests(const QString& method, const QString& relativePath) const;

@@ -17,6 +17,7 @@
 #include "core/navigation/write_in_flight.h"
 #include "core/network/api_base_url_service.h"
 #include "core/network/api_client.h"
+#include "core/network/server_reachability.h"
 #include "core/network/session_answers.h"
 #include "core/state/scope.h"
 #include "core/storage/token_storage.h"
@@ -91,6 +92,8 @@ class ResetListener : public ::testing::EmptyTestEventListener {
         ApiBaseUrlService::instance().resetForTests(QString::fromUtf8(BuildConfig::kCloudApiBaseUrl),
                                                     QString::fromUtf8(BuildConfig::kCloudDomain));
         ApiClient::setTimeoutScaleForTests(1.0);
+        // Off unless a test of the server's return turns it on.
+        ServerReachability::instance().resetForTests();
         AppBackDispatcher::instance().clear();
         MapTileCache::setUrlTemplate(QString());  // no test ever fetches real map tiles
         Scope::resetRoot();

@@ -9,6 +9,7 @@
 #include "core/local/sync/sync_mode_service.h"
 #include "core/local/sync/sync_queue_entry.h"
 #include "core/local/sync_conflict_store.h"
+#include "core/network/server_reachability.h"
 #include "core/network/user_facing_error.h"
 #include "core/utils/log.h"
 #include "core/utils/uuid_helper.h"
@@ -84,6 +85,15 @@ void SyncCoordinator::startConnectivityListener() {
     m_modeConnection = connect(&SyncModeService::instance(), &SyncModeService::changed, this, [this] {
         startAutomaticFlush(SyncFlushResult::kModeFailed, QStringLiteral("[SyncCoordinator] flush(mode): "));
     });
+    QObject::disconnect(m_serverConnection);
+    m_serverConnection = connect(&ServerReachability::instance(), &ServerReachability::serverBack, this, [this] {
+        startAutomaticFlush(SyncFlushResult::kAutoFailed, QStringLiteral("[SyncCoordinator] flush(serveur): "));
+    });
+    syncServerWait();
+}
+
+void SyncCoordinator::syncServerWait() {
+    ServerReachability::instance().setWaiting(this, m_pendingCount > 0 && bool(m_serverConnection));
 }
 
 void SyncCoordinator::onConnectivityChanged(bool anyLink) {
@@ -139,6 +149,7 @@ QCoro::Task<> SyncCoordinator::refreshPendingCount() {
     if (request != m_countRequest) co_return;  // a newer count (another scope) is on its way
     m_pendingCount = counts.pending;
     m_conflictCount = counts.conflicts;
+    syncServerWait();
     emit changed();
 }
 
@@ -171,6 +182,7 @@ QCoro::Task<> SyncCoordinator::enqueue(QString entityUuid, JsonObject payload, s
     const bool counted = m_scopeKeys.isEmpty() || !scopeKey || m_scopeKeys.contains(*scopeKey);
     if (counted) {
         ++m_pendingCount;
+        syncServerWait();
         emit changed();
     }
     if (co_await ConnectivityPolicy::shouldSyncNow()) {
@@ -227,6 +239,7 @@ QCoro::Task<SyncFlushResult> SyncCoordinator::flushPending(bool allScopes, bool 
     if (error) std::rethrow_exception(error);
     m_lastResult = result;
     emit changed();
+    if (result.synced > 0) emit rowsSynced(result.synced);
     co_return result;
 }
 
@@ -385,6 +398,9 @@ void SyncCoordinator::resetForTests() {
     // The plugins of the previous test are gone: forget the subscription without calling them.
     m_connectivitySubscription.reset();
     QObject::disconnect(m_modeConnection);
+    QObject::disconnect(m_serverConnection);
+    m_serverConnection = {};
+    ServerReachability::instance().setWaiting(this, false);
     m_busy = false;
     m_pendingCount = 0;
     m_conflictCount = 0;

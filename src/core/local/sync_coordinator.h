@@ -31,7 +31,8 @@ public:
 
     // Counts the queue and the conflicts.
     QCoro::Task<> init();
-    // Flushes (all scopes) when a link comes back and whenever the sync mode is notified.
+    // Flushes (all scopes) when a link comes back, when the server answers again after it could
+    // not be reached, and whenever the sync mode is notified.
     void startConnectivityListener();
     // The selected degree school's key and every key it may have been stored under.
     void setActiveScope(std::optional<QString> activeKey, QStringList allKeys);
@@ -67,6 +68,8 @@ public:
 signals:
     // Counts refreshed, a flush started or ended, a conflict recorded or resolved.
     void changed();
+    // A flush had `count` queued writes accepted by the server (lists may show them as they are now).
+    void rowsSynced(int count);
 
 private:
     SyncCoordinator() = default;
@@ -77,6 +80,8 @@ private:
                                 std::optional<QString> conflictError);
     QCoro::Task<> startAutomaticFlush(QString failureResult, QString logPrefix);
     void onConnectivityChanged(bool anyLink);
+    // Waits for the server's return while writes are queued.
+    void syncServerWait();
 
     bool m_busy = false;
     int m_pendingCount = 0;
@@ -87,5 +92,6 @@ private:
     std::optional<SyncFlushResult> m_lastResult;
     std::optional<int> m_connectivitySubscription;
     QMetaObject::Connection m_modeConnection;
+    QMetaObject::Connection m_serverConnection;
     StepHook m_stepHook;
 };

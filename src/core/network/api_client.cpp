@@ -7,6 +7,7 @@
 #include "core/network/api_exception.h"
 #include "core/network/http_header_text.h"
 #include "core/network/lan_network.h"
+#include "core/network/server_reachability.h"
 #include "core/network/user_facing_error.h"
 #include "core/storage/token_storage.h"
 #include "core/utils/log.h"
@@ -806,6 +807,13 @@ QCoro::Task<Attempt> perform(Outgoing out) {
     attempt.exchange = co_await transfer(attempt.request);
     const Outgoing& request = attempt.request;
     const Exchange& ex = attempt.exchange;
+    // Our own server answered, or could not be reached at all (a stopped or restarting server).
+    if (sameOrigin(request.uri, QUrl(request.baseUrl))) {
+        if (ex.status)
+            ServerReachability::instance().noteAnswer(request.baseUrl);
+        else if (ex.failure == FailureKind::connectionError || ex.failure == FailureKind::connectionTimeout)
+            ServerReachability::instance().noteNoAnswer(request.baseUrl);
+    }
     if (ex.failure) {
         logApiError(request, ex);
         if (ex.status == 401 || ex.status == 403) logAuthFailure(request, ex);

@@ -21,6 +21,7 @@
 #include "core/local/sync_coordinator.h"
 #include "core/navigation/app_back_dispatcher.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/server_reachability.h"
 #include "core/state/scope.h"
 #include "core/storage/token_storage.h"
 #include "core/widgets/identification_sheet_row.h"
@@ -429,6 +430,88 @@ TEST_F(CreateStudentJourney, NoNetwork_QueuedThenReplayedOnceWhenTheLinkReturns)
     const QList<JsonObject> posts = postedStudents();
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(JsonParse::asText(posts[0], "class_room_id"), kClassB);
+}
+
+// The back end stops while the network stays up: the card still offers the levels, options and
+// classes it was last given, the student is kept and queued, and once the server answers again
+// (noticed by the app itself) the creation is sent and the list read again.
+TEST_F(CreateStudentJourney, ServerStopped_CascadeFromTheStore_QueuedThenSentWhenTheServerAnswers) {
+    ServerReachability::instance().enableForTests(100);
+    SyncCoordinator::instance().startConnectivityListener();
+    StudentsPage page;
+    CreateStudentForm* form = openCard(page);
+    ASSERT_TRUE(form);
+    chooseClassB(form);  // the lists are given once, online
+    QTest::mouseClick(form->findChild<QPushButton*>("createCancelButton"), Qt::LeftButton);
+    ASSERT_FALSE(page.isCreateFormOpen());
+
+    server.setDown(true);
+    ASSERT_TRUE(ShellRegistry::runCreateAction(MenuId::students));
+    form = page.createForm();
+    ASSERT_TRUE(form && TestSupport::waitUntil([&] { return form->isVisible(); }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return form->cascade()->showsKeptLists() && !form->cascade()->isLoadingFilters(); }, 20000));
+    EXPECT_FALSE(form->cascade()->filterError());
+    auto* level = form->findChild<QComboBox*>("cascadeLevelCombo");
+    ASSERT_TRUE(level);
+    EXPECT_TRUE(level->isEnabled());
+    EXPECT_GE(level->findData(1), 0);
+    fillIdentity(form, QStringLiteral("NEW-11"));
+    chooseClassB(form);  // the classes of that level and option, as kept
+    EXPECT_EQ(form->cascade()->selectedClassRoom()->apiUuid(), kClassB);
+    clickSave(form);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page.isCreateFormOpen(); }, 20000));
+    EXPECT_EQ(queuedMatricules(), QStringList{"NEW-11"});
+    EXPECT_TRUE(posted().isEmpty());
+    QLabel* snack = SnackBar::current(&page);
+    ASSERT_TRUE(snack);
+    EXPECT_EQ(snack->text(), "Élève ajouté avec succès (en attente de synchronisation)");
+    EXPECT_TRUE(ServerReachability::instance().isUnreachable());
+    const int listReads = server.count("GET", "/students");
+
+    server.setDown(false);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return posted() == QStringList{"NEW-11"} && queuedMatricules().isEmpty(); },
+                                       20000));
+    const QList<JsonObject> posts = postedStudents();
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(JsonParse::asText(posts[0], "class_room_id"), kClassB);
+    EXPECT_EQ(JsonParse::asText(posts[0], "last_name"), QStringLiteral("Tshisekedi"));
+    // the list is read again from the server once the student was accepted
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count("GET", "/students") > listReads && !page.cubit()->state().isLoading; }));
+    EXPECT_TRUE(TestSupport::waitUntil([] { return ApiClient::inFlightCount() == 0; }));
+}
+
+// The card opened while the server is stopped and nothing is kept: the lists come as soon as the
+// server answers again, and what was typed meanwhile stays.
+TEST_F(CreateStudentJourney, OpenedWhileTheServerIsStopped_ListsComeWhenItAnswersWhatWasTypedStays) {
+    ServerReachability::instance().enableForTests(100);
+    StudentsPage page;
+    page.resize(1280, 900);
+    page.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page.cubit()->state().students.isEmpty(); }));
+    server.setDown(true);
+    ASSERT_TRUE(ShellRegistry::runCreateAction(MenuId::students));
+    CreateStudentForm* form = page.createForm();
+    ASSERT_TRUE(form && TestSupport::waitUntil([&] { return form->isVisible(); }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return form->cascade()->filterError().has_value() && !form->cascade()->isLoadingFilters(); }, 20000));
+    EXPECT_TRUE(form->cascade()->levels().isEmpty());
+    type(form, "matriculeField", QStringLiteral("NEW-12"));
+    type(form, "createLastName", QStringLiteral("Kabila"));
+    type(form, "createFirstName", QStringLiteral("Joseph"));
+    choose(form, "createGenderCombo", QStringLiteral("male"));
+
+    server.setDown(false);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return !form->cascade()->levels().isEmpty() && !form->cascade()->filterError(); }, 20000));
+    EXPECT_EQ(form->findChild<QLineEdit*>("createLastName")->text(), "Kabila");
+    EXPECT_EQ(form->findChild<QLineEdit*>("matriculeField")->text(), "NEW-12");
+    chooseClassB(form);
+    clickSave(form);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page.isCreateFormOpen(); }));
+    EXPECT_EQ(posted(), QStringList{"NEW-12"});
+    EXPECT_TRUE(queuedMatricules().isEmpty());
 }
 
 TEST_F(CreateStudentJourney, OnlineOnlyServerUnreachable_RefusedAndTheCardKeepsWhatWasTyped) {

@@ -1,5 +1,6 @@
 #include "features/students/presentation/state/students_cubit.h"
 
+#include "core/local/sync_coordinator.h"
 #include "core/network/api_client.h"
 #include "core/network/user_facing_error.h"
 #include "core/utils/log.h"
@@ -46,7 +47,12 @@ StudentsCubit::StudentsCubit(QObject* parent)
     : StudentsCubit(StudentsLocalFirstDataSource(StudentsRemoteDataSource(ApiClient())), parent) {}
 
 StudentsCubit::StudentsCubit(StudentsLocalFirstDataSource source, QObject* parent)
-    : Cubit<StudentsState>(StudentsState{}, parent), m_source(std::move(source)) {}
+    : Cubit<StudentsState>(StudentsState{}, parent), m_source(std::move(source)) {
+    // Students created offline were just accepted: the list shows them as the server holds them.
+    connect(&SyncCoordinator::instance(), &SyncCoordinator::rowsSynced, this, [this] {
+        if (!isClosed() && state().degreeSchoolId) QCoro::connect(refresh(), this, [] {});
+    });
+}
 
 void StudentsCubit::safeEmit(StudentsState state) {
     if (isClosed()) return;

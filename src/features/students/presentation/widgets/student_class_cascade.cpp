@@ -1,11 +1,12 @@
 #include "features/students/presentation/widgets/student_class_cascade.h"
 
 #include "features/classes/data/datasources/class_rooms_remote_datasource.h"
+#include "features/students/data/datasources/class_cascade_local_first_datasource.h"
 #include "features/courses/domain/course_class_filter_options.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
-#include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
+#include "core/network/server_reachability.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
@@ -102,7 +103,27 @@ StudentClassCascade::StudentClassCascade(Host host, QWidget* parent) : QWidget(p
     connect(m_classCombo, &QComboBox::activated, this, [this] {
         if (!m_refreshing) onClassRoomChanged(comboValue(m_classCombo));
     });
+    connect(&ServerReachability::instance(), &ServerReachability::serverBack, this,
+            [this] { QCoro::connect(reloadFromServer(), this, [] {}); });
     refresh();
+}
+
+bool StudentClassCascade::waitsForServer() const {
+    return m_filtersFromStore || m_classesFromStore || m_classesFailed || m_filterError.has_value();
+}
+
+void StudentClassCascade::syncServerWait() {
+    ServerReachability& reachability = ServerReachability::instance();
+    reachability.setWaiting(this, waitsForServer() && reachability.isUnreachable());
+}
+
+QCoro::Task<> StudentClassCascade::reloadFromServer() {
+    QPointer self(this);
+    if (!waitsForServer() || m_loadingFilters) co_return;
+    // The selections stay when the server still offers them; what was typed in the host stays.
+    co_await loadFormFilterData();
+    if (!self || m_filtersFromStore || m_filterError) co_return;
+    if (m_selectedOption) co_await loadClassRoomsForForm();
 }
 
 QCoro::Task<std::optional<QString>> StudentClassCascade::resolveDegreeSchoolRouteId(QPointer<QWidget> context) {
@@ -128,9 +149,12 @@ QCoro::Task<> StudentClassCascade::loadFormFilterData() {
         if (!self) co_return;
         if (!degreeSchoolId) throw std::runtime_error("Veuillez sélectionner un degré scolaire");
         const QString id = *degreeSchoolId;
-        const AcademicStructureRemoteDataSource source;
-        FiltersContextModel filters = co_await source.getFiltersContext(id);
+        const ClassCascadeLocalFirstDataSource source;
+        CascadeAnswer<FiltersContextModel> answer = co_await source.getFiltersContext(id);
         if (!self) co_return;
+        FiltersContextModel& filters = answer.value;
+        m_filtersFromStore = answer.fromStore;
+        syncServerWait();
         m_levels = std::move(filters.levels);
         m_options = std::move(filters.options);
         m_combinations = std::move(filters.classCombinations);
@@ -166,6 +190,7 @@ QCoro::Task<> StudentClassCascade::loadFormFilterData() {
             Log::error(QStringLiteral("❌ CreateStudentForm: erreur chargement filtres: ") + QString::fromUtf8(e.what()));
         m_filterError = UserFacingError::message(e);
         m_loadingFilters = false;
+        syncServerWait();
         refresh();
     }
 }
@@ -194,10 +219,13 @@ QCoro::Task<> StudentClassCascade::loadClassRoomsForForm() {
         query.optionId = idOf(option->apiUuid(), option->routeId());
         query.withRelations = QStringLiteral("level,option");
         query.perPage = kClassesPerPage;
-        const ClassRoomsRemoteDataSource source;
-        QList<ClassRoomModel> rooms = co_await source.getClassRooms(query);
+        const ClassCascadeLocalFirstDataSource source;
+        CascadeAnswer<QList<ClassRoomModel>> answer = co_await source.getClassRooms(query);
         if (!self || request != m_classRequest) co_return;
-        m_classRooms = std::move(rooms);
+        m_classesFromStore = answer.fromStore;
+        m_classesFailed = false;
+        syncServerWait();
+        m_classRooms = std::move(answer.value);
         m_loadingClasses = false;
         if (m_selectedClass && std::none_of(m_classRooms.begin(), m_classRooms.end(),
                                             [&](const ClassRoomModel& r) { return r.id == *m_selectedClass; }))
@@ -210,6 +238,9 @@ QCoro::Task<> StudentClassCascade::loadClassRoomsForForm() {
             Log::error(QStringLiteral("❌ CreateStudentForm: erreur chargement classes: ") + QString::fromUtf8(e.what()));
         m_classRooms.clear();
         m_loadingClasses = false;
+        m_classesFromStore = false;
+        m_classesFailed = true;
+        syncServerWait();
         refresh();
     }
 }
@@ -228,6 +259,8 @@ QList<OptionModel> StudentClassCascade::optionsForFormLevel(std::optional<qint64
 }
 
 void StudentClassCascade::onFormLevelChanged(std::optional<qint64> levelId) {
+    m_classesFromStore = false;
+    m_classesFailed = false;
     m_selectedLevel = levelId;
     m_selectedOption.reset();
     m_selectedClass.reset();
@@ -240,6 +273,8 @@ void StudentClassCascade::onFormLevelChanged(std::optional<qint64> levelId) {
 }
 
 void StudentClassCascade::onFormOptionChanged(std::optional<qint64> optionId) {
+    m_classesFromStore = false;
+    m_classesFailed = false;
     m_selectedOption = optionId;
     m_selectedClass.reset();
     m_classRooms.clear();
@@ -267,6 +302,8 @@ void StudentClassCascade::setSelection(std::optional<qint64> level, std::optiona
 }
 
 void StudentClassCascade::resetSelection() {
+    m_classesFromStore = false;
+    m_classesFailed = false;
     m_selectedLevel.reset();
     m_selectedOption.reset();
     m_selectedClass.reset();

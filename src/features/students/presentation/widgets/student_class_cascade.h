@@ -71,12 +71,19 @@ public:
     bool isLoadingFilters() const { return m_loadingFilters; }
     bool isLoadingClasses() const { return m_loadingClasses; }
     std::optional<QString> filterError() const { return m_filterError; }
+    // The lists shown are the ones kept on this machine (the server did not answer): they are
+    // asked again when it answers.
+    bool showsKeptLists() const { return m_filtersFromStore || m_classesFromStore; }
 
 signals:
     void selectionChanged();
 
 private:
     void refresh();
+    bool waitsForServer() const;
+    void syncServerWait();
+    // The server answers again: lists that came from the machine (or did not come) are asked again.
+    QCoro::Task<> reloadFromServer();
 
     Host m_host;
     QList<LevelModel> m_levels;
@@ -88,6 +95,9 @@ private:
     std::optional<qint64> m_selectedClass;
     bool m_loadingFilters = false;
     bool m_loadingClasses = false;
+    bool m_filtersFromStore = false;
+    bool m_classesFromStore = false;
+    bool m_classesFailed = false;
     bool m_hostBusy = false;
     bool m_refreshing = false;
     int m_classRequest = 0;
