@@ -320,6 +320,42 @@ TEST_F(StudentDetailJourney, ClassChangeRefused_StaysInEditModeWithTheEdits) {
     EXPECT_TRUE(save->isEnabled());
 }
 
+// A back end that takes the name edit at the top of the student's record and leaves the person
+// as it was: read again, the student still bears the old name, and the tab says so instead of
+// reporting the save as done.
+TEST_F(StudentDetailJourney, NameNotKeptByTheServer_SheetShowsWhatItHoldsAndSaysWhichRow) {
+    server.on("PUT", "/students/*", [this](const RecordedRequest& r) {
+        const JsonObject body = bodyOf(r);
+        std::lock_guard guard(backEnd.lock);
+        for (const char* key : {"last_name", "first_name", "nationality"})
+            if (const Json* v = body.if_contains(key)) backEnd.student[key] = *v;
+        return FakeApiServer::json(bytes(JsonObject{{"success", true}, {"data", backEnd.student}}));
+    });
+    StudentsPage page;
+    StudentDetailContent* detail = openFromList(page);
+    ASSERT_TRUE(detail);
+    StudentInfoTab* tab = detail->infoTab();
+    ASSERT_TRUE(tab && startEditing(tab));
+    auto* lastName = tab->findChild<QLineEdit*>("infoLastName");
+    auto* nationality = tab->findChild<QLineEdit*>("infoNationality");
+    ASSERT_TRUE(lastName && nationality);
+    retype(lastName, QStringLiteral("Kabange"));
+    retype(nationality, QStringLiteral("Congolaise"));
+    QTest::mouseClick(tab->findChild<QPushButton*>("infoSaveButton"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isSaving() && !tab->isEditing(); }));
+
+    ASSERT_GE(indexOf("GET", "/students/" + kStudent, indexOf("PUT", "/students/" + kStudent)), 0);  // read again
+    EXPECT_EQ(lastName->text(), "Kabila");        // what the server holds
+    EXPECT_EQ(nationality->text(), "Congolaise");  // kept at the top of the record, where it is read
+    auto* name = detail->findChild<QLabel*>("detailStudentName");
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->text().startsWith("Kabila")) << name->text().toStdString();
+    QLabel* snack = SnackBar::current(tab);
+    ASSERT_TRUE(snack);
+    EXPECT_EQ(snack->text(), StudentInfoTab::unkeptMessage({QStringLiteral("1. NOM")}));
+    EXPECT_EQ(snack->text(), "Le serveur n'a pas enregistré : 1. NOM. La fiche montre ce qu'il contient.");
+}
+
 TEST_F(StudentDetailJourney, SameClassKept_IdentityOnlyNoEnrolment) {
     StudentsPage page;
     StudentDetailContent* detail = openFromList(page);

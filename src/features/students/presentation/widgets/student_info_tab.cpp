@@ -377,6 +377,16 @@ QCoro::Task<> StudentInfoTab::saveChanges() {
     const QString studentId = m_student.routeId();
     const StudentsRemoteDataSource remote{ApiClient()};
     StudentModel saved;
+    // What the save sends, to be found again in what the server then holds.
+    QHash<QString, QString> sent;
+    for (const TextRow& row : std::as_const(m_rows)) {
+        const QString value = row.field->text().trimmed();
+        const bool name = row.field->objectName() == QLatin1String("infoLastName") ||
+                          row.field->objectName() == QLatin1String("infoFirstName");
+        if (name || !value.isEmpty()) sent.insert(row.field->objectName(), value);
+    }
+    const std::optional<QString> sentGender = StudentsRemoteDataSource::normalizeGender(m_gender);
+    std::optional<qint64> sentClass;
     try {
         const auto field = [this](const char* name) { return m_fields.value(QString::fromLatin1(name))->text(); };
         StudentUpdateFields f;
@@ -435,6 +445,7 @@ QCoro::Task<> StudentInfoTab::saveChanges() {
             const StudentsLocalFirstDataSource localFirst(remote);
             saved = co_await localFirst.enrollExistingStudent(classId, yearId, studentId, degreeSchoolId, motif);
             if (!self) co_return;
+            sentClass = selectedClass;
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
@@ -457,8 +468,32 @@ QCoro::Task<> StudentInfoTab::saveChanges() {
     clearRowErrors();
     syncControllersFromStudent(m_student);
     refresh();
+    // The sheet now shows what the server holds; a value sent that it did not keep is said, not
+    // reported as saved.
+    QStringList unkept;
+    for (const TextRow& row : std::as_const(m_rows)) {
+        const auto it = sent.constFind(row.field->objectName());
+        if (it == sent.constEnd()) continue;
+        const QString now = row.field->text().trimmed();
+        const bool same = row.field->objectName() == QLatin1String("infoBirthDate")
+                              ? parseBirthDate(now) == parseBirthDate(*it)
+                              : now.compare(*it, Qt::CaseSensitive) == 0;
+        if (!same) unkept << row.viewLabel;
+    }
+    if (sentGender && StudentsRemoteDataSource::normalizeGender(m_gender) != sentGender) unkept << m_genderRow->labelText();
+    if (sentClass && m_recordedClass != sentClass) unkept << m_classViewRow->labelText();
     if (m_onStudentUpdated) m_onStudentUpdated(saved);
-    if (self) SnackBar::show(this, QStringLiteral("Modifications enregistrées avec succès"));
+    if (!self) co_return;
+    if (!unkept.isEmpty()) {
+        SnackBar::error(this, unkeptMessage(unkept));
+        co_return;
+    }
+    SnackBar::show(this, QStringLiteral("Modifications enregistrées avec succès"));
+}
+
+QString StudentInfoTab::unkeptMessage(const QStringList& rowLabels) {
+    return QStringLiteral("Le serveur n'a pas enregistré : ") + rowLabels.join(QStringLiteral(", ")) +
+           QStringLiteral(". La fiche montre ce qu'il contient.");
 }
 
 QStringList StudentInfoTab::rowLabels() const {

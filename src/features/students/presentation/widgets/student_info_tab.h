@@ -1,7 +1,8 @@
 // The "Informations" tab of a student's detail: the student's identification sheet, and, for staff
 // who may edit, an edit mode whose save sends the identity to the server, enrols the student in
 // another class when one was chosen, reads the student again and hands the fresh record back.
-// A failed save keeps edit mode and what was typed.
+// A failed save keeps edit mode and what was typed; a save whose values the server did not keep
+// shows what it holds and names those rows.
 //
 // Children: "infoEditButton", "infoCancelButton", "infoSaveButton", text fields "infoLastName",
 // "infoMiddleName", "infoFirstName", "infoBirthPlace", "infoBirthDate", "infoNationality",
@@ -61,6 +62,8 @@ public:
     static std::optional<QString> genderValue(const StudentModel& student);
     // A birth date typed as "yyyy-MM-dd" or "dd/MM/yyyy"; none for any other text.
     static std::optional<QDate> parseBirthDate(const QString& text);
+    // What a save says when the server, read again, holds other values than those sent.
+    static QString unkeptMessage(const QStringList& rowLabels);
 
 private:
     struct TextRow {
