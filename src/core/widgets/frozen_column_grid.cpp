@@ -119,7 +119,32 @@ void FrozenColumnGrid::updateRow(int row) {
     update(QRect(0, headerHeight() + row * m_metrics.rowHeight, width(), m_metrics.rowHeight));
 }
 
-int FrozenColumnGrid::frozenWidth() const { return (m_numberColumn ? m_metrics.numberWidth : 0) + m_nameWidth; }
+int FrozenColumnGrid::nameWidth() const {
+    if (m_metrics.minNameWidth <= 0 || m_metrics.minNameWidth >= m_nameWidth) return m_nameWidth;
+    const int room =
+        width() - (m_numberColumn ? m_metrics.numberWidth : 0) - m_metrics.columnsInSight * m_metrics.columnWidth;
+    return std::clamp(room, m_metrics.minNameWidth, m_nameWidth);
+}
+
+int FrozenColumnGrid::frozenWidth() const { return (m_numberColumn ? m_metrics.numberWidth : 0) + nameWidth(); }
+
+void FrozenColumnGrid::revealColumn(const QString& columnKey) {
+    for (int g = 0; g < m_groups.size(); ++g) {
+        for (int c = 0; c < m_groups[g].columns.size(); ++c) {
+            if (m_groups[g].columns[c].key != columnKey) continue;
+            const int left = m_groupLeft[g] + c * m_metrics.columnWidth;
+            const int room = std::max(0, width() - frozenWidth());
+            const int value = m_scroll->value();
+            // The whole day's group when it fits, else at least the column itself.
+            const int groupRight = m_groupLeft[g] + groupWidth(m_groups[g]);
+            int wanted = value;
+            if (left < value) wanted = left;
+            else if (groupRight - value > room) wanted = std::min(left, groupRight - room);
+            m_scroll->setValue(wanted);
+            return;
+        }
+    }
+}
 
 int FrozenColumnGrid::groupWidth(const FrozenGridGroup& group) const {
     return group.columns.isEmpty() ? 2 * m_metrics.columnWidth : int(group.columns.size()) * m_metrics.columnWidth;
@@ -137,7 +162,8 @@ QSize FrozenColumnGrid::sizeHint() const {
 }
 
 QSize FrozenColumnGrid::minimumSizeHint() const {
-    return {frozenWidth() + 2 * m_metrics.columnWidth, sizeHint().height()};
+    const int names = m_metrics.minNameWidth > 0 ? std::min(m_metrics.minNameWidth, m_nameWidth) : m_nameWidth;
+    return {(m_numberColumn ? m_metrics.numberWidth : 0) + names + 2 * m_metrics.columnWidth, sizeHint().height()};
 }
 
 void FrozenColumnGrid::syncScrollBar() {
@@ -156,6 +182,7 @@ void FrozenColumnGrid::syncScrollBar() {
 
 void FrozenColumnGrid::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (nameWidth() != m_laidOutNameWidth) m_textsValid = false;
     syncScrollBar();
 }
 
@@ -291,9 +318,10 @@ void FrozenColumnGrid::layoutTexts() {
     const QFontMetrics smallMetrics(small);
     const QFontMetrics metrics(font());
     m_rowTexts.clear();
+    m_laidOutNameWidth = nameWidth();
     if (!m_namePainter)
         for (const FrozenGridRow& row : std::as_const(m_rows))
-            m_rowTexts << twoLines(row.label, metrics, m_nameWidth - 16).join(QLatin1Char('\n'));
+            m_rowTexts << twoLines(row.label, metrics, m_laidOutNameWidth - 16).join(QLatin1Char('\n'));
     m_headerLines.clear();
     for (const FrozenGridGroup& group : std::as_const(m_groups)) {
         QList<QStringList> columns;
@@ -423,7 +451,8 @@ void FrozenColumnGrid::paintEvent(QPaintEvent* event) {
         p.drawText(QRect(0, 0, m.numberWidth, top), Qt::AlignCenter, m.numberHeader);
         nameLeft = m.numberWidth;
     }
-    p.drawText(QRect(nameLeft + 8, 0, m_nameWidth - 16, top), Qt::AlignLeft | Qt::AlignVCenter, m_nameHeader);
+    const int names = nameWidth();
+    p.drawText(QRect(nameLeft + 8, 0, names - 16, top), Qt::AlignLeft | Qt::AlignVCenter, m_nameHeader);
     p.setFont(font());
     if (dirty.left() < frozen) {
         for (int r = firstRow; r <= lastRow; ++r) {
@@ -431,7 +460,7 @@ void FrozenColumnGrid::paintEvent(QPaintEvent* event) {
             p.setPen(text);
             if (m_numberColumn)
                 p.drawText(QRect(0, y, m.numberWidth, m.rowHeight), Qt::AlignCenter, QString::number(r + 1));
-            const QRect nameRect(nameLeft + 8, y, m_nameWidth - 16, m.rowHeight);
+            const QRect nameRect(nameLeft + 8, y, names - 16, m.rowHeight);
             if (m_namePainter) {
                 p.save();
                 m_namePainter(p, nameRect, r);

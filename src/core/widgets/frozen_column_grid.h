@@ -53,6 +53,10 @@ struct FrozenGridMetrics {
     qreal groupTitleScale = 0.85;
     bool groupTitleBold = false;
     qreal columnLabelScale = 0.85;
+    // Above 0, the name column gives up width (down to this) on a narrow grid so that this many
+    // columns stay in sight beside the names (a phone); it never grows past its set width.
+    int minNameWidth = 0;
+    int columnsInSight = 6;
 };
 
 class FrozenColumnGrid : public QWidget {
@@ -97,6 +101,10 @@ public:
     }
     int frozenWidth() const;
     int contentWidth() const;
+    // The name column's width now: the set one, or less on a narrow grid (minNameWidth).
+    int nameWidth() const;
+    // Scrolls the groups sideways so that the column of that key is in sight.
+    void revealColumn(const QString& columnKey);
     int headerHeight() const { return m_metrics.groupHeaderHeight + m_metrics.columnHeaderHeight; }
     QScrollBar* horizontalBar() const { return m_scroll; }
     QSize sizeHint() const override;
@@ -130,6 +138,7 @@ private:
     FrozenGridMetrics m_metrics;
     QString m_nameHeader = QStringLiteral("Élève");
     int m_nameWidth = 280;
+    int m_laidOutNameWidth = -1;  // the name width the texts were laid out for
     bool m_numberColumn = true;
     QList<FrozenGridGroup> m_groups;
     QList<FrozenGridRow> m_rows;

@@ -2,6 +2,7 @@
 // roll call, taps and reasons, the save with its requests, a retry after a failed update that
 // creates nothing twice, the questions before unsaved marks are dropped, and the refusals.
 #include "support/fake_api_server.h"
+#include "support/layout_check.h"
 #include "support/test_support.h"
 
 #include "features/attendance/presentation/utils/attendance_clock.h"
@@ -12,6 +13,7 @@
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_base_url_service.h"
 #include "core/storage/token_storage.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/json.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <boost/json.hpp>
 
@@ -358,3 +361,52 @@ TEST_F(AttendanceSessionTabTest, DaylightSavingWeek_KeepsItsCalendarDays) {
 }
 
 }  // namespace
+
+// A phone user marks the roll call: the names take two short lines, the new column is brought in
+// sight beside them (Saturday, at the far end of the week), and the footer's three buttons and the
+// legend read whole at 390 px, with the app's own style.
+TEST_F(AttendanceSessionTabTest, Phone_NewColumnBesideTheNamesFooterAndLegendWhole) {
+    AttendanceClock::setForTests([] { return QDate(2024, 1, 13); });  // a Saturday
+    QWidget window;
+    const AppTheme& theme = AppTheme::forMode(ThemeMode::light);
+    AppTheme::loadFonts();
+    QFont font(QString::fromLatin1(AppTheme::kFontFamily));
+    font.setPixelSize(15);
+    window.setFont(font);
+    window.setStyleSheet(theme.styleSheet());
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(9, 0, 9, 0);
+    auto* tab = new AttendanceSessionTab(
+        {QStringLiteral("cccccccc-cccc-4ccc-8ccc-cccccccccccc"), std::nullopt, std::nullopt, QStringLiteral("1ère A")},
+        &window);
+    column->addWidget(tab);
+    window.resize(390, 800);
+    window.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isLoading() && !tab->isRefreshing(); }));
+
+    click(tab, QStringLiteral("newCallButton"));
+    QDialog* sheet = waitDialog(QStringLiteral("bottomSheet"));
+    ASSERT_TRUE(sheet && sheet->findChild<QPushButton*>("callDay_5"));
+    QTest::mouseClick(sheet->findChild<QPushButton*>("callDay_5"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->draft().has_value(); }));
+    EXPECT_EQ(tab->draft()->date, QDate(2024, 1, 13));
+    QApplication::processEvents();
+
+    ClassAttendanceWeekTable* grid = tab->grid();
+    EXPECT_LE(grid->nameWidth(), 140);
+    EXPECT_GE(grid->width() - grid->frozenWidth(), 5 * AttendanceWeekGrid::kColumnWidth);
+    const QRect draftCell = grid->cellRect(ClassAttendanceWeekTable::kDraftKey, kBea);
+    ASSERT_FALSE(draftCell.isEmpty());
+    EXPECT_GE(draftCell.left(), grid->frozenWidth());
+    EXPECT_LE(draftCell.right(), grid->width() - 1);
+    tap(*tab, ClassAttendanceWeekTable::kDraftKey, kBea);
+    EXPECT_EQ(cell(*tab, ClassAttendanceWeekTable::kDraftKey, kBea), "A");
+
+    for (const char* name : {"newCallButton", "cancelPendingButton", "saveAttendanceButton"}) {
+        auto* button = tab->findChild<QPushButton*>(name);
+        ASSERT_TRUE(button && button->isVisible()) << name;
+        const QRect inWindow(button->mapTo(&window, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(window.rect().contains(inWindow)) << name;
+    }
+    EXPECT_EQ(LayoutCheck::problemsAtWidth(&window, 390, 800), QStringList());
+}

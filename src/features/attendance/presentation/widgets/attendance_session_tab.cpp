@@ -65,20 +65,22 @@ AttendanceSessionTab::AttendanceSessionTab(AttendanceTabHost host, QWidget* pare
     stack->addWidget(m_scroll);
     m_busy = new BusyOverlay(m_scroll);
 
-    auto* footer = new QWidget(this);
-    footer->setObjectName(QStringLiteral("attendanceFooter"));
-    auto* buttons = new QHBoxLayout(footer);
-    m_newCall = new QPushButton(QStringLiteral("Nouvel appel"), footer);
+    m_footer = new QWidget(this);
+    m_footer->setObjectName(QStringLiteral("attendanceFooter"));
+    auto* footerRows = new QVBoxLayout(m_footer);
+    m_footerTop = new QHBoxLayout;
+    m_footerBottom = new QHBoxLayout;
+    footerRows->addLayout(m_footerTop);
+    footerRows->addLayout(m_footerBottom);
+    m_newCall = new QPushButton(QStringLiteral("Nouvel appel"), m_footer);
     m_newCall->setObjectName(QStringLiteral("newCallButton"));
-    m_cancel = new QPushButton(QStringLiteral("Annuler"), footer);
+    m_cancel = new QPushButton(QStringLiteral("Annuler"), m_footer);
     m_cancel->setObjectName(QStringLiteral("cancelPendingButton"));
-    m_save = new QPushButton(QStringLiteral("Enregistrer"), footer);
+    m_save = new QPushButton(QStringLiteral("Enregistrer"), m_footer);
     m_save->setObjectName(QStringLiteral("saveAttendanceButton"));
-    buttons->addWidget(m_newCall);
-    buttons->addStretch();
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save);
-    outer->addWidget(footer);
+    m_footer->installEventFilter(this);
+    placeFooterButtons();
+    outer->addWidget(m_footer);
     connect(m_newCall, &QPushButton::clicked, this, [this] { QCoro::connect(startNewCall(), this, [] {}); });
     connect(m_cancel, &QPushButton::clicked, this, &AttendanceSessionTab::cancelPending);
     connect(m_save, &QPushButton::clicked, this, [this] { QCoro::connect(save(), this, [] {}); });
@@ -88,6 +90,35 @@ AttendanceSessionTab::AttendanceSessionTab(AttendanceTabHost host, QWidget* pare
 }
 
 AttendanceSessionTab::~AttendanceSessionTab() = default;
+
+bool AttendanceSessionTab::footerFitsOneRow() const {
+    const QMargins margins = m_footer->layout()->contentsMargins();
+    const int spacing = std::max(0, m_footerTop->spacing());
+    // "Annuler" counted even while hidden: the footer does not change shape when changes begin.
+    const int wanted = margins.left() + margins.right() + m_newCall->sizeHint().width() +
+                       m_cancel->sizeHint().width() + m_save->sizeHint().width() + 2 * spacing + 24;
+    return m_footer->width() >= wanted;
+}
+
+void AttendanceSessionTab::placeFooterButtons() {
+    const bool oneRow = footerFitsOneRow();
+    if (m_footer->property("oneRow").isValid() && m_footer->property("oneRow").toBool() == oneRow) return;
+    m_footer->setProperty("oneRow", oneRow);
+    for (QBoxLayout* row : {m_footerTop, m_footerBottom})
+        while (QLayoutItem* item = row->takeAt(0)) delete item;
+    // A wide footer: "Nouvel appel" at the start, the two others at the end. A phone's: "Nouvel
+    // appel" on a line of its own and the two others under it, each whole.
+    m_footerTop->addWidget(m_newCall, oneRow ? 0 : 1);
+    QBoxLayout* end = oneRow ? m_footerTop : m_footerBottom;
+    end->addStretch(oneRow ? 1 : 0);
+    end->addWidget(m_cancel, oneRow ? 0 : 1);
+    end->addWidget(m_save, oneRow ? 0 : 1);
+}
+
+bool AttendanceSessionTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_footer && event->type() == QEvent::Resize) placeFooterButtons();
+    return QWidget::eventFilter(watched, event);
+}
 
 void AttendanceSessionTab::setHost(AttendanceTabHost host) {
     const bool reloadNeeded = host.classRoomId != m_host.classRoomId || host.courseId != m_host.courseId ||
@@ -235,6 +266,8 @@ QCoro::Task<> AttendanceSessionTab::startNewCall() {
         m_marks.insert(ClassAttendanceWeekTable::markKey(ClassAttendanceWeekTable::kDraftKey, student.routeId()),
                        AttendanceCellMark::present());
     refresh();
+    // The new column is where the marks are made: in sight beside the names, also on a phone.
+    m_grid->revealColumn(ClassAttendanceWeekTable::kDraftKey);
 }
 
 void AttendanceSessionTab::tapCell(const QString& columnKey, const QString& studentKey) {

@@ -68,7 +68,12 @@ public:
     QCoro::Task<> longPressCell(QString columnKey, QString studentKey);
     QCoro::Task<> moveWeek(int weeks);  // 0: back to the current week
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool footerFitsOneRow() const;
+    void placeFooterButtons();
     QCoro::Task<> load();
     QCoro::Task<bool> mayDropPending();
     void applyContext(const AttendanceSessionContextModel& context);
@@ -97,6 +102,9 @@ private:
     AttendanceTabHeader m_header;
     ClassAttendanceWeekTable* m_grid;
     QLabel* m_noStudents;
+    QWidget* m_footer;
+    QBoxLayout* m_footerTop;
+    QBoxLayout* m_footerBottom;
     QPushButton* m_newCall;
     QPushButton* m_cancel;
     QPushButton* m_save;

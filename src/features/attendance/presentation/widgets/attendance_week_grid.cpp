@@ -26,6 +26,8 @@ AttendanceWeekGrid::AttendanceWeekGrid(QWidget* parent) : FrozenColumnGrid(paren
     metrics.columnHeaderHeight = kVerticalHeaderHeight;
     metrics.verticalColumnHeaders = true;
     metrics.numberHeader = QStringLiteral("N");
+    // On a phone the names take two short lines, so that the days' columns stand beside them.
+    metrics.minNameWidth = kPhoneNameWidth;
     setMetrics(metrics);
     setCellPainter([this](QPainter& p, const QRect& cell, int day, int column, int row) {
         if (!m_state) return;

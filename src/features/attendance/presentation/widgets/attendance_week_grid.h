@@ -41,6 +41,7 @@ public:
     static constexpr int kNumberWidth = 36;
     static constexpr int kDayHeaderHeight = 44;
     static constexpr int kVerticalHeaderHeight = 104;
+    static constexpr int kPhoneNameWidth = 120;  // the narrowest the name column gets
 
     using CellStateFn = std::function<AttendanceCellState(const QString& columnKey, const QString& rowKey)>;
 
