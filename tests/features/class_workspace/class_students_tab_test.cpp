@@ -3,6 +3,8 @@
 // printed list read back from the PDF.
 #include "class_workspace_test_support.h"
 
+#include "support/layout_check.h"
+
 #include "features/class_workspace/presentation/widgets/class_students_filter_dialog.h"
 #include "features/class_workspace/presentation/widgets/class_students_tab.h"
 #include "features/students/presentation/pages/student_detail_content.h"
@@ -160,6 +162,47 @@ TEST_F(ClassStudentsTabTest, TappingAStudent_OpensTheDetailReadOnlyWithoutTheRig
     ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->isVisible(); }));
     EXPECT_EQ(workspace->activeTabKey(), "eleves");
     EXPECT_EQ(workspace->pane("eleves"), tab);  // the same pane, search and page kept
+}
+
+// In abandonment mode the counters still read the class (40: 20 boys, 20 girls) at every width,
+// and the mode's bar wraps on a phone instead of pushing the counters and the header's buttons
+// out of the window.
+TEST_F(ClassStudentsTabTest, AbandonmentMode_CountersReadTheClassAndTheBarFitsEachWidth) {
+    ClassStudentsTab* tab = openTab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child<QLabel>("statMale")->text() != QStringLiteral("…"); }));
+    QTest::mouseClick(child<QToolButton>("abandonmentModeButton"), Qt::LeftButton);
+    ASSERT_TRUE(child("abandonmentToolbar")->isVisible());
+    for (int width : {1280, 800, 390}) {
+        workspace->resize(width, 900);
+        QApplication::processEvents();
+        EXPECT_EQ(child<QLabel>("statTotal")->text(), "40") << width;
+        EXPECT_EQ(child<QLabel>("statMale")->text(), "20") << width;
+        EXPECT_EQ(child<QLabel>("statFemale")->text(), "20") << width;
+        EXPECT_EQ(LayoutCheck::problemsAtWidth(workspace.get(), width), QStringList()) << width;
+        for (const char* name : {"statFemaleCard", "abandonmentModeButton", "abandonmentSelectPage", "abandonmentClear",
+                                 "abandonmentDeclare"}) {
+            QWidget* w = child(name);
+            ASSERT_TRUE(w && w->isVisible()) << name;
+            const QRect inWindow(w->mapTo(workspace.get(), QPoint(0, 0)), w->size());
+            EXPECT_TRUE(workspace->rect().contains(inWindow)) << name << " at " << width;
+        }
+    }
+}
+
+// A whole-class read answered without its rows: the counters count the page on screen, with the
+// class's total, rather than read 0 beside a list of students.
+TEST_F(ClassStudentsTabTest, WholeClassReadWithoutRows_CountersFromThePageNotZero) {
+    backEnd.emptyWholeClassRead = true;
+    ClassStudentsTab* tab = openTab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return workspace->state()->allRegistrations().has_value() && !workspace->state()->isLoadingAllRegistrations();
+    }));
+    QTest::mouseClick(child<QToolButton>("abandonmentModeButton"), Qt::LeftButton);
+    EXPECT_EQ(child<QLabel>("statTotal")->text(), "40");
+    EXPECT_EQ(child<QLabel>("statMale")->text(), "8");  // the 15 of the page: Nom01, Nom03 … Nom15
+    EXPECT_EQ(child<QLabel>("statFemale")->text(), "7");
 }
 
 TEST_F(ClassStudentsTabTest, Abandonment_AcrossPages_SentInOrder_PartialFailureReported) {

@@ -66,6 +66,7 @@ struct ClassBackEnd {
     int detailStatus = 200;
     int leaversStatus = 200;     // the leavers' reads (registrations_status "inactive")
     bool teacherIsUser = false;  // the detail names kTeacher as titular
+    bool emptyWholeClassRead = false;  // the reads of 100 a page (the whole class) answer no rows
 
     explicit ClassBackEnd(int count = 40) {
         classRoom = JsonObject{{"id", 1},
@@ -107,6 +108,7 @@ struct ClassBackEnd {
                 matching << r;
             }
             const int perPage = request.query.value("registrations_per_page", "15").toInt();
+            if (emptyWholeClassRead && perPage == 100) matching.clear();
             const int page = request.query.value("registrations_page", "1").toInt();
             const int total = int(matching.size());
             const int last = std::max(1, (total + perPage - 1) / perPage);

@@ -3,10 +3,12 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/busy_button_ring.h"
+#include "core/widgets/flow_layout.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 
 ClassAbandonmentToolbar::ClassAbandonmentToolbar(std::function<void()> onSelectPage, std::function<void()> onClear,
                                                  std::function<void()> onDeclare, QWidget* parent)
@@ -15,6 +17,7 @@ ClassAbandonmentToolbar::ClassAbandonmentToolbar(std::function<void()> onSelectP
     const AppTheme& theme = AppTheme::current();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 4, 0, 4);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);  // the bar narrows by wrapping (minimumSizeHint)
     auto* hint = new QLabel(QStringLiteral("Sélectionnez les élèves ayant abandonné, puis indiquez le motif."), this);
     hint->setObjectName(QStringLiteral("abandonmentHint"));
     hint->setProperty("role", "bodySmall");
@@ -38,15 +41,54 @@ ClassAbandonmentToolbar::ClassAbandonmentToolbar(std::function<void()> onSelectP
                                  .arg(theme.error.name(), theme.divider.name()));
     m_ring = new BusyButtonRing(m_declare, 14, 2, BusyButtonRing::Place::icon);
     m_ring->setColourFunction([] { return QColor(Qt::white); });
-    row->addWidget(m_count);
-    row->addStretch(1);
-    row->addWidget(m_page);
-    row->addWidget(m_clear);
-    row->addWidget(m_declare);
+    m_line = row;
     layout->addLayout(row);
+    m_narrowButtons = new QWidget(this);
+    m_flow = new FlowLayout(m_narrowButtons, 8);
+    m_flow->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_narrowButtons);
+    placeButtons(false);
     connect(m_page, &QPushButton::clicked, this, std::move(onSelectPage));
     connect(m_clear, &QPushButton::clicked, this, std::move(onClear));
     connect(m_declare, &QPushButton::clicked, this, std::move(onDeclare));
+}
+
+int ClassAbandonmentToolbar::oneLineWidth() const {
+    const int spacing = std::max(0, m_line->spacing());
+    return m_count->sizeHint().width() + m_page->sizeHint().width() + m_clear->sizeHint().width() +
+           m_declare->fontMetrics().horizontalAdvance(declareText(99)) + m_declare->iconSize().width() + 40 +
+           4 * spacing + 16;
+}
+
+void ClassAbandonmentToolbar::placeButtons(bool narrow) {
+    if (m_placed && m_narrow == narrow) return;
+    m_placed = true;
+    m_narrow = narrow;
+    while (QLayoutItem* item = m_line->takeAt(0)) delete item;
+    while (QLayoutItem* item = m_flow->takeAt(0)) delete item;
+    // A wide bar: the count, then the three buttons at the end. A phone's: the count on its line,
+    // the buttons under it on as many lines as they need, each whole.
+    m_line->addWidget(m_count);
+    m_line->addStretch(1);
+    for (QPushButton* button : {m_page, m_clear, m_declare}) {
+        if (narrow)
+            m_flow->addWidget(button);
+        else
+            m_line->addWidget(button);
+    }
+    m_narrowButtons->setVisible(narrow);
+}
+
+void ClassAbandonmentToolbar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeButtons(event->size().width() < oneLineWidth());
+}
+
+QSize ClassAbandonmentToolbar::minimumSizeHint() const {
+    // Never wider than its buttons one under the other: the bar wraps rather than widen the page.
+    int width = m_count->minimumSizeHint().width();
+    for (const QPushButton* button : {m_page, m_clear, m_declare}) width = std::max(width, button->sizeHint().width());
+    return {width, QWidget::minimumSizeHint().height()};
 }
 
 QString ClassAbandonmentToolbar::countText(int count) {

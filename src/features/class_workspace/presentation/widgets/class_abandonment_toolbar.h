@@ -1,5 +1,6 @@
 // The bar of the students tab's abandonment mode: the hint, how many students are ticked, and
-// "Page", "Tout désélectionner" and the declaration button.
+// "Page", "Tout désélectionner" and the declaration button (under the count, wrapping, when the bar
+// is too narrow for one line).
 //
 // Children: "abandonmentHint", "abandonmentCount", "abandonmentSelectPage", "abandonmentClear",
 // "abandonmentDeclare".
@@ -12,6 +13,7 @@
 #include <functional>
 
 class BusyButtonRing;
+class FlowLayout;
 
 class ClassAbandonmentToolbar : public QWidget {
     Q_OBJECT
@@ -25,7 +27,20 @@ public:
     static QString countText(int count);
     static QString declareText(int count);
 
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    int oneLineWidth() const;
+    void placeButtons(bool narrow);
+
+    bool m_placed = false;
+    bool m_narrow = false;
+    QBoxLayout* m_line;
+    QWidget* m_narrowButtons;
+    FlowLayout* m_flow;
     QLabel* m_count;
     QPushButton* m_page;
     QPushButton* m_clear;

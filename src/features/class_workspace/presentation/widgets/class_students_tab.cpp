@@ -409,10 +409,13 @@ void ClassStudentsTab::refresh() {
                                                       : int(m_rows.size());
     // The counters are the class's: every page once it is known, the page on screen meanwhile.
     // While the other pages are read the boys and girls are not counted yet ("…").
+    // A whole-class read holding fewer rows than the page on screen (an answer without them) is
+    // not the class: the page counts instead, never a 0 beside a list of students.
     const auto& all = m_state->allRegistrations();
-    auto counts = ClassStudentsFilter::count(all ? *all : m_rows);
+    const bool allUsable = all && all->size() >= m_rows.size();
+    auto counts = ClassStudentsFilter::count(allUsable ? *all : m_rows);
     const bool counting = !all && m_state->isLoadingAllRegistrations();
-    if (!all) counts.total = std::max(counts.total, classTotal);
+    if (!allUsable) counts.total = std::max(counts.total, classTotal);
     m_total->setText(QString::number(counts.total));
     m_male->setText(counting ? QStringLiteral("…") : QString::number(counts.male));
     m_female->setText(counting ? QStringLiteral("…") : QString::number(counts.female));
