@@ -22,6 +22,8 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
@@ -772,6 +774,7 @@ TailwindDataTable::TailwindDataTable(QWidget* parent)
     m_view->setObjectName(QStringLiteral("tableView"));
     m_view->setHorizontalHeader(new HeaderView(m_view));
     m_view->horizontalHeader()->viewport()->installEventFilter(this);
+    m_view->horizontalScrollBar()->installEventFilter(this);  // its showing changes the fitted height
     m_view->setModel(m_model);
     m_view->setItemDelegate(new CellDelegate(m_view));
     m_view->setShowGrid(false);
@@ -1012,8 +1015,17 @@ int TailwindDataTable::heightForRows(int rows) const {
     m_footer->ensurePolished();
     const QMargins margins = layout()->contentsMargins();
     const int footer = m_footer->isHidden() ? 0 : m_footer->sizeHint().height();
-    return margins.top() + margins.bottom() + 2 * m_view->frameWidth() + kHeaderHeight + std::max(0, rows) * kRowHeight +
-           footer;
+    // A sideways bar under the rows takes its height from them: counted, so the last row stays whole.
+    const QScrollBar* sideways = m_view->horizontalScrollBar();
+    int bar = 0;
+    if (sideways->isVisible()) {
+        const QStyle* style = m_view->style();
+        bar = sideways->sizeHint().height();
+        if (style->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, m_view))
+            bar += style->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, m_view);
+    }
+    return 2 * frameWidth() + margins.top() + margins.bottom() + 2 * m_view->frameWidth() + kHeaderHeight +
+           std::max(0, rows) * kRowHeight + bar + footer;
 }
 
 QRect TailwindDataTable::actionRect(int row, const QString& name) const {
@@ -1125,6 +1137,8 @@ void TailwindDataTable::buildCellWidgets() {
 }
 
 bool TailwindDataTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view->horizontalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        fitRows();
     const int boxColumn = m_model->selectionColumn();
     if (watched == m_view->horizontalHeader()->viewport() && boxColumn >= 0) {
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {

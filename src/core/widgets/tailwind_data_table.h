@@ -112,6 +112,7 @@ struct TailwindColumn {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     std::function<std::optional<TailwindCellBadge>(const T&)> badge;
     std::function<QList<TailwindCellAction>(const T&)> actions;
+    QFont::Weight weight = QFont::Normal;  // of every text of the column (a name to read first)
 };
 
 // The rows of the table as an item model: the cell texts, the row tint (BackgroundRole) and the
@@ -310,6 +311,7 @@ void TailwindDataTable::setRecords(const QList<T>& records, const QList<Tailwind
             if (c.widget) cell.widget = [builder = c.widget, record] { return builder(record); };
             if (c.badge) cell.badge = c.badge(record);
             if (c.actions) cell.actions = c.actions(record);
+            cell.weight = c.weight;
             row.cells.append(std::move(cell));
         }
         row.selected = isSelected ? isSelected(record) : false;

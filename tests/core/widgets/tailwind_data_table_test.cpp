@@ -3,6 +3,8 @@
 #include "core/widgets/colored_badge.h"
 #include "core/widgets/widget_tones.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
@@ -10,9 +12,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -642,6 +646,34 @@ TEST(TailwindDataTableWidths, ABoldCell_ColumnFitsItsBoldText_InItsColour) {
             green = c.green() > 120 && c.red() < 90 && c.blue() < 90;
         }
     EXPECT_TRUE(green);
+}
+
+// A table that fits its rows inside a page, too wide for its window: the sideways bar it then needs
+// takes its height below the rows, so the last row stays whole instead of being cut by the bar.
+TEST(TailwindDataTableFit, SidewaysBarShown_TheLastRowStaysWhole) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* table = new TailwindDataTable(&window);
+    table->setFitsRows(true);
+    column->addWidget(table);
+    column->addStretch();
+    QList<TailwindTableColumn> heads;
+    for (int c = 0; c < 6; ++c) heads << TailwindTableColumn{.label = QStringLiteral("COLONNE %1").arg(c)};
+    QList<TailwindTableRow> rows;
+    for (int r = 0; r < 6; ++r) {
+        TailwindTableRow row;
+        for (int c = 0; c < 6; ++c) row.cells << TailwindTableCell{.text = QStringLiteral("Enseignant titulaire %1").arg(r)};
+        rows << row;
+    }
+    table->setContent(heads, rows);
+    window.resize(420, 900);
+    window.show();
+    QScrollBar* bar = table->view()->horizontalScrollBar();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return bar->isVisible(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return table->height() == table->heightForRows(6); }));
+    const QRect last = table->view()->visualRect(table->model()->index(5, 0));
+    EXPECT_LE(last.bottom(), table->view()->viewport()->height() - 1);
+    EXPECT_EQ(table->view()->verticalScrollBar()->maximum(), 0);  // nothing to scroll inside the box
 }
 
 }  // namespace

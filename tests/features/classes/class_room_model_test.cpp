@@ -64,6 +64,11 @@ TEST(ClassRoomModel, TeacherName_Cases) {
         {R"({"teacher":{"person":{"first_name":"  Jean ","last_name":"Kabila"}}})", QStringLiteral("Jean Kabila")},
         {R"({"teacher":{"person":{"full_name":"  ","name":"X"},"name":"Y"}})", QStringLiteral("Y")},
         {R"({"teacher":{"person":{"name":"Marie"}}})", QStringLiteral("Marie")},
+        // the name the teacher pickers and the titular tab show, whatever the person's full names
+        {R"({"teacher":{"name":" Marie Kabila ","person":{"first_name":"Marie","middle_name":"Lumbu","last_name":"Kabila"}}})",
+         QStringLiteral("Marie Kabila")},
+        {R"({"teacher":{"person":{"first_name":"Marie","middle_name":"Lumbu","last_name":"Kabila"}}})",
+         QStringLiteral("Marie Lumbu Kabila")},
         {R"({})", std::nullopt},
     };
     for (const Case& c : cases)

@@ -3,6 +3,7 @@
 // with a code taken on another page and a refused line, editing, deleting, and a teacher who sees
 // only the classes they hold.
 #include "support/fake_api_server.h"
+#include "support/layout_check.h"
 #include "support/test_support.h"
 
 #include "features/attendance/presentation/pages/class_attendance_page.h"
@@ -25,6 +26,7 @@
 #include "core/storage/token_storage.h"
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
+#include "core/widgets/tablet_sidebar_provider.h"
 #include "core/widgets/tailwind_data_table.h"
 
 #include <gtest/gtest.h>
@@ -631,3 +633,46 @@ TEST_F(ClassesPageJourney, MobileWidth_AppendsPagesWithoutRepeats) {
 }
 
 }  // namespace
+
+// The list at each width as the Part lays it out: on a wide window the table with its CLASSE in
+// bold and every row of the page in sight (no box cutting the last one); on a tablet with its
+// sidebar open the cards, as on a phone, since the table's actions would need a sideways scroll;
+// on a phone "Niveau" above "Option".
+TEST_F(ClassesPageJourney, Layout_TableOnAWideWindow_CardsWithTheSidebarOpen_FiltersStackedOnAPhone) {
+    auto* page = new ClassesPage;
+    TabletSidebarProvider provider(false, page);
+    provider.resize(1280, 1000);
+    provider.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading() && !page->classRooms().isEmpty(); }));
+    TailwindDataTable* table = page->table();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return table->isVisible(); }));
+    const QModelIndex firstClass = table->model()->index(0, 1);
+    EXPECT_EQ(firstClass.data().toString(), "Classe 01");
+    ASSERT_TRUE(table->model()->cellAt(0, 1) && table->model()->cellAt(0, 2));
+    EXPECT_EQ(table->model()->cellAt(0, 1)->weight, QFont::Bold);
+    EXPECT_EQ(table->model()->cellAt(0, 2)->weight, QFont::Normal);
+    const QTableView* view = table->view();
+    const QRect lastRow = view->visualRect(table->model()->index(table->model()->rowCount() - 1, 0));
+    EXPECT_LE(lastRow.bottom(), view->viewport()->height());  // the whole page in sight, no inner scroll
+    auto* level = page->findChild<QComboBox*>("levelFilter");
+    auto* option = page->findChild<QComboBox*>("optionFilter");
+    ASSERT_TRUE(level && option);
+    EXPECT_EQ(level->y(), option->y());  // side by side
+    EXPECT_EQ(level->width(), option->width());
+
+    auto* cards = page->findChild<QWidget*>("classCardsColumn");
+    ASSERT_TRUE(cards);
+    provider.resize(800, 1000);
+    provider.setSidebarExpanded(true);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return cards->isVisible(); }));
+    EXPECT_FALSE(table->isVisible());
+    EXPECT_EQ(LayoutCheck::widerThanTheirView(&provider), QStringList());
+    provider.setSidebarExpanded(false);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return table->isVisible(); }));
+
+    provider.resize(390, 1000);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return cards->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_GT(option->y(), level->y());  // stacked
+    EXPECT_EQ(LayoutCheck::problemsAtWidth(&provider, 390, 1000), QStringList());
+}

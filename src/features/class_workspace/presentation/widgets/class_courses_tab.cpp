@@ -22,6 +22,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/person_names.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/load_state_pages.h"
@@ -293,17 +294,11 @@ QList<QMap<QString, QString>> ClassCoursesTab::teacherChoices(const QList<JsonOb
     for (const JsonObject& a : assignments) {
         const JsonObject* user = JsonParse::field(a, "user").if_object();
         if (!user) continue;
-        const JsonObject* personMap = JsonParse::field(*user, "person").if_object();
-        const JsonObject person = personMap ? *personMap : JsonObject{};
         QString id = text(*user, "uuid");
         if (id.isEmpty()) id = text(*user, "id");
         if (id.isEmpty() || seen.contains(id)) continue;
         seen << id;
-        QString name = text(*user, "name");
-        if (name.isEmpty()) name = text(person, "full_name");
-        if (name.trimmed().isEmpty())
-            name = (text(person, "first_name") + QLatin1Char(' ') + text(person, "last_name")).trimmed();
-        if (name.isEmpty()) name = text(*user, "email");
+        QString name = PersonNames::userDisplayName(*user);
         if (name.isEmpty()) name = QStringLiteral("N/A");
         out << QMap<QString, QString>{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}};
     }

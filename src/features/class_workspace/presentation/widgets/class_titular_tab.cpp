@@ -13,6 +13,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/person_names.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/catalogue_page_parts.h"
@@ -28,7 +29,6 @@
 #include <QStackedWidget>
 
 namespace {
-QString text(const JsonObject& map, std::string_view key) { return JsonParse::asText(map, key).value_or(QString()); }
 
 using CataloguePageParts::plainLabel;
 }  // namespace
@@ -149,19 +149,13 @@ QList<TitularChoice> ClassTitularTab::choicesFrom(const QList<JsonObject>& assig
     for (const JsonObject& row : assignments) {
         const JsonObject* userMap = JsonParse::asObjectMapOrNull(JsonParse::field(row, "user"));
         const JsonObject user = userMap ? *userMap : JsonObject{};
-        const JsonObject* personMap = JsonParse::asObjectMapOrNull(JsonParse::field(user, "person"));
-        const JsonObject person = personMap ? *personMap : JsonObject{};
         const auto routeId = ClassWorkspaceLabels::userApiRouteId(user);
         if (!routeId || taken.contains(*routeId)) continue;
         taken.insert(*routeId);
         TitularChoice choice;
         choice.routeId = *routeId;
         choice.email = JsonParse::asText(user, "email");
-        QString name =
-            JsonParse::asText(user, "name").value_or(JsonParse::asText(person, "full_name").value_or(QString()));
-        if (name.trimmed().isEmpty())
-            name = (text(person, "first_name") + QLatin1Char(' ') + text(person, "last_name")).trimmed();
-        if (name.isEmpty() && choice.email) name = *choice.email;
+        const QString name = PersonNames::userDisplayName(user);
         choice.name = name.isEmpty() ? QStringLiteral("N/A") : name;
         out << choice;
     }

@@ -2,6 +2,7 @@
 
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/person_names.h"
 #include "core/utils/json_records.h"
 #include "core/utils/record_identity.h"
 
@@ -10,10 +11,6 @@
 #include <QStringList>
 
 namespace {
-
-QString trimmedText(const JsonObject& map, std::string_view key) {
-    return JsonParse::asText(map, key).value_or(QString()).trimmed();
-}
 
 // A relation held as a number and as sent; a missing ref is filled from the nested record (an
 // optional or a box).
@@ -242,19 +239,10 @@ QString ClassRoomModel::enrolledStudentsLabel() const {
 
 std::optional<QString> ClassRoomModel::teacherDisplayName() const {
     if (!teacher) return std::nullopt;
-    if (const JsonObject* person = JsonParse::asObjectMapOrNull(JsonParse::field(*teacher, "person"))) {
-        QStringList parts;
-        for (const char* key : {"first_name", "middle_name", "last_name"})
-            if (const QString part = trimmedText(*person, key); !part.isEmpty()) parts << part;
-        if (!parts.isEmpty()) return parts.join(u' ');
-        // A "full_name" that is present but blank does not fall through to "name".
-        const QString name = JsonParse::field(*person, "full_name").is_null() ? trimmedText(*person, "name")
-                                                                              : trimmedText(*person, "full_name");
-        if (!name.isEmpty()) return name;
-    }
-    const QString name = trimmedText(*teacher, "name");
-    if (!name.isEmpty() && name.toUpper() != QLatin1String("N/A")) return name;
-    return std::nullopt;
+    // The titular as every teacher picker names him (the account's name first).
+    const QString name = PersonNames::userDisplayName(*teacher, false);
+    if (name.isEmpty()) return std::nullopt;
+    return name;
 }
 
 ClassCombinationModel ClassCombinationModel::fromJson(const JsonObject& json) {

@@ -92,7 +92,8 @@ ClassesPage::ClassesPage(QWidget* parent) : QWidget(parent) {
         filters);
     m_searchBar->setObjectName(QStringLiteral("classSearch"));
     filterColumn->addWidget(m_searchBar);
-    auto* combos = new QHBoxLayout;
+    auto* combos = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_filterCombos = combos;
     m_levelCombo = new QComboBox(filters);
     m_levelCombo->setObjectName(QStringLiteral("levelFilter"));
     m_levelCombo->setPlaceholderText(QStringLiteral("Niveau"));
@@ -174,6 +175,8 @@ ClassesPage::ClassesPage(QWidget* parent) : QWidget(parent) {
 
     readDegreeSchool();
     m_mobileLayout = mobile();
+    // The sidebar opened or closed on a tablet changes the layout too (cards when it is open).
+    new ResponsiveWatcher(this, true, [this] { onLayoutMaybeChanged(); });
     refresh();
     QCoro::connect(loadPermissions(), this, [] {});
     QCoro::connect(loadFiltersContext(), this, [] {});
@@ -208,14 +211,19 @@ qint64 ClassesPage::enrolledCount(const ClassRoomModel& room) {
     return 0;
 }
 
-bool ClassesPage::mobile() const { return ResponsiveHelper::isMobile(this); }
+// Cards on a phone, and on a tablet whose sidebar is open (the table's columns would not fit).
+bool ClassesPage::mobile() const { return ResponsiveHelper::layoutType(this) == DeviceType::mobile; }
 
 void ClassesPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (mobile() != m_mobileLayout) {
-        m_mobileLayout = mobile();
-        refreshList();
-    }
+    onLayoutMaybeChanged();
+}
+
+void ClassesPage::onLayoutMaybeChanged() {
+    if (mobile() == m_mobileLayout) return;
+    m_mobileLayout = mobile();
+    refreshFilters();
+    refreshList();
 }
 
 QCoro::Task<> ClassesPage::loadPermissions() {
@@ -544,6 +552,8 @@ bool ClassesPage::handleBack() {
 }
 
 void ClassesPage::refreshFilters() {
+    // "Niveau" over "Option" on a phone, side by side in equal shares elsewhere.
+    m_filterCombos->setDirection(mobile() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     const QList<LevelModel> levels = levelsForFilter();
     m_levelCombo->clear();
     // The first entry (no id) takes a chosen filter back to every level, or every option.
@@ -568,7 +578,9 @@ void ClassesPage::refreshTable() {
     columns << TailwindColumn<ClassRoomModel>{QStringLiteral("N°"), [from, index](const ClassRoomModel& r) {
                                                   return QString::number(from + index->value(keyOf(r)));
                                               }};
-    columns << TailwindColumn<ClassRoomModel>{QStringLiteral("CLASSE"), &ClassesPage::classListLabel};
+    columns << TailwindColumn<ClassRoomModel>{.label = QStringLiteral("CLASSE"),
+                                              .text = &ClassesPage::classListLabel,
+                                              .weight = QFont::Bold};
     columns << TailwindColumn<ClassRoomModel>{QStringLiteral("ENSEIGNANT"), [](const ClassRoomModel& r) {
                                                   return r.teacherDisplayName().value_or(QStringLiteral("-"));
                                               }};

@@ -98,6 +98,7 @@ private:
     void refreshTable();
     void refreshCards();
     bool mobile() const;
+    void onLayoutMaybeChanged();
 
     bool m_mayManage = false;
     bool m_mayOpen = true;
@@ -126,6 +127,7 @@ private:
     ClassRoomForm* m_form;
     CustomSearchBar* m_searchBar;
     QTimer* m_searchDebounce;
+    QBoxLayout* m_filterCombos;
     QComboBox* m_levelCombo;
     QComboBox* m_optionCombo;
     QComboBox* m_pageSize;

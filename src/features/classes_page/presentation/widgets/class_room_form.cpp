@@ -11,6 +11,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/person_names.h"
 #include "core/utils/log.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/busy_button_ring.h"
@@ -352,21 +353,12 @@ QList<ClassRoomTeacher> ClassRoomForm::teachersFrom(const QList<JsonObject>& ass
     for (const JsonObject& row : assignments) {
         const JsonObject* userMap = JsonParse::field(row, "user").if_object();
         const JsonObject user = userMap ? *userMap : JsonObject();
-        const JsonObject* personMap = JsonParse::field(user, "person").if_object();
-        const JsonObject person = personMap ? *personMap : JsonObject();
         QString routeId = textOf(user, "uuid");
         if (routeId.isEmpty()) routeId = textOf(user, "id");
         if (routeId.isEmpty() || seen.contains(routeId)) continue;
         seen.insert(routeId);
         const std::optional<QString> email = JsonParse::asText(user, "email");
-        QString name;
-        if (const auto own = JsonParse::asText(user, "name")) {
-            name = *own;
-        } else {
-            name = textOf(person, "full_name");
-            if (name.isEmpty()) name = (textOf(person, "first_name") + QLatin1Char(' ') + textOf(person, "last_name")).trimmed();
-            if (name.isEmpty() && email) name = *email;
-        }
+        const QString name = PersonNames::userDisplayName(user);
         out << ClassRoomTeacher{routeId, name.isEmpty() ? QStringLiteral("N/A") : name, email};
     }
     return out;
