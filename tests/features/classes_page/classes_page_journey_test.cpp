@@ -517,6 +517,12 @@ TEST_F(ClassesPageJourney, Edit_NoTeacherSendsNull_RefusalKeepsTheForm) {
     EXPECT_EQ(form->editTitular(), QStringLiteral("t-1"));
     auto* levelCombo = form->findChild<QComboBox*>("editLevel");
     auto* optionCombo = form->findChild<QComboBox*>("editOption");
+    // on a wide form the level, the option and the name in equal shares on one line
+    auto* nameField = form->findChild<QLineEdit*>("editName");
+    ASSERT_TRUE(levelCombo && optionCombo && nameField);
+    EXPECT_EQ(levelCombo->y(), nameField->y());
+    EXPECT_LE(std::abs(levelCombo->width() - optionCombo->width()), 1);
+    EXPECT_LE(std::abs(levelCombo->width() - nameField->width()), 1);
     choose(levelCombo, QStringLiteral("Deuxième"));
     EXPECT_EQ(optionCombo->currentIndex(), -1);
     QTest::mouseClick(form->findChild<QPushButton*>("saveFormButton"), Qt::LeftButton);

@@ -287,6 +287,17 @@ void ClassRoomForm::relayout() {
         grid->addWidget(m_editOptionCombo, 0, 1);
         grid->addWidget(m_editName, 0, 2);
         grid->addWidget(m_editTitularCombo, 1, 0, 1, 2);
+        // Level, option and name in equal shares whatever their texts ask; the titular takes two.
+        for (int column = 0; column < 3; ++column) {
+            grid->setColumnStretch(column, 1);
+            grid->setColumnMinimumWidth(column, 0);
+        }
+        for (QWidget* field : {static_cast<QWidget*>(m_editLevelCombo), static_cast<QWidget*>(m_editOptionCombo),
+                               static_cast<QWidget*>(m_editName)}) {
+            QSizePolicy policy = field->sizePolicy();
+            policy.setHorizontalPolicy(QSizePolicy::Ignored);
+            field->setSizePolicy(policy);
+        }
     }
 }
 
