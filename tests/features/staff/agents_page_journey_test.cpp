@@ -5,11 +5,14 @@
 #include "staff_journey_fixture.h"
 
 #include "core/widgets/custom_text_field.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
 
+#include <QCheckBox>
 #include <QScrollBar>
 #include <QTableView>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -460,6 +463,49 @@ TEST_F(AgentsPageJourney, Layout_ListAndSheetFitPhoneTabletAndDesktop) {
     ASSERT_TRUE(form);
     click(form, "coordinatesToggle");
     EXPECT_EQ(LayoutCheck::problemsAtWidths(page.get()), QStringList());
+}
+
+// The sheet on a phone with the app's own style and font (its fields are taller and padded): every
+// field, the roles' frame and the buttons stay inside the 390 px window.
+TEST_F(AgentsPageJourney, Phone_WithTheAppStyle_SheetFieldsAndRolesInsideTheWindow) {
+    QWidget window;
+    const AppTheme& theme = AppTheme::forMode(ThemeMode::light);
+    AppTheme::loadFonts();
+    QFont font(QString::fromLatin1(AppTheme::kFontFamily));
+    font.setPixelSize(15);
+    window.setFont(font);
+    window.setStyleSheet(theme.styleSheet());
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* page = new AgentsPage(&window);
+    column->addWidget(page);
+    window.resize(390, 800);
+    window.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading() && !page->assignments().isEmpty(); }));
+    CreateAgentForm* form = openForm(*page);
+    ASSERT_TRUE(form);
+    const auto inside = [&](const char* name) {
+        QWidget* w = form->findChild<QWidget*>(name);
+        if (!w || !w->isVisible()) return false;
+        const QRect inWindow(w->mapTo(&window, QPoint(0, 0)), w->size());
+        return inWindow.left() >= 0 && inWindow.right() < window.width();  // sideways: the page scrolls down
+    };
+    for (bool coordinates : {false, true}) {
+        if (coordinates) click(form, "coordinatesToggle");
+        EXPECT_EQ(LayoutCheck::problemsAtWidth(&window, 390, 800).filter(QStringLiteral("plus large")), QStringList());
+        EXPECT_EQ(LayoutCheck::widerThanTheirView(&window), QStringList());
+        for (const char* name : {"rolesFrame", "role_charge_recouvrement_paiement_eleve", "lastNameField"})
+            EXPECT_TRUE(inside(name)) << name;
+    }
+    // the wrapped title still ticks its box
+    auto* box = form->findChild<QCheckBox*>("role_charge_recouvrement_paiement_eleve");
+    ASSERT_TRUE(box && box->parentWidget());
+    auto* text = box->parentWidget()->findChild<QLabel*>("checkBoxText");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), "Chargé de recouvrement paiement élève");
+    const bool before = box->isChecked();
+    QTest::mouseClick(text, Qt::LeftButton);
+    EXPECT_NE(box->isChecked(), before);
 }
 
 }  // namespace

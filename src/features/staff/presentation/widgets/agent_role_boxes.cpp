@@ -4,6 +4,7 @@
 
 #include "core/utils/role_titles.h"
 #include "core/widgets/layout_clearing.h"
+#include "core/widgets/wrapping_check_box.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -31,13 +32,16 @@ void AgentRoleBoxes::build(QVBoxLayout* column) {
 
 void AgentRoleBoxes::setSelected(QStringList roles) {
     m_selected = std::move(roles);
-    for (QCheckBox* box : std::as_const(m_boxes)) LayoutClearing::discard(box);
+    for (QCheckBox* box : std::as_const(m_boxes)) LayoutClearing::discard(box->parentWidget());
     m_boxes.clear();
     QStringList keys = CreateAgentForm::roleKeys();
     for (const QString& role : std::as_const(m_selected))
         if (!keys.contains(role)) keys << role;
     for (const QString& key : keys) {
-        auto* box = new QCheckBox(RoleTitles::getRoleTitle(key), m_frame);
+        // A long title ("Chargé du recouvrement paiement élève") wraps on a phone instead of
+        // holding the sheet wider than the window.
+        auto* line = new WrappingCheckBox(RoleTitles::getRoleTitle(key), m_frame);
+        QCheckBox* box = line->box();
         box->setObjectName(name(QStringLiteral("role_")) + key);
         box->setChecked(m_selected.contains(key));
         box->setEnabled(!m_busy);
@@ -46,7 +50,7 @@ void AgentRoleBoxes::setSelected(QStringList roles) {
             if (!on) m_selected.removeAll(key);
             m_toggled();
         });
-        m_layout->addWidget(box);
+        m_layout->addWidget(line);
         m_boxes << box;
     }
 }
