@@ -533,6 +533,19 @@ void registerPeople(DemoApi& api) {
                 shown["role_name"] = str(DemoJson::text(role->as_object(), "name"));
                 shown["role_title"] = str(DemoJson::text(role->as_object(), "title"));
             }
+            // Which school and section: the names the agent form's cards show.
+            if (const auto ds = store.findById(QStringLiteral("degree_schools"), DemoJson::id(a, "degree_school_id"))) {
+                JsonObject section = shown.contains("degree_school") && shown.at("degree_school").is_object()
+                                         ? shown.at("degree_school").as_object()
+                                         : JsonObject{};
+                if (const auto school = store.findById(QStringLiteral("schools"), DemoJson::id(*ds, "school_id"))) {
+                    shown["school"] = JsonObject{{"id", DemoJson::id(*school)}, {"name", str(DemoJson::text(*school, "name"))}};
+                    section["school_name"] = str(DemoJson::text(*school, "name"));
+                }
+                if (const auto degree = store.findById(QStringLiteral("degrees"), DemoJson::id(*ds, "degree_id")))
+                    section["degree_title"] = str(DemoJson::text(*degree, "title"));
+                shown["degree_school"] = section;
+            }
             assignments.push_back(shown);
         }
         user["existing_assignments"] = assignments;
@@ -549,11 +562,29 @@ void registerPeople(DemoApi& api) {
         return roles;
     };
     // One assignment per role of the user in the section, each under the uuid the app made for it.
-    const auto assignRoles = [&store](qint64 user, qint64 ds, const QStringList& roles, const JsonObject& body) {
+    // A role's title as a school writes it (the role names the app sends).
+    const auto roleTitle = [](const QString& role) {
+        static const QHash<QString, QString> titles{
+            {QStringLiteral("enseignant"), QStringLiteral("Enseignant")},
+            {QStringLiteral("caissier"), QStringLiteral("Caissier")},
+            {QStringLiteral("agent"), QStringLiteral("Agent (personnel)")},
+            {QStringLiteral("visiteur"), QStringLiteral("Visiteur")},
+            {QStringLiteral("charge_inscription_eleve"), QStringLiteral("Chargé d'inscription élève")},
+            {QStringLiteral("charge_recouvrement_paiement_eleve"), QStringLiteral("Chargé de recouvrement paiement élève")},
+            {QStringLiteral("charge_rh"), QStringLiteral("Chargé de RH")},
+            {QStringLiteral("dd"), QStringLiteral("Directeur de discipline (DD)")},
+            {QStringLiteral("proviseur"), QStringLiteral("Proviseur")},
+            {QStringLiteral("prefet"), QStringLiteral("Préfet")},
+            {QStringLiteral("promoteur"), QStringLiteral("Promoteur")},
+            {QStringLiteral("secretaire_receptioniste"), QStringLiteral("Secrétaire / Réceptionniste")},
+        };
+        return titles.value(role, role);
+    };
+    const auto assignRoles = [&store, roleTitle](qint64 user, qint64 ds, const QStringList& roles, const JsonObject& body) {
         const Json* uuids = body.if_contains("user_degree_assignment_uuids");
         for (int i = 0; i < roles.size(); ++i) {
             JsonObject row{{"user_id", user}, {"degree_school_id", ds},
-                           {"role", {{"name", str(roles[i])}, {"title", str(roles[i])}}}, {"is_active", true}};
+                           {"role", {{"name", str(roles[i])}, {"title", str(roleTitle(roles[i]))}}}, {"is_active", true}};
             if (uuids && uuids->is_array() && size_t(i) < uuids->as_array().size()) row["uuid"] = uuids->as_array()[size_t(i)];
             store.insert(QStringLiteral("degree_assignments"), row);
         }

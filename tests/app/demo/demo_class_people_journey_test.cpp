@@ -18,6 +18,7 @@
 #include "features/attendance/presentation/widgets/class_attendance_week_table.h"
 #include "features/auth/data/datasources/auth_remote_datasource.h"
 #include "features/auth/data/datasources/user_degree_assignments_remote_datasource.h"
+#include "features/staff/presentation/widgets/existing_person_views.h"
 #include "features/students/data/datasources/students_remote_datasource.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,19 @@ TEST_F(DemoClassPeopleJourney, AgentCreatedWithHisPerson_FoundByContact_GivenToT
     EXPECT_EQ(text(person, "middle_name"), "Mukendi");
     EXPECT_EQ(text(*found, "email"), email);
     EXPECT_TRUE(found->at("existing_assignments").is_array());
+    // Each assignment names its school and its role where the sheet's cards read them.
+    const QList<JsonObject> held = ExistingPersonViews::existingAssignments(*found);
+    ASSERT_FALSE(held.isEmpty());
+    QWidget cards;
+    for (const JsonObject& assignment : held) {
+        QWidget* card = ExistingPersonViews::assignmentCard(assignment, &cards);
+        const auto* school = card->findChild<QLabel*>("existingAssignmentSchool");
+        const auto* role = card->findChild<QLabel*>("existingAssignmentRole");
+        ASSERT_TRUE(school && role);
+        EXPECT_NE(school->text(), QStringLiteral("—"));
+        EXPECT_FALSE(school->text().isEmpty());
+        EXPECT_EQ(role->text(), QStringLiteral("Enseignant"));
+    }
 
     // A contact nobody has: nobody, not an empty account.
     const std::optional<QString> unknown = QStringLiteral("personne@nulle-part.test");
