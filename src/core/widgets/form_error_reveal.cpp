@@ -2,8 +2,11 @@
 
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,9 +23,28 @@ void bringIntoView(QWidget* error) {
         area->ensureWidgetVisible(error, 0, 24);
 }
 
+void bringTopIntoView(QWidget* card) {
+    for (QScrollArea* area = scrollAreaAround(card); area; area = scrollAreaAround(area)) {
+        QScrollBar* bar = area->verticalScrollBar();
+        const int top = card->mapTo(area->widget(), QPoint(0, 0)).y();
+        const int shownFrom = bar->value();
+        const int shownTo = shownFrom + area->viewport()->height();
+        if (top < shownFrom || top > shownTo - 48) bar->setValue(std::max(0, top - 8));
+    }
+}
+
 }  // namespace
 
 namespace FormErrorReveal {
+
+void revealOpened(QWidget* card, QWidget* firstField) {
+    if (!card) return;
+    if (firstField) firstField->setFocus(Qt::OtherFocusReason);
+    bringTopIntoView(card);
+    QTimer::singleShot(0, card, [guard = QPointer(card)] {
+        if (guard) bringTopIntoView(guard);
+    });
+}
 
 void reveal(QWidget* error, QWidget* field) {
     if (!error) return;

@@ -13,6 +13,11 @@ namespace FormErrorReveal {
 // around it, once the layout has placed it, and focuses `field` when given.
 void reveal(QWidget* error, QWidget* field = nullptr);
 
+// A card or form just opened above a list the user had scrolled (the app bar's "+", a row's
+// "Modifier"): the scroll areas around it scroll up until its top is in sight (a tall form shows
+// from its beginning), `firstField` focused when given.
+void revealOpened(QWidget* card, QWidget* firstField = nullptr);
+
 // The one of `candidates` placed highest in `form` (then leftmost), among those visible; none
 // when none is. For forms whose errors are spread over rows.
 QWidget* topmost(QWidget* form, const QList<QWidget*>& candidates);

@@ -443,6 +443,27 @@ TEST_F(StudentsPageJourney, Phone_ScrollingToTheEndLoadsTheNextPages_UpToTheLast
     EXPECT_EQ(page->findChild<QLabel*>("studentsCount")->text(), "40 élèves");
 }
 
+// "+" pressed on a phone's list scrolled down: the card opens at the top of the page and the page
+// scrolls up to it, its matricule field ready to type in.
+TEST_F(StudentsPageJourney, Phone_PlusOnAScrolledList_TheCardIsBroughtIntoView) {
+    auto page = openPage(390);
+    auto* cards = page->findChild<QWidget*>("studentCardsColumn");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return cards->isVisible(); }));
+    auto* scroll = page->findChild<RefreshScrollArea*>();
+    ASSERT_TRUE(scroll);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 1000; }));
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    page->toggleCreateForm();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->createForm() && page->createForm()->isVisible(); }));
+    CreateStudentForm* form = page->createForm();
+    const auto top = [&] { return form->mapTo(scroll->viewport(), QPoint(0, 0)).y(); };
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return top() >= 0 && top() < scroll->viewport()->height() / 2; }))
+        << top();
+    auto* matricule = form->findChild<QWidget*>("matriculeField");
+    ASSERT_TRUE(matricule);
+    EXPECT_TRUE(matricule->hasFocus() || QApplication::focusWidget() == matricule);
+}
+
 TEST_F(StudentsPageJourney, ServerDown_NoCountBesideTheFailure) {
     server.onJson("GET", "/students", R"({"message":"Erreur serveur"})", 500);
     StudentsPage page;

@@ -25,6 +25,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/form_error_reveal.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
@@ -451,6 +452,7 @@ void ClassesPage::toggleAddForm() {
         m_form->clear();
     }
     refresh();
+    if (m_formOpen) FormErrorReveal::revealOpened(m_form);  // at the top of a list maybe scrolled down
 }
 
 void ClassesPage::openForm() {
@@ -458,6 +460,7 @@ void ClassesPage::openForm() {
         m_formOpen = true;
         refresh();
     }
+    FormErrorReveal::revealOpened(m_form);  // "Modifier" on a row far down the list
 }
 
 void ClassesPage::editClassRoom(const ClassRoomModel& room) {

@@ -16,6 +16,7 @@
 #include "core/state/scope.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/form_error_reveal.h"
 #include "core/widgets/current_page_stack.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
@@ -190,6 +191,7 @@ void AgentsPage::openCreateCard() {
         m_formCardLayout->addWidget(m_form);
     }
     refresh();
+    FormErrorReveal::revealOpened(m_formCard);  // at the top of a list maybe scrolled down
 }
 
 void AgentsPage::closeCreateCard() {

@@ -23,6 +23,7 @@
 #include "core/utils/log.h"
 #include "core/utils/record_identity.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/form_error_reveal.h"
 #include "core/widgets/current_page_stack.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clearing.h"
@@ -301,6 +302,8 @@ void StudentsPage::refreshCreateForm() {
         };
         m_createForm = new CreateStudentForm(close, close, this);
         m_createSlot->addWidget(m_createForm);
+        // Opened from a list scrolled down: the card stands at the top of the page, brought in sight.
+        FormErrorReveal::revealOpened(m_createForm, m_createForm->findChild<QWidget*>(QStringLiteral("matriculeField")));
     } else if (!wanted && m_createForm) {
         m_createSlot->removeWidget(m_createForm);
         m_createForm->hide();
