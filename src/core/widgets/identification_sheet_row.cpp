@@ -3,7 +3,9 @@
 #include "core/theme/app_theme.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -51,11 +53,46 @@ void IdentificationSheetRow::setLabel(const QString& label) { m_label->setText(l
 QString IdentificationSheetRow::labelText() const { return m_label->text(); }
 
 void IdentificationSheetRow::setError(const QString& message) {
+    m_checking = !message.isEmpty();
+    showError(message);
+}
+
+void IdentificationSheetRow::showError(const QString& message) {
     m_error->setText(message);
     m_error->setVisible(!message.isEmpty());
 }
 
 QString IdentificationSheetRow::error() const { return m_error->isVisible() ? m_error->text() : QString(); }
+
+void IdentificationSheetRow::setCheck(Check check) {
+    const bool first = !m_check;
+    m_check = std::move(check);
+    if (!first) return;
+    // Every kind of field the sheets hold: typed text, a choice made in a list.
+    const auto changed = [this] { recheck(); };
+    if (auto* edit = qobject_cast<QLineEdit*>(m_field)) {
+        connect(edit, &QLineEdit::textChanged, this, changed);
+    } else if (auto* combo = qobject_cast<QComboBox*>(m_field)) {
+        connect(combo, &QComboBox::currentIndexChanged, this, changed);
+    } else {
+        for (QLineEdit* inner : m_field->findChildren<QLineEdit*>())
+            connect(inner, &QLineEdit::textChanged, this, changed);
+        for (QComboBox* inner : m_field->findChildren<QComboBox*>())
+            connect(inner, &QComboBox::currentIndexChanged, this, changed);
+    }
+}
+
+bool IdentificationSheetRow::validate() {
+    if (!m_check) return true;
+    const std::optional<QString> message = m_check();
+    m_checking = true;
+    showError(message.value_or(QString()));
+    return !message;
+}
+
+void IdentificationSheetRow::recheck() {
+    if (m_check && m_checking) validate();
+}
 
 void IdentificationSheetRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

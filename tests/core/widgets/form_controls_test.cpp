@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QComboBox>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -291,4 +292,42 @@ TEST(IdentificationSheetRowTest, WideRow_ColonStandsLevelWithItsLabel) {
     ASSERT_TRUE(label && colon && colon->isVisible());
     EXPECT_LE(std::abs(colon->geometry().center().y() - label->geometry().center().y()), 2)
         << colon->geometry().center().y() << " / " << label->geometry().center().y();
+}
+
+// A sheet row that was refused checks itself again at every change of its field: the message goes
+// as soon as the value is valid and comes back when it is not; before the first check, typing
+// shows nothing.
+TEST(IdentificationSheetRowTest, RefusedRow_MessageGoesOnceValidAndComesBackWhenNot) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit;
+    auto* row = new IdentificationSheetRow(QStringLiteral("1. NOM *"), field, &window);
+    row->setCheck([field]() -> std::optional<QString> {
+        if (field->text().trimmed().isEmpty()) return QStringLiteral("Ce champ est requis");
+        return std::nullopt;
+    });
+    auto* combo = new QComboBox;
+    combo->addItems({QStringLiteral("Masculin"), QStringLiteral("Féminin")});
+    combo->setCurrentIndex(-1);
+    auto* choice = new IdentificationSheetRow(QStringLiteral("6. SEXE"), combo, &window);
+    choice->setCheck([combo]() -> std::optional<QString> {
+        if (combo->currentIndex() < 0) return QStringLiteral("Veuillez sélectionner le sexe");
+        return std::nullopt;
+    });
+    layout->addWidget(row);
+    layout->addWidget(choice);
+    window.show();
+
+    QTest::keyClicks(field, QStringLiteral("  "));
+    field->clear();
+    EXPECT_EQ(row->error(), QString());  // nothing while typing before the save
+    EXPECT_FALSE(row->validate());
+    EXPECT_FALSE(choice->validate());
+    EXPECT_EQ(row->error(), "Ce champ est requis");
+    QTest::keyClicks(field, QStringLiteral("Matondo"));
+    EXPECT_EQ(row->error(), QString());
+    field->clear();
+    EXPECT_EQ(row->error(), "Ce champ est requis");
+    combo->setCurrentIndex(1);
+    EXPECT_EQ(choice->error(), QString());
 }

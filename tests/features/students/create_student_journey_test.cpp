@@ -263,6 +263,22 @@ TEST_F(CreateStudentJourney, EmptySheet_RowMessagesAndNothingSent) {
     EXPECT_FALSE(form->isSubmitting());
     EXPECT_EQ(server.count("POST", "/students"), 0);
     EXPECT_EQ(server.requests("GET", "/students/registration-number/").size(), 0);
+
+    // Each message goes as soon as its row is filled, before any new save.
+    const auto errorOf = [&](const QString& label) {
+        for (IdentificationSheetRow* row : form->findChildren<IdentificationSheetRow*>())
+            if (row->labelText() == label) return row->error();
+        return QStringLiteral("(absent)");
+    };
+    type(form, "createLastName", QStringLiteral("Tshisekedi"));
+    EXPECT_EQ(errorOf("1. NOM *"), QString());
+    EXPECT_EQ(errorOf("3. PRENOM *"), "Ce champ est requis");
+    type(form, "matriculeField", QStringLiteral("NEW-3"));
+    EXPECT_EQ(errorOf("MATRICULE *"), QString());
+    choose(form, "createGenderCombo", QStringLiteral("female"));
+    EXPECT_EQ(errorOf("6. SEXE"), QString());
+    choose(form, "cascadeLevelCombo", 1);
+    EXPECT_EQ(errorOf("14. NIVEAU *"), QString());
 }
 
 // Saved from the bottom of a long sheet, the first refused row comes into view with its field

@@ -407,9 +407,16 @@ TEST_F(StudentDetailJourney, BirthDateTyped_BothFormsSentAsIsoOthersRefusedInFre
         ASSERT_TRUE(row);
         EXPECT_EQ(row->error(), QString::fromUtf8(c.error)) << c.birth;
     }
+    // "1. NOM" typed again: its message goes at once, not at the next save; emptied, it comes back.
+    ASSERT_EQ(rowOf(lastName)->error(), "Ce champ est requis");
+    retype(lastName, name);
+    EXPECT_EQ(rowOf(lastName)->error(), QString());
+    retype(lastName, QString());
+    EXPECT_EQ(rowOf(lastName)->error(), "Ce champ est requis");
     retype(lastName, name);
 
     retype(birthDate, QStringLiteral("03/04/2012"));
+    EXPECT_EQ(rowOf(birthDate)->error(), QString());
     QTest::mouseClick(save, Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isEditing(); }));
     const QList<RecordedRequest> puts = server.requests("PUT", "/students/" + kStudent);

@@ -152,6 +152,10 @@ CreateStudentForm::CreateStudentForm(std::function<void()> onCreated, std::funct
     // The matricule row stands above the numbered rows and bears no number of its own.
     m_matriculeRow = new IdentificationSheetRow(QStringLiteral("MATRICULE *"), matriculeField, card);
     m_matriculeRow->setObjectName(QStringLiteral("matriculeRow"));
+    m_matriculeRow->setCheck([this]() -> std::optional<QString> {
+        if (m_matricule->text().trimmed().isEmpty()) return StudentFormRules::kRequired;
+        return std::nullopt;
+    });
     column->addWidget(m_matriculeRow);
     connect(m_matricule, &QLineEdit::returnPressed, this, [this] { QCoro::connect(lookupMatricule(), this, [] {}); });
     connect(m_matricule, &QLineEdit::textChanged, this, &CreateStudentForm::onMatriculeChanged);
@@ -183,9 +187,16 @@ CreateStudentForm::CreateStudentForm(std::function<void()> onCreated, std::funct
     m_genderCombo->addItem(QStringLiteral("Masculin"), QStringLiteral("male"));
     m_genderCombo->addItem(QStringLiteral("Féminin"), QStringLiteral("female"));
     m_genderCombo->setCurrentIndex(-1);
-    connect(m_genderCombo, &QComboBox::activated, this, [this] { m_gender = m_genderCombo->currentData().toString(); });
+    connect(m_genderCombo, &QComboBox::activated, this, [this] {
+        m_gender = m_genderCombo->currentData().toString();
+        if (auto* row = findChild<IdentificationSheetRow*>(QStringLiteral("createGenderRow"))) row->recheck();
+    });
     auto* genderRow = new IdentificationSheetRow(QStringLiteral("6. SEXE"), m_genderCombo, card);
     genderRow->setObjectName(QStringLiteral("createGenderRow"));
+    genderRow->setCheck([this]() -> std::optional<QString> {
+        if (m_gender) return std::nullopt;
+        return QStringLiteral("Veuillez sélectionner le sexe");
+    });
     m_rows.append({genderRow, true});
     column->addWidget(genderRow);
 
@@ -244,6 +255,11 @@ QLineEdit* CreateStudentForm::addTextRow(const QString& name, const QString& lab
     field->setObjectName(name);
     field->setProperty("required", required);
     auto* row = new IdentificationSheetRow(label, field, parent);
+    if (required)
+        row->setCheck([field]() -> std::optional<QString> {
+            if (field->text().trimmed().isEmpty()) return StudentFormRules::kRequired;
+            return std::nullopt;
+        });
     m_rows.append({row, true});
     m_fields.insert(name, field);
     column->addWidget(row);
@@ -328,24 +344,10 @@ QCoro::Task<> CreateStudentForm::lookupMatricule() {
 }
 
 bool CreateStudentForm::validate() {
-    bool ok = true;
-    const QString required = StudentFormRules::kRequired;
-    const bool matricule = !m_matricule->text().trimmed().isEmpty();
-    m_matriculeRow->setError(matricule ? QString() : required);
-    ok = ok && matricule;
-    if (!m_existingStudent) {
-        for (auto [row, newOnly] : std::as_const(m_rows)) {
-            auto* field = qobject_cast<QLineEdit*>(row->field());
-            if (!field || !field->property("required").toBool()) continue;
-            const bool filled = !field->text().trimmed().isEmpty();
-            row->setError(filled ? QString() : required);
-            ok = ok && filled;
-        }
-        const bool gender = m_gender.has_value();
-        if (auto* row = findChild<IdentificationSheetRow*>(QStringLiteral("createGenderRow")))
-            row->setError(gender ? QString() : QStringLiteral("Veuillez sélectionner le sexe"));
-        ok = ok && gender;
-    }
+    // Each row checks itself, now and at every later change until it is valid.
+    bool ok = m_matriculeRow->validate();
+    if (!m_existingStudent)
+        for (auto [row, newOnly] : std::as_const(m_rows)) ok = row->validate() && ok;
     const bool cascade = m_cascade->validate();
     return ok && cascade;
 }

@@ -186,6 +186,7 @@ QLineEdit* StudentInfoTab::addTextRow(const QString& name, const QString& viewLa
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
     TextRow row{viewLabel, editLabel, field, new IdentificationSheetRow(viewLabel, field, parent)};
+    row.row->setCheck([field] { return rowError(field); });
     m_rows.append(row);
     m_fields.insert(name, field);
     return field;
@@ -338,24 +339,27 @@ QCoro::Task<std::optional<QString>> StudentInfoTab::resolveSchoolYearApiRouteId(
     co_return std::nullopt;
 }
 
-bool StudentInfoTab::validateEdit() {
+std::optional<QString> StudentInfoTab::rowError(const QLineEdit* field) {
     // The create form's rules: a name and a first name, a birth date that reads and that a pupil
-    // can have. Each refusal shows on its row; the first one is brought into view.
-    QList<QWidget*> refused;
-    for (const TextRow& row : std::as_const(m_rows)) {
-        const QString name = row.field->objectName();
-        const QString value = row.field->text().trimmed();
-        std::optional<QString> error;
-        if ((name == QLatin1String("infoLastName") || name == QLatin1String("infoFirstName")) && value.isEmpty())
-            error = StudentFormRules::kRequired;
-        if (name == QLatin1String("infoBirthDate") && !value.isEmpty()) {
-            const std::optional<QDate> date = parseBirthDate(value);
-            error = date ? StudentFormRules::birthDateError(*date)
-                         : std::optional<QString>(QStringLiteral("Date invalide : AAAA-MM-JJ ou JJ/MM/AAAA"));
-        }
-        row.row->setError(error.value_or(QString()));
-        if (error) refused << row.row;
+    // can have.
+    const QString name = field->objectName();
+    const QString value = field->text().trimmed();
+    if ((name == QLatin1String("infoLastName") || name == QLatin1String("infoFirstName")) && value.isEmpty())
+        return StudentFormRules::kRequired;
+    if (name == QLatin1String("infoBirthDate") && !value.isEmpty()) {
+        const std::optional<QDate> date = parseBirthDate(value);
+        return date ? StudentFormRules::birthDateError(*date)
+                    : std::optional<QString>(QStringLiteral("Date invalide : AAAA-MM-JJ ou JJ/MM/AAAA"));
     }
+    return std::nullopt;
+}
+
+bool StudentInfoTab::validateEdit() {
+    // Each refusal shows on its row, and goes as soon as the row is valid; the first one is
+    // brought into view.
+    QList<QWidget*> refused;
+    for (const TextRow& row : std::as_const(m_rows))
+        if (!row.row->validate()) refused << row.row;
     const bool cascade = m_cascade->validate();
     if (!refused.isEmpty()) {
         auto* first = qobject_cast<IdentificationSheetRow*>(FormErrorReveal::topmost(this, refused));

@@ -76,6 +76,8 @@ private:
     QLineEdit* addTextRow(const QString& name, const QString& viewLabel, const QString& editLabel, QWidget* parent);
     void syncControllersFromStudent(const StudentModel& student);
     bool validateEdit();
+    // The message a row of the sheet shows for its value now, none when it is valid.
+    static std::optional<QString> rowError(const QLineEdit* field);
     void clearRowErrors();
     void syncClassSelectionFromStudent(const StudentModel& student);
     QCoro::Task<> loadCurrentSchoolYear();
