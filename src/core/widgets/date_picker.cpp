@@ -57,12 +57,15 @@ QCalendarWidget* calendar(const QString& name, QDate initial, QDate first, QDate
     // application's tool-button colour would be blue on blue.
     const AppTheme& theme = AppTheme::current();
     // The year typed in the header is an input: dark text on the input's own fill, not the
-    // band's white on a white field.
+    // band's white on a white field; without the form fields' 14 px padding and large type, which
+    // the band's height cut at the top and bottom of the digits.
     c->setStyleSheet(QStringLiteral("#qt_calendar_navigationbar { background: %1; }"
                                     "#qt_calendar_navigationbar QToolButton { color: %2; font-weight: 600; }"
                                     "#qt_calendar_navigationbar QToolButton:hover { background: %3; }"
                                     "#qt_calendar_navigationbar QSpinBox { color: %4; background: %5; "
-                                    "selection-color: %2; selection-background-color: %1; }")
+                                    "selection-color: %2; selection-background-color: %1; padding: 0px 6px; "
+                                    "border: none; border-radius: 4px; font-size: 15px; font-weight: 600; "
+                                    "min-height: 0px; }")
                          .arg(theme.primary.name(), theme.onPrimary.name(), theme.primary.darker(115).name(),
                               theme.onSurface.name(), theme.surface.name()));
     // A month or a year chosen in the header moves the chosen day with it (same day, clamped to the

@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QWidget>
@@ -80,6 +84,34 @@ TEST_F(DatePickerTest, Header_MonthAndYearStandOutFromTheirBand) {
             // Text drawn in a colour of its own: at least the gap between mid-grey and white.
             EXPECT_GT(strongestContrast(image, button->geometry(), band), 300) << name;
         }
+    });
+}
+
+// The year field opened in the header shows its four digits whole, dark on its fill (the form
+// fields' padding cut them at the top and bottom, pale in the band's height).
+TEST_F(DatePickerTest, YearField_DigitsWholeAndReadable) {
+    pickWith(QDate(2016, 12, 18), [](QCalendarWidget* calendar) {
+        auto* button = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto* edit = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+        ASSERT_TRUE(edit);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return edit->isVisible(); }));
+        QStyleOptionSpinBox option;
+        option.initFrom(edit);
+        option.subControls = QStyle::SC_SpinBoxEditField;
+        const QRect field = edit->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, edit);
+        const QFontMetrics metrics(edit->font());
+        EXPECT_GE(field.height(), metrics.height()) << field.height() << " for " << metrics.height();
+        auto* line = edit->findChild<QLineEdit*>();
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->text(), "2016");
+        EXPECT_GE(line->height(), metrics.height());
+        EXPECT_GE(line->width(), metrics.horizontalAdvance(QStringLiteral("2016")));
+        line->deselect();
+        const QImage image = line->grab().toImage();
+        const QColor fill = image.pixelColor(1, image.height() / 2);
+        EXPECT_GT(strongestContrast(image, image.rect(), fill), 300);  // dark digits, not pale ones
     });
 }
 
