@@ -1,6 +1,9 @@
 #include "features/classes/data/models/class_room_model.h"
 
+#include "core/utils/class_labels.h"
 #include "core/utils/json_parse.h"
+#include "features/communication/data/models/announcement_model.h"
+#include "features/students/data/models/class_room_label.h"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
@@ -73,6 +76,41 @@ TEST(ClassRoomModel, TeacherName_Cases) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClassRoomModel::fromJson(obj(QString::fromUtf8(c.json))).teacherDisplayName(), c.name) << c.json;
+}
+
+// One class label rule wherever a class is named with its level and option: each part once, the
+// class's own name last; a part its name already holds is not said again.
+TEST(ClassRoomModel, ClassLabels_EachPartOnce_SameInEveryPlace) {
+    struct Case {
+        const char* json;
+        QString label;
+        QString abbrev;
+    };
+    const Case cases[] = {
+        {R"({"title":"1re année A","level":{"title":"1re année","abbreviation":"1re"},"option":{"title":"Générale","abbreviation":"G"}})",
+         QStringLiteral("Générale 1re année A"), QStringLiteral("G 1re année A")},
+        {R"({"title":"A","level":{"title":"7e année","abbreviation":"7e"},"option":{"title":"EB"}})",
+         QStringLiteral("7e année EB A"), QStringLiteral("7e EB A")},
+        {R"({"title":"7E ANNÉE EB","level":{"title":"7e année"},"option":{"title":"EB"}})",
+         QStringLiteral("7E ANNÉE EB"), QStringLiteral("7E ANNÉE EB")},
+        {R"({"title":"  B ","level":{"title":" 2e "}})", QStringLiteral("2e B"), QStringLiteral("2e B")},
+        {R"({"code":"C1","level":{"title":"3e"}})", QStringLiteral("3e"), QStringLiteral("3e C1")},
+    };
+    for (const Case& c : cases) {
+        const JsonObject json = obj(QString::fromUtf8(c.json));
+        const ClassRoomModel room = ClassRoomModel::fromJson(json);
+        EXPECT_EQ(room.displayClassLabel(), c.label) << c.json;
+        EXPECT_EQ(room.displayClassAbbrevLabel(), c.abbrev) << c.json;
+        EXPECT_EQ(ClassRoomLabel::displayClassLabel(json), c.label) << c.json;
+        EXPECT_EQ(AnnouncementModel::formatClassRoomRecipientLabel(room.title, room.level ? room.level->title : QString(),
+                                                                   room.option ? room.option->title : QString()),
+                  c.label)
+            << c.json;
+    }
+    EXPECT_EQ(ClassLabels::compose(QStringLiteral("1re année"), QStringLiteral("Générale"), QStringLiteral("1re année A"),
+                                   QStringLiteral(" - ")),
+              QStringLiteral("Générale - 1re année A"));
+    EXPECT_EQ(ClassLabels::compose(QString(), QStringLiteral(" "), QString()), QString());
 }
 
 TEST(ClassRoomModel, EmptyClass_LabelsAreDash) {

@@ -4,8 +4,8 @@
 // steps that keep the sheet), and the page at phone, tablet and desktop widths.
 #include "staff_journey_fixture.h"
 
-#include "core/widgets/custom_text_field.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/custom_text_field.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
 

@@ -1,5 +1,6 @@
 #include "features/classes/data/models/class_room_model.h"
 
+#include "core/utils/class_labels.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/person_names.h"
@@ -77,13 +78,6 @@ std::optional<QString> resolvedApiId(const Nested& nested, const std::optional<Q
         if (const QString t = ref->trimmed(); JsonParse::isUuid(t)) return t;
     }
     return std::nullopt;
-}
-
-QString joinNonEmpty(std::initializer_list<QString> parts) {
-    QStringList kept;
-    for (const QString& p : parts)
-        if (const QString t = p.trimmed(); !t.isEmpty()) kept << t;
-    return kept.isEmpty() ? QStringLiteral("-") : kept.join(u' ');
 }
 
 QString abbrevOr(const std::optional<QString>& abbreviation, const QString& title) {
@@ -208,14 +202,22 @@ bool ClassRoomModel::canLoadProgramCourses() const {
 }
 
 QString ClassRoomModel::displayClassLabel() const {
-    return joinNonEmpty({level ? level->title : QString(), option ? option->title : QString(), title});
+    const QString label = ClassLabels::compose(level ? level->title : QString(), option ? option->title : QString(), title);
+    return label.isEmpty() ? QStringLiteral("-") : label;
 }
 
 QString ClassRoomModel::displayClassAbbrevLabel() const {
-    const QString levelPart = level ? abbrevOr(level->abbreviation, level->title) : QString();
-    const QString optionPart = option ? abbrevOr(option->abbreviation, option->title) : QString();
     const QString classPart = title.trimmed().isEmpty() ? code : title;
-    return joinNonEmpty({levelPart, optionPart, classPart});
+    // A class whose name already says its level or option ("1re année A") does not take its
+    // abbreviation before it.
+    const auto partOf = [&classPart](const auto& record) {
+        if (!record) return QString();
+        const QString full = record->title.trimmed();
+        if (!full.isEmpty() && classPart.contains(full, Qt::CaseInsensitive)) return QString();
+        return abbrevOr(record->abbreviation, record->title);
+    };
+    const QString label = ClassLabels::compose(partOf(level), partOf(option), classPart);
+    return label.isEmpty() ? QStringLiteral("-") : label;
 }
 
 QString ClassRoomModel::classTitleLabel() const {

@@ -1,5 +1,6 @@
 #include "features/communication/data/models/announcement_model.h"
 
+#include "core/utils/class_labels.h"
 #include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/record_fields.h"
@@ -216,10 +217,8 @@ JsonObject AnnouncementModel::toJson() const { return F::write<A>(*this, kFields
 
 QString AnnouncementModel::formatClassRoomRecipientLabel(const QString& classTitle, const QString& levelTitle,
                                                          const QString& optionTitle) {
-    QStringList parts;
-    for (const QString& part : {levelTitle.trimmed(), optionTitle.trimmed(), classTitle.trimmed()})
-        if (!part.isEmpty()) parts << part;
-    return parts.isEmpty() ? QStringLiteral("Classe") : parts.join(u' ');
+    const QString label = ClassLabels::compose(levelTitle, optionTitle, classTitle);
+    return label.isEmpty() ? QStringLiteral("Classe") : label;
 }
 
 QString AnnouncementModel::formatRecipientLabel(const JsonObject& entry) {

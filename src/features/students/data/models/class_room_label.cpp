@@ -1,5 +1,6 @@
 #include "features/students/data/models/class_room_label.h"
 
+#include "core/utils/class_labels.h"
 #include "core/utils/json_parse.h"
 
 #include <QStringList>
@@ -14,12 +15,10 @@ QString trimmedTitle(const JsonObject* object) {
 namespace ClassRoomLabel {
 
 QString displayClassLabel(const JsonObject& classRoom) {
-    QStringList parts;
-    for (const QString& part :
-         {trimmedTitle(JsonParse::field(classRoom, "level").if_object()),
-          trimmedTitle(JsonParse::field(classRoom, "option").if_object()), trimmedTitle(&classRoom)})
-        if (!part.isEmpty()) parts << part;
-    return parts.isEmpty() ? QStringLiteral("-") : parts.join(u' ');
+    const QString label = ClassLabels::compose(trimmedTitle(JsonParse::field(classRoom, "level").if_object()),
+                                               trimmedTitle(JsonParse::field(classRoom, "option").if_object()),
+                                               trimmedTitle(&classRoom));
+    return label.isEmpty() ? QStringLiteral("-") : label;
 }
 
 }  // namespace ClassRoomLabel

@@ -1,5 +1,6 @@
 #include "features/students/presentation/utils/student_grading_layout.h"
 
+#include "core/utils/class_labels.h"
 #include "core/utils/json_parse.h"
 
 #include <algorithm>
@@ -308,11 +309,7 @@ QString StudentGradingLayout::classLabel(const StudentEvaluationsResponseModel& 
         if (const auto it = room.find(key); it != room.end()) nested = it->value().if_object();
         return nested ? JsonParse::asText(*nested, "title").value_or(QString()) : QString();
     };
-    QStringList parts;
-    for (const QString& part :
-         {titleOf("level"), titleOf("option"), JsonParse::asText(room, "title").value_or(QString())})
-        if (!part.isEmpty()) parts << part;
-    return parts.join(u' ');
+    return ClassLabels::compose(titleOf("level"), titleOf("option"), JsonParse::asText(room, "title").value_or(QString()));
 }
 
 bool StudentGradingDomainGroup::isEmpty() const {

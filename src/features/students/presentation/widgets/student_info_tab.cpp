@@ -8,6 +8,7 @@
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/students/presentation/widgets/student_class_cascade.h"
 
+#include "core/utils/class_labels.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
@@ -212,15 +213,10 @@ QString StudentInfoTab::classDisplayLabel(const StudentModel& student) {
     const std::optional<RegistrationModel> registration = activeRegistration(student);
     if (!registration || !registration->classRoom) return QString();
     const ClassRoomModel& room = *registration->classRoom;
-    // The level and the option, then the class; a class title that already names the level or the
-    // option ("7e année EB") is not preceded by it again.
+    // The level and the option, then the class, each once (the app's class label rule).
     const QString classTitle = room.classTitleLabel() == QLatin1String("-") ? QString() : room.classTitleLabel();
-    QStringList parts;
-    for (const QString& part :
-         {room.level ? room.level->title.trimmed() : QString(), room.option ? room.option->title.trimmed() : QString()})
-        if (!part.isEmpty() && !classTitle.contains(part, Qt::CaseInsensitive)) parts << part;
-    if (!classTitle.isEmpty()) parts << classTitle;
-    return parts.join(QStringLiteral(" - "));
+    return ClassLabels::compose(room.level ? room.level->title : QString(), room.option ? room.option->title : QString(),
+                                classTitle, QStringLiteral(" - "));
 }
 
 std::optional<QString> StudentInfoTab::genderValue(const StudentModel& student) {
