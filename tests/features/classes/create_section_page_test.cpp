@@ -1,6 +1,7 @@
 // The section form's counts: what is not a digit is refused as it is typed ("12x" keeps "12"), and
 // a count the form cannot take is named under its field at the save, which then sends nothing; a
-// count is never dropped without a word.
+// count is never dropped without a word. The two pairs of counts stand side by side on a card of
+// 560 px or more and one above the other on a phone.
 #include "core/network/network_test_fixture.h"
 
 #include "features/classes/presentation/pages/create_section_page.h"
@@ -65,6 +66,40 @@ TEST_F(CreateSectionPageTest, Counts_NonDigitsRefusedAsTyped_OutOfBoundsNamedAnd
     EXPECT_EQ(sent.at("exams_count").as_int64(), 3);
     EXPECT_EQ(sent.at("max_students_per_class").as_int64(), 50);
     EXPECT_EQ(sent.at("order").as_int64(), 4);
+}
+
+TEST_F(CreateSectionPageTest, CountPairs_SideBySideOnAWideCard_StackedOnAPhone) {
+    const auto pairsSideBySide = [&] {
+        const QWidget* periods = field("sectionPeriodsField");
+        const QWidget* exams = field("sectionExamsField");
+        const QWidget* maxStudents = field("sectionMaxStudentsField");
+        const QWidget* order = field("sectionOrderField");
+        return periods->y() == exams->y() && periods->x() < exams->x() && maxStudents->y() == order->y() &&
+               maxStudents->x() < order->x();
+    };
+    const auto pairsStacked = [&] {
+        return field("sectionPeriodsField")->y() < field("sectionExamsField")->y() &&
+               field("sectionMaxStudentsField")->y() < field("sectionOrderField")->y();
+    };
+    const auto cardWidth = [&] { return field("sectionPeriodsField")->parentWidget()->width(); };
+    struct Step {
+        int width;
+        bool sideBySide;
+    };
+    // Opened as a route opens it: sized before it is shown.
+    page = std::make_unique<CreateSectionPage>(std::nullopt, 4);
+    page->resize(1280, 800);
+    page->show();
+    EXPECT_TRUE(TestSupport::waitUntil(pairsSideBySide)) << "opened at 1280 px, card " << cardWidth();
+    for (const Step& step : {Step{390, false}, Step{1280, true}, Step{900, true}}) {
+        page->resize(step.width, 800);
+        if (step.sideBySide) {
+            EXPECT_TRUE(TestSupport::waitUntil(pairsSideBySide)) << step.width << " px, card " << cardWidth();
+            EXPECT_GE(cardWidth(), 560) << step.width;
+        } else {
+            EXPECT_TRUE(TestSupport::waitUntil(pairsStacked)) << step.width << " px, card " << cardWidth();
+        }
+    }
 }
 
 }  // namespace

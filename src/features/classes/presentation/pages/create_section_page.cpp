@@ -12,6 +12,7 @@
 #include "core/widgets/numeric_field.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -145,12 +146,14 @@ CreateSectionPage::CreateSectionPage(std::optional<DegreeModel> section, std::op
     } else if (suggestedOrder) {
         m_order->setText(QString::number(*suggestedOrder));
     }
+    // The pairs follow the card's own width, which its scrolling column sets after the page's.
+    m_card->installEventFilter(this);
     arrange();
 }
 
-void CreateSectionPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    arrange();
+bool CreateSectionPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_card && event->type() == QEvent::Resize) arrange();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CreateSectionPage::arrange() {

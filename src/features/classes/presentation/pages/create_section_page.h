@@ -24,7 +24,7 @@ public:
     static std::optional<QString> checkOrder(const QString& text);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QCoro::Task<> save();
