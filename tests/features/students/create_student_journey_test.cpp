@@ -226,9 +226,8 @@ TEST_F(CreateStudentJourney, NumberLookedUpFirst_TheSaveDoesNotAskItAgain) {
     auto* matricule = form->findChild<QLineEdit*>("matriculeField");
     ASSERT_TRUE(matricule);
     QTest::keyClick(matricule, Qt::Key_Return);
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        return server.count("GET", "/students/registration-number/NEW-8") == 1 && !form->isLookingUp();
-    }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count("GET", "/students/registration-number/NEW-8") == 1 && !form->isLookingUp(); }));
     chooseClassB(form);
     clickSave(form);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page.isCreateFormOpen(); }));
@@ -454,10 +453,23 @@ TEST_F(CreateStudentJourney, NoNetwork_QueuedThenReplayedOnceWhenTheLinkReturns)
 TEST_F(CreateStudentJourney, ServerStopped_CascadeFromTheStore_QueuedThenSentWhenTheServerAnswers) {
     ServerReachability::instance().enableForTests(100);
     SyncCoordinator::instance().startConnectivityListener();
+    // the degree school's classes, their level and option named by uuid as the form's lists are
+    server.onJson("GET", "/class-rooms/degree-school/*", R"({"success":true,"data":[
+        {"id":3,"uuid":"c3c3c3c3-0000-4000-8000-000000000003","title":"6e A",
+         "level":{"id":1,"uuid":"11111111-0000-4000-8000-000000000001","title":"Sixième"},
+         "option":{"id":10,"uuid":"10101010-0000-4000-8000-000000000010","title":"Générale"}},
+        {"id":4,"uuid":"c4c4c4c4-0000-4000-8000-000000000004","title":"6e B",
+         "level":{"id":1,"uuid":"11111111-0000-4000-8000-000000000001","title":"Sixième"},
+         "option":{"id":10,"uuid":"10101010-0000-4000-8000-000000000010","title":"Générale"}},
+        {"id":5,"uuid":"c5c5c5c5-0000-4000-8000-000000000005","title":"5e A",
+         "level":{"id":2,"uuid":"22222222-0000-4000-8000-000000000002","title":"Cinquième"},
+         "option":{"id":10,"uuid":"10101010-0000-4000-8000-000000000010","title":"Générale"}}]})");
     StudentsPage page;
     CreateStudentForm* form = openCard(page);
-    ASSERT_TRUE(form);
-    chooseClassB(form);  // the lists are given once, online
+    ASSERT_TRUE(form);  // the lists are given once, online, no level or option chosen
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count("GET", QStringLiteral("/class-rooms/degree-school/") + kDegreeSchool) == 1; }));
+    EXPECT_EQ(server.count("GET", "/class-rooms"), 0);
     QTest::mouseClick(form->findChild<QPushButton*>("createCancelButton"), Qt::LeftButton);
     ASSERT_FALSE(page.isCreateFormOpen());
 
@@ -473,8 +485,9 @@ TEST_F(CreateStudentJourney, ServerStopped_CascadeFromTheStore_QueuedThenSentWhe
     EXPECT_TRUE(level->isEnabled());
     EXPECT_GE(level->findData(1), 0);
     fillIdentity(form, QStringLiteral("NEW-11"));
-    chooseClassB(form);  // the classes of that level and option, as kept
+    chooseClassB(form);  // the classes of that level and option, among the degree school's kept classes
     EXPECT_EQ(form->cascade()->selectedClassRoom()->apiUuid(), kClassB);
+    EXPECT_EQ(form->findChild<QComboBox*>("cascadeClassCombo")->findData(5), -1);  // 5e A is in another level
     clickSave(form);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page.isCreateFormOpen(); }, 20000));
     EXPECT_EQ(queuedMatricules(), QStringList{"NEW-11"});
@@ -486,8 +499,8 @@ TEST_F(CreateStudentJourney, ServerStopped_CascadeFromTheStore_QueuedThenSentWhe
     const int listReads = server.count("GET", "/students");
 
     server.setDown(false);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return posted() == QStringList{"NEW-11"} && queuedMatricules().isEmpty(); },
-                                       20000));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return posted() == QStringList{"NEW-11"} && queuedMatricules().isEmpty(); }, 20000));
     const QList<JsonObject> posts = postedStudents();
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(JsonParse::asText(posts[0], "class_room_id"), kClassB);

@@ -59,18 +59,46 @@ QList<ClassRoomModel> classRoomsFrom(const JsonObject& kept) {
     return rooms;
 }
 
+// Whether a class's level or option (its record, else the id it was sent with) is `wanted`.
+template <typename Record>
+bool refersTo(const Record* record, const std::optional<QString>& ref, qint64 id, const QString& wanted) {
+    if (record && (record->apiUuid() == wanted || record->routeId() == wanted)) return true;
+    if (ref && *ref == wanted) return true;
+    return id != 0 && QString::number(id) == wanted;
+}
+
 }  // namespace
+
+QString ClassCascadeLocalFirstDataSource::degreeSchoolClassesKey(const QString& degreeSchoolId) {
+    return EntityCacheStore::normalizeKey(QStringLiteral("student_form_classes|all|degree_school_id=") +
+                                          degreeSchoolId);
+}
+
+QList<ClassRoomModel> ClassCascadeLocalFirstDataSource::inLevelAndOption(const QList<ClassRoomModel>& rooms,
+                                                                         const ClassRoomsQuery& query) {
+    QList<ClassRoomModel> kept;
+    for (const ClassRoomModel& room : rooms) {
+        if (query.levelId &&
+            !refersTo(room.level ? &*room.level : nullptr, room.levelRef, room.levelId, *query.levelId))
+            continue;
+        if (query.optionId &&
+            !refersTo(room.option ? &*room.option : nullptr, room.optionRef, room.optionId, *query.optionId))
+            continue;
+        kept << room;
+    }
+    return kept;
+}
 
 QString ClassCascadeLocalFirstDataSource::filtersKey(const QString& degreeSchoolId) {
     return EntityCacheStore::normalizeKey(QStringLiteral("student_form_filters|degree_school_id=") + degreeSchoolId);
 }
 
 QString ClassCascadeLocalFirstDataSource::classRoomsKey(const ClassRoomsQuery& q) {
-    const QStringList parts{QStringLiteral("degree_school_id=") + part(q.degreeSchoolId),
-                            QStringLiteral("level_id=") + part(q.levelId),
-                            QStringLiteral("option_id=") + part(q.optionId),
-                            QStringLiteral("per_page=") + (q.perPage ? QString::number(*q.perPage) : QStringLiteral("null")),
-                            QStringLiteral("with=") + part(q.withRelations)};
+    const QStringList parts{
+        QStringLiteral("degree_school_id=") + part(q.degreeSchoolId), QStringLiteral("level_id=") + part(q.levelId),
+        QStringLiteral("option_id=") + part(q.optionId),
+        QStringLiteral("per_page=") + (q.perPage ? QString::number(*q.perPage) : QStringLiteral("null")),
+        QStringLiteral("with=") + part(q.withRelations)};
     return EntityCacheStore::normalizeKey(QStringLiteral("student_form_classes|") + parts.join(u'&'));
 }
 
@@ -79,8 +107,22 @@ JsonObject ClassCascadeLocalFirstDataSource::filtersJson(const FiltersContextMod
     for (const LevelModel& level : filters.levels) levels.push_back(level.toJson());
     for (const OptionModel& option : filters.options) options.push_back(option.toJson());
     for (const ClassCombinationModel& c : filters.classCombinations)
-        combinations.push_back(JsonObject{{"level_id", c.levelId.toStdString()}, {"option_id", c.optionId.toStdString()}});
+        combinations.push_back(
+            JsonObject{{"level_id", c.levelId.toStdString()}, {"option_id", c.optionId.toStdString()}});
     return JsonObject{{"levels", levels}, {"options", options}, {"class_combinations", combinations}};
+}
+
+// The degree school's classes, kept for the cascade's offline use; a failed read only costs that.
+QCoro::Task<> ClassCascadeLocalFirstDataSource::keepDegreeSchoolClasses(QString degreeSchoolId) {
+    try {
+        const ClassRoomsRemoteDataSource remote;
+        const QList<ClassRoomModel> rooms =
+            co_await remote.getClassRoomsByDegreeSchool(degreeSchoolId, QStringLiteral("level,option"));
+        co_await keep(degreeSchoolClassesKey(degreeSchoolId), classRoomsJson(rooms));
+    } catch (const std::exception& e) {
+        Log::warning(QStringLiteral("[ClassCascade] classes de la section non conservées : ") +
+                     QString::fromUtf8(e.what()));
+    }
 }
 
 QCoro::Task<CascadeAnswer<FiltersContextModel>> ClassCascadeLocalFirstDataSource::getFiltersContext(
@@ -88,15 +130,17 @@ QCoro::Task<CascadeAnswer<FiltersContextModel>> ClassCascadeLocalFirstDataSource
     const QString key = filtersKey(degreeSchoolId);
     std::exception_ptr failure;
     if (co_await ConnectivityPolicy::shouldUseRemote()) {
+        QCoro::Task<> classesKept = keepDegreeSchoolClasses(degreeSchoolId);  // read beside the filters
+        std::optional<FiltersContextModel> fresh;
         try {
             const AcademicStructureRemoteDataSource remote;
-            FiltersContextModel filters = co_await remote.getFiltersContext(degreeSchoolId);
-            JsonObject json = filtersJson(filters);
-            co_await keep(key, std::move(json));
-            co_return CascadeAnswer<FiltersContextModel>{std::move(filters), false};
+            fresh = co_await remote.getFiltersContext(degreeSchoolId);
+            co_await keep(key, filtersJson(*fresh));
         } catch (...) {
             failure = std::current_exception();
         }
+        co_await std::move(classesKept);  // it never throws
+        if (fresh) co_return CascadeAnswer<FiltersContextModel>{std::move(*fresh), false};
         if (answered(failure)) std::rethrow_exception(failure);
     }
     const std::optional<JsonObject> kept = co_await readKept(key);
@@ -123,6 +167,10 @@ QCoro::Task<CascadeAnswer<QList<ClassRoomModel>>> ClassCascadeLocalFirstDataSour
     }
     const std::optional<JsonObject> kept = co_await readKept(key);
     if (kept) co_return CascadeAnswer<QList<ClassRoomModel>>{classRoomsFrom(*kept), true};
+    if (query.degreeSchoolId) {
+        if (const std::optional<JsonObject> all = co_await readKept(degreeSchoolClassesKey(*query.degreeSchoolId)))
+            co_return CascadeAnswer<QList<ClassRoomModel>>{inLevelAndOption(classRoomsFrom(*all), query), true};
+    }
     if (failure) std::rethrow_exception(failure);
     throw ApiException(kNothingKept);
 }

@@ -3,7 +3,8 @@
 // on this machine as the students list is, so that a student can be put in a class without the
 // server: a creation then waits in the queue. The last answer of each query is kept; a failed
 // server read that got no answer, or a machine without network, gives the kept one (a refusal of
-// the server stands).
+// the server stands). With the levels and options, the degree school's classes are kept too, so
+// that a level and option never chosen while the server answered still offers its classes.
 #pragma once
 
 #include "features/classes/data/datasources/class_rooms_remote_datasource.h"
@@ -32,6 +33,12 @@ public:
     // The keys of the kept answers ("student_form_filters|…", "student_form_classes|…").
     static QString filtersKey(const QString& degreeSchoolId);
     static QString classRoomsKey(const ClassRoomsQuery& query);
+    static QString degreeSchoolClassesKey(const QString& degreeSchoolId);
+    // Those of `rooms` in the level and option of `query` (each given by its uuid or its id).
+    static QList<ClassRoomModel> inLevelAndOption(const QList<ClassRoomModel>& rooms, const ClassRoomsQuery& query);
     // What is kept of a filter context, read back by FiltersContextModel::fromJson.
     static JsonObject filtersJson(const FiltersContextModel& filters);
+
+private:
+    static QCoro::Task<> keepDegreeSchoolClasses(QString degreeSchoolId);
 };
