@@ -25,6 +25,7 @@
 #include "core/navigation/snack_bar.h"
 #include "core/state/scope.h"
 #include "core/storage/token_storage.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/identification_sheet_row.h"
 #include "core/widgets/tailwind_data_table.h"
 
@@ -499,6 +500,12 @@ class StudentDetailLayout : public StudentDetailJourney, public ::testing::WithP
 TEST_P(StudentDetailLayout, EveryWidth_SheetFitsTheWindow) {
     const int width = GetParam();
     StudentDetailContent detail(listedStudent(R"({"id":1,"uuid":"00000000-0000-4000-8000-000000000001"})"), {});
+    // with the app's own type and style, whose buttons are wider than the test platform's
+    AppTheme::loadFonts();
+    QFont font(QString::fromLatin1(AppTheme::kFontFamily));
+    font.setPixelSize(15);
+    detail.setFont(font);
+    detail.setStyleSheet(AppTheme::forMode(ThemeMode::light).styleSheet());
     detail.resize(width, 800);
     detail.show();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return detail.isDetailLoaded(); }));
@@ -517,6 +524,24 @@ TEST_P(StudentDetailLayout, EveryWidth_SheetFitsTheWindow) {
     auto* tabs = detail.findChild<QTabWidget*>("studentDetailTabs");
     ASSERT_TRUE(tabs);
     EXPECT_LE(tabs->width(), width);
+
+    // In edit, the header's "Annuler" and "Enregistrer" are read whole inside the window.
+    auto* edit = tab->findChild<QToolButton*>("infoEditButton");
+    ASSERT_TRUE(edit);
+    edit->click();
+    for (const char* name : {"infoCancelButton", "infoSaveButton"}) {
+        auto* button = tab->findChild<QPushButton*>(name);
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return button->isVisible(); })) << name;
+        QCoreApplication::processEvents();
+        EXPECT_GE(button->width(), button->sizeHint().width()) << name << " at " << width;
+        EXPECT_LE(button->mapTo(&detail, QPoint(button->width(), 0)).x(), width) << name << " at " << width;
+    }
+    for (IdentificationSheetRow* row : rows) {
+        if (!row->isVisible()) continue;
+        const QPoint right = row->field()->mapTo(&detail, QPoint(row->field()->width(), 0));
+        EXPECT_LE(right.x(), width) << "in edit: " << row->labelText().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, StudentDetailLayout, ::testing::Values(390, 800, 1280));

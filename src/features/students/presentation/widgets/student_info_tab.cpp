@@ -8,20 +8,22 @@
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/students/presentation/widgets/student_class_cascade.h"
 
-#include "core/utils/class_labels.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/font_scale.h"
+#include "core/utils/class_labels.h"
 #include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/responsive_helper.h"
 #include "core/utils/student_class_change_motif.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/form_error_reveal.h"
 #include "core/widgets/identification_sheet_row.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,7 +92,12 @@ StudentInfoTab::StudentInfoTab(StudentModel student, UpdatedCallback onStudentUp
     column->setContentsMargins(16, 12, 16, 16);
     scroll->setWidget(content);
 
+    m_header = new QBoxLayout(QBoxLayout::LeftToRight);
     auto* header = new QHBoxLayout;
+    m_header->addLayout(header, 1);
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    m_header->addLayout(actions);
     auto* title = new QLabel(QStringLiteral("Fiche d'identification"), content);
     title->setObjectName(QStringLiteral("infoTitle"));
     QFont titleFont = title->font();
@@ -110,13 +117,13 @@ StudentInfoTab::StudentInfoTab(StudentModel student, UpdatedCallback onStudentUp
     m_cancelButton->setObjectName(QStringLiteral("infoCancelButton"));
     m_cancelButton->setFlat(true);
     connect(m_cancelButton, &QPushButton::clicked, this, &StudentInfoTab::cancelEditing);
-    header->addWidget(m_cancelButton);
+    actions->addWidget(m_cancelButton);
     m_saveButton = new QPushButton(QStringLiteral("Enregistrer"), content);
     m_saveButton->setObjectName(QStringLiteral("infoSaveButton"));
     m_saveRing = new BusyButtonRing(m_saveButton, 18, 2.0);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { QCoro::connect(saveChanges(), this, [] {}); });
-    header->addWidget(m_saveButton);
-    column->addLayout(header);
+    actions->addWidget(m_saveButton);
+    column->addLayout(m_header);
 
     column->addWidget(heading(QStringLiteral("Renseignements sur l'élève"), content));
     const auto add = [&](const char* name, const char* label, const char* editLabel = nullptr) {
@@ -207,6 +214,12 @@ QString StudentInfoTab::contactAddressDisplay(const StudentModel& student) {
     for (const QString& part : {student.address->avenue, student.address->commune})
         if (!part.isEmpty()) parts << part;
     return parts.join(QStringLiteral(", "));
+}
+
+void StudentInfoTab::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // On a phone "Annuler" and "Enregistrer" go on their own line under the title, each read whole.
+    m_header->setDirection(ResponsiveHelper::isMobile(this) ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
 }
 
 QString StudentInfoTab::classDisplayLabel(const StudentModel& student) {

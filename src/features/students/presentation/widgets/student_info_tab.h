@@ -65,6 +65,9 @@ public:
     // What a save says when the server, read again, holds other values than those sent.
     static QString unkeptMessage(const QStringList& rowLabels);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     struct TextRow {
         QString viewLabel;
@@ -98,6 +101,7 @@ private:
     QToolButton* m_editButton;
     QPushButton* m_cancelButton;
     QPushButton* m_saveButton;
+    QBoxLayout* m_header = nullptr;  // the title, then the edit actions: beside it, or under it on a phone
     BusyButtonRing* m_saveRing;  // while the changes are saved
     QStackedWidget* m_genderStack;
     QLineEdit* m_genderView;
