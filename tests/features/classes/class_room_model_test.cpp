@@ -94,6 +94,9 @@ TEST(ClassRoomModel, ClassLabels_EachPartOnce_SameInEveryPlace) {
         {R"({"title":"7E ANNÉE EB","level":{"title":"7e année"},"option":{"title":"EB"}})",
          QStringLiteral("7E ANNÉE EB"), QStringLiteral("7E ANNÉE EB")},
         {R"({"title":"  B ","level":{"title":" 2e "}})", QStringLiteral("2e B"), QStringLiteral("2e B")},
+        // a title that only starts with the level's letters still takes it: "6e-A" is not "6e"
+        {R"({"title":"6e-A","level":{"title":"6e"},"option":{"title":"Latin-Philo","abbreviation":"LP"}})",
+         QStringLiteral("6e Latin-Philo 6e-A"), QStringLiteral("6e LP 6e-A")},
         {R"({"code":"C1","level":{"title":"3e"}})", QStringLiteral("3e"), QStringLiteral("3e C1")},
     };
     for (const Case& c : cases) {

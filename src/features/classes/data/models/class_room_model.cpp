@@ -213,7 +213,7 @@ QString ClassRoomModel::displayClassAbbrevLabel() const {
     const auto partOf = [&classPart](const auto& record) {
         if (!record) return QString();
         const QString full = record->title.trimmed();
-        if (!full.isEmpty() && classPart.contains(full, Qt::CaseInsensitive)) return QString();
+        if (ClassLabels::holdsWords(classPart, full)) return QString();
         return abbrevOr(record->abbreviation, record->title);
     };
     const QString label = ClassLabels::compose(partOf(level), partOf(option), classPart);
