@@ -119,6 +119,7 @@ AgentsPage::AgentsPage(QWidget* parent) : QWidget(parent) {
     m_cardsLayout = new QVBoxLayout(m_cards);
     m_cardsLayout->setContentsMargins(0, 0, 0, 0);
     listColumn->addWidget(m_cards);
+    listColumn->addStretch(1);  // a short list stays under its count line, the room left below it
     m_listStates->addWidget(m_listPage);
     column->addWidget(m_listStates);
     column->addStretch();
