@@ -658,11 +658,11 @@ TEST(TailwindDataTableFit, SidewaysBarShown_TheLastRowStaysWhole) {
     column->addWidget(table);
     column->addStretch();
     QList<TailwindTableColumn> heads;
-    for (int c = 0; c < 6; ++c) heads << TailwindTableColumn{.label = QStringLiteral("COLONNE %1").arg(c)};
+    for (int c = 0; c < 20; ++c) heads << TailwindTableColumn{.label = QStringLiteral("COLONNE %1").arg(c)};
     QList<TailwindTableRow> rows;
     for (int r = 0; r < 6; ++r) {
         TailwindTableRow row;
-        for (int c = 0; c < 6; ++c) row.cells << TailwindTableCell{.text = QStringLiteral("Enseignant titulaire %1").arg(r)};
+        for (int c = 0; c < 20; ++c) row.cells << TailwindTableCell{.text = QStringLiteral("Enseignant titulaire %1").arg(r)};
         rows << row;
     }
     table->setContent(heads, rows);
