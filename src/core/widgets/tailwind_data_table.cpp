@@ -1137,8 +1137,10 @@ void TailwindDataTable::buildCellWidgets() {
 }
 
 bool TailwindDataTable::eventFilter(QObject* watched, QEvent* event) {
+    // The bar shows or hides while the view lays itself out, inside this table's own layout pass: the
+    // height is fitted again once that pass is over (a change made inside it is lost).
     if (watched == m_view->horizontalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-        fitRows();
+        QMetaObject::invokeMethod(this, [this] { fitRows(); }, Qt::QueuedConnection);
     const int boxColumn = m_model->selectionColumn();
     if (watched == m_view->horizontalHeader()->viewport() && boxColumn >= 0) {
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {

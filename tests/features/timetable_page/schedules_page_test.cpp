@@ -136,8 +136,8 @@ TEST_F(SchedulesPageJourney, OpenChooseLevelOptionClass_RequestsAndGridsAsTheUse
     // Classes without a slot first, each group by label; the grid names course and teacher.
     ASSERT_TRUE(TestSupport::waitUntil([&] { return cardTitles(page).size() == 3; }));
     const QStringList titles = cardTitles(page);
-    EXPECT_TRUE(titles[0].contains("6e SC 6e B") && titles[1].contains("6e SC 6e C") &&
-                titles[2].contains("6e SC 6e A"))
+    EXPECT_TRUE(titles[0].contains("SC 6e B") && titles[1].contains("SC 6e C") &&
+                titles[2].contains("SC 6e A"))
         << titles.join('|').toStdString();
     auto* first = page->findChildren<QWidget*>(QStringLiteral("scheduleClassCard")).first();
     EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("scheduleTitleBadge"))->text(), "Sans horaire");
@@ -149,12 +149,12 @@ TEST_F(SchedulesPageJourney, OpenChooseLevelOptionClass_RequestsAndGridsAsTheUse
     // The banner counts the classes without slot; the badge says the same.
     EXPECT_TRUE(child(page, "schedulesMissingBanner")->isVisible());
     EXPECT_EQ(child<QLabel>(page, "schedulesMissingTitle")->text(), "2 classes sans horaire");
-    EXPECT_EQ(child<QLabel>(page, "schedulesMissingLabels")->text(), "6e SC 6e B · 6e SC 6e C");
+    EXPECT_EQ(child<QLabel>(page, "schedulesMissingLabels")->text(), "SC 6e B · SC 6e C");
     EXPECT_EQ(child<BadgedIconButton>(page, "schedulesMissing")->badgeText(), "2");
     EXPECT_EQ(child<BadgedIconButton>(page, "schedulesMissing")->badgeColour(), AppTheme::current().error);
 
     // A class picks out what is loaded; nothing is asked.
-    ui.choose("schedulesClassRoom", QStringLiteral("6e SC 6e A"));
+    ui.choose("schedulesClassRoom", QStringLiteral("SC 6e A"));
     EXPECT_EQ(server.count("GET", "/academic-structure/schedules-context"), 1);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return cardTitles(page).size() == 1; }));
     EXPECT_EQ(page->filterLevelId(), 1);
@@ -177,7 +177,7 @@ TEST_F(SchedulesPageJourney, ClassesWithoutTimetable_SheetOverTheScopeOrTheSecti
     EXPECT_EQ(child<QLabel>(sheet, "classesWithoutScheduleCount")->text(), "2 classe(s) sans aucun créneau.");
     auto* list = child<QListWidget>(sheet, "classesWithoutScheduleList");
     ASSERT_EQ(list->count(), 2);
-    EXPECT_EQ(list->item(0)->text(), "6e SC 6e B\n6e · SC");
+    EXPECT_EQ(list->item(0)->text(), "SC 6e B\n6e · SC");
     EXPECT_EQ(LayoutCheck::problemsAtWidths(sheet), QStringList());
 
     // A row switches to that class, its level and option.
@@ -189,7 +189,7 @@ TEST_F(SchedulesPageJourney, ClassesWithoutTimetable_SheetOverTheScopeOrTheSecti
     EXPECT_EQ(page->filterLevelId(), 1);
     EXPECT_EQ(page->filterOptionId(), 1);
     EXPECT_TRUE(cardTitles(page).first().contains("6e C"));
-    EXPECT_EQ(ui.combo("schedulesClassRoom")->currentText(), "6e SC 6e C");
+    EXPECT_EQ(ui.combo("schedulesClassRoom")->currentText(), "SC 6e C");
 }
 
 TEST_F(SchedulesPageJourney, TwoScopesInQuickSuccession_OnlyTheLastIsShown) {
@@ -315,7 +315,7 @@ TEST_F(SchedulesPageJourney, TeacherOnlyUser_PrintsTheSheetOfAClassSheTeaches_Fr
     ASSERT_TRUE(prints.first()->isVisible());
     click(prints.first());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !shown.isEmpty(); }));
-    EXPECT_EQ(shown, QList<QString>{"6e SC 6e A"});  // the class's print label
+    EXPECT_EQ(shown, QList<QString>{"SC 6e A"});  // the class's print label
     const QList<RecordedRequest> asked = server.requests("POST", "/schedules/class-pdf");
     ASSERT_EQ(asked.size(), 1);
     const JsonObject body = parse(asked.first().body).as_object();

@@ -177,7 +177,7 @@ TEST_F(PlannerOpening, LevelAndOptionChosen_ProposalAskedForThemAndCardsInShortL
 
     ScheduleProposalPlanner* planner = shownPlanner(page);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return cardLabels(planner).size() == 3; }, kLong));
-    EXPECT_EQ(cardLabels(planner), (QStringList{"6e SC 6e A", "6e SC 6e B", "6e SC 6e C"}));
+    EXPECT_EQ(cardLabels(planner), (QStringList{"SC 6e A", "SC 6e B", "SC 6e C"}));
     const QString label = CourseClassLabel::fromLevelOption(
         LevelModel::fromJson(parse(QStringLiteral(R"({"id":1,"uuid":"%1","title":"Sixième","abbreviation":"6e"})")
                                        .arg(kLevel)

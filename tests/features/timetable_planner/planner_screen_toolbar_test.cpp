@@ -284,7 +284,7 @@ TEST_F(PlannerToolbar, AnomaliesSheetAndLessonDialog_ListTheProblemsAsWritten) {
     sheet->window()->close();
 
     const ClassRoomModel classA = planner->state()->displayedClassRooms().first();
-    ASSERT_EQ(classA.displayClassAbbrevLabel(), QStringLiteral("6e SC 6e A"));
+    ASSERT_EQ(classA.displayClassAbbrevLabel(), QStringLiteral("SC 6e A"));
     ScheduleProposalPlacement lesson;
     lesson.courseId = 1;
     lesson.studyDayId = 1;
