@@ -63,15 +63,18 @@ bool waitUntilNetworkSettles(int timeoutMs) {
 }
 
 NetworkWatch::NetworkWatch() {
-    m_connection = QObject::connect(&ApiClient::networkManager(), &QNetworkAccessManager::finished,
-                                    [paths = m_paths](QNetworkReply* reply) { *paths << reply->url().path(); });
+    for (QNetworkAccessManager* manager : ApiClient::networkManagers())
+        m_connections << QObject::connect(manager, &QNetworkAccessManager::finished,
+                                          [paths = m_paths](QNetworkReply* reply) { *paths << reply->url().path(); });
 }
 
-NetworkWatch::~NetworkWatch() { QObject::disconnect(m_connection); }
+NetworkWatch::~NetworkWatch() {
+    for (const QMetaObject::Connection& c : m_connections) QObject::disconnect(c);
+}
 
 int NetworkWatch::finished(const QString& pathEnd) const {
-    return int(std::count_if(m_paths->cbegin(), m_paths->cend(),
-                             [&](const QString& path) { return path.endsWith(pathEnd); }));
+    return int(
+        std::count_if(m_paths->cbegin(), m_paths->cend(), [&](const QString& path) { return path.endsWith(pathEnd); }));
 }
 
 bool NetworkWatch::waitForFinished(int count, int timeoutMs) const {

@@ -88,7 +88,7 @@ public:
 
 private:
     std::shared_ptr<QStringList> m_paths = std::make_shared<QStringList>();
-    QMetaObject::Connection m_connection;
+    QList<QMetaObject::Connection> m_connections;
 };
 
 // A reset that runs before every test (singletons of a subsystem register theirs).

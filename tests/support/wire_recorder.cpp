@@ -13,16 +13,18 @@
 
 WireRecorder::WireRecorder(QString apiBase) : m_apiBase(std::move(apiBase)) {
     m_clock.start();
-    QNetworkAccessManager& manager = ApiClient::networkManager();
-    // A reply is made as a child of the manager the moment the request is made, and the manager
+    // A reply is made as a child of its manager the moment the request is made, and the manager
     // hears its end before the caller does.
-    manager.installEventFilter(this);
-    m_finished = connect(&manager, &QNetworkAccessManager::finished, this, [this](QNetworkReply* r) { answered(r); });
+    for (QNetworkAccessManager* manager : ApiClient::networkManagers()) {
+        manager->installEventFilter(this);
+        m_finished << connect(manager, &QNetworkAccessManager::finished, this,
+                              [this](QNetworkReply* r) { answered(r); });
+    }
 }
 
 WireRecorder::~WireRecorder() {
-    ApiClient::networkManager().removeEventFilter(this);
-    disconnect(m_finished);
+    for (QNetworkAccessManager* manager : ApiClient::networkManagers()) manager->removeEventFilter(this);
+    for (const QMetaObject::Connection& c : m_finished) disconnect(c);
 }
 
 void WireRecorder::restart() {

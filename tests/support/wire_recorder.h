@@ -60,7 +60,7 @@ private:
     double m_since = 0;                 // the last restart
     QHash<QObject*, double> m_started;  // the manager's children by the moment they came
     QList<WireExchange> m_done;
-    QMetaObject::Connection m_finished;
+    QList<QMetaObject::Connection> m_finished;
 };
 
 // What one page opening cost.

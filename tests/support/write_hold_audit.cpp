@@ -100,7 +100,7 @@ public:
             auto* a = new Audit;
             a->setParent(qApp);
             qApp->installEventFilter(a);
-            ApiClient::networkManager().installEventFilter(a);
+            for (QNetworkAccessManager* manager : ApiClient::networkManagers()) manager->installEventFilter(a);
             return a;
         }();
         return *audit;
@@ -109,7 +109,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (type == QEvent::ChildAdded && watched == &ApiClient::networkManager()) {
+        if (type == QEvent::ChildAdded &&
+            ApiClient::networkManagers().contains(qobject_cast<QNetworkAccessManager*>(watched))) {
             // The reply is not built yet: it is looked at once it is, before its answer can be in
             // (the answer reaches this thread through events posted after this one).
             QPointer<QObject> child = static_cast<QChildEvent*>(event)->child();

@@ -29,6 +29,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -75,6 +76,49 @@ QNetworkAccessManager& networkManager() {
         QObject::connect(thread, &QThread::finished, manager, &QObject::deleteLater, Qt::DirectConnection);
     }
     return *manager;
+}
+
+// Qt 6.4 opens at most six connections to one host per manager and queues the rest: a page that
+// asks for twelve answers at once would wait two round trips for them. The main thread, where
+// pages send their requests, spreads them over a few managers (each with its own six
+// connections and its own HTTP thread), always on the one with the fewest answers pending.
+// Threads of their own keep one manager each.
+constexpr int kMainThreadManagers = 3;
+
+const QList<QNetworkAccessManager*>& mainThreadManagers() {
+    static const QList<QNetworkAccessManager*> managers = [] {
+        QList<QNetworkAccessManager*> out{&networkManager()};
+        for (int i = 1; i < kMainThreadManagers; ++i) out << newNetworkManager();
+        return out;
+    }();
+    return managers;
+}
+
+QList<QNetworkAccessManager*> requestManagers() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return {&networkManager()};
+    return mainThreadManagers();
+}
+
+int pendingReplies(const QNetworkAccessManager& manager) {
+    int count = 0;
+    for (const QObject* child : manager.children())
+        if (const auto* reply = qobject_cast<const QNetworkReply*>(child); reply && !reply->isFinished()) ++count;
+    return count;
+}
+
+QNetworkAccessManager& requestManager() {
+    const QList<QNetworkAccessManager*> managers = requestManagers();
+    QNetworkAccessManager* best = managers.first();
+    int fewest = INT_MAX;
+    for (QNetworkAccessManager* manager : managers) {
+        const int pending = pendingReplies(*manager);
+        if (pending < fewest) {
+            best = manager;
+            fewest = pending;
+        }
+    }
+    return *best;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -508,7 +552,7 @@ QNetworkReply* sendOnce(const Outgoing& out, const QUrl& url, const ApiHeaders& 
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     for (const auto& [name, value] : headers) request.setRawHeader(name, value);
-    auto& manager = networkManager();
+    auto& manager = requestManager();
     if (!body) return manager.get(request);
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     request.setHeader(QNetworkRequest::ContentLengthHeader, qint64(out.body ? out.body->size() : 0));
@@ -1159,6 +1203,8 @@ ApiTimeouts ApiClient::timeoutsFor(const QString& url, const QString& fullUri, A
 void ApiClient::setTimeoutScaleForTests(double factor) { timeoutScale() = factor > 0 ? factor : 1.0; }
 
 QNetworkAccessManager& ApiClient::networkManager() { return ::networkManager(); }
+
+QList<QNetworkAccessManager*> ApiClient::networkManagers() { return requestManagers(); }
 
 std::optional<QString> ApiClient::fileNameFromContentDisposition(const QString& header) {
     return HttpHeaderText::fileNameFromContentDisposition(header);

@@ -1,7 +1,8 @@
 // The one way to the REST back end.
 //
 // An ApiClient is a cheap handle: create one where you need it (a data source keeps its own). All
-// handles share one QNetworkAccessManager per thread. Every request
+// handles share the app-wide QNetworkAccessManagers: one per thread, a few on the main thread (a
+// manager opens at most six connections to a host; see requestManagers). Every request
 //   - goes to the URL given, or, for a path ("/students"), to ApiBaseUrlService::active() read at
 //     the moment the request starts, so a switch to or from a school server applies at once;
 //   - carries "Content-Type" and "Accept" "application/json", "Authorization: Bearer <token>"
@@ -153,6 +154,9 @@ public:
     // The app-wide network manager of the calling thread, for HTTP that is not the REST API (map
     // tiles): requests sent through it carry none of the session headers.
     static QNetworkAccessManager& networkManager();
+    // Every manager the REST requests of the calling thread go through, networkManager() first
+    // (three on the main thread, each request on the one with the fewest answers pending).
+    static QList<QNetworkAccessManager*> networkManagers();
 
     // Tests shrink every time-out by this factor (1 in production) so none waits 90 s.
     static void setTimeoutScaleForTests(double factor);
