@@ -18,6 +18,7 @@
 #include "support/demo_app_session.h"
 #include "support/page_details.h"
 #include "support/page_openings.h"
+#include "support/served_text_audit.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,10 @@ TEST_F(AppAgainstDemo, DayMemory_EveryMenuOnceThenFiveTimesMore) {
             }
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // What the test's own watchers noted during the round is not the app's memory.
+        app.server().clearReads();
+        app.server().clearWrites();
+        ServedTextAudit::resetForTest();
         malloc_trim(0);
     };
     round();

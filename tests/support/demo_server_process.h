@@ -106,7 +106,10 @@ public:
 private:
     void readErrors() {
         const QString text = QString::fromUtf8(m_process.readAllStandardError());
+        // The end of what it wrote is kept for a failure's message: a long session's log would
+        // otherwise count in the memory of the process under test.
         m_errors += text;
+        if (m_errors.size() > kErrorsKept) m_errors.remove(0, m_errors.size() - kErrorsKept);
         m_pendingErrors += text;
         int end;
         while ((end = m_pendingErrors.indexOf(u'\n')) >= 0) {
@@ -132,6 +135,7 @@ private:
         }
     }
 
+    static constexpr qsizetype kErrorsKept = 64 * 1024;
     QString m_binary;
     QString m_dataDir;
     QProcess m_process;

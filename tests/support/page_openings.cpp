@@ -47,7 +47,9 @@ PageOpening measure(const QString& name, WireRecorder& wire, const std::function
     double readySince = -1;
     const double deadline = clicked + timeoutMs;
     while (wire.now() < deadline) {
-        const bool ready = page && !ScreenState::busy(page) && wire.pending() == 0 && ApiClient::inFlightCount() == 0;
+        // The page's widgets are looked through last, only once no answer is awaited: on a page of
+        // thousands of widgets, looking on every turn took the main thread from the page itself.
+        const bool ready = page && wire.pending() == 0 && ApiClient::inFlightCount() == 0 && !ScreenState::busy(page);
         if (!ready) {
             readySince = -1;
         } else if (readySince < 0) {
