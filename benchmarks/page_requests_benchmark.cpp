@@ -8,7 +8,8 @@
 // opening, no 404 asked twice in a session, content within waves × (latency + 50 ms) + 100 ms.
 //
 // Then a school day's memory: the administrator opens every menu once, then five times more; the
-// resident memory and the heap in use after each, and the growth (target: at most 10 %).
+// resident memory and the heap in use after each, and the growth after the second round
+// (target: at most 3 %). After each round the user pauses, as the app's idle memory trim needs.
 //
 //   page_requests_benchmark [--gtest_filter=*Waves*|*Memory*]
 //   VELTRA_BENCH_LATENCY_MS=150 (the added latency), VELTRA_BENCH_VERBOSE=1 (every request),
@@ -20,6 +21,8 @@
 #include "support/page_openings.h"
 #include "support/served_text_audit.h"
 #include "support/test_support.h"
+
+#include "core/utils/idle_memory_trim.h"
 
 #include <gtest/gtest.h>
 
@@ -114,23 +117,33 @@ TEST_F(AppAgainstDemo, DayMemory_EveryMenuOnceThenFiveTimesMore) {
         app.server().clearReads();
         app.server().clearWrites();
         ServedTextAudit::resetForTest();
-        malloc_trim(0);
+        // The user pauses on the last page: the app gives back what the pages left freed.
+        const int trims = IdleMemoryTrim::trimsForTests();
+        TestSupport::waitUntil([&] { return IdleMemoryTrim::trimsForTests() > trims; }, 10'000);
     };
     round();
     const long rssOnce = residentKiB();
     const long heapOnce = heapInUseKiB();
+    long rssTwice = rssOnce;
+    long heapTwice = heapOnce;
     bool ok = false;
     const int more = qEnvironmentVariableIntValue("VELTRA_BENCH_ROUNDS", &ok);
     for (int i = 0; i < (ok ? more : 5); ++i) {
         round();
+        if (i == 0) {
+            rssTwice = residentKiB();
+            heapTwice = heapInUseKiB();
+        }
         std::printf("after round %d: resident %ld KiB, heap in use %ld KiB\n", i + 2, residentKiB(), heapInUseKiB());
     }
     const long rssSix = residentKiB();
     const long heapSix = heapInUseKiB();
     std::printf("every menu once: resident %ld KiB, heap in use %ld KiB\n", rssOnce, heapOnce);
     std::printf("five times more: resident %ld KiB, heap in use %ld KiB\n", rssSix, heapSix);
-    std::printf("growth: resident %.1f %%, heap %.1f %% (target <= 10 %%)\n", 100.0 * (rssSix - rssOnce) / rssOnce,
+    std::printf("growth after the first round: resident %.1f %%, heap %.1f %%\n", 100.0 * (rssSix - rssOnce) / rssOnce,
                 100.0 * (heapSix - heapOnce) / heapOnce);
+    std::printf("growth after the second round: resident %.1f %%, heap %.1f %% (target <= 3 %%)\n",
+                100.0 * (rssSix - rssTwice) / rssTwice, 100.0 * (heapSix - heapTwice) / heapTwice);
     std::fflush(stdout);
     if (qEnvironmentVariableIsSet("VELTRA_BENCH_END_AT_ONCE")) std::_Exit(0);
 }

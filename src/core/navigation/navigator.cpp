@@ -1,5 +1,6 @@
 #include "core/navigation/navigator.h"
 
+#include "core/utils/idle_memory_trim.h"
 #include "core/utils/screen_report.h"
 
 #include <QStackedWidget>
@@ -83,6 +84,7 @@ void Navigator::removeRoute(QWidget* route, const QVariant& result) {
     route->hide();
     emit routeRemoved(route, result);
     route->deleteLater();
+    IdleMemoryTrim::pageLeft();
 }
 
 void Navigator::prune() {

@@ -2,6 +2,7 @@
 
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/page_factory.h"
+#include "core/utils/idle_memory_trim.h"
 #include "core/widgets/responsive_page_wrapper.h"
 #include "features/academic/presentation/utils/term_label_helper.h"
 #include "shell/home_shell_slots.h"
@@ -164,6 +165,7 @@ void HomeContentRouter::rebuild() {
         m_layout->removeWidget(m_frame);
         m_frame->hide();
         m_frame->deleteLater();  // the old page may be the sender of the navigation
+        IdleMemoryTrim::pageLeft();
     }
     m_frame = nullptr;
     m_page = nullptr;
