@@ -25,6 +25,8 @@ namespace {
 const QString kApiPrefix = QStringLiteral("/api/v1");
 // A request body above this is refused before it is read whole (logos and course files included).
 constexpr size_t kMaxBodyBytes = 8u * 1024u * 1024u;
+// Threads answering requests: more than the connections the app and its realtime channel keep open.
+constexpr size_t kWorkerThreads = 48;
 
 std::string queryOf(const httplib::Request& req) {
     std::string out;
@@ -151,6 +153,11 @@ DemoServer::DemoServer(Options options) : d(std::make_unique<Impl>()) {
     d->server.set_payload_max_length(kMaxBodyBytes);
     d->server.set_tcp_nodelay(true);
     d->server.set_keep_alive_max_count(1000);
+    // A kept-alive connection holds one of the library's threads until it has been idle for 5 s,
+    // and the library makes as many threads as the machine has cores: a client with more
+    // connections open than that (the app has up to eighteen) had its new ones wait for a thread
+    // although the server had nothing to do.
+    d->server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     // httplib answers an oversized body with a bare 413; the app shows the status's own text.
     d->server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
