@@ -30,6 +30,7 @@
 
 #include <malloc.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,6 +51,26 @@ long residentKiB() {
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
     return 0;
+}
+
+// Where the resident memory is, in KiB: the main heap, other anonymous mappings (the heaps of
+// other threads, large blocks, thread stacks, pixel buffers) and mapped files.
+QString residentParts() {
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly)) return {};
+    long heap = 0, anonymous = 0, files = 0;
+    long* current = nullptr;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        if (line.isEmpty()) continue;
+        if (!std::isupper(static_cast<unsigned char>(line.at(0))) || !line.contains(':')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            const QByteArray path = fields.size() > 5 ? fields.mid(5).join(' ') : QByteArray();
+            current = path == "[heap]" ? &heap : (path.isEmpty() || path.startsWith('[')) ? &anonymous : &files;
+        } else if (current && line.startsWith("Rss:")) {
+            *current += line.mid(4).trimmed().split(' ').first().toLong();
+        }
+    }
+    return QStringLiteral("main heap %1 KiB, other anonymous %2 KiB, files %3 KiB").arg(heap).arg(anonymous).arg(files);
 }
 
 // The allocator's bytes in use, in KiB.
@@ -134,7 +155,8 @@ TEST_F(AppAgainstDemo, DayMemory_EveryMenuOnceThenFiveTimesMore) {
             rssTwice = residentKiB();
             heapTwice = heapInUseKiB();
         }
-        std::printf("after round %d: resident %ld KiB, heap in use %ld KiB\n", i + 2, residentKiB(), heapInUseKiB());
+        std::printf("after round %d: resident %ld KiB (%s), heap in use %ld KiB\n", i + 2, residentKiB(),
+                    qPrintable(residentParts()), heapInUseKiB());
     }
     const long rssSix = residentKiB();
     const long heapSix = heapInUseKiB();
