@@ -145,21 +145,21 @@ TEST_F(AppAgainstDemo, DayMemory_EveryMenuOnceThenFiveTimesMore) {
     round();
     const long rssOnce = residentKiB();
     const long heapOnce = heapInUseKiB();
-    long rssTwice = rssOnce;
-    long heapTwice = heapOnce;
+    long rssTwice = rssOnce, heapTwice = heapOnce, rssSix = rssOnce, heapSix = heapOnce;
     bool ok = false;
     const int more = qEnvironmentVariableIntValue("VELTRA_BENCH_ROUNDS", &ok);
     for (int i = 0; i < (ok ? more : 5); ++i) {
         round();
+        // Read before the mappings are listed: listing them takes memory of its own.
+        rssSix = residentKiB();
+        heapSix = heapInUseKiB();
         if (i == 0) {
-            rssTwice = residentKiB();
-            heapTwice = heapInUseKiB();
+            rssTwice = rssSix;
+            heapTwice = heapSix;
         }
-        std::printf("after round %d: resident %ld KiB (%s), heap in use %ld KiB\n", i + 2, residentKiB(),
-                    qPrintable(residentParts()), heapInUseKiB());
+        std::printf("after round %d: resident %ld KiB (%s), heap in use %ld KiB\n", i + 2, rssSix,
+                    qPrintable(residentParts()), heapSix);
     }
-    const long rssSix = residentKiB();
-    const long heapSix = heapInUseKiB();
     std::printf("every menu once: resident %ld KiB, heap in use %ld KiB\n", rssOnce, heapOnce);
     std::printf("five times more: resident %ld KiB, heap in use %ld KiB\n", rssSix, heapSix);
     std::printf("growth after the first round: resident %.1f %%, heap %.1f %%\n", 100.0 * (rssSix - rssOnce) / rssOnce,
