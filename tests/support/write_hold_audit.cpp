@@ -1,5 +1,6 @@
 #include "support/write_hold_audit.h"
 
+#include "core/navigation/write_in_flight.h"
 #include "core/network/api_client.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,8 @@ protected:
             // The reply is not built yet: it is looked at once it is, before its answer can be in
             // (the answer reaches this thread through events posted after this one).
             QPointer<QObject> child = static_cast<QChildEvent*>(event)->child();
+            // A task that goes on by itself (the offline store's flush) holds no window.
+            if (WriteInFlight::inBackground()) return false;
             if (m_driving) {
                 m_sentWhileDriving << child;
             } else if (g_enabled && g_inTest) {

@@ -1,12 +1,13 @@
 // Every test watches the writes its screens send: while a write is on the wire (its answer not in
 // yet), the dialog it was sent from must stay, and its submit must not go out again. At the moment
-// a write (POST, PUT, PATCH, DELETE; not the read marks, the push registration or a document made
-// by POST) leaves for the server, the audit drives the modal dialog or sheet on top as a user in
-// a hurry would: Esc, the window's close, a second click on the button last pressed in it (the
-// submit) and a click on its "Annuler" / "Fermer". The dialog must still be shown and no second
-// write may have left; otherwise the running test fails with the dialog's name, the request and
-// what dropped it. A form inside a page (the card around the pressed button that holds an
-// "Annuler") is driven the same way, Esc, second click and "Annuler".
+// a write (POST, PUT, PATCH, DELETE; not the read marks, the push registration, a document made
+// by POST or what the offline store's flush replays) leaves for the server, the audit drives the
+// modal dialog or sheet on top as a user in a hurry would: Esc, the window's close, a second click
+// on the button last pressed in it (the submit) and a click on its "Annuler" / "Fermer". The
+// dialog must still be shown and no second write may have left; otherwise the running test fails
+// with the dialog's name, the request and what dropped it. A form inside a page (the card around
+// the pressed button that holds an "Annuler") is driven the same way, Esc, second click and
+// "Annuler".
 //
 // Each dialog and form driven is listed, with its request, in the file named by the environment
 // variable VELTRA_WRITE_AUDIT_LOG (one line per write: test, window, request, outcome).

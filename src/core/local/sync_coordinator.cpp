@@ -9,6 +9,7 @@
 #include "core/local/sync/sync_mode_service.h"
 #include "core/local/sync/sync_queue_entry.h"
 #include "core/local/sync_conflict_store.h"
+#include "core/navigation/write_in_flight.h"
 #include "core/network/server_reachability.h"
 #include "core/network/user_facing_error.h"
 #include "core/utils/log.h"
@@ -300,7 +301,12 @@ QCoro::Task<SyncFlushResult> SyncCoordinator::runFlush(LocalDatabase* db, bool a
         SyncReplay replay;
         std::exception_ptr failure;
         try {
-            replay = co_await SyncHandlers::dispatch(entry);
+            // A background write: the dialog the user has open meanwhile is not held by it.
+            QCoro::Task<SyncReplay> replaying = [&entry] {
+                const WriteInFlight::Background background;
+                return SyncHandlers::dispatch(entry);
+            }();
+            replay = co_await std::move(replaying);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -156,6 +157,13 @@ public:
         shortenShown();
     }
 
+    void withdraw(const QString& text) {
+        m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                       [&](const Message& message) { return message.text == text; }),
+                        m_pending.end());
+        if (shown() && m_bar->text() == text) next();
+    }
+
 private:
     void display(Message message) {
         if (m_bar) {
@@ -240,6 +248,11 @@ QPushButton* SnackBar::currentAction(QWidget* anchor) {
 void SnackBar::show(QWidget* anchor, const QString& text, Kind kind, int durationMs) {
     if (!anchor) return;
     SnackBarQueue::of(anchor->window(), true)->push({text, kind, durationMs, std::nullopt});
+}
+
+void SnackBar::withdraw(QWidget* anchor, const QString& text) {
+    if (!anchor) return;
+    if (SnackBarQueue* queue = SnackBarQueue::of(anchor->window(), false)) queue->withdraw(text);
 }
 
 void SnackBar::showWithAction(QWidget* anchor, const QString& text, Action action, Kind kind, int durationMs) {

@@ -51,6 +51,10 @@ public:
     static void showWithAction(QWidget* anchor, const QString& text, Action action, Kind kind = Kind::Info,
                                int durationMs = kDurationMs);
 
+    // The message `text` is no longer true (a check it announced has ended): it leaves the window of
+    // `anchor` now, shown or waiting, and the next waiting message takes its place.
+    static void withdraw(QWidget* anchor, const QString& text);
+
     // The snack bar shown on the window of `anchor`, if any (tests read its text).
     static QLabel* current(QWidget* anchor);
     // The action button of that bar, if it has one ("snackBarAction").

@@ -28,6 +28,12 @@ bool isTextEditor(const QObject* object) {
 
 // Kept on a holder while it has writes in flight: how many, the buttons they turned off, and the
 // refusal, on the application, of what would drop the write or send it again.
+//
+// A button is taken only as the hold's own: it is turned off without the mark of a disabling the
+// page asked for (Qt::WA_ForceDisabled), so that a page that turns it off meanwhile (nothing left
+// to save, a record now locked) leaves that mark, and one that turns it on meanwhile is seen
+// enabled. At the answer the hold gives back only what it still has: a button the page changed
+// keeps the page's state.
 class HolderState : public QObject {
 public:
     explicit HolderState(QWidget* holder) : QObject(holder), m_holder(holder) {
@@ -41,15 +47,18 @@ public:
             if (!button->isEnabled() || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
                 continue;
             button->setEnabled(false);
-            disabled << button;
+            button->setAttribute(Qt::WA_ForceDisabled, false);
+            taken << button;
         }
     }
     ~HolderState() override {
-        for (const QPointer<QAbstractButton>& button : std::as_const(disabled))
-            if (button) button->setEnabled(true);
+        for (const QPointer<QAbstractButton>& button : std::as_const(taken)) {
+            if (!button || button->isEnabled() || button->testAttribute(Qt::WA_ForceDisabled)) continue;
+            button->setEnabled(true);
+        }
     }
     int count = 0;
-    QList<QPointer<QAbstractButton>> disabled;
+    QList<QPointer<QAbstractButton>> taken;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -103,6 +112,11 @@ protected:
     }
 };
 
+int& backgroundDepth() {
+    static int depth = 0;
+    return depth;
+}
+
 QWidget* formAround(QWidget* widget) {
     for (QWidget* w = widget; w; w = w->parentWidget()) {
         // Hidden for a moment while it saves (a page may swap its view), the form is still the sender.
@@ -139,8 +153,12 @@ void WriteInFlight::install() {
     LastUsed::instance() = tracker;
 }
 
+WriteInFlight::Background::Background() { ++backgroundDepth(); }
+
+WriteInFlight::Background::~Background() { --backgroundDepth(); }
+
 std::unique_ptr<WriteInFlight> WriteInFlight::forWrite() {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+    if (backgroundDepth() > 0 || !qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
     // A modal window takes every input: whatever was sent now was sent from it.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
         return std::make_unique<WriteInFlight>(modal);
@@ -154,9 +172,38 @@ void WriteInFlight::markForm(QWidget* form) {
     if (form) form->setProperty(kFormProperty, true);
 }
 
-void WriteInFlight::sayOutcomeUnknown(const WriteInFlight* hold) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+bool WriteInFlight::inBackground() { return backgroundDepth() > 0; }
+
+namespace {
+
+// The checks of lost answers running on a window: the message leaves when the last one ends.
+const char* const kChecksProperty = "veltraOutcomeChecks";
+// The look-up waits at most 30 s and a new send as long: past that the message goes by itself.
+constexpr int kCheckingShownAtMostMs = 75000;
+
+}  // namespace
+
+WriteInFlight::OutcomeCheck::OutcomeCheck(QWidget* window) : m_window(window) {
+    if (!m_window) return;
+    m_window->setProperty(kChecksProperty, m_window->property(kChecksProperty).toInt() + 1);
+    SnackBar::show(m_window, kCheckingText, SnackBar::Kind::Info, kCheckingShownAtMostMs);
+}
+
+WriteInFlight::OutcomeCheck::OutcomeCheck(OutcomeCheck&& other) noexcept : m_window(other.m_window) {
+    other.m_window = nullptr;
+}
+
+WriteInFlight::OutcomeCheck::~OutcomeCheck() {
+    if (!m_window) return;
+    const int left = m_window->property(kChecksProperty).toInt() - 1;
+    m_window->setProperty(kChecksProperty, std::max(left, 0));
+    if (left <= 0) SnackBar::withdraw(m_window, kCheckingText);
+}
+
+WriteInFlight::OutcomeCheck WriteInFlight::sayOutcomeUnknown(const WriteInFlight* hold) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return {};
     QWidget* anchor = hold ? hold->holder() : nullptr;
     if (!anchor) anchor = QApplication::activeWindow();
-    if (anchor) SnackBar::show(anchor, kCheckingText, SnackBar::Kind::Info);
+    if (!anchor) return {};
+    return OutcomeCheck(anchor->window());
 }

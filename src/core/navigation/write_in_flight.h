@@ -38,11 +38,44 @@ public:
     // `form`, a card or panel inside a page, holds the writes sent from its controls as a dialog does.
     static void markForm(QWidget* form);
 
+    // While one lives, the writes that start hold nothing (forWrite gives none): a task that goes on
+    // by itself, whatever window the user has open (the offline store's flush), starts its requests
+    // under it. Only what starts before the scope ends is concerned, so keep it around the call that
+    // sends, not around an await:
+    //
+    //     QCoro::Task<SyncReplay> replaying = [&] { const WriteInFlight::Background b; return send(); }();
+    //     co_await std::move(replaying);
+    class Background {
+    public:
+        Background();
+        ~Background();
+        Background(const Background&) = delete;
+        Background& operator=(const Background&) = delete;
+    };
+
     QWidget* holder() const { return m_holder; }
 
+    // Whether a Background scope is open now (the test support's write audit asks).
+    static bool inBackground();
+
     // Says, on the window of `hold` (or the active one), that a write got no answer and is being
-    // checked: the outcome is not known yet.
-    static void sayOutcomeUnknown(const WriteInFlight* hold);
+    // checked: the outcome is not known yet. The message stays as long as the returned check lives
+    // (the look-up, then the new send, may take far longer than a message is shown), then leaves
+    // the place to the outcome the write's own code shows.
+    class OutcomeCheck {
+    public:
+        OutcomeCheck() = default;
+        explicit OutcomeCheck(QWidget* window);
+        OutcomeCheck(OutcomeCheck&& other) noexcept;
+        OutcomeCheck& operator=(OutcomeCheck&&) = delete;
+        OutcomeCheck(const OutcomeCheck&) = delete;
+        OutcomeCheck& operator=(const OutcomeCheck&) = delete;
+        ~OutcomeCheck();
+
+    private:
+        QPointer<QWidget> m_window;
+    };
+    [[nodiscard]] static OutcomeCheck sayOutcomeUnknown(const WriteInFlight* hold);
     static inline const QString kCheckingText =
         QStringLiteral("Le serveur n'a pas répondu à temps : vérification de l'enregistrement…");
 

@@ -916,7 +916,7 @@ bool isBackgroundWrite(const QString& path) {
 QCoro::Task<Attempt> checkLostCreate(Outgoing sent, Attempt lost, QString uuid, WriteInFlight* hold) {
     Log::info(QStringLiteral("[ApiClient] pas de réponse pour POST %1 : vérification de l'enregistrement %2")
                   .arg(sent.path, uuid));
-    WriteInFlight::sayOutcomeUnknown(hold);
+    const WriteInFlight::OutcomeCheck checking = WriteInFlight::sayOutcomeUnknown(hold);
     // The check waits less than the write did: a server still silent leaves the outcome unknown.
     sent.timeouts.receive = std::min(sent.timeouts.receive, Ms(30s));
     Outgoing lookUp = sent;

@@ -5,12 +5,20 @@
 #include "core/local/sync/sync_mode_service.h"
 #include "core/local/sync_conflict_store.h"
 #include "core/local/sync_coordinator.h"
+#include "core/navigation/write_in_flight.h"
 #include "core/utils/json_parse.h"
 
+#include <QDialog>
 #include <QMap>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -436,3 +444,35 @@ INSTANTIATE_TEST_SUITE_P(
         DescribeCase{"One", {1, 0, false, std::nullopt}, QStringLiteral("1 modification synchronisée.")},
         DescribeCase{"Three", {3, 0, false, std::nullopt}, QStringLiteral("3 modifications synchronisées.")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The flush is a background write: the dialog the user has open meanwhile stays free (its buttons
+// on, Esc and "Annuler" his), whatever the flush sends.
+TEST_F(SyncCoordinatorTest, Flush_WhileTheUserHasADialogOpen_TheDialogIsNotHeld) {
+    std::atomic<bool> released{false};
+    server.on(QStringLiteral("POST"), QStringLiteral("/students"), [&released](const RecordedRequest& r) {
+        while (!released.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return created(r);
+    });
+    queueStudent(QStringLiteral("BG-1"), QStringLiteral("A"));
+    QWidget page;
+    page.show();
+    auto* dialog = new QDialog(&page);
+    auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
+    (new QVBoxLayout(dialog))->addWidget(cancel);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    dialog->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+
+    QCoro::Task<SyncFlushResult> flushing = coordinator.flushPending(true, true);
+    const bool sent =
+        TestSupport::waitUntil([&] { return server.count(QStringLiteral("POST"), QStringLiteral("/students")) == 1; });
+    const bool held = WriteInFlight::holds(dialog);
+    const bool cancelOn = cancel->isEnabled();
+    released = true;
+    ASSERT_TRUE(sent);
+    EXPECT_FALSE(held);
+    EXPECT_TRUE(cancelOn);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(TestSupport::await(std::move(flushing)).synced, 1);
+}

@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -62,6 +63,68 @@ TEST(WriteInFlight, DialogWithAWriteInFlight_StaysUntilItEnds_ThenAsBefore) {
     EXPECT_FALSE(off->isEnabled());  // what was off before stays off
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// The hold gives back only what it took: a button the page turns off or on while the answer is
+// awaited (nothing left to save, a retry offered) keeps the page's state at the answer.
+TEST(WriteInFlight, PageChangesButtonsDuringTheHold_EachKeepsThePagesStateAtTheAnswer) {
+    QWidget page;
+    auto* dialog = new QDialog(&page);
+    auto* layout = new QVBoxLayout(dialog);
+    struct Case {
+        const char* name;
+        bool enabledBefore;
+        std::function<void(QPushButton*)> duringHold;
+        bool enabledAfter;
+    };
+    const QList<Case> cases{
+        {"untouched", true, nullptr, true},
+        {"offBefore", false, nullptr, false},
+        {"turnedOffByThePage", true, [](QPushButton* b) { b->setEnabled(false); }, false},
+        {"turnedOnByThePage", false, [](QPushButton* b) { b->setEnabled(true); }, true},
+        {"offThenOnAgain", true,
+         [](QPushButton* b) {
+             b->setEnabled(false);
+             b->setEnabled(true);
+         },
+         true},
+        {"onThenOffAgain", true,
+         [](QPushButton* b) {
+             b->setEnabled(true);
+             b->setEnabled(false);
+         },
+         false},
+        {"hiddenAndOff", true,
+         [](QPushButton* b) {
+             b->setVisible(false);
+             b->setDisabled(true);
+         },
+         false},
+    };
+    QList<QPushButton*> buttons;
+    for (const Case& c : cases) {
+        auto* button = new QPushButton(QString::fromLatin1(c.name), dialog);
+        button->setEnabled(c.enabledBefore);
+        layout->addWidget(button);
+        buttons << button;
+    }
+    dialog->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+
+    std::optional<WriteInFlight> busy;
+    busy.emplace(dialog);
+    for (QPushButton* button : buttons) EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+    for (int i = 0; i < cases.size(); ++i)
+        if (cases[i].duringHold) cases[i].duringHold(buttons[i]);
+    busy.reset();
+
+    for (int i = 0; i < cases.size(); ++i) EXPECT_EQ(buttons[i]->isEnabled(), cases[i].enabledAfter) << cases[i].name;
+    // Given back, a button follows its dialog again as any other.
+    dialog->setEnabled(false);
+    dialog->setEnabled(true);
+    EXPECT_TRUE(buttons[0]->isEnabled());
+    EXPECT_FALSE(buttons[2]->isEnabled());
+    dialog->reject();
 }
 
 TEST(WriteInFlight, HolderGoneFirst_NothingLeftBehind) {

@@ -10,6 +10,7 @@
 #include "core/navigation/write_in_flight.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -90,6 +91,58 @@ TEST_F(LostAnswerTest, CreateWithUuid_AnswerLatePastTheTimeOut_SaysUnknownThenFi
     EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/announcements/") + QString::fromLatin1(kUuid)), 1);
     EXPECT_EQ(server.collectionRows(QStringLiteral("/announcements")).size(), 1);
     EXPECT_FALSE(WriteInFlight::holds(dialog));
+    dialog->reject();
+}
+
+// The check can last far longer than a message is shown (its look-up waits up to 30 s): the
+// "vérification…" message stays as long as it runs, and leaves once its outcome is in.
+TEST_F(LostAnswerTest, CreateWithUuid_CheckLongerThanAMessage_CheckingShownUntilTheOutcome) {
+    WriteHoldAudit::setEnabled(false);  // the dialog is watched here
+    FakeApiServer::CollectionOptions options;
+    options.uuidIsIdentity = true;
+    int posts = 0;
+    options.beforeWrite = [&posts](const RecordedRequest&) -> std::optional<FakeResponse> {
+        if (++posts > 1) return std::nullopt;
+        FakeResponse cut;
+        cut.dropConnection = true;
+        return cut;
+    };
+    server.addCollection(QStringLiteral("/announcements"), {}, options);
+    // The look-up by uuid answers, "not there", only after the time a message is shown.
+    const int lookUpMs = SnackBar::kDurationMs + 800;
+    server.on(QStringLiteral("GET"), QStringLiteral("/announcements/*"), [lookUpMs](const RecordedRequest&) {
+        FakeResponse missing = FakeApiServer::json(R"({"success":false,"message":"Introuvable"})", 404);
+        missing.delayMs = lookUpMs;
+        return missing;
+    });
+
+    QWidget page;
+    page.resize(600, 400);
+    page.show();
+    auto* dialog = new QDialog(&page);
+    dialog->resize(400, 300);
+    dialog->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    const auto checking = [&] {
+        QLabel* bar = SnackBar::current(dialog);
+        return bar && bar->isVisible() && bar->text() == WriteInFlight::kCheckingText;
+    };
+    std::optional<ApiResponse> answer;
+    QCoro::connect(ApiClient().post(QStringLiteral("/announcements"), announcement()), dialog,
+                   [&](const ApiResponse& r) { answer = r; });
+
+    ASSERT_TRUE(TestSupport::waitUntil(checking));
+    QElapsedTimer shown;
+    shown.start();
+    // Past the time a message is shown, the check still runs: the message is still there.
+    TestSupport::waitUntil([&] { return answer || shown.elapsed() > SnackBar::kDurationMs + 300; }, lookUpMs);
+    ASSERT_FALSE(answer) << "the look-up ended before the message's own time was over";
+    EXPECT_TRUE(checking());
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return bool(answer); }, lookUpMs + 5000));
+    EXPECT_EQ(answer->statusCode, 201);
+    EXPECT_FALSE(checking());  // the outcome is in: the message has gone
+    EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/announcements")), 2);
     dialog->reject();
 }
 
