@@ -358,7 +358,7 @@ QList<Trip> teachingAndDays() {
              const QString room = c.room, course = c.take(QStringLiteral("course")), year = c.year;
              co_return recordOf(co_await PeriodEvaluationsRemoteDataSource().getPeriodEvaluations(room, course, year), id);
          },
-         reads({}, {"weight"})},  // the evaluation's reader has no weight: the server's to keep or not
+         reads({})},
         {"PUT", "updatePeriodEvaluation",
          [](Ctx& c) -> QCoro::Task<Json> {
              const QString id = c.take(QStringLiteral("periodEvaluation"));
@@ -368,7 +368,7 @@ QList<Trip> teachingAndDays() {
              const QString room = c.room, course = c.take(QStringLiteral("course")), year = c.year;
              co_return recordOf(co_await PeriodEvaluationsRemoteDataSource().getPeriodEvaluations(room, course, year), id);
          },
-         reads({}, {"weight"})},
+         reads({})},
         {"POST", "examEvaluations",
          [](Ctx& c) -> QCoro::Task<Json> {
              JsonObject body{{"title", "Examen écrit"}, {"question", "{\"ops\":[{\"insert\":\"Sujet\\n\"}]}"}, {"max", 30.0}};

@@ -244,6 +244,28 @@ TEST_F(EvaluationsTabTest, EditExamEvaluation_ReadOnlyExam_UpdateSendsOnlyItsFie
     EXPECT_EQ(snackText(&tab), QStringLiteral("Évaluation mise à jour avec succès"));
 }
 
+// The weight typed once is shown when the evaluation is edited, and a save without touching it
+// sends it again (an empty field would send none).
+TEST_F(EvaluationsTabTest, EditEvaluationWithAWeight_ShowsItAndSendsItBack) {
+    JsonObject o = object(R"({"id":32,"uuid":"b0000000-0000-4000-8000-000000000032","title":"Interro",
+        "max":20,"weight":25,"max_period_id":101,"max_period":{"id":101,"max":20,"period_id":1}})");
+    server.addCollection(QStringLiteral("/period-evaluations"), {o});
+    tab.setEvaluations({PeriodEvaluationModel::fromJson(o)}, {}, false, std::nullopt);
+    QSignalSpy changed(&tab, &EvaluationsTab::evaluationsChanged);
+
+    QTest::mouseClick(child<QWidget>(&tab, QStringLiteral("evaluationCard")), Qt::LeftButton);
+    EvaluationFormDialog* dialog = topLevel<EvaluationFormDialog>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(child<QLineEdit>(dialog, QStringLiteral("evaluationWeightField"))->text(), QStringLiteral("25.0"));
+    click(child<QPushButton>(dialog, QStringLiteral("evaluationFormSave")));
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return changed.count() == 1; })) << snackText(&tab).toStdString();
+    const auto puts = server.requests(QStringLiteral("PUT"),
+                                      QStringLiteral("/period-evaluations/b0000000-0000-4000-8000-000000000032"));
+    ASSERT_EQ(puts.size(), 1);
+    EXPECT_EQ(parse(puts[0].body).as_object().at("weight").to_number<double>(), 25.0);
+}
+
 TEST_F(EvaluationsTabTest, PeriodFilter_HidesOtherPeriodsAndKeepsExams) {
     JsonObject examJson = object(R"({"id":41,"title":"Examen final","max":40,"max_exam_id":105})");
     tab.setEvaluations(

@@ -147,3 +147,22 @@ TEST(EvaluationModels, Nested_ReadAsTheirRecords_RoundTripKept) {
     ASSERT_TRUE(exam.maxExam());
     EXPECT_EQ(exam.maxExam()->max, 40);
 }
+
+// The weight the form sends is kept as the server gives it back (a number or a decimal text), and
+// goes back, after "max", only when there is one: a record without it keeps its eighteen keys.
+TEST(EvaluationModels, Evaluation_Weight_KeptWhenGivenWrittenBackOnlyThen) {
+    const PeriodEvaluationModel weighted = PeriodEvaluationModel::fromJson(obj(R"({"id":8,"max":10,"weight":25})"));
+    ASSERT_TRUE(weighted.weight);
+    EXPECT_EQ(*weighted.weight, 25.0);
+    const JsonObject out = weighted.toJson();
+    EXPECT_EQ(keysOf(out).mid(4, 3), (QStringList{"max", "weight", "class_room_id"}));
+    EXPECT_EQ(PeriodEvaluationModel::fromJson(out).weight, 25.0);
+    EXPECT_EQ(ExamEvaluationModel::fromJson(obj(R"({"weight":"12.5"})")).weight, 12.5);
+
+    for (const char* none : {R"({"max":10})", R"({"max":10,"weight":null})"}) {
+        const PeriodEvaluationModel plain = PeriodEvaluationModel::fromJson(obj(none));
+        EXPECT_FALSE(plain.weight) << none;
+        EXPECT_FALSE(plain.toJson().contains("weight")) << none;
+        EXPECT_EQ(plain.toJson().size(), 18u) << none;
+    }
+}

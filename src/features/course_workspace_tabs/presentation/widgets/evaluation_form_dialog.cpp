@@ -259,7 +259,11 @@ EvaluationFormDialog::EvaluationFormDialog(EvaluationFormInput input, ApiClient 
     maxColumn->addWidget(m_maxError);
     auto* weightColumn = new QVBoxLayout;
     weightColumn->addWidget(caption(QStringLiteral("Poids %"), body));
-    m_weight = new QLineEdit(body);
+    // The weight the evaluation holds is shown, so that saving it again keeps it.
+    const std::optional<double> existingWeight = m_input.periodEval ? m_input.periodEval->weight
+                                                 : m_input.examEval ? m_input.examEval->weight
+                                                                    : std::nullopt;
+    m_weight = new QLineEdit(existingWeight ? formatDecimal(*existingWeight) : QString(), body);
     m_weight->setObjectName(QStringLiteral("evaluationWeightField"));
     m_weight->setPlaceholderText(QStringLiteral("Optionnel"));
     NumericField::attach(m_weight, weightSpec());

@@ -28,6 +28,9 @@ struct EvaluationRecord {
     QString title;
     std::optional<QString> question;
     double max = 0.0;
+    // The weight the form sends with the evaluation, as the server gives it back (none when it
+    // keeps none); written back only when there is one.
+    std::optional<double> weight;
     qint64 classRoomId = 0;
     std::optional<QString> classRoomRef;
     qint64 schoolYearId = 0;
@@ -96,7 +99,7 @@ private:
         out[f.key] = std::move(value);
     }
 
-    static std::array<RecordFields::Field<R>, 19> fields(std::string_view maxIdKey, std::string_view maxKey) {
+    static std::array<RecordFields::Field<R>, 20> fields(std::string_view maxIdKey, std::string_view maxKey) {
         namespace F = RecordFields;
         using EvaluationJson::strictObject;
         return {{
@@ -104,6 +107,7 @@ private:
             F::text<&R::title>("title"),
             F::text<&R::question>("question"),
             F::scalar<&R::max, EvaluationJson::NumberIo, EvaluationJson::NumberIo>("max", F::None, {}),
+            F::decimal<&R::weight>("weight", F::OmitWhenNull),
             F::relation<&R::classRoomId, &R::classRoomRef>("class_room_id"),
             F::relation<&R::schoolYearId, &R::schoolYearRef>("school_year_id"),
             F::relation<&R::courseId, &R::courseRef>("course_id"),
