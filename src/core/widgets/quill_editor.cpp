@@ -165,13 +165,13 @@ QuillEditor::QuillEditor(Toolbar toolbarKind, QWidget* parent) : QWidget(parent)
     auto* outdent =
         toolButton(toolbar, "quillOutdent", "format_indent_decrease", QStringLiteral("Diminuer le retrait"), theme);
     if (m_toolbarKind == Toolbar::compact) {
-        auto* row = new QHBoxLayout(toolbar);
+        // On one line where there is room; on a phone's width the buttons wrap onto a second line
+        // (on one they held a dialog wider than the window).
+        auto* row = new FlowLayout(toolbar, 0);
         row->setContentsMargins(2, 2, 2, 2);
-        row->setSpacing(0);
         for (QToolButton* b :
              {m_undo, m_redo, m_bold, m_italic, m_underline, m_strike, m_ordered, m_bullet, m_check, indent, outdent})
             row->addWidget(b);
-        row->addStretch(1);
         column->addWidget(toolbar);
     } else {
         buildFullToolbar(toolbar, indent, outdent);

@@ -9,8 +9,11 @@
 
 #include "core/media/app_pdf_preview_page.h"
 #include "core/media/pdf_test_helpers.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/combo_fit.h"
 #include "core/widgets/eliding_label.h"
 #include "core/widgets/quill_editor.h"
+#include "support/layout_check.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -264,6 +267,24 @@ TEST_F(EvaluationsTabTest, EditEvaluationWithAWeight_ShowsItAndSendsItBack) {
                                       QStringLiteral("/period-evaluations/b0000000-0000-4000-8000-000000000032"));
     ASSERT_EQ(puts.size(), 1);
     EXPECT_EQ(parse(puts[0].body).as_object().at("weight").to_number<double>(), 25.0);
+}
+
+// On a phone the new evaluation's dialog stays inside the window: the statement's toolbar wraps
+// instead of holding the dialog wider than the screen.
+TEST_F(EvaluationsTabTest, NewEvaluationAtPhoneWidth_TheDialogAndItsToolbarFitTheWindow) {
+    AppTheme::apply(ThemeMode::light);  // the app's buttons, as large as they are drawn
+    ComboFit::install();                // and its lists, cut with their text in a tooltip
+    tab.resize(390, 800);
+    QApplication::processEvents();
+    EvaluationFormDialog* dialog = openNewForm();
+    ASSERT_TRUE(dialog);
+    QTest::qWaitForWindowExposed(dialog);
+    QApplication::processEvents();
+    EXPECT_LE(dialog->width(), 390);
+    auto* toolbar = child<QWidget>(dialog, QStringLiteral("quillToolbar"));
+    ASSERT_TRUE(toolbar);
+    EXPECT_LE(toolbar->mapTo(dialog, QPoint(toolbar->width(), 0)).x(), dialog->width());
+    EXPECT_EQ(LayoutCheck::problems(dialog), QStringList());
 }
 
 TEST_F(EvaluationsTabTest, PeriodFilter_HidesOtherPeriodsAndKeepsExams) {

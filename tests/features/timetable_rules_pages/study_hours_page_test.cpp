@@ -7,6 +7,7 @@
 #include "features/timetable_rules_pages/presentation/pages/study_hours_page.h"
 #include "features/timetable_rules_pages/presentation/widgets/create_study_hour_form.h"
 
+#include "core/theme/app_theme.h"
 #include "core/widgets/search_bar.h"
 #include "shell/agent_permissions.h"
 
@@ -208,6 +209,23 @@ TEST_F(StudyHoursPageTest, BulkRows_SentInOrder_RefusedRowStaysWithItsClientId) 
     EXPECT_EQ(text(parse(again[3].body).at("title")), "1RE HEURE");
     ASSERT_TRUE(waitForSnack(page, "2 heures d'étude créées avec succès"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->form(); }));
+}
+
+// On a phone the form shows its count whole beside (or under) "Ajouter une heure".
+TEST_F(StudyHoursPageTest, BulkRows_AtPhoneWidth_TheCountAndTheFormFitTheWindow) {
+    AppTheme::apply(ThemeMode::light);  // the app's fields and buttons, as large as they are drawn
+    open(true);
+    StudyHoursPage::showAddForm();
+    fillRow(1, "1re heure", QTime(7, 30), QTime(8, 20));
+    EXPECT_EQ(child<QLabel>(page->form(), "studyHourCounter")->text(), "1 heure à enregistrer");
+    for (int width : {390, 1100}) {
+        LayoutCheck::problemsAtWidth(&host, width);  // laid out at that width
+        QWidget* form = page->form();
+        EXPECT_EQ(LayoutCheck::problems(form), QStringList()) << width;
+        auto* counter = child<QLabel>(form, "studyHourCounter");
+        EXPECT_LE(form->width(), width - 30) << width;  // within the page's margins and scroll bar
+        EXPECT_GE(counter->width(), counter->sizeHint().width()) << width;
+    }
 }
 
 // An end before its start is never sent, and the message names the fault (not the format).

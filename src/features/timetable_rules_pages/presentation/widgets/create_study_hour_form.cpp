@@ -11,10 +11,11 @@
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/catalogue_page_parts.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/home_icon_button.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/save_cancel_row.h"
 #include "core/widgets/time_picker.h"
-#include "core/widgets/home_icon_button.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -325,14 +326,15 @@ CreateStudyHourForm::CreateStudyHourForm(std::optional<StudyHourModel> hour, std
         column->addLayout(m_rowsLayout);
         m_rowsError = errorLine(QStringLiteral("studyHourRowsError"), this);
         column->addWidget(m_rowsError);
-        auto* addLine = new QHBoxLayout;
+        // The count goes under the button when both do not fit on a phone's line (it was cut there).
+        auto* addLine = new FlowLayout(nullptr, 8);
         m_addRow = new QPushButton(QStringLiteral("Ajouter une heure"), this);
         m_addRow->setObjectName(QStringLiteral("studyHourAddRow"));
         connect(m_addRow, &QPushButton::clicked, this, [this] { addRow(); });
         addLine->addWidget(m_addRow);
         m_counter = smallLabel(QString(), this, QStringLiteral("studyHourCounter"));
+        m_counter->setMinimumHeight(m_addRow->sizeHint().height());
         addLine->addWidget(m_counter);
-        addLine->addStretch(1);
         column->addLayout(addLine);
     }
 
