@@ -1,5 +1,7 @@
 #include "support/layout_check.h"
 
+#include "core/theme/app_theme.h"
+
 #include "core/widgets/colored_badge.h"
 #include "core/widgets/combo_fit.h"
 #include "core/widgets/eliding_label.h"
@@ -210,6 +212,32 @@ void checkReadable(QAbstractButton* button, QStringList& out) {
                    .arg(describe(button))
                    .arg(ratio, 0, 'f', 1)
                    .arg(text.name(), fill.name());
+}
+
+// A quiet label (a hint, a caption, a count) must still read on what stands behind it: its text
+// colour, as its palette and style sheet give it, against its own fill or, when it paints none,
+// what its ancestors paint. The divider grey (palette(mid)) is a border tone and fails here;
+// the readable muted tone (WidgetTones::readableMuted) passes.
+void checkReadable(QLabel* label, QStringList& out) {
+    if (label->text().trimmed().isEmpty() || !label->isEnabled() || label->textFormat() == Qt::RichText) return;
+    if (!label->pixmap().isNull()) return;
+    const QPalette& palette = label->palette();
+    const QColor text = palette.color(label->foregroundRole());
+    // Its own fill: a background of its style sheet lands in its palette, as autoFillBackground's.
+    const bool filled = label->autoFillBackground() || label->styleSheet().contains(QLatin1String("background"));
+    const QColor own = filled ? palette.color(label->backgroundRole()) : QColor(Qt::transparent);
+    const QColor fill = backgroundBehind(label, own);
+    const double ratio = contrast(text, fill);
+    // A quiet text is a grey; a coloured one (a status, a badge) keeps the colour it was given.
+    // The theme's secondary grey is the quietest tone it defines: paler than that does not read.
+    // Only a label given a tone of its own: the body colour is the theme's, not a quiet text.
+    if (text == QApplication::palette().color(QPalette::WindowText)) return;
+    if (text.hslSaturationF() > 0.15f || ratio >= kMinContrast) return;
+    if (ratio >= contrast(AppTheme::current().secondaryText, fill) - 0.05) return;
+    out << QStringLiteral("texte pâle illisible: %1 [contraste %2, %3 sur %4]")
+               .arg(describe(label))
+               .arg(ratio, 0, 'f', 1)
+               .arg(text.name(), fill.name());
 }
 
 // An input shows what is typed on one line: a field lower than that line (its padding or the
@@ -458,6 +486,7 @@ QStringList LayoutCheck::problems(QWidget* root) {
         checkOwnCut(w, out);
         checkFieldHeight(w, out);
         if (auto* button = qobject_cast<QAbstractButton*>(w)) checkReadable(button, out);
+        if (auto* label = qobject_cast<QLabel*>(w)) checkReadable(label, out);
         checkChildren(w, out);
         if (auto* table = qobject_cast<QTableView*>(w)) checkCells(table, out);
         if (auto* combo = qobject_cast<QComboBox*>(w)) checkCombo(combo, out);

@@ -1,6 +1,7 @@
 // What a user would see as a broken page at a given window width: a label or button whose text
 // does not fit (cut sideways or at the top and bottom, elided, or a word wider than its wrapped
-// label), a button whose label hardly stands out from its fill, an input (a field, a closed list,
+// label), a button whose label or a label whose text (a quiet hint in the divider grey) hardly
+// stands out from its fill, an input (a field, a closed list,
 // an editor opened in a cell) lower than its line of text, a table cell or heading narrower than
 // its text (unless it is cut with an ellipsis and whole in its tooltip), a closed list whose
 // current text is cut (unless the app's rule for lists cuts it so), a widget that cuts its own text

@@ -32,6 +32,8 @@ QColor readableMuted(const AppTheme& theme) {
     return QColor(mix(text.red(), under.red()), mix(text.green(), under.green()), mix(text.blue(), under.blue()));
 }
 
+QString readableMutedCss() { return css(readableMuted(AppTheme::current())); }
+
 QString css(const QColor& c) {
     if (c.alpha() == 255) return c.name(QColor::HexRgb);
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);

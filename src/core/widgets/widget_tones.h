@@ -27,6 +27,9 @@ QColor onSurfaceVariant(const AppTheme& theme);
 // toned down over the background, opaque, with at least 4.5:1 contrast on the background and the
 // surface (the divider grey that palette(mid) gives is a border tone, not a text colour).
 QColor readableMuted(const AppTheme& theme);
+// readableMuted of the current theme as a style sheet value: what a quiet label writes after
+// "color:" (never palette(mid), the divider grey).
+QString readableMutedCss();
 
 // The colour as a style sheet value ("#rrggbb" or "rgba(r,g,b,a)").
 QString css(const QColor& colour);

@@ -4,6 +4,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/custom_button.h"
+#include "core/widgets/widget_tones.h"
 
 #include <gtest/gtest.h>
 
@@ -300,4 +301,30 @@ TEST_F(LayoutCheckTest, TextsCutWithTheirTooltip_NotReported_CutWithoutIt_Report
     EXPECT_TRUE(reports(QStringLiteral("texte coupé sans infobulle: QLabel selfCut"), 800));
     cut->setToolTip(cut->text());
     EXPECT_EQ(LayoutCheck::problemsAtWidth(&window, 800, 600), QStringList());
+}
+
+namespace {
+
+// A label whose colour and fill come from its style sheet, as a page would write them.
+QLabel* quietLabel(QVBoxLayout* layout, const char* name, const QString& style) {
+    auto* label = new QLabel(QStringLiteral("3 élèves affichés"));
+    label->setObjectName(QLatin1String(name));
+    label->setStyleSheet(style);
+    layout->addWidget(label);
+    return label;
+}
+
+}  // namespace
+
+// A quiet text in the divider grey does not read on white; in the readable muted tone, in the
+// theme's secondary grey or in white on a dark fill of its own it does.
+TEST_F(LayoutCheckTest, QuietLabelTooPaleForItsBackground_Reported_ReadableTonesNot) {
+    quietLabel(layout, "dividerGrey", QStringLiteral("color:palette(mid);font-size:11px;"));
+    quietLabel(layout, "readableMuted", QStringLiteral("color:%1;").arg(WidgetTones::readableMutedCss()));
+    quietLabel(layout, "secondaryGrey", QStringLiteral("color:%1;").arg(AppTheme::current().secondaryText.name()));
+    quietLabel(layout, "whiteOnItsBadge", QStringLiteral("color:white;background:#3869B1;"));
+    EXPECT_TRUE(reports(QStringLiteral("texte pâle illisible: QLabel dividerGrey"), 1280));
+    const QStringList problems = LayoutCheck::problemsAtWidth(&window, 1280, 600);
+    for (const char* readable : {"readableMuted", "secondaryGrey", "whiteOnItsBadge"})
+        for (const QString& p : problems) EXPECT_FALSE(p.contains(QLatin1String(readable))) << p.toStdString();
 }

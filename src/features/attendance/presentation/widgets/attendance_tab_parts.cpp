@@ -5,6 +5,7 @@
 #include "core/theme/font_scale.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/load_state_pages.h"
+#include "core/widgets/widget_tones.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -161,7 +162,7 @@ QWidget* makeAttendanceLegend(const QString& hint, QWidget* parent) {
     column->addLayout(row);
     auto* hintLabel = new QLabel(hint, legend);
     hintLabel->setObjectName(QStringLiteral("legendHint"));
-    hintLabel->setStyleSheet(QStringLiteral("color:palette(mid);"));
+    hintLabel->setStyleSheet(QStringLiteral("color:%1;").arg(WidgetTones::readableMutedCss()));
     hintLabel->setWordWrap(true);  // two lines on a phone rather than a tab wider than it
     column->addWidget(hintLabel);
     return legend;

@@ -1,5 +1,6 @@
 #include "features/staff/presentation/widgets/agent_assignment_picker_page.h"
 
+#include "core/widgets/widget_tones.h"
 #include "features/staff/presentation/state/agent_teaching_assignment_section_state.h"
 
 #include "core/theme/app_icons.h"
@@ -107,7 +108,7 @@ AgentAssignmentPickerPage::AgentAssignmentPickerPage(AgentTeachingAssignmentSect
         m_filters);
     m_filtersHint->setObjectName(QStringLiteral("pickerFiltersHint"));
     m_filtersHint->setWordWrap(true);
-    m_filtersHint->setStyleSheet(QStringLiteral("font-size:11px;color:palette(mid);"));
+    m_filtersHint->setStyleSheet(QStringLiteral("font-size:11px;color:%1;").arg(WidgetTones::readableMutedCss()));
     filters->addWidget(m_filtersHint);
     auto* pair = new QHBoxLayout;
     pair->setSpacing(10);
@@ -150,7 +151,7 @@ AgentAssignmentPickerPage::AgentAssignmentPickerPage(AgentTeachingAssignmentSect
     bodyColumn->addWidget(m_heading);
     m_note = new QLabel(body);
     m_note->setWordWrap(true);
-    m_note->setStyleSheet(QStringLiteral("font-size:11px;color:palette(mid);"));
+    m_note->setStyleSheet(QStringLiteral("font-size:11px;color:%1;").arg(WidgetTones::readableMutedCss()));
     bodyColumn->addWidget(m_note);
     m_count = new QLabel(body);
     m_count->setObjectName(QStringLiteral("pickerCountLabel"));

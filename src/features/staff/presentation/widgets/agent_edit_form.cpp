@@ -1,5 +1,6 @@
 #include "features/staff/presentation/widgets/agent_edit_form.h"
 
+#include "core/widgets/widget_tones.h"
 #include "features/auth/presentation/widgets/address_form_fields.h"
 #include "features/staff/presentation/widgets/agent_field_errors.h"
 
@@ -45,7 +46,8 @@ QWidget* AgentEditForm::labeled(const QString& label, QWidget* field) {
     column->setSpacing(2);
     auto* caption = new QLabel(label, holder);
     caption->setWordWrap(true);
-    caption->setStyleSheet(QStringLiteral("font-size:12px;font-weight:600;color:palette(mid);"));
+    caption->setStyleSheet(
+        QStringLiteral("font-size:12px;font-weight:600;color:%1;").arg(WidgetTones::readableMutedCss()));
     column->addWidget(caption);
     column->addWidget(field);
     if (auto* edit = qobject_cast<QLineEdit*>(field))

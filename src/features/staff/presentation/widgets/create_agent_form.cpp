@@ -1,5 +1,6 @@
 #include "features/staff/presentation/widgets/create_agent_form.h"
 
+#include "core/widgets/widget_tones.h"
 #include "features/auth/data/datasources/auth_remote_datasource.h"
 #include "features/auth/presentation/widgets/address_form_fields.h"
 #include "features/payroll/data/datasources/payroll_remote_datasource.h"
@@ -64,7 +65,7 @@ using AgentViewParts::iconButton;
 QLabel* note(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color:palette(mid);"));
+    label->setStyleSheet(QStringLiteral("color:%1;").arg(WidgetTones::readableMutedCss()));
     return label;
 }
 
@@ -947,7 +948,8 @@ void CreateAgentForm::refresh() {
     fillCatalogCombo(m_categoryCombo, m_staffCategories, QStringLiteral("— Aucune —"), m_staffCategoryId);
     m_hireDateLabel->setText(m_hireDate ? m_hireDate->toString(QStringLiteral("dd/MM/yyyy"))
                                         : QStringLiteral("Choisir une date"));
-    m_hireDateLabel->setStyleSheet(m_hireDate ? QString() : QStringLiteral("color:palette(mid);"));
+    m_hireDateLabel->setStyleSheet(m_hireDate ? QString()
+                                              : QStringLiteral("color:%1;").arg(WidgetTones::readableMutedCss()));
     m_hireDateClear->setVisible(m_hireDate.has_value());
     m_cancel->setEnabled(!busy);
     m_close->setEnabled(!busy);

@@ -1,5 +1,6 @@
 #include "features/staff/presentation/widgets/existing_person_views.h"
 
+#include "core/widgets/widget_tones.h"
 #include "features/staff/presentation/utils/agent_display.h"
 #include "features/staff/presentation/widgets/agent_view_parts.h"
 #include "features/staff/presentation/widgets/create_agent_form.h"
@@ -41,11 +42,11 @@ void infoRow(QVBoxLayout* column, const QString& label, const QString& value, bo
     row->setContentsMargins(0, 0, 0, 0);
     auto* name = plain(label, line);
     name->setFixedWidth(90);
-    name->setStyleSheet(QStringLiteral("color:palette(mid);"));
+    name->setStyleSheet(QStringLiteral("color:%1;").arg(WidgetTones::readableMutedCss()));
     auto* shown = plain(value, line);
     shown->setObjectName(QStringLiteral("existingInfoValue"));
     if (value == QStringLiteral("—"))
-        shown->setStyleSheet(QStringLiteral("font-style:italic;color:palette(mid);"));
+        shown->setStyleSheet(QStringLiteral("font-style:italic;color:%1;").arg(WidgetTones::readableMutedCss()));
     else if (emphasize)
         shown->setStyleSheet(QStringLiteral("font-weight:600;"));
     row->addWidget(name);

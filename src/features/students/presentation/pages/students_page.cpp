@@ -34,6 +34,7 @@
 #include "core/widgets/scroll_end_watch.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
+#include "core/widgets/widget_tones.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -146,7 +147,7 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
     titleRow->addWidget(m_importButton);
     column->addLayout(titleRow);
     m_countLabel = PlainLabel::create(QString(), content, QStringLiteral("studentsCount"));
-    m_countLabel->setStyleSheet(QStringLiteral("color:palette(mid);"));
+    m_countLabel->setStyleSheet(QStringLiteral("color:%1;").arg(WidgetTones::readableMutedCss()));
     column->addWidget(m_countLabel);
 
     m_createSlot = new QVBoxLayout;

@@ -3,6 +3,7 @@
 #include "core/navigation/dialogs.h"
 #include "core/theme/font_scale.h"
 #include "core/utils/student_registration_labels.h"
+#include "core/widgets/widget_tones.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -73,7 +74,7 @@ StudentRegistrationDeactivationDialog::StudentRegistrationDeactivationDialog(int
             : QString::number(count) + QStringLiteral(" élèves ne seront plus comptés dans la classe. Leurs "
                                                       "évaluations ne seront plus prises en compte."),
         body);
-    explanation->setStyleSheet(QStringLiteral("color:palette(mid);font-size:12px;"));
+    explanation->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(WidgetTones::readableMutedCss()));
     column->addWidget(explanation);
 
     const QStringList lines = nameLines(names);

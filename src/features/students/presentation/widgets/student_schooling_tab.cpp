@@ -7,6 +7,7 @@
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/widget_tones.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -217,7 +218,7 @@ QWidget* StudentSchoolingTab::tile(const RegistrationModel& r, bool highlighted)
     if (!school.isEmpty()) {
         auto* meta = new QHBoxLayout;
         auto* caption = plain(QStringLiteral("Établissement"), card);
-        caption->setStyleSheet(QStringLiteral("color:palette(mid);font-size:11px;"));
+        caption->setStyleSheet(QStringLiteral("color:%1;font-size:11px;").arg(WidgetTones::readableMutedCss()));
         meta->addWidget(caption);
         auto* name = plain(school, card);
         name->setObjectName(QStringLiteral("tileSchool"));

@@ -1,5 +1,6 @@
 #include "features/students/presentation/widgets/students_stats_section.h"
 
+#include "core/widgets/widget_tones.h"
 #include "features/students/presentation/state/students_cubit.h"
 
 #include "core/theme/app_theme.h"
@@ -35,7 +36,7 @@ QLabel* counter(QWidget* parent, QHBoxLayout* row, const QString& glyph, const Q
     FontScale::scale(bold, 1.2);
     value->setFont(bold);
     auto* caption = new QLabel(label, card);
-    caption->setStyleSheet(QStringLiteral("color:palette(mid);font-size:11px;"));
+    caption->setStyleSheet(QStringLiteral("color:%1;font-size:11px;").arg(WidgetTones::readableMutedCss()));
     texts->addWidget(value);
     texts->addWidget(caption);
     line->addLayout(texts, 1);
