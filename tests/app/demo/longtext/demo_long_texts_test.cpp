@@ -12,6 +12,7 @@
 
 #include "app/app_main.h"
 #include "core/widgets/mobile_list_card.h"
+#include "core/widgets/plain_label.h"
 #include "core/widgets/tailwind_data_table.h"
 #include "core/widgets/text_bounds.h"
 #include "features/home/presentation/widgets/home_content_router.h"
@@ -19,12 +20,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QHeaderView>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScrollBar>
@@ -32,6 +35,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <sqlite3.h>
 
@@ -160,6 +164,55 @@ QStringList outsideTheWindow(QMainWindow& window) {
     return out;
 }
 
+// Each shown drop-down that holds a long name, opened as a user would: its list stays inside the
+// window without a sideways scroll, and every item cut there shows its whole text in a tooltip.
+QStringList openListsCutWithoutTooltip(QMainWindow& window, int* opened, int* cutItems) {
+    QStringList out;
+    const QRect inWindow(window.mapToGlobal(QPoint(0, 0)), window.size());
+    for (QComboBox* combo : window.findChildren<QComboBox*>()) {
+        if (!combo->isVisible() || !combo->isEnabled()) continue;
+        QList<int> longItems;
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemText(i).size() >= 250) longItems << i;
+        if (longItems.isEmpty()) continue;
+        const QString name = combo->objectName().isEmpty() ? QStringLiteral("(sans nom)") : combo->objectName();
+        combo->showPopup();
+        QAbstractItemView* view = combo->view();
+        QWidget* popup = view->window();
+        if (!TestSupport::waitUntil([&] { return popup->isVisible(); }, 2'000)) {
+            out << QStringLiteral("liste déroulante qui ne s'ouvre pas : ") + name;
+            continue;
+        }
+        ++*opened;
+        const QRect shown(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+        if (shown.left() < inWindow.left() - 1 || shown.right() > inWindow.right() + 1)
+            out << QStringLiteral("liste ouverte hors de la fenêtre : %1 (%2 px de large dans %3)")
+                       .arg(name)
+                       .arg(shown.width())
+                       .arg(inWindow.width());
+        if (view->horizontalScrollBar()->maximum() > 0)
+            out << QStringLiteral("liste ouverte à faire défiler de côté : ") + name;
+        for (int i : std::as_const(longItems)) {
+            const QModelIndex index = view->model()->index(i, combo->modelColumn(), view->rootIndex());
+            view->scrollTo(index);
+            const QRect rect = view->visualRect(index);
+            const QString text = combo->itemText(i);
+            if (rect.isEmpty() || view->fontMetrics().horizontalAdvance(text) <= rect.width()) continue;
+            ++*cutItems;
+            QToolTip::hideText();
+            QHelpEvent help(QEvent::ToolTip, rect.center(), view->viewport()->mapToGlobal(rect.center()));
+            QApplication::sendEvent(view->viewport(), &help);
+            const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+            if (tip != text && tip != PlainLabel::toolTip(text))
+                out << QStringLiteral("élément coupé sans son texte en infobulle : %1 « %2 »").arg(name, text.left(40));
+        }
+        QToolTip::hideText();
+        combo->hidePopup();
+        TestSupport::waitUntil([&] { return !popup->isVisible(); }, 2'000);
+    }
+    return out;
+}
+
 // The text fields shown that take any length (Qt's own bound): each should stop at its record's.
 QStringList unboundedFields(QMainWindow& window) {
     QStringList out;
@@ -236,7 +289,8 @@ protected:
         QApplication::processEvents();
         ++pages;
         if (showsALongName(window)) ++withLongNames;
-        for (const QString& line : outsideTheWindow(window) + unboundedFields(window))
+        for (const QString& line : outsideTheWindow(window) + unboundedFields(window) +
+                                       openListsCutWithoutTooltip(window, &openedLists, &cutItems))
             problems << where + QStringLiteral(" : ") + line;
     }
 
@@ -247,6 +301,8 @@ protected:
     QStringList problems;
     int pages = 0;
     int withLongNames = 0;
+    int openedLists = 0;
+    int cutItems = 0;
 };
 
 TEST_P(DemoLongTextsTest, EveryListPage_ANameOf300Characters_ColumnsActionsAndListsStayInTheWindow) {
@@ -259,9 +315,14 @@ TEST_P(DemoLongTextsTest, EveryListPage_ANameOf300Characters_ColumnsActionsAndLi
         QTest::mouseClick(later, Qt::LeftButton, {}, later->rect().center());
     walkMenus(MenuSurface::sidebar);
     walkMenus(MenuSurface::drawer);
-    std::printf("%d pages vues, %d avec un nom long\n", pages, withLongNames);
+    std::printf("%d pages vues, %d avec un nom long, %d listes ouvertes, %d éléments coupés\n", pages, withLongNames,
+                openedLists, cutItems);
     EXPECT_GT(pages, 3);
     EXPECT_GT(withLongNames, pages / 4);  // the long names reach the pages
+    if (GetParam() == DemoAccount::Role::administrator) {  // and the drop-downs, cut in their open lists
+        EXPECT_GT(openedLists, 0);
+        EXPECT_GT(cutItems, 0);
+    }
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
