@@ -1,12 +1,16 @@
 #include "support/test_support.h"
 
 #include "core/network/api_client.h"
+#include "core/theme/app_theme.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFont>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -109,3 +113,22 @@ QString tempDir() {
 }
 
 }  // namespace TestSupport
+
+struct TestSupport::AppThemeForTest::Saved {
+    QString styleSheet;
+    QPalette palette;
+    QFont font;
+};
+
+TestSupport::AppThemeForTest::AppThemeForTest() : m_saved(std::make_unique<Saved>()) {
+    m_saved->styleSheet = qApp->styleSheet();
+    m_saved->palette = QApplication::palette();
+    m_saved->font = QApplication::font();
+    AppTheme::apply(ThemeMode::light);
+}
+
+TestSupport::AppThemeForTest::~AppThemeForTest() {
+    qApp->setStyleSheet(m_saved->styleSheet);
+    QApplication::setPalette(m_saved->palette);
+    QApplication::setFont(m_saved->font);
+}

@@ -98,4 +98,19 @@ void runResets();
 // A fresh folder per test, removed at the end of the process.
 QString tempDir();
 
+// The app's light theme (its style sheet, palette and font) for one test, the application's own
+// given back after it: a test that measures a page as the app draws it leaves the next ones as
+// they were.
+class AppThemeForTest {
+public:
+    AppThemeForTest();
+    ~AppThemeForTest();
+    AppThemeForTest(const AppThemeForTest&) = delete;
+    AppThemeForTest& operator=(const AppThemeForTest&) = delete;
+
+private:
+    struct Saved;
+    std::unique_ptr<Saved> m_saved;
+};
+
 }  // namespace TestSupport

@@ -1,7 +1,6 @@
 // The "Cours" page: a teacher's own course list read over every page of holders, and a course
 // opened in the workspace that the shell provides.
 #include "core/network/network_test_fixture.h"
-#include "core/theme/app_theme.h"
 #include "support/layout_check.h"
 
 #include "features/max_courses/presentation/pages/courses_page.h"
@@ -132,7 +131,7 @@ TEST_F(CoursesPageJourney, Teacher_SeesEveryHeldCourseOnce_OrderedByClass_OpensW
     EXPECT_EQ(keys, sorted);
     EXPECT_GE(m_server.count("GET", "/course-holders"), 3);
     // On a phone every card stays inside the window, drawn in the app's style.
-    AppTheme::apply(ThemeMode::light);
+    const TestSupport::AppThemeForTest theme;
     EXPECT_EQ(LayoutCheck::problemsAtWidth(m_page.get(), 390), QStringList());
     for (MobileListCard* card : list->findChildren<MobileListCard*>("teacherCourseCard"))
         ASSERT_LE(card->mapTo(m_page.get(), QPoint(card->width(), 0)).x(), 390) << card->shownTitle().toStdString();

@@ -7,7 +7,6 @@
 #include "features/timetable_rules_pages/presentation/pages/study_hours_page.h"
 #include "features/timetable_rules_pages/presentation/widgets/create_study_hour_form.h"
 
-#include "core/theme/app_theme.h"
 #include "core/widgets/search_bar.h"
 #include "shell/agent_permissions.h"
 
@@ -213,7 +212,7 @@ TEST_F(StudyHoursPageTest, BulkRows_SentInOrder_RefusedRowStaysWithItsClientId) 
 
 // On a phone the form shows its count whole beside (or under) "Ajouter une heure".
 TEST_F(StudyHoursPageTest, BulkRows_AtPhoneWidth_TheCountAndTheFormFitTheWindow) {
-    AppTheme::apply(ThemeMode::light);  // the app's fields and buttons, as large as they are drawn
+    const TestSupport::AppThemeForTest theme;  // the app's fields and buttons, as large as they are drawn
     open(true);
     StudyHoursPage::showAddForm();
     fillRow(1, "1re heure", QTime(7, 30), QTime(8, 20));
