@@ -34,6 +34,7 @@
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
+#include "core/widgets/widget_tones.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -151,7 +152,7 @@ ClassesPage::ClassesPage(QWidget* parent) : QWidget(parent) {
     m_emptyLabel = new QLabel(m_listStates);
     m_emptyLabel->setObjectName(QStringLiteral("classesEmpty"));
     m_emptyLabel->setAlignment(Qt::AlignCenter);
-    m_emptyLabel->setStyleSheet(QStringLiteral("color:palette(mid);"));
+    m_emptyLabel->setStyleSheet(QStringLiteral("color:%1;").arg(WidgetTones::readableMutedCss()));
     m_listStates->addWidget(m_emptyLabel);
     column->addWidget(m_listStates);
     column->addStretch();

@@ -17,6 +17,7 @@
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/text_bounds.h"
+#include "core/widgets/widget_tones.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -134,7 +135,7 @@ ClassRoomForm::ClassRoomForm(ClassRoomFormHost host, QWidget* parent) : QWidget(
                                             "sont ignorées."),
                              m_bulkBody);
     guide->setWordWrap(true);
-    guide->setStyleSheet(QStringLiteral("color:palette(mid);font-size:small;"));
+    guide->setStyleSheet(QStringLiteral("color:%1;font-size:small;").arg(WidgetTones::readableMutedCss()));
     bulk->addWidget(guide);
     m_rowsLayout = new QVBoxLayout;
     bulk->addLayout(m_rowsLayout);

@@ -27,6 +27,7 @@
 #include "core/widgets/scroll_end_watch.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
+#include "core/widgets/widget_tones.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -101,7 +102,7 @@ AgentsPage::AgentsPage(QWidget* parent) : QWidget(parent) {
     m_errorLabel->setStyleSheet(QStringLiteral("color:#DC2626;"));
     m_listStates->addWidget(failed.widget);
     m_emptyLabel = centredLabel(QStringLiteral("agentsEmpty"), m_listStates);
-    m_emptyLabel->setStyleSheet(QStringLiteral("color:palette(mid);"));
+    m_emptyLabel->setStyleSheet(QStringLiteral("color:%1;").arg(WidgetTones::readableMutedCss()));
     m_listStates->addWidget(m_emptyLabel);
 
     m_listPage = new QWidget(m_listStates);
