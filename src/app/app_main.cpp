@@ -6,6 +6,7 @@
 #include "core/di/startup_hooks.h"
 #include "core/local/local_data_module.h"
 #include "core/navigation/app_navigator.h"
+#include "core/navigation/dialog_fit.h"
 #include "core/navigation/write_in_flight.h"
 #include "core/network/api_base_url_service.h"
 #include "core/storage/token_storage.h"
@@ -146,6 +147,7 @@ QCoro::Task<> startUp(QMainWindow* window) {
     ComboFit::install();
     TextBounds::install();
     AppIcons::installButtonTint();
+    DialogFit::watch();
     // The style keeps the bevels it draws in the pixmap cache under keys that hold the palette, and
     // every button with a style sheet of its own (a page pill, a chip) has a palette of its own:
     // each page opened adds entries until Qt's 10 MB bound. A smaller bound keeps a school day's

@@ -12,6 +12,7 @@
 #include "core/media/pdf_module.h"
 #include "core/media/qr_camera_module.h"
 #include "core/navigation/app_back_dispatcher.h"
+#include "core/navigation/dialog_fit.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/snack_bar.h"
 #include "core/navigation/write_in_flight.h"
@@ -126,6 +127,8 @@ int main(int argc, char** argv) {
     Animations::setEnabled(false);
     // Snack bars take each other's place at once; the tests of their turns ask for them.
     SnackBar::setMinReadMs(0);
+    // As the app does at start: every dialog keeps within its window and shows its whole content.
+    DialogFit::watch();
     AppTheme::loadFonts();
     ServedTextAudit::install();
     WriteHoldAudit::install();

@@ -1,6 +1,7 @@
 #include "core/navigation/dialogs.h"
 
 #include "core/navigation/click_shield.h"
+#include "core/navigation/dialog_fit.h"
 #include "core/utils/mnemonics.h"
 
 #include <QCoreApplication>
@@ -51,6 +52,7 @@ namespace Dialogs {
 QCoro::Task<int> open(QDialog* dialog) {
     QPointer<QDialog> guard(dialog);
     ClickShield::watch();
+    DialogFit::watch();
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
     // A named awaiter: GCC 12 mis-destroys aggregate temporaries inside co_await.

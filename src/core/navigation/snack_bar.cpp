@@ -2,12 +2,20 @@
 
 #include "core/theme/app_theme.h"
 
+#include "core/theme/app_icons.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
 
 #include <algorithm>
 #include <optional>
@@ -57,9 +65,37 @@ const char* kindName(SnackBar::Kind kind) {
     return "info";
 }
 
-// Keeps the bar at the bottom centre of its window when the window is resized.
+// The window a message for `anchor` is read on: the anchor's own, or the modal dialog that stands
+// over it (directly, or over another dialog that stands over it).
+QWidget* readingWindow(QWidget* anchor) {
+    QWidget* own = anchor->window();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == own || !modal->isVisible()) return own;
+    for (QWidget* w = modal; w;) {
+        QWidget* parent = w->parentWidget();
+        if (!parent) break;
+        if (parent->window() == own) return modal;
+        w = parent->window();
+    }
+    return own;
+}
+
+// The buttons of a dialog that a bar must leave uncovered, in the dialog's coordinates.
+QList<QRect> dialogButtonRects(QWidget* dialog, const QWidget* bar) {
+    QList<QRect> out;
+    if (!qobject_cast<QDialog*>(dialog)) return out;
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b == bar || bar->isAncestorOf(b) || b->window() != dialog) continue;
+        out << QRect(b->mapTo(dialog, QPoint(0, 0)), b->size());
+    }
+    return out;
+}
+
+// Keeps the bar at the bottom centre of its window when the window is resized; in a dialog,
+// above the dialog's buttons.
 class SnackBarLabel : public QLabel {
     QPushButton* m_action = nullptr;
+    QToolButton* m_close = nullptr;
 
 public:
     explicit SnackBarLabel(QWidget* window) : QLabel(window) { window->installEventFilter(this); }
@@ -68,22 +104,30 @@ public:
         const int maxWidth = std::max(std::min(win->width() - 32, 640), 120);
         setMaximumWidth(maxWidth);
         // A word-wrapped label sizes itself to a narrow column: the bar takes the width of its
-        // text (and button), wrapping only beyond the maximum.
+        // text (and buttons), wrapping only beyond the maximum.
         ensurePolished();
         const QMargins m = contentsMargins();
         const int natural = fontMetrics().horizontalAdvance(text()) + 2 * margin() + m.left() + m.right() + 2;
         const int w = std::min(natural, maxWidth);
         resize(w, heightForWidth(w));
-        move((win->width() - width()) / 2, win->height() - height() - 24);
+        const int x = (win->width() - width()) / 2;
+        move(x, topIn(win, x));
+        int right = width() - margin();
+        if (m_close) {
+            const QSize button = m_close->sizeHint();
+            m_close->setGeometry(right - button.width(), (height() - button.height()) / 2, button.width(),
+                                 button.height());
+            right -= button.width() + 2;
+        }
         if (m_action) {
-            // The text keeps clear of the button, which sits at the right end, centred.
+            // The text keeps clear of the buttons, which sit at the right end, centred.
             const QSize button = m_action->sizeHint();
-            m_action->setGeometry(width() - margin() - button.width(), (height() - button.height()) / 2, button.width(),
+            m_action->setGeometry(right - button.width(), (height() - button.height()) / 2, button.width(),
                                   button.height());
         }
         raise();
     }
-    void setAction(const QString& label, std::function<void()> onPressed) {
+    void setAction(const QString& label, std::function<void()> onPressed, std::function<void()> onClosed) {
         m_action = new QPushButton(label, this);
         m_action->setObjectName(QStringLiteral("snackBarAction"));
         m_action->setFlat(true);
@@ -91,23 +135,61 @@ public:
         m_action->setStyleSheet(
             QStringLiteral("QPushButton { color: #FFD54F; font-weight: 600; border: none; "
                            "padding: 4px 8px; background: transparent; }"));
-        setContentsMargins(0, 0, m_action->sizeHint().width() + 8, 0);
+        // A bar with an action waits for the user: it can always be sent away.
+        m_close = new QToolButton(this);
+        m_close->setObjectName(QStringLiteral("snackBarClose"));
+        m_close->setAutoRaise(true);
+        m_close->setCursor(Qt::PointingHandCursor);
+        m_close->setToolTip(QStringLiteral("Fermer"));
+        m_close->setIcon(AppIcons::icon(QStringLiteral("close"), Qt::white));
+        m_close->setIconSize(QSize(16, 16));
+        m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 2px; }"));
+        setContentsMargins(0, 0, m_action->sizeHint().width() + m_close->sizeHint().width() + 10, 0);
         connect(m_action, &QPushButton::clicked, this, [this, onPressed = std::move(onPressed)] {
             // Closed first: what the action shows (another bar, a dialog) is not covered by it.
-            setObjectName(QString());
-            hide();
-            deleteLater();
+            close();
             if (onPressed) onPressed();
         });
+        connect(m_close, &QToolButton::clicked, this, [this, onClosed = std::move(onClosed)] {
+            close();
+            if (onClosed) onClosed();
+        });
         m_action->show();
+        m_close->show();
         place();
     }
     QPushButton* action() const { return m_action; }
+    QToolButton* closeButton() const { return m_close; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+        if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+            place();
         return QLabel::eventFilter(watched, event);
+    }
+
+private:
+    void close() {
+        setObjectName(QString());
+        hide();
+        deleteLater();
+    }
+    // 24 px above the bottom; in a dialog, the lowest place that covers none of its buttons (the
+    // top when even that covers one).
+    int topIn(QWidget* win, int x) const {
+        const int bottom = win->height() - height() - 24;
+        const QList<QRect> buttons = dialogButtonRects(win, this);
+        if (buttons.isEmpty()) return bottom;
+        const auto covers = [&](int top) {
+            const QRect bar(x, top, width(), height());
+            return std::any_of(buttons.cbegin(), buttons.cend(), [&](const QRect& b) { return b.intersects(bar); });
+        };
+        QList<int> candidates{bottom};
+        for (const QRect& b : buttons) candidates << b.top() - 8 - height();
+        std::sort(candidates.begin(), candidates.end(), std::greater<int>());
+        for (int top : candidates)
+            if (top >= 8 && top <= bottom && !covers(top)) return top;
+        return 8;
     }
 };
 
@@ -116,6 +198,7 @@ struct Message {
     SnackBar::Kind kind = SnackBar::Kind::Info;
     int durationMs = SnackBar::kDurationMs;
     std::optional<SnackBar::Action> action;
+    bool scoped = false;  // given a scope, which may have gone since
 };
 
 // One per window: the shown bar, the messages waiting behind it and the timer of the shown one.
@@ -135,6 +218,12 @@ public:
 
     QLabel* shown() const { return m_bar && m_bar->isVisible() ? m_bar.data() : nullptr; }
     const QList<Message>& pending() const { return m_pending; }
+
+    // The shown bar and every waiting message go.
+    void clear() {
+        m_pending.clear();
+        next();
+    }
 
     void push(Message message) {
         if (!shown()) {
@@ -165,11 +254,16 @@ public:
     }
 
 private:
+    static bool scopeGone(const Message& message) {
+        return message.scoped && (!message.action || message.action->scope.isNull());
+    }
+
     void display(Message message) {
-        if (m_bar) {
-            m_bar->setObjectName(QString());
-            m_bar->hide();
-            m_bar->deleteLater();
+        dropShown();
+        // A message about a page that went meanwhile is not shown on another.
+        while (scopeGone(message)) {
+            if (m_pending.isEmpty()) return;
+            message = m_pending.takeFirst();
         }
         auto* bar = new SnackBarLabel(m_window);
         bar->setObjectName(QLatin1String(kObjectName));
@@ -186,20 +280,29 @@ private:
         const bool persistent = message.action && message.action->persistent;
         // Laid out once shown, when the button knows its polished size.
         if (message.action) {
-            // Pressing the button ends this message's turn: the next waiting one shows at once.
-            bar->setAction(message.action->label,
-                           [queue = QPointer<SnackBarQueue>(this), onPressed = std::move(message.action->onPressed)] {
-                               if (queue) queue->next();
-                               if (onPressed) onPressed();
-                           });
+            // Pressing either button ends this message's turn: the next waiting one shows at once.
+            const QPointer<SnackBarQueue> queue(this);
+            bar->setAction(
+                message.action->label,
+                [queue, onPressed = std::move(message.action->onPressed)] {
+                    if (queue) queue->next();
+                    if (onPressed) onPressed();
+                },
+                [queue] {
+                    if (queue) queue->next();
+                });
+            // The bar speaks of its page: it leaves with it.
+            if (QWidget* scope = message.action->scope) {
+                m_scope = scope;
+                scope->installEventFilter(this);
+                m_scopeGone = connect(scope, &QObject::destroyed, this, [this] { next(); });
+            }
         }
         m_bar = bar;
         m_shownKind = message.kind;
         m_shownSince.start();
-        if (persistent)
-            m_timer.stop();
-        else
-            m_timer.start(message.durationMs > 0 ? message.durationMs : SnackBar::kDurationMs);
+        m_timer.start(persistent ? SnackBar::kPersistentMaxMs
+                                 : (message.durationMs > 0 ? message.durationMs : SnackBar::kDurationMs));
         if (!m_pending.isEmpty()) shortenShown();
     }
 
@@ -215,14 +318,31 @@ private:
             display(m_pending.takeFirst());
             return;
         }
+        dropShown();
+    }
+
+    void dropShown() {
+        if (m_scope) m_scope->removeEventFilter(this);
+        m_scope.clear();
+        disconnect(m_scopeGone);
         if (m_bar) {
             m_bar->setObjectName(QString());
             m_bar->hide();
             m_bar->deleteLater();
         }
+        m_bar.clear();
     }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_scope && event->type() == QEvent::Hide) QTimer::singleShot(0, this, [this] { next(); });
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
     QWidget* m_window;
+    QPointer<QWidget> m_scope;
+    QMetaObject::Connection m_scopeGone;
     QPointer<QLabel> m_bar;
     SnackBar::Kind m_shownKind = SnackBar::Kind::Info;
     QElapsedTimer m_shownSince;
@@ -237,7 +357,10 @@ void SnackBar::setMinReadMs(int ms) { minRead() = std::max(0, ms); }
 
 QLabel* SnackBar::current(QWidget* anchor) {
     if (!anchor) return nullptr;
-    return anchor->window()->findChild<QLabel*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
+    for (QWidget* window : {readingWindow(anchor), anchor->window()})
+        if (auto* bar = window->findChild<QLabel*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly))
+            return bar;
+    return nullptr;
 }
 
 QPushButton* SnackBar::currentAction(QWidget* anchor) {
@@ -245,17 +368,32 @@ QPushButton* SnackBar::currentAction(QWidget* anchor) {
     return bar ? bar->action() : nullptr;
 }
 
+QToolButton* SnackBar::currentClose(QWidget* anchor) {
+    auto* bar = dynamic_cast<SnackBarLabel*>(current(anchor));
+    return bar ? bar->closeButton() : nullptr;
+}
+
 void SnackBar::show(QWidget* anchor, const QString& text, Kind kind, int durationMs) {
     if (!anchor) return;
-    SnackBarQueue::of(anchor->window(), true)->push({text, kind, durationMs, std::nullopt});
+    SnackBarQueue::of(readingWindow(anchor), true)->push({text, kind, durationMs, std::nullopt, false});
 }
 
 void SnackBar::withdraw(QWidget* anchor, const QString& text) {
     if (!anchor) return;
-    if (SnackBarQueue* queue = SnackBarQueue::of(anchor->window(), false)) queue->withdraw(text);
+    // Said on the dialog over the page, or handed back to the page's window once it closed.
+    for (QWidget* window : {readingWindow(anchor), anchor->window()})
+        if (SnackBarQueue* queue = SnackBarQueue::of(window, false)) queue->withdraw(text);
 }
 
 void SnackBar::showWithAction(QWidget* anchor, const QString& text, Action action, Kind kind, int durationMs) {
     if (!anchor) return;
-    SnackBarQueue::of(anchor->window(), true)->push({text, kind, durationMs, std::move(action)});
+    // A bar that waits for the user speaks of the page that showed it, unless told which.
+    if (action.persistent && !action.scope) action.scope = anchor;
+    const bool scoped = !action.scope.isNull();
+    SnackBarQueue::of(readingWindow(anchor), true)->push({text, kind, durationMs, std::move(action), scoped});
+}
+
+void SnackBar::dismissAll() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (SnackBarQueue* queue = SnackBarQueue::of(window, false)) queue->clear();
 }

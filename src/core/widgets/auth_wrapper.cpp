@@ -2,6 +2,7 @@
 
 #include "core/di/session_hooks.h"
 #include "core/navigation/navigator.h"
+#include "core/navigation/snack_bar.h"
 #include "core/state/cubit.h"
 #include "core/storage/onboarding_storage.h"
 #include "core/utils/animations.h"
@@ -179,6 +180,10 @@ void AuthWrapper::onSessionChanged() {
             markAuthReady();
             break;
         case Kind::unauthenticated:
+            // A session that ended takes its messages with it: the next user sees none of them.
+            if (previousKind == Kind::authenticated || previousKind == Kind::registrationPending ||
+                previousKind == Kind::emailVerificationRequired)
+                SnackBar::dismissAll();
             SessionHooks::clearTimetableJob();
             markAuthReady();
             scheduleRouteReplacement();

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -181,6 +185,121 @@ TEST(SnackBarTest, Action_WaitsItsTurnWithItsButton_PressingItShowsTheNextAtOnce
     QLabel* bar = SnackBar::current(&window);
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->text(), QStringLiteral("Liste actualisée"));
+}
+
+// A dialog of `size` whose foot holds "Annuler" and "Enregistrer", opened window-modal over `window`.
+QDialog* openFormDialog(QWidget* window, QSize size) {
+    auto* dialog = new QDialog(window);
+    auto* column = new QVBoxLayout(dialog);
+    column->addStretch(1);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(new QPushButton(QStringLiteral("Annuler"), dialog));
+    row->addWidget(new QPushButton(QStringLiteral("Enregistrer"), dialog));
+    column->addLayout(row);
+    dialog->resize(size);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+    return dialog;
+}
+
+QRect inWindow(QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+
+TEST(SnackBarTest, MessageOfAPageCoveredByADialog_IsShownOnTheDialog) {
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    QDialog* dialog = openFormDialog(&window, QSize(700, 560));
+    // The page saves (a PDF from a detail sheet) and says where: it is read on the dialog over it.
+    SnackBar::success(&window, QStringLiteral("PDF téléchargé : /tmp/Bulletin-paie-agent.pdf"));
+    QLabel* bar = SnackBar::current(&window);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->window(), dialog);
+    EXPECT_TRUE(bar->isVisible());
+    dialog->close();
+    delete dialog;
+}
+
+TEST(SnackBarTest, InADialog_TheBarCoversNoneOfItsButtons_AtEveryWidth) {
+    for (const QSize size : {QSize(460, 300), QSize(374, 240), QSize(700, 420)}) {
+        QWidget window;
+        window.resize(1280, 800);
+        window.show();
+        QDialog* dialog = openFormDialog(&window, size);
+        SnackBar::error(dialog, QStringLiteral("Le remboursement de 200 $ dépasse le reste dû : il reste 150 $ à "
+                                               "rembourser sur ce crédit."));
+        QLabel* bar = SnackBar::current(dialog);
+        ASSERT_TRUE(bar);
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            EXPECT_FALSE(inWindow(bar).intersects(inWindow(button)))
+                << size.width() << " px : la barre couvre « " << button->text().toStdString() << " »";
+        EXPECT_TRUE(dialog->rect().contains(inWindow(bar)));
+        delete dialog;
+    }
+}
+
+TEST(SnackBarTest, ActionBar_CloseButtonSendsItAway_WithoutRunningTheAction) {
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    int pressed = 0;
+    SnackBar::Action print{QStringLiteral("Imprimer la fiche"), [&] { ++pressed; }};
+    print.persistent = true;
+    SnackBar::showWithAction(&window, QStringLiteral("Retrait validé — Joseph Ilunga"), print, SnackBar::Kind::Success);
+    QPointer<QLabel> bar = SnackBar::current(&window);
+    QToolButton* close = SnackBar::currentClose(&window);
+    ASSERT_TRUE(bar && close);
+    EXPECT_TRUE(close->isVisible());
+    EXPECT_TRUE(bar->rect().contains(close->geometry()));
+    EXPECT_FALSE(close->geometry().intersects(SnackBar::currentAction(&window)->geometry()));
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !bar; }));
+    EXPECT_EQ(pressed, 0);
+    EXPECT_FALSE(SnackBar::current(&window));
+}
+
+TEST(SnackBarTest, ScopedBar_LeavesWithItsPage_HiddenOrGone) {
+    QWidget window;
+    window.resize(600, 400);
+    auto* page = new QWidget(&window);
+    page->resize(600, 400);
+    window.show();
+    SnackBar::Action print{QStringLiteral("Imprimer la fiche"), [] {}};
+    print.persistent = true;
+    print.scope = page;
+    SnackBar::showWithAction(page, QStringLiteral("Retrait validé"), print, SnackBar::Kind::Success);
+    QPointer<QLabel> bar = SnackBar::current(&window);
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return bar && bar->isVisible(); }, 200));
+    page->hide();  // the user went to another page
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !bar; }));
+
+    page->show();
+    SnackBar::showWithAction(page, QStringLiteral("Retrait validé"), print, SnackBar::Kind::Success);
+    bar = SnackBar::current(&window);
+    ASSERT_TRUE(bar);
+    delete page;
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !bar; }));
+    EXPECT_FALSE(SnackBar::current(&window));
+}
+
+TEST(SnackBarTest, DismissAll_TakesTheShownAndTheWaitingMessagesOfEveryWindow) {
+    const SnackBarTurns turns;
+    QWidget first;
+    first.resize(600, 400);
+    first.show();
+    QWidget second;
+    second.resize(600, 400);
+    second.show();
+    SnackBar::Action print{QStringLiteral("Imprimer la fiche"), [] {}};
+    print.persistent = true;
+    SnackBar::showWithAction(&first, QStringLiteral("Retrait de paie validé"), print, SnackBar::Kind::Success);
+    SnackBar::error(&first, QStringLiteral("En attente"));
+    SnackBar::success(&second, QStringLiteral("Enregistré"));
+    SnackBar::dismissAll();
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !SnackBar::current(&first) && !SnackBar::current(&second); }));
+    // Nothing that waited comes back afterwards.
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return !SnackBar::current(&first); }, SnackBar::kMinReadMs + 300));
 }
 
 }  // namespace

@@ -1152,8 +1152,13 @@ QCoro::Task<> TreasuryPayrollConfirmationsTab::settleAgent(int rowIndex, int des
         return remote.settlePayment(id);
     };
     const std::function<void(QString)> done = [this, agentName, paymentId, cash, name](const QString& lastMessage) {
-        // The bar stays until dismissed: its print action must stay usable, also once the tab is made anew.
+        // The bar stays until dismissed: its print action must stay usable, also once the tab is made
+        // anew. It speaks of this page's payouts: it leaves with the page (the finance page that
+        // holds the tab, which outlives its reloads).
         QPointer<QWidget> window = this->window();
+        QWidget* page = this;
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (w->objectName() == QLatin1String("financialTreasuryPage")) page = w;
         SnackBar::showWithAction(
             this,
             lastMessage.isEmpty()
@@ -1166,7 +1171,7 @@ QCoro::Task<> TreasuryPayrollConfirmationsTab::settleAgent(int rowIndex, int des
                                                                                        std::nullopt, paymentId),
                                                     window.data(), [] {});
                              },
-                             true},
+                             true, page},
             SnackBar::Kind::Success, 10000);
     };
     co_await applyToPayments(key, ids, step, done);
