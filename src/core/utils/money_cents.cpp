@@ -156,3 +156,7 @@ QString MoneyCents::format() const { return MoneyFormat::format(toDouble()); }
 QString MoneyCents::withSymbol(const std::optional<QString>& symbol) const {
     return MoneyFormat::withSymbol(toDouble(), symbol);
 }
+
+QString MoneyCents::inCurrency(const std::optional<QString>& currencyLabel) const {
+    return MoneyFormat::inCurrency(toDouble(), currencyLabel);
+}

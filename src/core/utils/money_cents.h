@@ -48,6 +48,8 @@ public:
     double toDouble() const { return double(m_cents) / 100.0; }
     QString format() const;                                     // "1 500,5"
     QString withSymbol(const std::optional<QString>& symbol) const;  // "1 500,5 FC"
+    // "1 500,5 FC"; "1 500,5 (devise inconnue)" without a known currency (MoneyFormat::inCurrency).
+    QString inCurrency(const std::optional<QString>& currencyLabel) const;
 
     constexpr bool isZero() const { return m_cents == 0; }
     constexpr bool isNegative() const { return m_cents < 0; }

@@ -86,6 +86,28 @@ QString MoneyFormat::withSymbol(double amount, const std::optional<QString>& sym
     return s.isEmpty() ? text : text + u' ' + s;
 }
 
+std::optional<QString> MoneyFormat::currencyLabel(const std::optional<QString>& symbol,
+                                                  const std::optional<QString>& code) {
+    for (const std::optional<QString>& text : {symbol, code})
+        if (text && !text->trimmed().isEmpty()) return text->trimmed();
+    return std::nullopt;
+}
+
+QString MoneyFormat::unknownCurrencyMark() { return QStringLiteral("devise inconnue"); }
+
+bool MoneyFormat::isKnownCurrency(const std::optional<QString>& currencyLabel) {
+    return currencyLabel && !currencyLabel->trimmed().isEmpty();
+}
+
+QString MoneyFormat::currencySuffix(const std::optional<QString>& label) {
+    if (isKnownCurrency(label)) return label->trimmed();
+    return QStringLiteral("(") + unknownCurrencyMark() + u')';
+}
+
+QString MoneyFormat::inCurrency(double amount, const std::optional<QString>& label) {
+    return format(amount) + u' ' + currencySuffix(label);
+}
+
 std::optional<double> MoneyFormat::parse(const QString& text) {
     QString t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;

@@ -857,7 +857,8 @@ TEST(PaymentEditBound, KnownTrancheLeavesAtLeastTheCurrentAmount_UnknownTrancheH
     EXPECT_EQ(PaymentEditDialog::validate("1 500", std::nullopt, "$"), std::nullopt);
 }
 
-TEST(PaymentInstallmentEntries, CurrencySymbolFallsBackToCodeThenFcfa) {
+// A tranche without a known currency is never written in another one: its amounts are marked.
+TEST(PaymentInstallmentEntries, CurrencySymbolFallsBackToCode_ThenMarksTheCurrencyUnknown) {
     const auto ci = [](const char* currency) {
         return std::optional(ClassInstallmentModel::fromJson(*JsonText::parse(
             QByteArray(R"({"id":1,"amount":"1","payment_installment":{"id":2,"title":"T","currency":)") + currency +
@@ -865,8 +866,8 @@ TEST(PaymentInstallmentEntries, CurrencySymbolFallsBackToCodeThenFcfa) {
     };
     EXPECT_EQ(PaymentInstallmentEntries::currencySymbol(ci(R"({"symbol":"$","code":"USD"})")), "$");
     EXPECT_EQ(PaymentInstallmentEntries::currencySymbol(ci(R"({"symbol":null,"code":"FC"})")), "FC");
-    EXPECT_EQ(PaymentInstallmentEntries::currencySymbol(ci(R"({})")), "FCFA");
-    EXPECT_EQ(PaymentInstallmentEntries::currencySymbol(std::nullopt), "FCFA");
+    EXPECT_EQ(PaymentInstallmentEntries::currencySymbol(ci(R"({})")), "(devise inconnue)");
+    EXPECT_EQ(PaymentInstallmentEntries::currencySymbol(std::nullopt), "(devise inconnue)");
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ TEST(StudentInstallmentTile, Shows_FeeTitleBadgeDueDateAndColumns) {
     EXPECT_EQ(text(&paid, "installmentFeeTitle"), QStringLiteral("<absent>"));
     EXPECT_EQ(text(&paid, "installmentDueDate"), QStringLiteral("<absent>"));
     EXPECT_EQ(text(&paid, "installmentStatusBadge"), QStringLiteral("Payé"));
-    EXPECT_EQ(text(&paid, "installmentCol_remainingValue"), QStringLiteral("0"));
+    EXPECT_EQ(text(&paid, "installmentCol_remainingValue"), QStringLiteral("0 (devise inconnue)"));
     EXPECT_FALSE(highlighted(&paid, "installmentCol_remainingValue"));
 
     StudentInstallmentTile partial(QStringLiteral("T"), std::nullopt, 50, 10, 40, QStringLiteral("$"), std::nullopt);
@@ -205,7 +205,7 @@ TEST(StudentPaymentHistoryTile, Shows_AmountTitleDate_ButtonOpensReceipt) {
 
     StudentPaymentHistoryTile bare(QStringLiteral("Paiement"), 10, QString(), QString(), {});
     EXPECT_EQ(text(&bare, "historyDate"), QStringLiteral("<absent>"));
-    EXPECT_EQ(text(&bare, "historyAmount"), QStringLiteral("10"));
+    EXPECT_EQ(text(&bare, "historyAmount"), QStringLiteral("10 (devise inconnue)"));
     EXPECT_EQ(StudentPaymentHistoryTile::dateLine(QStringLiteral("hier")), QStringLiteral("hier"));
     EXPECT_EQ(StudentPaymentHistoryTile::dateLine(QStringLiteral("2025-03-05 08:30:00+02:00")),
               QStringLiteral("05/03/2025 · 08:30"));

@@ -100,7 +100,7 @@ TEST(PayrollRecords, CurrencyLabels) {
     EXPECT_FALSE(payrollCurrencyFieldLabel(QString("nope"), currencies));
     EXPECT_FALSE(payrollCurrencyFieldLabel(std::nullopt, currencies));
     EXPECT_EQ(currencyMenuLabel(currencies[0]), " USD  ( $ ) — Dollar");
-    EXPECT_EQ(symbolOf(nullptr), "$");
+    EXPECT_EQ(symbolOf(nullptr), "(devise inconnue)");
     EXPECT_EQ(symbolOf(&currencies[2]), "EUR");
     EXPECT_EQ(payrollCurrencyLabelFromSettings(obj(R"({"payroll_currency":{"code":"USD","symbol":"$"}})")), "USD ($)");
     EXPECT_EQ(payrollCurrencyLabelFromSettings(obj(R"({"payroll_currency":{"code":"$","symbol":"$"}})")), "$");

@@ -51,7 +51,7 @@ TreasuryRowContext ctx(bool validate, bool manage, bool admin) {
     TreasuryRowContext c;
     c.flags = {validate, manage, admin};
     c.registerId = QStringLiteral("R1");
-    c.currencySymbol = QStringLiteral("FC");
+    c.currencyLabel = QStringLiteral("FC");
     c.today = QDate(2026, 3, 15);
     return c;
 }
@@ -438,4 +438,36 @@ TEST(TreasuryTabStrip, ABadgeThatGrowsWidensItsTab_TheLabelStaysUncovered) {
     const int textEnd = bar->tabRect(2).left() + bar->fontMetrics().horizontalAdvance(bar->tabText(2));
     EXPECT_GE(badge->geometry().left(), textEnd);
     EXPECT_LE(badge->geometry().right(), bar->tabRect(2).right());
+}
+
+// A transfer is written in its own currency, found by its nested currency or by the id it names;
+// one whose currency is not known (removed since) is never written in the page's currency nor
+// added to its totals: it reads "(devise inconnue)" and the totals say it was left out.
+TEST(TreasuryRows, TransferOfAnUnknownCurrency_MarkedAndLeftOutOfTheTotals) {
+    const auto tr = [](const char* json) { return TreasuryTransferModel::fromJson(obj(json)); };
+    TreasuryRowContext c = ctx(true, true, false);
+    c.currencies = {{QStringLiteral("6a1f2c0e-0000-4000-8000-000000000001"), QStringLiteral("FC")},
+                    {QStringLiteral("6a1f2c0e-0000-4000-8000-000000000002"), QStringLiteral("$")}};
+    const TreasuryTransferModel nested = tr(R"({"uuid":"t1","type":"compte_to_caisse","cash_register_id":"R1",
+        "status":"approved","amount":100,"currency":{"uuid":"6a1f2c0e-0000-4000-8000-000000000001","symbol":"FC"}})");
+    const TreasuryTransferModel byId = tr(R"({"uuid":"t2","type":"compte_to_caisse","cash_register_id":"R1",
+        "status":"approved","amount":7,"currency_id":"6a1f2c0e-0000-4000-8000-000000000002"})");
+    const TreasuryTransferModel gone = tr(R"({"uuid":"t3","type":"compte_to_caisse","cash_register_id":"R1",
+        "status":"approved","amount":20000,"currency_id":"6a1f2c0e-0000-4000-8000-0000000000ff"})");
+    const TreasuryTransferModel none = tr(R"({"uuid":"t4","type":"compte_to_caisse","cash_register_id":"R1",
+        "status":"pending","amount":5})");
+    EXPECT_EQ(TreasuryTransferRows::card(nested, c).amountText(), QStringLiteral("100 FC"));
+    EXPECT_EQ(TreasuryTransferRows::card(byId, c).amountText(), QStringLiteral("7 $"));
+    EXPECT_EQ(TreasuryTransferRows::card(gone, c).amountText(), QStringLiteral("20 000 (devise inconnue)"));
+    EXPECT_EQ(TreasuryTransferRows::card(none, c).amountText(), QStringLiteral("5 (devise inconnue)"));
+    const QList<TreasuryMovementEntry> rows{TreasuryTransferRows::entry(nested, c), TreasuryTransferRows::entry(byId, c),
+                                            TreasuryTransferRows::entry(gone, c), TreasuryTransferRows::entry(none, c)};
+    EXPECT_EQ(treasuryTotalsLabel(rows, false, c.currencyLabel),
+              QStringLiteral("Validé 100 FC · 2 montants en devise inconnue, non comptés"));
+    EXPECT_EQ(treasuryTotalsLabel(rows.mid(0, 3), false, c.currencyLabel),
+              QStringLiteral("Validé 100 FC · 1 montant en devise inconnue, non compté"));
+    // amounts of no known currency are never added together, even on a page whose own currency
+    // is not known
+    EXPECT_EQ(treasuryTotalsLabel(rows.mid(2), false, std::nullopt),
+              QStringLiteral("Validé 0 (devise inconnue) · 2 montants en devise inconnue, non comptés"));
 }

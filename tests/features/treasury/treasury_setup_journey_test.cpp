@@ -13,6 +13,7 @@
 #include "core/navigation/snack_bar.h"
 #include "core/state/scope.h"
 #include "core/utils/json_parse.h"
+#include "core/widgets/colored_badge.h"
 
 #include <boost/json.hpp>
 
@@ -188,7 +189,7 @@ TEST(TreasurySetupRows, SubtitlesBalancesAndMenus) {
                  R"({"type":"weird","amount":1500,"note":"Dépôt","cash_register":{"name":"A"},"treasury_account":{"name":"B"}})"))
              ->if_object());
     EXPECT_EQ(TreasurySetupHub::transferFirstLine(t), "Caisse → Compte · A → B");
-    EXPECT_EQ(TreasurySetupHub::transferSecondLine(t), "1 500  · Motif: Dépôt");
+    EXPECT_EQ(TreasurySetupHub::transferSecondLine(t), "1 500 (devise inconnue) · Motif: Dépôt");
 }
 
 TEST_F(TreasurySetupJourney, Admin_CreatesMarksPrimaryAndDeletesARegister) {
@@ -680,3 +681,37 @@ TEST_F(TreasurySetupJourney, Transfer_WhileSent_TheDialogCannotBeClosed_ListedOn
     EXPECT_EQ(backend.transfers().size(), 1);
     EXPECT_EQ(rows("transferRow").size(), 1);
 }
+
+namespace {
+
+// Each transfer of the list says where it stands (a rejected one never reads as done, its reason
+// in the tooltip), in its own currency; one whose currency was removed reads as such.
+TEST_F(TreasurySetupJourney, TransfersList_EachShowsItsStatus_AndAnUnknownCurrencyMarked) {
+    const auto transfer = [](const char* json) { return JsonText::parse(QByteArray(json))->as_object(); };
+    backend.state().transfers = {
+        transfer(R"({"uuid":"7d0c1a52-0000-4000-8000-000000000001","type":"caisse_to_compte","amount":100,
+            "status":"approved","currency":{"symbol":"FC"},"cash_register":{"name":"A"},"treasury_account":{"name":"B"}})"),
+        transfer(R"({"uuid":"7d0c1a52-0000-4000-8000-000000000002","type":"caisse_to_compte","amount":50,
+            "status":"rejected","rejection_reason":"Pièce manquante","currency":{"symbol":"FC"},
+            "cash_register":{"name":"A"},"treasury_account":{"name":"B"}})"),
+        transfer(R"({"uuid":"7d0c1a52-0000-4000-8000-000000000003","type":"caisse_to_compte","amount":20000,
+            "status":"pending_validation","currency_id":"7d0c1a52-0000-4000-8000-0000000000ff",
+            "cash_register":{"name":"A"},"treasury_account":{"name":"B"}})")};
+    open(admin());
+    child<QTabWidget>(hub, "hubTabs")->setCurrentIndex(2);
+    const QList<QWidget*> listed = rows("transferRow");
+    ASSERT_EQ(listed.size(), 3);
+    QStringList statuses, amounts;
+    for (QWidget* row : listed) {
+        auto* badge = row->findChild<ColoredBadge*>(QStringLiteral("transferStatus"));
+        ASSERT_TRUE(badge);
+        statuses << badge->text();
+        amounts << child<QLabel>(row, "transferSecondLine")->text().section(QStringLiteral(" · "), 0, 0);
+    }
+    EXPECT_EQ(statuses, (QStringList{"Validé", "Rejeté", "En attente"}));
+    EXPECT_EQ(amounts, (QStringList{"100 FC", "50 FC", "20 000 (devise inconnue)"}));
+    EXPECT_EQ(listed[1]->toolTip(), "Motif du rejet : Pièce manquante");
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(&host, {390, 1280}).join(u'\n'), QString());
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "features/treasury/data/models/currency_model.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/money_format.h"
 
 #include <algorithm>
 #include <charconv>
@@ -172,11 +173,8 @@ QString currencyMenuLabel(const CurrencyModel& currency) {
 }
 
 QString symbolOf(const CurrencyModel* currency) {
-    if (!currency) return QStringLiteral("$");
-    const QString symbol = currency->symbol.value_or(QString()).trimmed();
-    if (!symbol.isEmpty()) return symbol;
-    const QString code = currency->code.trimmed();
-    return code.isEmpty() ? QStringLiteral("$") : code;
+    if (!currency) return MoneyFormat::currencySuffix(std::nullopt);
+    return MoneyFormat::currencySuffix(MoneyFormat::currencyLabel(currency->symbol, currency->code));
 }
 
 namespace {

@@ -291,8 +291,8 @@ Counts counts(const Data& data, const QList<VisibleRow>& visible) {
     out.shown = int(shown.size());
     if (symbols.size() + (absentSymbol ? 1 : 0) == 1 && out.shown > 0) {
         const std::optional<QString> symbol = absentSymbol ? std::nullopt : std::optional<QString>(*symbols.begin());
-        QString text = QStringLiteral("Reste à mettre à dispo. ") + remaining.withSymbol(symbol);
-        if (pending > MoneyCents()) text += QStringLiteral(" · À retirer ") + pending.withSymbol(symbol);
+        QString text = QStringLiteral("Reste à mettre à dispo. ") + remaining.inCurrency(symbol);
+        if (pending > MoneyCents()) text += QStringLiteral(" · À retirer ") + pending.inCurrency(symbol);
         out.summary = text;
     }
     return out;

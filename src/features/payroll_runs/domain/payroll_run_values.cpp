@@ -2,6 +2,7 @@
 
 #include "core/utils/json_parse.h"
 #include "core/utils/json_records.h"
+#include "core/utils/money_format.h"
 
 #include <boost/json.hpp>
 
@@ -67,10 +68,7 @@ QList<JsonObject> paymentChannels(const JsonObject& bootstrap) {
 }
 
 QString symbolFromCurrencyMap(const JsonObject& currency) {
-    const QString symbol = text(currency, "symbol");
-    if (!symbol.isEmpty()) return symbol;
-    const QString code = text(currency, "code");
-    return code.isEmpty() ? QStringLiteral("$") : code;
+    return MoneyFormat::currencySuffix(MoneyFormat::currencyLabel(text(currency, "symbol"), text(currency, "code")));
 }
 
 QList<JsonObject> alignedRuns(const QList<JsonObject>& runs) {
@@ -141,7 +139,7 @@ MoneyCents distributionAmount(const JsonObject& run, const QString& key) {
 DistributionCell distributionCell(const JsonObject& run, const QString& key, const QString& symbol) {
     DistributionCell cell;
     const MoneyCents amount = distributionAmount(run, key);
-    cell.amount = amount.isZero() ? QStringLiteral("—") : amount.withSymbol(symbol);
+    cell.amount = amount.isZero() ? QStringLiteral("—") : amount.inCurrency(symbol);
     const auto part = snapshotPart(run, key);
     if (!part) return cell;
     const bool cash = isCashKey(key);
@@ -155,13 +153,13 @@ DistributionCell distributionCell(const JsonObject& run, const QString& key, con
     if (part->paid <= MoneyCents()) return cell;
     cell.kind = DistributionCell::Kind::progress;
     const MoneyCents available = part->paid - part->withdrawn;
-    if (available > MoneyCents()) cell.available = QStringLiteral("dispo ") + available.withSymbol(symbol);
+    if (available > MoneyCents()) cell.available = QStringLiteral("dispo ") + available.inCurrency(symbol);
     if (part->withdrawn > MoneyCents())
         cell.withdrawn =
-            (cash ? QStringLiteral("retiré ") : QStringLiteral("viré ")) + part->withdrawn.withSymbol(symbol);
+            (cash ? QStringLiteral("retiré ") : QStringLiteral("viré ")) + part->withdrawn.inCurrency(symbol);
     cell.toolTip = QStringLiteral("Mis à disposition %1 · %2 %3 · Reste à payer %4 (%5 tranche(s))")
-                       .arg(part->paid.withSymbol(symbol), cash ? QStringLiteral("Retiré") : QStringLiteral("Viré"),
-                            part->withdrawn.withSymbol(symbol), part->remaining.withSymbol(symbol))
+                       .arg(part->paid.inCurrency(symbol), cash ? QStringLiteral("Retiré") : QStringLiteral("Viré"),
+                            part->withdrawn.inCurrency(symbol), part->remaining.inCurrency(symbol))
                        .arg(part->tranches);
     return cell;
 }
@@ -190,7 +188,7 @@ std::optional<QString> runStatusTooltip(const JsonObject& run, const QString& sy
     if (made <= MoneyCents()) return label;
     return label.value_or(QString()) + u'\n' +
            QStringLiteral("Mis à disposition %1 · Retiré / viré %2 · Reste à payer %3")
-               .arg(made.withSymbol(symbol), withdrawn.withSymbol(symbol), remaining.withSymbol(symbol));
+               .arg(made.inCurrency(symbol), withdrawn.inCurrency(symbol), remaining.inCurrency(symbol));
 }
 
 qint64 confirmedCount(const JsonObject& run) {
@@ -222,7 +220,7 @@ QString itemTitle(const JsonObject& item, const QString& symbol) {
     QString label = text(item, "label_snapshot");
     if (label.isEmpty()) label = text(item, "code_snapshot");
     if (label.isEmpty()) label = QStringLiteral("Ligne");
-    return label + QStringLiteral(" : ") + money(item, "amount").withSymbol(symbol);
+    return label + QStringLiteral(" : ") + money(item, "amount").inCurrency(symbol);
 }
 
 namespace {

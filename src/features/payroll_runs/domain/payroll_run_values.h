@@ -36,7 +36,7 @@ bool isCashKey(const QString& key);
 // The channels of a bootstrap map ("payment_channels", else "treasury_payment_accounts"), the
 // object elements sorted by lower-cased name (a missing name counts as empty).
 QList<JsonObject> paymentChannels(const JsonObject& bootstrap);
-// "symbol" trimmed, else "code" trimmed, else "$".
+// "symbol" trimmed, else "code" trimmed, else "(devise inconnue)" (never another currency's symbol).
 QString symbolFromCurrencyMap(const JsonObject& currency);
 // Runs whose "is_aligned_snapshot" is anything but the boolean false.
 QList<JsonObject> alignedRuns(const QList<JsonObject>& runs);

@@ -139,7 +139,7 @@ PayrollTrancheFigures compute(const JsonObject& destination, const QString& mode
     else if (f.valueError)
         f.message = *f.valueError;
     else if (positive && f.shortfall > MoneyCents())
-        f.message = QStringLiteral("Solde insuffisant : manque %1.").arg(f.shortfall.withSymbol(symbol));
+        f.message = QStringLiteral("Solde insuffisant : manque %1.").arg(f.shortfall.inCurrency(symbol));
     else if (positive && f.motifMissing)
         f.message = QStringLiteral("Motif obligatoire pour un paiement partiel.");
     else if (!positive)

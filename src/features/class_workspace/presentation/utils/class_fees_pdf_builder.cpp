@@ -4,6 +4,7 @@
 #include "features/class_workspace/presentation/utils/class_workspace_labels.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/money_format.h"
 
 #include <QDate>
 
@@ -32,12 +33,12 @@ QList<ClassFeePdfRow> rowsOf(const QList<ClassInstallmentModel>& installments) {
         row.startDate = tranche.startDate;
         row.endDate = tranche.endDate;
         row.amount = ClassFeeFigures::installmentAmount(installment);
-        QString symbol;
-        if (tranche.currency) {
-            symbol = JsonParse::asText(*tranche.currency, "symbol").value_or(QString()).trimmed();
-            if (symbol.isEmpty()) symbol = JsonParse::asText(*tranche.currency, "code").value_or(QString()).trimmed();
-        }
-        row.currencySymbol = symbol.isEmpty() ? QStringLiteral("FCFA") : symbol;
+        std::optional<QString> label;
+        if (tranche.currency)
+            label = MoneyFormat::currencyLabel(JsonParse::asText(*tranche.currency, "symbol"),
+                                               JsonParse::asText(*tranche.currency, "code"));
+        // Never another currency's symbol: an unknown one is marked.
+        row.currencySymbol = MoneyFormat::currencySuffix(label);
         rows << row;
     }
     std::stable_sort(rows.begin(), rows.end(), [](const ClassFeePdfRow& a, const ClassFeePdfRow& b) {

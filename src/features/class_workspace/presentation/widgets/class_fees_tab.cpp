@@ -13,6 +13,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/money_format.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
@@ -315,8 +316,9 @@ void ClassFeesTab::rebuildList() {
             auto* name = plain(tranche.title.trimmed().isEmpty() ? QStringLiteral("Tranche") : tranche.title, card,
                                QStringLiteral("feeCardTitle"));
             name->setFont(bold);
-            QString amount = money(ClassFeeFigures::installmentAmount(installment));
-            if (!currency.isEmpty()) amount += QLatin1Char(' ') + currency;
+            // In the tranche's currency; an unknown one is marked, never taken for another.
+            const QString amount = money(ClassFeeFigures::installmentAmount(installment)) + QLatin1Char(' ') +
+                                   MoneyFormat::currencySuffix(MoneyFormat::currencyLabel(currency));
             auto* amountLabel = plain(amount, card, QStringLiteral("feeCardAmount"));
             amountLabel->setFont(bold);
             first->addWidget(name, 1);
@@ -342,7 +344,7 @@ void ClassFeesTab::rebuildList() {
                 const QColor colour = p >= 100  ? QColor(0x4C, 0xAF, 0x50)
                                       : p >= 50 ? QColor(0xFF, 0x98, 0x00)
                                                 : QColor(0xF4, 0x43, 0x36);
-                const QString label = currency.isEmpty() ? QStringLiteral("FCFA") : currency;
+                const QString label = MoneyFormat::currencySuffix(MoneyFormat::currencyLabel(currency));
                 auto* line = new QHBoxLayout;
                 line->addWidget(
                     plain(QStringLiteral("Recouvrement: ") + money(figures->collectedAmount) + QStringLiteral(" / ") +

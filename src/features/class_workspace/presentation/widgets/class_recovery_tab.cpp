@@ -42,14 +42,13 @@ QLabel* plain(const QString& name, QWidget* parent) {
 }
 
 QString entryCurrency(const ClassInstallmentModel& installment) {
+    std::optional<QString> label;
     if (installment.paymentInstallment && installment.paymentInstallment->currency) {
         const JsonObject& currency = *installment.paymentInstallment->currency;
-        for (const char* key : {"code", "symbol"}) {
-            const QString text = JsonParse::asText(currency, key).value_or(QString()).trimmed();
-            if (!text.isEmpty()) return text;
-        }
+        label = MoneyFormat::currencyLabel(JsonParse::asText(currency, "code"), JsonParse::asText(currency, "symbol"));
     }
-    return QStringLiteral("FCFA");
+    // Never another currency's symbol: an unknown one is marked.
+    return MoneyFormat::currencySuffix(label);
 }
 
 QString entryLabel(const ClassInstallmentModel& installment) {
@@ -243,7 +242,7 @@ void ClassRecoveryTab::maybeLoad() {
 
 QString ClassRecoveryTab::currency() const {
     const auto& selected = m_finance->selectedInstallment();
-    return selected ? entryCurrency(*selected) : QStringLiteral("FCFA");
+    return selected ? entryCurrency(*selected) : MoneyFormat::currencySuffix(std::nullopt);
 }
 
 void ClassRecoveryTab::refreshInstallments() {

@@ -33,7 +33,7 @@ public:
 
     void tabShown() override;
     QCoro::Task<> printRecoveryList();
-    // The currency of the chosen tranche: its code, else its symbol, else "FCFA".
+    // The currency of the chosen tranche: its code, else its symbol, else "(devise inconnue)".
     QString currency() const;
 
 protected:

@@ -3,6 +3,7 @@
 #include "features/fees/presentation/utils/payment_amounts.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/money_format.h"
 
 #include <algorithm>
 
@@ -29,14 +30,12 @@ std::optional<PaymentInstallmentEntry> PaymentInstallmentEntries::entryForPaymen
 }
 
 QString PaymentInstallmentEntries::currencySymbol(const std::optional<ClassInstallmentModel>& installment) {
-    if (!installment || !installment->paymentInstallment || !installment->paymentInstallment->currency)
-        return QStringLiteral("FCFA");
-    const JsonObject& currency = *installment->paymentInstallment->currency;
-    for (std::string_view key : {std::string_view("symbol"), std::string_view("code")}) {
-        const QString text = JsonParse::asText(currency, key).value_or(QString()).trimmed();
-        if (!text.isEmpty()) return text;
+    std::optional<QString> label;
+    if (installment && installment->paymentInstallment && installment->paymentInstallment->currency) {
+        const JsonObject& currency = *installment->paymentInstallment->currency;
+        label = MoneyFormat::currencyLabel(JsonParse::asText(currency, "symbol"), JsonParse::asText(currency, "code"));
     }
-    return QStringLiteral("FCFA");
+    return MoneyFormat::currencySuffix(label);
 }
 
 QString PaymentInstallmentEntries::trancheTitle(const std::optional<ClassInstallmentModel>& installment) {

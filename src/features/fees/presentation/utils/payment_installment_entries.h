@@ -30,7 +30,8 @@ QList<PaymentInstallmentEntry> fromContext(const StudentPaymentContextModel& con
 std::optional<PaymentInstallmentEntry> entryForPayment(const QList<PaymentInstallmentEntry>& entries,
                                                        const PaymentModel& payment);
 
-// The tranche currency's symbol, else its code, else "FCFA".
+// What follows an amount of the tranche: its currency's symbol, else its code, else the mark of an
+// unknown currency, "(devise inconnue)" (never another currency's symbol).
 QString currencySymbol(const std::optional<ClassInstallmentModel>& installment);
 // The tranche's title, else "Tranche".
 QString trancheTitle(const std::optional<ClassInstallmentModel>& installment);

@@ -213,8 +213,9 @@ PdfBlock kv(const QString& label, const QString& value, bool emphasize = false) 
     return row;
 }
 
+// In the tranche's currency; a receipt never prints an amount as if it were in a currency not known.
 QString amountText(double amount, const QString& symbol) {
-    return MoneyFormat::format(amount) + QLatin1Char(' ') + symbol;
+    return MoneyFormat::inCurrency(amount, MoneyFormat::currencyLabel(symbol));
 }
 
 // Non-finite inputs count as unknown.

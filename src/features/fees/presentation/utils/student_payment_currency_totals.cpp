@@ -11,8 +11,8 @@ QString StudentPaymentCurrencyTotals::formatRemainingToPay() const { return form
 QString StudentPaymentCurrencyTotals::formatByCurrency(const QMap<QString, double>& values) const {
     QStringList parts;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {  // a QMap walks its keys in code-unit order
-        const QString part = (MoneyFormat::format(it.value()) + u' ' + labelByCurrency.value(it.key())).trimmed();
-        if (!part.isEmpty()) parts << part;
+        // Kept apart by currency; the amounts of no known currency are marked, never taken for another's.
+        parts << MoneyFormat::inCurrency(it.value(), MoneyFormat::currencyLabel(labelByCurrency.value(it.key())));
     }
     return parts.isEmpty() ? QStringLiteral("0") : parts.join(QStringLiteral(" · "));
 }

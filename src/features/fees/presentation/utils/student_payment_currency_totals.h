@@ -1,6 +1,7 @@
 // A student's fees per currency: what is owed, paid and still due, with the texts that show them
-// ("150 000 FC · 25,5 $"). Keys ("uuid:…", "id:…", "code:…", "_unknown") only group and order
-// the amounts; they are never shown.
+// ("150 000 FC · 25,5 $"; "300 (devise inconnue)" for tranches of no known currency, kept apart).
+// Keys ("uuid:…", "id:…", "code:…", "_unknown") only group and order the amounts; they are never
+// shown.
 #pragma once
 
 #include <QMap>

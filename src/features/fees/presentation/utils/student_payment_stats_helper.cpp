@@ -136,7 +136,7 @@ std::optional<StudentNextDueInfo> StudentPaymentStatsHelper::nextDue(const Stude
             if (date.isValid()) candidate.dueDate = date;
         }
         candidate.amountLabel =
-            (MoneyFormat::format(remainder) + u' ' + currencyLabel(currencyOf(t, context))).trimmed();
+            MoneyFormat::inCurrency(remainder, MoneyFormat::currencyLabel(currencyLabel(currencyOf(t, context))));
         candidate.isOverdue = candidate.dueDate && *candidate.dueDate < today;
 
         if (!best || (candidate.isOverdue && !best->isOverdue)) {

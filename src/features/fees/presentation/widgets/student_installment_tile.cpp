@@ -149,13 +149,13 @@ void StudentInstallmentTile::rebuild() {
     auto* columns = new QHBoxLayout;
     columns->setSpacing(8);
     columns->addWidget(statColumn(QStringLiteral("installmentCol_total"), QStringLiteral("Total"),
-                                  MoneyFormat::withSymbol(m_amount, currency), false, frame),
+                                  MoneyFormat::inCurrency(m_amount, MoneyFormat::currencyLabel(currency)), false, frame),
                        1);
     columns->addWidget(statColumn(QStringLiteral("installmentCol_paid"), QStringLiteral("Payé"),
-                                  MoneyFormat::withSymbol(m_paid, currency), false, frame),
+                                  MoneyFormat::inCurrency(m_paid, MoneyFormat::currencyLabel(currency)), false, frame),
                        1);
     columns->addWidget(statColumn(QStringLiteral("installmentCol_remaining"), QStringLiteral("Reste"),
-                                  MoneyFormat::withSymbol(m_remaining, currency), m_remaining > 0, frame),
+                                  MoneyFormat::inCurrency(m_remaining, MoneyFormat::currencyLabel(currency)), m_remaining > 0, frame),
                        1);
     column->addLayout(columns);
 

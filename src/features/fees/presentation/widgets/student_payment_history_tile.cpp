@@ -69,7 +69,7 @@ void StudentPaymentHistoryTile::rebuild() {
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
     ElidingLabel* amount =
-        elidingLabel(MoneyFormat::withSymbol(m_amount, m_currencyLabel.trimmed()), 12, 700, t.headingText, frame);
+        elidingLabel(MoneyFormat::inCurrency(m_amount, MoneyFormat::currencyLabel(m_currencyLabel)), 12, 700, t.headingText, frame);
     amount->setObjectName(QStringLiteral("historyAmount"));
     column->addWidget(amount);
     ElidingLabel* title = elidingLabel(m_title, 11, 400, muted, frame);

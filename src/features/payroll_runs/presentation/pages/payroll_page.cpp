@@ -4,7 +4,7 @@
 #include "features/payroll/presentation/widgets/payroll_catalog_tab.h"
 #include "features/payroll/presentation/widgets/payroll_personnel_tab.h"
 #include "features/payroll_runs/domain/payroll_run_values.h"
-#include "features/payroll_runs/domain/payroll_status.h"
+#include "features/payroll/domain/payroll_status.h"
 #include "features/payroll_runs/presentation/widgets/payroll_deductions_tab.h"
 #include "features/payroll_runs/presentation/widgets/payroll_plain_tip.h"
 #include "features/payroll_runs/presentation/widgets/payroll_runs_table.h"
@@ -19,6 +19,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/money_format.h"
 #include "core/widgets/dialog_buttons.h"
 #include "core/widgets/first_show.h"
 #include "core/widgets/layout_clearing.h"
@@ -336,7 +337,7 @@ QCoro::Task<> PayrollPage::loadSchoolDefaultCurrency(QString degreeSchoolId) {
         const QList<CurrencyModel> list = co_await currencies.getCurrenciesByDegreeSchool(degreeSchoolId);
         if (!self) co_return;
         if (list.isEmpty()) {
-            m_symbol = QStringLiteral("$");
+            m_symbol = MoneyFormat::currencySuffix(std::nullopt);
             co_return;
         }
         const CurrencyModel* chosen = &list.first();
@@ -345,9 +346,7 @@ QCoro::Task<> PayrollPage::loadSchoolDefaultCurrency(QString degreeSchoolId) {
                 chosen = &c;
                 break;
             }
-        const QString symbol = chosen->symbol.value_or(QString()).trimmed();
-        const QString code = chosen->code.trimmed();
-        m_symbol = !symbol.isEmpty() ? symbol : (!code.isEmpty() ? code : QStringLiteral("$"));
+        m_symbol = MoneyFormat::currencySuffix(MoneyFormat::currencyLabel(chosen->symbol, chosen->code));
     } catch (const std::exception&) {
         // The symbol stays as it was.
     }

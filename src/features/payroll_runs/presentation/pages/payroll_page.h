@@ -10,6 +10,7 @@
 #include "features/payroll/data/datasources/payroll_remote_datasource.h"
 
 #include "core/utils/json.h"
+#include "core/utils/money_format.h"
 #include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
@@ -145,7 +146,7 @@ private:
     bool m_runsCurrent = false;
     std::optional<QString> m_runsError;
     std::optional<JsonObject> m_selectedPeriod;
-    QString m_symbol = QStringLiteral("$");
+    QString m_symbol = MoneyFormat::currencySuffix(std::nullopt);  // the payroll currency, once known
     std::optional<QString> m_payrollCurrencyId;
     QList<JsonObject> m_channels;
     QList<QString> m_selectedRuns;

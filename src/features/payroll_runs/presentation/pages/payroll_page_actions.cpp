@@ -121,7 +121,7 @@ QCoro::Task<> PayrollPage::validatePeriod(JsonObject period) {
     auto* count = PlainLabel::create(head, body, QStringLiteral("payrollValidationCount"));
     count->setStyleSheet(QStringLiteral("font-weight: 600;"));
     v->addWidget(count);
-    v->addWidget(PlainLabel::create(QStringLiteral("Net total : ") + summary.netTotal.withSymbol(m_symbol), body,
+    v->addWidget(PlainLabel::create(QStringLiteral("Net total : ") + summary.netTotal.inCurrency(m_symbol), body,
                                     QStringLiteral("payrollValidationTotal")));
     auto* heading = PlainLabel::create(QStringLiteral("Répartition par destination"), body);
     heading->setStyleSheet(QStringLiteral("font-weight: 600;"));
@@ -137,7 +137,7 @@ QCoro::Task<> PayrollPage::validatePeriod(JsonObject period) {
         h->addWidget(PlainLabel::create(QStringLiteral("%1 (%2 agent(s))").arg(entry.label).arg(entry.agents), row,
                                         QStringLiteral("payrollValidationLabel")),
                      1);
-        auto* amount = PlainLabel::create(entry.amount.withSymbol(m_symbol), row,
+        auto* amount = PlainLabel::create(entry.amount.inCurrency(m_symbol), row,
                                           QStringLiteral("payrollValidationAmount"), false);
         amount->setStyleSheet(QStringLiteral("font-weight: 600;"));
         h->addWidget(amount);
@@ -308,7 +308,7 @@ QCoro::Task<> PayrollPage::showDisbursementBoard(JsonObject period) {
                                     ? PayrollRunValues::money(d, "remaining_amount")
                                     : PayrollRunValues::money(d, "pending_amount");
         QString sub = QStringLiteral("Payé : %1 · Reste : %2 (%3 agent(s))")
-                          .arg(paid.withSymbol(symbol), rest.withSymbol(symbol))
+                          .arg(paid.inCurrency(symbol), rest.inCurrency(symbol))
                           .arg(PayrollRunValues::wholeCount(JsonParse::field(d, "pending_agents_count")));
         const Json& tranches = JsonParse::field(d, "tranches_count");
         if (tranches.is_number() && PayrollRunValues::numberCount(tranches) > 0)

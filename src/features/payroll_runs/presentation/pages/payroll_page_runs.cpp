@@ -3,7 +3,7 @@
 #include "features/payroll_runs/presentation/pages/payroll_page.h"
 
 #include "features/payroll_runs/domain/payroll_run_values.h"
-#include "features/payroll_runs/domain/payroll_status.h"
+#include "features/payroll/domain/payroll_status.h"
 #include "features/payroll_runs/presentation/widgets/payroll_plain_tip.h"
 #include "features/payroll_runs/presentation/widgets/payroll_runs_table.h"
 
@@ -290,8 +290,8 @@ QCoro::Task<> PayrollPage::openRun(JsonObject run) {
     // Both amounts in the payroll's currency, as every other amount of the page.
     v->addWidget(
         PlainLabel::create(QStringLiteral("Net : %1  ·  Brut : %2")
-                               .arg(PayrollRunValues::money(detail, "net_pay").withSymbol(m_symbol),
-                                    PayrollRunValues::money(detail, "gross_salary").withSymbol(m_symbol)),
+                               .arg(PayrollRunValues::money(detail, "net_pay").inCurrency(m_symbol),
+                                    PayrollRunValues::money(detail, "gross_salary").inCurrency(m_symbol)),
                            content, QStringLiteral("payrollRunDetailNet")));
     const Json* aligned = detail.if_contains("is_aligned_snapshot");
     v->addWidget(PlainLabel::create(

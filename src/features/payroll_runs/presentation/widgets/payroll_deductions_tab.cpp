@@ -37,7 +37,7 @@ const QColor kTotalDark(0xFF2F3A44);
 
 QString fmt(const std::optional<double>& value, const std::optional<QString>& symbol) {
     if (!value || *value == 0) return {};
-    return MoneyCents::fromAmount(*value).value_or(MoneyCents()).withSymbol(symbol);
+    return MoneyCents::fromAmount(*value).value_or(MoneyCents()).inCurrency(symbol);
 }
 
 // Agents, then the "TOTAL GÉNÉRAL" row.

@@ -1,6 +1,6 @@
 #include "features/payroll_runs/presentation/widgets/payroll_runs_table.h"
 
-#include "features/payroll_runs/domain/payroll_status.h"
+#include "features/payroll/domain/payroll_status.h"
 #include "features/payroll_runs/presentation/widgets/payroll_confirm_table_kit.h"
 #include "features/payroll_runs/presentation/widgets/payroll_plain_tip.h"
 
@@ -150,7 +150,7 @@ void PayrollRunsModel::setRuns(const QList<JsonObject>& runs, const QList<Payrol
         const QString name = PayrollRunValues::text(run, "agent_name_snapshot");
         row.name = name.isEmpty() ? QStringLiteral("Agent") : name;
         for (const auto& c : columns) row.cells << PayrollRunValues::distributionCell(run, c.key, symbol);
-        row.net = PayrollRunValues::netPay(run).withSymbol(symbol);
+        row.net = PayrollRunValues::netPay(run).inCurrency(symbol);
         const std::optional<QString> status = JsonParse::asText(run, "status");
         const std::optional<QString> settlement = PayrollRunValues::runSettlementLabel(run);
         row.statusLabel = settlement.value_or(PayrollStatus::label(status));

@@ -306,7 +306,7 @@ PayrollTrancheConfirmPage::PayrollTrancheConfirmPage(QString periodName, JsonObj
     relayout();
 }
 
-QString PayrollTrancheConfirmPage::money(const MoneyCents& amount) const { return amount.withSymbol(m_symbol); }
+QString PayrollTrancheConfirmPage::money(const MoneyCents& amount) const { return amount.inCurrency(m_symbol); }
 
 void PayrollTrancheConfirmPage::setDestination(JsonObject destination) {
     m_destination = std::move(destination);

@@ -535,7 +535,7 @@ QWidget* TreasuryPayrollConfirmationsTab::periodCard(const VisibleRow& visible, 
     auto* metrics = new QWidget(card);
     auto* mf = new FlowLayout(metrics, 14);
     auto metric = [&](const QString& label, const MoneyCents& amount) {
-        auto* l = PlainLabel::create(label + QStringLiteral(" : ") + amount.withSymbol(symbol), metrics,
+        auto* l = PlainLabel::create(label + QStringLiteral(" : ") + amount.inCurrency(symbol), metrics,
                                      QStringLiteral("confirmationsMetric"), false);
         l->setStyleSheet(QStringLiteral("font-size: 10pt;"));
         mf->addWidget(l);
@@ -584,31 +584,31 @@ QWidget* TreasuryPayrollConfirmationsTab::periodCard(const VisibleRow& visible, 
         PcCell place = PcCell::of(dest.label.isEmpty() && !has(d, "label") ? QStringLiteral("—") : dest.label);
         place.icon = cash ? QStringLiteral("point_of_sale") : QStringLiteral("account_balance");
         cells << place;
-        PcCell rest = PcCell::of(remaining > MoneyCents() ? remaining.withSymbol(symbol) : QStringLiteral("—"));
+        PcCell rest = PcCell::of(remaining > MoneyCents() ? remaining.inCurrency(symbol) : QStringLiteral("—"));
         rest.bold = true;
         cells << rest;
-        PcCell madeCell = PcCell::of(made > MoneyCents() ? made.withSymbol(symbol) : QStringLiteral("—"));
+        PcCell madeCell = PcCell::of(made > MoneyCents() ? made.inCurrency(symbol) : QStringLiteral("—"));
         if (made > MoneyCents()) madeCell.colour = kPurple;
         cells << madeCell;
         PcCell withdrawnCell =
-            PcCell::of(withdrawn > MoneyCents() ? withdrawn.withSymbol(symbol) : QStringLiteral("—"));
+            PcCell::of(withdrawn > MoneyCents() ? withdrawn.inCurrency(symbol) : QStringLiteral("—"));
         if (withdrawn > MoneyCents()) withdrawnCell.colour = kGreen;
         if (const auto progress = opt(d, "withdrawal_progress_label")) withdrawnCell.subText = *progress;
         cells << withdrawnCell;
         cells << PcCell::of(
-            balanceKnown ? (has(d, "balance") ? money(d, "balance") : money(d, "available_balance")).withSymbol(symbol)
+            balanceKnown ? (has(d, "balance") ? money(d, "balance") : money(d, "available_balance")).inCurrency(symbol)
                          : QStringLiteral("—"));
         const MoneyCents reserved = money(d, "reserved_amount");
         PcCell reservedCell =
-            PcCell::of(balanceKnown && reserved > MoneyCents() ? reserved.withSymbol(symbol) : QStringLiteral("—"));
+            PcCell::of(balanceKnown && reserved > MoneyCents() ? reserved.inCurrency(symbol) : QStringLiteral("—"));
         if (reserved > MoneyCents()) reservedCell.colour = kPurple;
         reservedCell.toolTip = QStringLiteral("Mis à disposition, en attente de retrait / virement (toutes périodes)");
         cells << reservedCell;
         PcCell availableCell =
-            PcCell::of(balanceKnown ? money(d, "available_balance").withSymbol(symbol) : QStringLiteral("—"));
+            PcCell::of(balanceKnown ? money(d, "available_balance").inCurrency(symbol) : QStringLiteral("—"));
         availableCell.bold = balanceKnown;
         if (balanceKnown && shortfall > MoneyCents()) {
-            availableCell.subText = QStringLiteral("Manque ") + shortfall.withSymbol(symbol);
+            availableCell.subText = QStringLiteral("Manque ") + shortfall.inCurrency(symbol);
             availableCell.subColour = AppTheme::current().error;
         }
         cells << availableCell;
@@ -727,9 +727,9 @@ QWidget* TreasuryPayrollConfirmationsTab::destinationDetail(int rowIndex, const 
     v->addWidget(header);
     QString subtitle =
         QStringLiteral("Dû %1 · Mis à disposition %2 · %3 %4 · Reste %5 · %6 tranche(s)")
-            .arg(money(d, "due_amount").withSymbol(symbol), money(d, "paid_amount").withSymbol(symbol),
+            .arg(money(d, "due_amount").inCurrency(symbol), money(d, "paid_amount").inCurrency(symbol),
                  cash ? QStringLiteral("Retiré") : QStringLiteral("Viré"),
-                 money(d, "withdrawn_amount").withSymbol(symbol), money(d, "remaining_amount").withSymbol(symbol))
+                 money(d, "withdrawn_amount").inCurrency(symbol), money(d, "remaining_amount").inCurrency(symbol))
             .arg(visible.tranches.size());
     if (const auto progress = opt(d, "withdrawal_progress_label")) subtitle += QStringLiteral(" · ") + *progress;
     auto* sub = PlainLabel::create(subtitle, box, QStringLiteral("confirmationsDetailSubtitle"));
@@ -794,10 +794,10 @@ QWidget* TreasuryPayrollConfirmationsTab::buildDetailContent(int rowIndex, const
         QList<PcCell> cells;
         cells << PcCell::of(opt(a, "agent_name").value_or(QStringLiteral("Agent")));
         if (!cash) cells << PcCell::of(opt(a, "agent_account_number").value_or(QStringLiteral("—")));
-        cells << PcCell::of(either(a, "due_amount", "amount").withSymbol(symbol));
-        cells << PcCell::of(made > MoneyCents() ? made.withSymbol(symbol) : QStringLiteral("—"));
+        cells << PcCell::of(either(a, "due_amount", "amount").inCurrency(symbol));
+        cells << PcCell::of(made > MoneyCents() ? made.inCurrency(symbol) : QStringLiteral("—"));
         PcCell withdrawnCell =
-            PcCell::of(withdrawn > MoneyCents() ? withdrawn.withSymbol(symbol) : QStringLiteral("—"));
+            PcCell::of(withdrawn > MoneyCents() ? withdrawn.inCurrency(symbol) : QStringLiteral("—"));
         if (withdrawn > MoneyCents()) withdrawnCell.colour = kGreen;
         QString last;
         for (const JsonObject& p : JsonRecords::lenientList<JsonObject>(a, "payments"))
@@ -808,7 +808,7 @@ QWidget* TreasuryPayrollConfirmationsTab::buildDetailContent(int rowIndex, const
                     .arg(cash ? QStringLiteral("retrait") : QStringLiteral("virement"),
                          DateTimeFormat::format(last).isEmpty() ? QStringLiteral("—") : DateTimeFormat::format(last));
         cells << withdrawnCell;
-        PcCell rest = PcCell::of(remaining.withSymbol(symbol));
+        PcCell rest = PcCell::of(remaining.inCurrency(symbol));
         rest.bold = true;
         if (remaining > MoneyCents()) rest.colour = kOrange;
         cells << rest;
@@ -826,12 +826,12 @@ QWidget* TreasuryPayrollConfirmationsTab::buildDetailContent(int rowIndex, const
         if (pending <= MoneyCents() && !canPrint) action.text = QStringLiteral("—");
         if (pending > MoneyCents()) {
             PcAction settle;
-            settle.text = QStringLiteral("Valider ") + pending.withSymbol(symbol);
+            settle.text = QStringLiteral("Valider ") + pending.inCurrency(symbol);
             settle.busy = settleBusy;
             settle.objectName = QStringLiteral("confirmationsSettle");
             settle.toolTip = PayrollPlainTip::of(
                 (cash ? QStringLiteral("Valider le retrait de ") : QStringLiteral("Valider la sortie (virement) de ")) +
-                pending.withSymbol(symbol));
+                pending.inCurrency(symbol));
             settle.enabled = canSettle;
             settle.onClick = [self = QPointer(this), rowIndex, di, ai] {
                 if (self) QCoro::connect(self->settleAgent(rowIndex, di, ai), self.data(), [] {});
@@ -855,7 +855,7 @@ QWidget* TreasuryPayrollConfirmationsTab::buildDetailContent(int rowIndex, const
             print.toolTip = PayrollPlainTip::of(QStringLiteral("Imprimer la fiche de retrait (part %1 : %2 %3)")
                                                     .arg(cash ? QStringLiteral("caisse") : QStringLiteral("compte"),
                                                          cash ? QStringLiteral("retiré") : QStringLiteral("viré"),
-                                                         withdrawn.withSymbol(symbol)));
+                                                         withdrawn.inCurrency(symbol)));
             print.toolButton = true;
             print.onClick = [self = QPointer(this), name = opt(a, "agent_name"),
                              disbursement = opt(a, "disbursement_id")] {
@@ -897,7 +897,7 @@ QWidget* TreasuryPayrollConfirmationsTab::buildDetailContent(int rowIndex, const
             if (count(t, "reverted_count") >= 1)
                 retraits += QStringLiteral(" · %1 annulé(s)").arg(count(t, "reverted_count"));
             const QString motif = opt(t, "motif").value_or(QString()).trimmed();
-            PcCell amount = PcCell::of(money(t, "amount").withSymbol(symbol));
+            PcCell amount = PcCell::of(money(t, "amount").inCurrency(symbol));
             amount.bold = true;
             trancheRows << QList<PcCell>{PcCell::of(QStringLiteral("n°%1").arg(count(t, "number"))),
                                          PcCell::of(dateTime(t, "confirmed_at")),
@@ -1057,7 +1057,7 @@ QCoro::Task<> TreasuryPayrollConfirmationsTab::notifyRemaining(int rowIndex, std
     QVBoxLayout* v = titledDialog(dialog, QStringLiteral("notifyRemainingDialog"), title, 480);
     auto* countLine = PlainLabel::create(QStringLiteral("%1 agent(s) avec un reste à percevoir · total %2")
                                              .arg(sums.size())
-                                             .arg(total.withSymbol(row.symbol)),
+                                             .arg(total.inCurrency(row.symbol)),
                                          dialog, QStringLiteral("notifyRemainingCount"));
     countLine->setStyleSheet(QStringLiteral("font-weight: 600;"));
     v->addWidget(countLine);
@@ -1117,7 +1117,7 @@ std::optional<TreasuryPayrollConfirmationsTab::AgentPayments> TreasuryPayrollCon
                          a,
                          std::move(ids),
                          opt(a, "agent_name").value_or(QStringLiteral("Agent")),
-                         money(a, "pending_withdrawal_amount").withSymbol(row.symbol),
+                         money(a, "pending_withdrawal_amount").inCurrency(row.symbol),
                          QStringLiteral("settle|") + opt(a, "disbursement_id").value_or(QString())};
 }
 

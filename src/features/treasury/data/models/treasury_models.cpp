@@ -118,9 +118,9 @@ TreasuryAmount TreasuryRead::amount(const JsonObject& json, std::string_view key
     return read;
 }
 
-QString TreasuryRead::amountText(const TreasuryAmount& amount, const QString& symbol) {
+QString TreasuryRead::amountText(const TreasuryAmount& amount, const std::optional<QString>& currencyLabel) {
     if (!amount) return QStringLiteral("—");
-    return amount->withSymbol(symbol);
+    return amount->inCurrency(currencyLabel);
 }
 
 void TreasuryValidation::readValidation(const JsonObject& json) {
@@ -287,6 +287,14 @@ std::optional<QString> TreasuryTransferModel::currencySymbol() const {
     if (!currency) return std::nullopt;
     for (const char* key : {"symbol", "code"})
         if (const std::optional<QString> s = text(*currency, key); s && !s->trimmed().isEmpty()) return s->trimmed();
+    return std::nullopt;
+}
+
+std::optional<QString> TreasuryTransferModel::currencyLabelAmong(const QList<CurrencyLabelEntry>& currencies) const {
+    if (const std::optional<QString> own = currencySymbol()) return own;
+    if (const std::optional<QString> id = currencyUuid())
+        for (const CurrencyLabelEntry& c : currencies)
+            if (c.uuid == *id && !c.label.trimmed().isEmpty()) return c.label.trimmed();
     return std::nullopt;
 }
 

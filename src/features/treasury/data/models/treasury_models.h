@@ -18,6 +18,13 @@
 
 using TreasuryAmount = std::optional<MoneyCents>;
 
+// A currency of the section as the treasury pages know it: its uuid and the label its amounts are
+// written with (symbol, else code).
+struct CurrencyLabelEntry {
+    QString uuid;
+    QString label;
+};
+
 // Trimmed, lower-cased, blanks turned into underscores: "Pending Validation" -> "pending_validation".
 QString treasuryStatusKey(const QString& status);
 bool treasuryStatusIsPending(const QString& status);
@@ -31,8 +38,9 @@ std::optional<QString> treasuryActorName(const std::optional<JsonObject>& actor)
 namespace TreasuryRead {
 // The amount under `key`: 0 when absent or null, none when present but unreadable (logged).
 TreasuryAmount amount(const JsonObject& json, std::string_view key);
-// Display of an amount: "1 500,5 FC", "—" when unreadable.
-QString amountText(const TreasuryAmount& amount, const QString& symbol);
+// Display of an amount in its currency: "1 500,5 FC", "1 500,5 (devise inconnue)" when the
+// currency is not known (none or blank), "—" when the amount is unreadable.
+QString amountText(const TreasuryAmount& amount, const std::optional<QString>& currencyLabel);
 }  // namespace TreasuryRead
 
 // The review every cash-in, cash-out, credit and transfer goes through: its status, who registered
@@ -151,6 +159,10 @@ struct TreasuryTransferModel : TreasuryValidation {
     std::optional<QString> currencyUuid() const;
     // Its own currency's symbol, else its code; none without a nested currency.
     std::optional<QString> currencySymbol() const;
+    // The label of the currency it is counted in, among the section's `currencies`: its own
+    // nested currency's, else that of the currency its id names; none when neither is known (a
+    // transfer without currency, or whose currency was removed).
+    std::optional<QString> currencyLabelAmong(const QList<CurrencyLabelEntry>& currencies) const;
 
     std::optional<QString> sourceRegisterId() const;
     std::optional<QString> sourceAccountId() const;

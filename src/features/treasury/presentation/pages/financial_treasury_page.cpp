@@ -22,6 +22,7 @@
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/money_format.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/plain_label.h"
@@ -59,9 +60,8 @@ std::optional<QString> uuidOf(const std::optional<CurrencyModel>& currency) {
     if (!currency) return std::nullopt;
     return currency->apiUuid();
 }
-QString remainingText(const TreasuryAmount& remaining, const QString& symbol) {
-    if (!remaining) return QStringLiteral("—");
-    return remaining->format() + u' ' + symbol;
+QString remainingText(const TreasuryAmount& remaining, const std::optional<QString>& currency) {
+    return TreasuryRead::amountText(remaining, currency);
 }
 
 // A part of a reload that was not asked: an empty answer, never applied.
@@ -529,13 +529,19 @@ std::optional<QString> FinancialTreasuryPage::currencyUuid() const {
     return m_selectedCurrency->apiUuid();
 }
 
-QString FinancialTreasuryPage::currencySymbol() const {
-    if (m_selectedCurrency) {
-        if (m_selectedCurrency->symbol) return *m_selectedCurrency->symbol;
-        return m_selectedCurrency->code;
-    }
-    if (m_dashboard) return m_dashboard->currencySymbol();
-    return QString();
+std::optional<QString> FinancialTreasuryPage::currencySymbol() const {
+    if (m_selectedCurrency) return MoneyFormat::currencyLabel(m_selectedCurrency->symbol, m_selectedCurrency->code);
+    if (m_dashboard) return MoneyFormat::currencyLabel(m_dashboard->currencySymbol());
+    return std::nullopt;
+}
+
+QList<CurrencyLabelEntry> FinancialTreasuryPage::currencyLabels() const {
+    QList<CurrencyLabelEntry> out;
+    for (const CurrencyModel& c : m_currencies)
+        if (const std::optional<QString> uuid = c.apiUuid())
+            if (const std::optional<QString> label = MoneyFormat::currencyLabel(c.symbol, c.code))
+                out.append({*uuid, *label});
+    return out;
 }
 
 // ---- counts -----------------------------------------------------------------------------------
@@ -549,7 +555,8 @@ TreasuryRowContext FinancialTreasuryPage::rowContext() const {
         else
             ctx.registerId = m_context->id;
     }
-    ctx.currencySymbol = currencySymbol();
+    ctx.currencyLabel = currencySymbol();
+    ctx.currencies = currencyLabels();
     return ctx;
 }
 
@@ -586,9 +593,15 @@ int FinancialTreasuryPage::pendingValidationsTotal() const {
 bool FinancialTreasuryPage::transferMatchesSelectedCurrency(const TreasuryTransferModel& t) const {
     const std::optional<QString> wanted = currencyUuid();
     if (!wanted || wanted->isEmpty()) return true;
-    // A transfer without a currency is counted wherever it is looked at.
+    // A transfer whose currency is not known (none, or one removed since) is shown under every
+    // currency, marked, and added to none of them.
+    if (!transferCurrencyKnown(t)) return true;
     const std::optional<QString> own = t.currencyUuid();
-    return !own || *own == *wanted;
+    return own && *own == *wanted;
+}
+
+bool FinancialTreasuryPage::transferCurrencyKnown(const TreasuryTransferModel& t) const {
+    return t.currencyLabelAmong(currencyLabels()).has_value();
 }
 
 void FinancialTreasuryPage::setTransfers(QList<TreasuryTransferModel> all) {
@@ -612,7 +625,8 @@ MoneyCents FinancialTreasuryPage::approvedTransferTotal(TransferDirection flowsH
     const TreasuryRowContext ctx = rowContext();
     MoneyCents sum;
     for (const TreasuryTransferModel& t : m_transfers)
-        if (t.isApproved() && (t.*flowsHere)(ctx.accountId, ctx.registerId) && t.amount)
+        if (t.isApproved() && (t.*flowsHere)(ctx.accountId, ctx.registerId) && t.amount &&
+            t.currencyLabelAmong(ctx.currencies) == ctx.currencyLabel)
             sum += *t.amount;
     return sum;
 }
@@ -709,7 +723,7 @@ QWidget* FinancialTreasuryPage::buildTransfersTab() {
 void FinancialTreasuryPage::rebuildRows(int parts) {
     const TreasuryRowContext ctx = rowContext();
     const bool printer = TreasuryPayrollHooks::instance().hasSlipPrinter();
-    const QString symbol = ctx.currencySymbol;
+    const std::optional<QString> symbol = ctx.currencyLabel;
     // The symbol or the rights can change with any load: the rows are rebuilt once per load, the
     // sub-tabs share them.
     if (parts & transfersPart) {

@@ -107,11 +107,13 @@ public:
     const QList<CashInModel>& cashIns() const { return m_cashIns; }
     const QList<CashOutModel>& cashOuts() const { return m_cashOuts; }
     const QList<LoanModel>& loans() const { return m_loans; }
-    // The selected currency's transfers (and those without a currency).
+    // The selected currency's transfers, and those whose currency is not known (marked, never summed).
     const QList<TreasuryTransferModel>& transfers() const { return m_transfers; }
     const QList<JsonObject>& agents() const { return m_agents; }
     int payrollPendingCount() const { return m_payrollPendingCount; }
-    QString currencySymbol() const;
+    // The label of the selected currency (symbol, else code); none when not known.
+    std::optional<QString> currencySymbol() const;
+    QList<CurrencyLabelEntry> currencyLabels() const;
     std::optional<QString> currencyUuid() const;
     TreasuryMovementFormPage* form() const { return m_form; }
     TreasuryTabStrip* tabs() const { return m_tabs; }
@@ -146,6 +148,7 @@ private:
     QCoro::Task<> initialize();
     TreasuryRowContext rowContext() const;
     bool transferMatchesSelectedCurrency(const TreasuryTransferModel& transfer) const;
+    bool transferCurrencyKnown(const TreasuryTransferModel& transfer) const;
     void setTransfers(QList<TreasuryTransferModel> all);
     void rebuildRows(int parts);
     void refresh();

@@ -82,7 +82,7 @@ QString TreasuryMovementCardData::confirmedStamp() const {
     return treasuryStampLine(confirmedAt, confirmedBy, QStringLiteral("Confirmé"));
 }
 
-QString TreasuryMovementCardData::amountText() const { return TreasuryRead::amountText(amount, currencySymbol); }
+QString TreasuryMovementCardData::amountText() const { return TreasuryRead::amountText(amount, currencyLabel); }
 
 bool TreasuryMovementCardData::showMenu() const {
     if (!showActions) return false;
@@ -157,21 +157,30 @@ QList<TlOption> treasuryDistinctOptions(const QList<std::optional<QString>>& tex
 }
 
 std::optional<QString> treasuryTotalsLabel(const QList<TreasuryMovementEntry>& rows, bool loans,
-                                           const QString& currencySymbol) {
+                                           const std::optional<QString>& currencyLabel) {
     if (rows.isEmpty()) return std::nullopt;
     MoneyCents main;
     MoneyCents pending;
+    int apart = 0;
     const QString mainStatus = loans ? QStringLiteral("open") : QStringLiteral("approved");
     for (const TreasuryMovementEntry& e : rows) {
         if (!e.amount) continue;  // an unreadable amount counts in no sum
+        // Another currency's amount, or one of no known currency, is never added to these; the
+        // latter are shown on the page and said to be left out.
+        if (e.item && (!e.item->card.currencyLabel || e.item->card.currencyLabel != currencyLabel)) {
+            if (!e.item->card.currencyLabel && !treasuryStatusIsRejected(e.item->card.status)) ++apart;
+            continue;
+        }
         const QString status = e.status.value_or(QString());
         if (status == mainStatus)
             main += *e.amount;
         else if (status == QLatin1String("pending"))
             pending += *e.amount;
     }
-    QString out = (loans ? QStringLiteral("Reste dû ") : QStringLiteral("Validé ")) + main.withSymbol(currencySymbol);
-    if (pending > MoneyCents()) out += QStringLiteral(" · En attente ") + pending.withSymbol(currencySymbol);
+    QString out = (loans ? QStringLiteral("Reste dû ") : QStringLiteral("Validé ")) + main.inCurrency(currencyLabel);
+    if (pending > MoneyCents()) out += QStringLiteral(" · En attente ") + pending.inCurrency(currencyLabel);
+    if (apart == 1) out += QStringLiteral(" · 1 montant en devise inconnue, non compté");
+    if (apart > 1) out += QStringLiteral(" · %1 montants en devise inconnue, non comptés").arg(apart);
     return out;
 }
 
@@ -207,7 +216,7 @@ TreasuryMovementCardData card(const CashInModel& c, const TreasuryRowContext& ct
     d.categoryText = c.inCategoryLabel();
     d.status = c.status;
     d.amount = c.amount;
-    d.currencySymbol = ctx.currencySymbol;
+    d.currencyLabel = ctx.currencyLabel;
     d.kind = TreasuryMovementKind::cashIn;
     d.note = c.reason;
     d.recordedBy = c.registeredByName();
@@ -317,7 +326,7 @@ TreasuryMovementCardData card(const CashOutModel& c, const TreasuryRowContext& c
     d.categoryText = c.outCategoryLabel();
     d.status = c.status;
     d.amount = c.amount;
-    d.currencySymbol = ctx.currencySymbol;
+    d.currencyLabel = ctx.currencyLabel;
     d.kind = TreasuryMovementKind::cashOut;
     d.detailText = meta(c);
     d.note = c.reason;
@@ -378,11 +387,11 @@ QString approvedText(const CashOutModel& c) {
 }
 
 std::optional<QString> approvalRefusal(const CashOutModel& c, const TreasuryAmount& balance, bool account,
-                                       const QString& currencySymbol) {
+                                       const std::optional<QString>& currencyLabel) {
     if (!balance || !c.amount || *c.amount <= *balance) return std::nullopt;
     return (account ? QStringLiteral("La sortie dépasse le solde du compte (")
                     : QStringLiteral("La sortie dépasse le solde caisse (")) +
-           balance->withSymbol(currencySymbol) + QStringLiteral(").");
+           balance->inCurrency(currencyLabel) + QStringLiteral(").");
 }
 
 }  // namespace TreasuryCashOutRows
@@ -419,7 +428,7 @@ TreasuryMovementCardData card(const LoanModel& l, const TreasuryRowContext& ctx)
     d.categoryText = l.agentName();
     d.status = l.status;
     d.amount = standingAmount(l);
-    d.currencySymbol = ctx.currencySymbol;
+    d.currencyLabel = ctx.currencyLabel;
     d.kind = TreasuryMovementKind::loan;
     if (l.repaymentDate) d.detailText = QStringLiteral("Échéance ") + DateTimeFormat::format(l.repaymentDate);
     d.note = l.reason;
@@ -514,8 +523,8 @@ TreasuryMovementCardData card(const TreasuryTransferModel& t, const TreasuryRowC
     d.detailText = routeText(t);
     d.status = t.status;
     d.amount = t.amount;
-    // Written in its own currency, whatever the page's.
-    d.currencySymbol = t.currencySymbol().value_or(ctx.currencySymbol);
+    // Written in its own currency, whatever the page's; none known, it is marked so.
+    d.currencyLabel = t.currencyLabelAmong(ctx.currencies);
     d.kind = dir == Direction::in ? TreasuryMovementKind::cashIn : TreasuryMovementKind::cashOut;
     d.note = t.note;
     d.recordedBy = t.registeredByName();

@@ -35,12 +35,15 @@ struct TreasuryRoleFlags {
     bool operator==(const TreasuryRoleFlags&) const = default;
 };
 
-// What the rows are judged against: the rights, the page's context and symbol, and today.
+// What the rows are judged against: the rights, the page's context and currency, and today.
 struct TreasuryRowContext {
     TreasuryRoleFlags flags;
     std::optional<QString> registerId;  // the context register, never empty
     std::optional<QString> accountId;   // the context account, never empty
-    QString currencySymbol;
+    // The label of the page's currency, which its lists were asked in; none when not known.
+    std::optional<QString> currencyLabel;
+    // The section's currencies: a transfer names its currency by uuid.
+    QList<CurrencyLabelEntry> currencies;
     QDate today = QDate::currentDate();
 };
 
@@ -50,7 +53,9 @@ struct TreasuryMovementCardData {
     QString categoryText;
     QString status;
     TreasuryAmount amount;
-    QString currencySymbol;
+    // The currency the amount is counted in; none when it is not known (written marked, counted
+    // in no total).
+    std::optional<QString> currencyLabel;
     TreasuryMovementKind kind = TreasuryMovementKind::cashIn;
     std::optional<QString> detailText;
     std::optional<QString> note;
@@ -73,7 +78,7 @@ struct TreasuryMovementCardData {
     QString noteLine() const;  // the note trimmed
     QString recordedStamp() const;
     QString confirmedStamp() const;
-    QString amountText() const;  // "1 500,5 FC", "—" when unreadable
+    QString amountText() const;  // "1 500,5 FC", "1 500,5 (devise inconnue)", "—" when unreadable
     bool showMenu() const;
     // "approve", "reject", "repay", "edit", "delete" in menu order; empty when the menu only
     // holds the hint (or does not show).
@@ -103,8 +108,10 @@ using TreasuryMovementRowPtr = std::shared_ptr<const TreasuryMovementRow>;
 using TreasuryMovementEntry = TreasuryListEntry<TreasuryMovementRowPtr>;
 
 // "Validé 1 500 FC · En attente 20 FC" (credits: "Reste dû … · En attente …"); none without rows.
+// Only the rows in the page's currency are added; the others (a transfer whose currency is not
+// known) are counted apart: "· 1 montant en devise inconnue, non compté".
 std::optional<QString> treasuryTotalsLabel(const QList<TreasuryMovementEntry>& rows, bool loans,
-                                           const QString& currencySymbol);
+                                           const std::optional<QString>& currencyLabel);
 
 namespace TreasuryCashInRows {
 bool canMutate(const CashInModel& cashIn, const TreasuryRoleFlags& flags);
@@ -134,7 +141,7 @@ QString approvedText(const CashOutModel& cashOut);
 // A register or account cannot pay out what it does not hold: the French refusal of validating
 // `cashOut` against the `balance` of the context it leaves, none when it fits (or is unknown).
 std::optional<QString> approvalRefusal(const CashOutModel& cashOut, const TreasuryAmount& balance, bool account,
-                                       const QString& currencySymbol);
+                                       const std::optional<QString>& currencyLabel);
 }  // namespace TreasuryCashOutRows
 
 namespace TreasuryLoanRows {

@@ -36,10 +36,8 @@ QLabel* heading(const QString& text, QWidget* parent) {
     return label;
 }
 
-QString money(const TreasuryAmount& amount, const QString& symbol) {
-    // The symbol always follows after one space, as the other amounts of the page.
-    if (!amount) return QStringLiteral("—");
-    return amount->format() + u' ' + symbol;
+QString money(const TreasuryAmount& amount, const std::optional<QString>& currency) {
+    return TreasuryRead::amountText(amount, currency);
 }
 
 }  // namespace
@@ -193,7 +191,7 @@ QWidget* TreasuryCashFlowTab::makeBreakdownCard(const QString& title, const QCol
     return card;
 }
 
-void TreasuryCashFlowTab::setInputs(std::optional<TreasuryCashFlowModel> cashFlow, QString currencySymbol, bool loading,
+void TreasuryCashFlowTab::setInputs(std::optional<TreasuryCashFlowModel> cashFlow, std::optional<QString> currencySymbol, bool loading,
                                     std::optional<QString> error) {
     m_cashFlow = std::move(cashFlow);
     m_symbol = std::move(currencySymbol);

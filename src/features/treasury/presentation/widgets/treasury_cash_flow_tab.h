@@ -64,7 +64,7 @@ public:
     explicit TreasuryCashFlowTab(QWidget* parent = nullptr);
 
     std::function<QCoro::Task<>()> onRetry;
-    void setInputs(std::optional<TreasuryCashFlowModel> cashFlow, QString currencySymbol, bool loading,
+    void setInputs(std::optional<TreasuryCashFlowModel> cashFlow, std::optional<QString> currencySymbol, bool loading,
                    std::optional<QString> error);
 
 private:
@@ -84,7 +84,7 @@ private:
     void refresh();
 
     std::optional<TreasuryCashFlowModel> m_cashFlow;
-    QString m_symbol;
+    std::optional<QString> m_symbol;
     bool m_loading = false;
     std::optional<QString> m_error;
 

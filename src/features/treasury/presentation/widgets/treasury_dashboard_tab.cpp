@@ -39,10 +39,8 @@ const CardSpec kCards[9] = {
     {"pending_actions", QColor(0xFF, 0xC1, 0x07)},
 };
 
-QString amount(const TreasuryAmount& value, const QString& symbol) {
-    // An empty symbol leaves the trailing space, as every amount of the page.
-    if (!value) return QStringLiteral("—");
-    return value->format() + u' ' + symbol;
+QString amount(const TreasuryAmount& value, const std::optional<QString>& currency) {
+    return TreasuryRead::amountText(value, currency);
 }
 
 }  // namespace
@@ -104,7 +102,7 @@ void TreasuryDashboardTab::setFigures(Figures figures) {
         return;
     }
     const FinancialDashboardModel& d = *m_figures.dashboard;
-    const QString& s = m_figures.currencySymbol;
+    const std::optional<QString>& s = m_figures.currencySymbol;
     const QList<std::pair<QString, QString>> texts = {
         {m_figures.accountContext ? QStringLiteral("Solde compte") : QStringLiteral("Solde caisse"),
          amount(d.cashBalance, s)},

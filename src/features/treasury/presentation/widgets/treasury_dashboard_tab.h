@@ -29,7 +29,7 @@ public:
 
     struct Figures {
         std::optional<FinancialDashboardModel> dashboard;
-        QString currencySymbol;
+        std::optional<QString> currencySymbol;  // none: not known, the amounts are marked
         bool accountContext = false;
         MoneyCents transferIn;
         MoneyCents transferOut;

@@ -378,9 +378,9 @@ void TreasuryMovementListFrame::setConfig(TreasuryListToolbarConfig config) {
     markDirty();
 }
 
-void TreasuryMovementListFrame::setEntries(QList<TreasuryMovementEntry> entries, QString currencySymbol) {
+void TreasuryMovementListFrame::setEntries(QList<TreasuryMovementEntry> entries, std::optional<QString> currencyLabel) {
     m_entries = std::move(entries);
-    m_symbol = std::move(currencySymbol);
+    m_symbol = std::move(currencyLabel);
     markDirty();
 }
 

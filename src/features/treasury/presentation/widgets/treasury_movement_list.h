@@ -107,7 +107,7 @@ public:
     std::function<QCoro::Task<>()> onRefresh;
 
     void setConfig(TreasuryListToolbarConfig config);
-    void setEntries(QList<TreasuryMovementEntry> entries, QString currencySymbol);
+    void setEntries(QList<TreasuryMovementEntry> entries, std::optional<QString> currencyLabel);
     void setQuery(const TreasuryListQuery& query);
     void setEmptyText(QString text);
     void setBusyKeys(const QSet<QString>& keys);
@@ -134,7 +134,7 @@ private:
     QString m_emptyText;
     bool m_loans;
     QList<TreasuryMovementEntry> m_entries;
-    QString m_symbol;
+    std::optional<QString> m_symbol;
     TreasuryListQuery m_query;
     bool m_dirty = true;
 

@@ -2,6 +2,7 @@
 
 #include "features/treasury/presentation/widgets/treasury_setup_dialogs.h"
 #include "features/treasury/presentation/widgets/treasury_transfer_dialog.h"
+#include "features/treasury/presentation/utils/treasury_movement_rows.h"
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
@@ -12,7 +13,9 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/money_format.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/colored_badge.h"
 #include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
@@ -132,11 +135,6 @@ QCoro::Task<std::optional<QString>> failureText(QCoro::Task<T> request) {
     co_return std::nullopt;
 }
 
-QString currencyText(const std::optional<JsonObject>& currency) {
-    if (!currency) return QString();
-    if (auto symbol = JsonParse::asText(*currency, "symbol"); symbol && !symbol->isEmpty()) return *symbol;
-    return textOf(*currency, "code");
-}
 
 }  // namespace
 
@@ -514,9 +512,19 @@ QString TreasurySetupHub::transferFirstLine(const TreasuryTransferModel& t) {
            t.destinationName();
 }
 
-QString TreasurySetupHub::transferSecondLine(const TreasuryTransferModel& t) {
+QList<CurrencyLabelEntry> TreasurySetupHub::currencyLabels(const QList<CurrencyModel>& currencies) {
+    QList<CurrencyLabelEntry> out;
+    for (const CurrencyModel& c : currencies)
+        if (const std::optional<QString> uuid = c.apiUuid())
+            if (const std::optional<QString> label = MoneyFormat::currencyLabel(c.symbol, c.code))
+                out.append({*uuid, *label});
+    return out;
+}
+
+QString TreasurySetupHub::transferSecondLine(const TreasuryTransferModel& t, const QList<CurrencyLabelEntry>& currencies) {
     QStringList parts;
-    parts << TreasuryRead::amountText(t.amount, QString()) + u' ' + currencyText(t.currency);
+    // In its own currency, else the section's currency its id names; neither known, marked.
+    parts << TreasuryRead::amountText(t.amount, t.currencyLabelAmong(currencies));
     std::optional<QString> when = t.confirmationAt();
     if (!when || when->isEmpty()) when = t.createdAt;
     if (!when || when->isEmpty()) when = t.transferredAt;
@@ -625,12 +633,21 @@ void TreasurySetupHub::rebuildAccounts() {
 void TreasurySetupHub::rebuildTransfers() {
     restartList(m_transfersList, m_transfers.isEmpty(), QStringLiteral("Aucun transfert"),
                 QStringLiteral("transfersEmpty"));
+    const QList<CurrencyLabelEntry> currencies = currencyLabels(m_currencies);
     for (const TreasuryTransferModel& t : m_transfers) {
         const ListRow listed = listRow(QStringLiteral("transferRow"), {}, QStringLiteral("swap_horiz"));
         listed.texts->addWidget(
             PlainLabel::create(transferFirstLine(t), listed.frame, QStringLiteral("transferFirstLine")));
         listed.texts->addWidget(
-            PlainLabel::create(transferSecondLine(t), listed.frame, QStringLiteral("transferSecondLine")));
+            PlainLabel::create(transferSecondLine(t, currencies), listed.frame, QStringLiteral("transferSecondLine")));
+        // Where the transfer stands: a rejected one never reads as done.
+        auto* status = new ColoredBadge(treasuryStatusLabel(t.status), treasuryStatusColor(t.status), listed.frame);
+        status->setObjectName(QStringLiteral("transferStatus"));
+        // A rejected one tells why when its row is pointed at (the badge's own tooltip is its
+        // text, when cut).
+        if (t.isRejected() && t.rejectionReason && !t.rejectionReason->trimmed().isEmpty())
+            listed.frame->setToolTip((QStringLiteral("Motif du rejet : ") + t.rejectionReason->trimmed()).toHtmlEscaped());
+        listed.line->addWidget(status, 0, Qt::AlignTop);
         m_transfersList->addWidget(listed.frame);
     }
     m_transfersList->addStretch(1);

@@ -10,7 +10,7 @@
 // "registersAdd", "registersEmpty", a "registerRow" per register (with "registerMenu"),
 // "accountsTitle", "accountsRefresh", "accountsAdd", "accountsEmpty", an "accountRow" per account
 // (with "accountDelete"), "transfersTitle", "transfersRefresh", "transfersAdd", "transfersEmpty",
-// a "transferRow" per transfer.
+// a "transferRow" per transfer (with its status, "transferStatus").
 #pragma once
 
 #include "core/utils/qt_fwd.h"
@@ -61,7 +61,10 @@ public:
     // Menu entries of a register row: "edit", "primary", "delete".
     static QStringList registerMenuValues(const CashRegisterModel& reg, bool canManage, bool isAdmin);
     static QString transferFirstLine(const TreasuryTransferModel& transfer);
-    static QString transferSecondLine(const TreasuryTransferModel& transfer);
+    // The amount in its currency (marked when the currency is not known), the date and the note.
+    static QString transferSecondLine(const TreasuryTransferModel& transfer,
+                                      const QList<CurrencyLabelEntry>& currencies = {});
+    static QList<CurrencyLabelEntry> currencyLabels(const QList<CurrencyModel>& currencies);
     // The transfer on the server is the one `request` asked for (type, amount, note and ends).
     static bool isTransferOf(const TreasuryTransferModel& transfer, const TreasuryTransferRequest& request);
 

@@ -1,4 +1,4 @@
-#include "features/payroll_runs/domain/payroll_status.h"
+#include "features/payroll/domain/payroll_status.h"
 
 #include "core/theme/app_theme.h"
 
