@@ -163,8 +163,9 @@ protected:
 
 TEST_F(PayrollMassEntryTest, Boot_LatestOpenPeriodChosen_PrefilledFromInputLinesOnly) {
     open();
-    EXPECT_EQ(periods()->currentText(), "Février 2025 · draft");
-    EXPECT_EQ(periods()->itemText(1), "Janvier 2025 · closed");
+    // the period's status in words, never its stored code
+    EXPECT_EQ(periods()->currentText(), "Février 2025 · Brouillon");
+    EXPECT_EQ(periods()->itemText(1), "Janvier 2025 · Clôturée");
     EXPECT_EQ(page->shownAgentCount(), 3);  // the agent not aligned has no row
     EXPECT_EQ(page->cellText("u1"), "2500");
     EXPECT_EQ(page->cellText("u2"), "3000");  // kept for a non-aligned agent, amount before eligibility

@@ -414,10 +414,12 @@ void PayrollConfigDetail::refreshReadView() {
     m_codeValue->setText(orDash(text(m_item, "code")));
     m_nameValue->setText(orDash(text(m_item, "name")));
     if (isComponent()) {
-        m_typeValue->setText(orDash(text(m_item, "type")));
-        m_calcValue->setText(orDash(text(m_item, "calculation_type")));
+        // In words: the stored codes ("earning", "input") are the server's, not the user's.
+        m_typeValue->setText(orDash(typeLabel(text(m_item, "type"))));
+        m_calcValue->setText(orDash(calcLabel(text(m_item, "calculation_type"))));
         m_taxableValue->setText(isTaxable(m_item) ? QStringLiteral("Oui") : QStringLiteral("Non"));
-        m_categoryValue->setText(orDash(text(m_item, "category")));
+        const QString category = text(m_item, "category");
+        m_categoryValue->setText(category.isEmpty() ? QStringLiteral("—") : componentCategoryLabel(category, m_componentGroups));
         m_formulaRow->setVisible(calculationModeOf(m_item) != CalculationMode::input);
         m_formulaValue->setText(orDash(currentFormula(m_item)));
     }

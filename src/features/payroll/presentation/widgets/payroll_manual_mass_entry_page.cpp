@@ -1,6 +1,7 @@
 #include "features/payroll/presentation/widgets/payroll_manual_mass_entry_page.h"
 
 #include "features/payroll/domain/payroll_mass_entry.h"
+#include "features/payroll/domain/payroll_status.h"
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
 #include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 
@@ -452,7 +453,7 @@ QCoro::Task<> PayrollManualMassEntryPage::boot() {
     m_periodCombo->clear();
     for (const JsonObject& p : m_periods)
         m_periodCombo->addItem(QStringLiteral("%1 · %2").arg(JsonParse::asText(p, "name").value_or(QString()),
-                                                             JsonParse::asText(p, "status").value_or(QString())),
+                                                             PayrollStatus::label(JsonParse::asText(p, "status"))),
                                JsonParse::asText(p, "uuid").value_or(QString()));
     m_periodCombo->setCurrentIndex(m_period);
     if (period()) {
