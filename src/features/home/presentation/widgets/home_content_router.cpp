@@ -92,18 +92,12 @@ QString HomeContentRouter::pageTitle(int menuIndex, const std::optional<DegreeMo
             return QStringLiteral("Règles d'horaire");
         case 42:
             return QStringLiteral("RH");
-        case 31:
-            if (tablet) return QStringLiteral("Caisse & Finances");
-            break;
         default:
             break;
     }
-    if (menuIndex >= 0 && menuIndex <= 29 && kTitleTable[menuIndex][0] != '\0')
-        return QString::fromUtf8(kTitleTable[menuIndex]);
-    return QStringLiteral("Accueil");
-}
-
-QString HomeContentRouter::pageName(int menuIndex) {
+    // Every page that has one is called by its own name, as its menu calls it (titling these
+    // "Accueil" told the user he was on the dashboard), whatever the layout.
+    (void)tablet;
     static const QHash<int, QString> names{
         {15, QStringLiteral("Profil")},
         {31, QStringLiteral("Caisse & Finances")},
@@ -114,8 +108,13 @@ QString HomeContentRouter::pageName(int menuIndex) {
         {40, QStringLiteral("Jours d'étude")},
         {43, QStringLiteral("Config. caisses & comptes")},
     };
-    return names.value(menuIndex, pageTitle(menuIndex, std::nullopt));
+    if (const auto named = names.constFind(menuIndex); named != names.constEnd()) return *named;
+    if (menuIndex >= 0 && menuIndex <= 29 && kTitleTable[menuIndex][0] != '\0')
+        return QString::fromUtf8(kTitleTable[menuIndex]);
+    return QStringLiteral("Accueil");
 }
+
+QString HomeContentRouter::pageName(int menuIndex) { return pageTitle(menuIndex, std::nullopt); }
 
 HomeContentRouter::HomeContentRouter(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("homeContentRouter"));

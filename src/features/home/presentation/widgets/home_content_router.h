@@ -30,10 +30,11 @@ public:
     // Whether a feature registered the page the router builds for `menuIndex` and this user (an
     // index without one shows a placeholder).
     static bool hasPage(int menuIndex, const HomeRouteContext& context);
-    // The app bar's title of an index: the desktop and mobile rule, or the tablet's with its one
-    // more entry. Index 23 is named after the super admin's selected section.
+    // The app bar's title of an index, the same in every layout: the page's own name, as its menu
+    // names it; "Accueil" only for the home content and the indices that show nothing. Index 23
+    // is named after the super admin's selected section.
     static QString pageTitle(int menuIndex, const std::optional<DegreeModel>& section, bool tablet = false);
-    // The name a placeholder page shows for an index (its menu label where the title is "Accueil").
+    // The name a placeholder page shows for an index.
     static QString pageName(int menuIndex);
     // Indices that show nothing at all: below 0, 16, 17 and above 43.
     static bool isEmptyIndex(int menuIndex);

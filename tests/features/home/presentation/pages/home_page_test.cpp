@@ -384,14 +384,18 @@ TEST_F(HomePageTest, Sidebar_DefaultsThenUserChoice_KeptAcrossLayouts) {
     EXPECT_FALSE(qobject_cast<HomeTabletLayout*>(page->layoutShown())->navigationRail()->isExpanded());
 }
 
-TEST_F(HomePageTest, Tablet_Title_TreasuryNamedOnTabletOnly) {
+TEST_F(HomePageTest, Title_TreasuryAndItsSetUp_NamedInEveryLayout) {
     HomePage* page = start(1280);
-    page->selectPage(31);
-    EXPECT_EQ(page->layoutShown()->appBar()->title(), QStringLiteral("Accueil"));
-    resize(800);
-    EXPECT_EQ(page->layoutShown()->appBar()->title(), QStringLiteral("Caisse & Finances"));
-    resize(390);
-    EXPECT_EQ(page->layoutShown()->appBar()->title(), QStringLiteral("Accueil"));
+    for (const auto& [index, name] : {std::pair{31, QStringLiteral("Caisse & Finances")},
+                                      std::pair{43, QStringLiteral("Config. caisses & comptes")}}) {
+        resize(1280);
+        page->selectPage(index);
+        EXPECT_EQ(page->layoutShown()->appBar()->title(), name);
+        resize(800);
+        EXPECT_EQ(page->layoutShown()->appBar()->title(), name);
+        resize(390);
+        EXPECT_EQ(page->layoutShown()->appBar()->title(), name);
+    }
 }
 
 TEST_F(HomePageTest, SidebarTile_Tap_SelectsPageAndMovesHighlight) {

@@ -14,7 +14,9 @@ namespace {
 
 using HomeTest::Fixture;
 
-TEST(HomeContentRouterTitles, PageTitle_EveryIndex_RuleAAndTabletRuleB) {
+// Every page is titled by its own name in every layout; "Accueil" is the home content's alone (and
+// the indices that show nothing).
+TEST(HomeContentRouterTitles, PageTitle_EveryIndex_ThePagesOwnName_InEveryLayout) {
     const QStringList expected = {"Accueil",
                                   "Profil",
                                   "Niveaux",
@@ -30,7 +32,7 @@ TEST(HomeContentRouterTitles, PageTitle_EveryIndex_RuleAAndTabletRuleB) {
                                   "Paiements",
                                   "Frais Scolaire",
                                   "Communiqués",
-                                  "Accueil",
+                                  "Profil",
                                   "Accueil",
                                   "Accueil",
                                   "Mon Horaire",
@@ -46,24 +48,25 @@ TEST(HomeContentRouterTitles, PageTitle_EveryIndex_RuleAAndTabletRuleB) {
                                   "Villes",
                                   "Domaines d'étude",
                                   "Ma situation",
-                                  "Accueil",
-                                  "Accueil",
+                                  "Caisse & Finances",
+                                  "Classes (niveau-option)",
                                   "Régimes",
-                                  "Accueil",
+                                  "Événements",
                                   "Service client",
                                   "Service client & alertes",
-                                  "Accueil",
-                                  "Accueil",
+                                  "Délibération",
+                                  "Proclamations",
                                   "Mises à jour app",
-                                  "Accueil",
+                                  "Jours d'étude",
                                   "Règles d'horaire",
                                   "RH",
-                                  "Accueil"};
+                                  "Config. caisses & comptes"};
     ASSERT_EQ(expected.size(), 44);
     for (int i = 0; i < 44; ++i) {
+        if (i == 23) continue;  // named after the section, below
         EXPECT_EQ(HomeContentRouter::pageTitle(i, std::nullopt), expected[i]) << i;
-        const QString tablet = i == 31 ? QStringLiteral("Caisse & Finances") : expected[i];
-        EXPECT_EQ(HomeContentRouter::pageTitle(i, std::nullopt, true), tablet) << i;
+        EXPECT_EQ(HomeContentRouter::pageTitle(i, std::nullopt, true), expected[i]) << i;
+        EXPECT_EQ(HomeContentRouter::pageName(i), expected[i]) << i;
     }
     for (int i : {-1, 44, 100}) EXPECT_EQ(HomeContentRouter::pageTitle(i, std::nullopt), QStringLiteral("Accueil"));
 }
