@@ -38,6 +38,7 @@
 #include <QPdfDocument>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStandardItemModel>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -749,6 +750,43 @@ TEST_F(PaymentsPageTest, Layout_HoldsAtPhoneTabletAndDesktopWidths) {
     expectStudentsTabWithCardsHolds();
 }
 
+TEST_F(PaymentsPageTest, NewPayment_EachTrancheOnOneLine_APaidOneDimmed_AtPhoneAndDesktop) {
+    // given Mbuyi's first tranche paid up (100 $ of 100 $)
+    backend.add(901, Json(71), "100.00");
+    open();
+    chooseInForm("Mbuyi", "Tranche 2");
+    auto* tranche = child<QComboBox>(page->form(), "paymentFormTranche");
+    ASSERT_TRUE(tranche);
+    const int paid = tranche->findText("Tranche 1", Qt::MatchStartsWith);
+    const int open = tranche->findText("Tranche 2", Qt::MatchStartsWith);
+    ASSERT_GE(paid, 0);
+    ASSERT_GE(open, 0);
+    // each line of the open list says the tranche, its amount and what is left of it; the closed
+    // list names the tranche
+    EXPECT_EQ(tranche->itemData(paid, Qt::AccessibleTextRole).toString(), "Tranche 1 · 100 $ · Reste 0 $");
+    EXPECT_EQ(tranche->itemData(open, Qt::AccessibleTextRole).toString(), "Tranche 2 · 200 $ · Reste 200 $");
+    EXPECT_EQ(tranche->itemText(open), "Tranche 2");
+    // the paid one stays selectable, dimmed; the others are not
+    const QVariant dimmed = tranche->itemData(paid, Qt::ForegroundRole);
+    ASSERT_TRUE(dimmed.canConvert<QBrush>());
+    EXPECT_NEAR(dimmed.value<QBrush>().color().alphaF(), 0.55, 0.01);
+    EXPECT_FALSE(tranche->itemData(open, Qt::ForegroundRole).isValid());
+    EXPECT_TRUE(qobject_cast<QStandardItemModel*>(tranche->model())->item(paid)->isEnabled());
+    for (const int width : {390, 1280}) {
+        host.resize(width, 900);
+        QCoreApplication::processEvents();
+        QStyleOptionViewItem item;
+        item.initFrom(tranche->view());
+        item.rect = QRect(0, 0, tranche->view()->viewport()->width(), 20);
+        for (const int row : {paid, open}) {
+            const QModelIndex index = tranche->model()->index(row, 0);
+            EXPECT_LT(tranche->view()->itemDelegate()->sizeHint(item, index).height(),
+                      2 * tranche->fontMetrics().lineSpacing())
+                << width << " px : « " << tranche->itemText(row).toStdString() << " » sur deux lignes";
+        }
+    }
+}
+
 TEST_F(PaymentsPageTest, Layout_RealLengthTexts_FitAtPhoneTabletAndDesktopWidths) {
     // given long names, matricules, level, option, tranche and fee names, 9-digit amounts and two
     // pages of payments
@@ -765,13 +803,18 @@ TEST_F(PaymentsPageTest, Layout_RealLengthTexts_FitAtPhoneTabletAndDesktopWidths
     auto* level = child<QComboBox>(page->form(), "paymentFormLevel");
     ASSERT_TRUE(level);
     level->setCurrentIndex(1);  // "Première année du secondaire"
-    // the closed list names the tranche alone; the open list gives its amount and what is left under it
+    // the closed list names the tranche alone; in the open list each tranche is one line, its
+    // title, amount and what is left (the whole line in its tooltip)
     auto* tranche = child<QComboBox>(page->form(), "paymentFormTranche");
     EXPECT_EQ(tranche->currentText(), "Tranche 1 — Frais d'examen d'État");
+    const QString line = tranche->itemData(tranche->currentIndex(), Qt::AccessibleTextRole).toString();
+    EXPECT_TRUE(line.startsWith("Tranche 1 — Frais d'examen d'État · ")) << line.toStdString();
+    EXPECT_TRUE(line.contains(" · Reste ")) << line.toStdString();
+    EXPECT_EQ(tranche->itemData(tranche->currentIndex(), Qt::ToolTipRole).toString(), line.toHtmlEscaped());
     QStyleOptionViewItem item;
     item.initFrom(tranche->view());
     const QModelIndex chosen = tranche->model()->index(tranche->currentIndex(), 0);
-    EXPECT_GE(tranche->view()->itemDelegate()->sizeHint(item, chosen).height(),
+    EXPECT_LT(tranche->view()->itemDelegate()->sizeHint(item, chosen).height(),
               2 * tranche->fontMetrics().lineSpacing());
     // then every text shows whole, the filters stack where they do not fit side by side and the
     // paging bar stays inside the window

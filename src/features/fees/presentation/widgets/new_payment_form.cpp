@@ -44,30 +44,34 @@ enum TrancheState { kNoStudent = 0, kLoading, kFailed, kEmpty, kReady };
 
 constexpr int kFilterMinimumWidth = 96;
 
-// A tranche's amount and what is left of it, shown under its title in the open list. The closed
-// list shows the title alone, which fits a phone's width; the remaining amount of the chosen
-// tranche stands under the list.
-constexpr int kTrancheAmountsRole = Qt::UserRole + 1;
+// A tranche is one line of the open list: "2e tranche · 100 $ · Reste 40 $" (the item's
+// accessible text), in 13 px, cut with an ellipsis when it does not fit (the whole line in its
+// tooltip); one fully paid stays selectable, its text dimmed to 55 % (its foreground). The closed
+// list shows the title alone, which fits a phone's width; what remains of the chosen tranche
+// stands under the list.
 
 class TrancheItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyleOptionViewItem item = withAmounts(option, index);
+        QStyleOptionViewItem item = oneLine(option, index);
         style(item)->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const QStyleOptionViewItem item = withAmounts(option, index);
+        const QStyleOptionViewItem item = oneLine(option, index);
         return style(item)->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), item.widget);
     }
 
 private:
-    QStyleOptionViewItem withAmounts(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem oneLine(const QStyleOptionViewItem& option, const QModelIndex& index) const {
         QStyleOptionViewItem item = option;
         initStyleOption(&item, index);
-        const QString amounts = index.data(kTrancheAmountsRole).toString();
-        if (!amounts.isEmpty()) item.text += QChar::LineSeparator + amounts;
+        if (const QString line = index.data(Qt::AccessibleTextRole).toString(); !line.isEmpty()) item.text = line;
+        item.font.setPixelSize(13);
+        item.fontMetrics = QFontMetrics(item.font);
+        item.features &= ~QStyleOptionViewItem::WrapText;
+        item.textElideMode = Qt::ElideRight;
         return item;
     }
     static QStyle* style(const QStyleOptionViewItem& item) {
@@ -567,13 +571,21 @@ void NewPaymentForm::refreshTranches() {
             m_trancheCombo->addItem(QStringLiteral("Choisir une tranche"));
         for (const PaymentInstallmentEntry* entry : shown) {
             const QString symbol = PaymentInstallmentEntries::currencySymbol(entry->classInstallment);
+            const QString line = PaymentInstallmentEntries::trancheTitle(entry->classInstallment) +
+                                 QStringLiteral(" · ") +
+                                 PaymentAmounts::withSymbol(entry->installmentAmountCents, symbol) +
+                                 QStringLiteral(" · Reste ") +
+                                 PaymentAmounts::withSymbol(std::max<qint64>(0, entry->remainingCents), symbol);
             m_trancheCombo->addItem(PaymentInstallmentEntries::trancheTitle(entry->classInstallment),
                                     QVariant::fromValue(entry->classInstallment.id));
-            m_trancheCombo->setItemData(
-                m_trancheCombo->count() - 1,
-                PaymentAmounts::withSymbol(entry->installmentAmountCents, symbol) + QStringLiteral(" · Reste ") +
-                    PaymentAmounts::withSymbol(std::max<qint64>(0, entry->remainingCents), symbol),
-                kTrancheAmountsRole);
+            const int at = m_trancheCombo->count() - 1;
+            m_trancheCombo->setItemData(at, line, Qt::AccessibleTextRole);
+            m_trancheCombo->setItemData(at, line.toHtmlEscaped(), Qt::ToolTipRole);
+            if (entry->remainingCents <= 0) {
+                QColor dimmed = m_trancheCombo->palette().color(QPalette::Text);
+                dimmed.setAlphaF(0.55f);
+                m_trancheCombo->setItemData(at, QBrush(dimmed), Qt::ForegroundRole);
+            }
         }
         const int index =
             m_classInstallmentId ? m_trancheCombo->findData(QVariant::fromValue(*m_classInstallmentId)) : -1;
