@@ -43,6 +43,8 @@
 #include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QListView>
+#include <QScrollBar>
 
 namespace {
 
@@ -816,3 +818,63 @@ TEST_F(FinancePageJourney, WritesInFlight_DialogsAndForm_HeldUntilTheAnswer_Appl
     for (const CashInModel& in : page->cashIns()) shown += in.title == QLatin1String("Vente uniformes") ? 1 : 0;
     EXPECT_EQ(shown, 1);
 }
+
+namespace {
+
+// The lists keep the window's height: scrolled down, the header (register, currency, period) and
+// the filters fold away and a 1280×800 window shows at least six whole cards; back at the top they
+// show again. A short card takes less room than one with a note and both stamps.
+TEST_F(FinancePageJourney, ScrolledList_FoldsTheHeader_SixCardsAt1280x800_BackAtTheTopItShows) {
+    for (int i = 0; i < 14; ++i) {
+        JsonObject m = movement(QStringLiteral("in-f%1").arg(i), QStringLiteral("Achat de fournitures"), 10 + i,
+                                QStringLiteral("approved"));
+        m["reason"] = "Fournitures du trimestre";
+        backend.state().cashIns.append(m);
+    }
+    host.resize(1280, 744);  // an 800 px window less its app bar
+    open(admin());
+    page->tabs()->setCurrentIndex(1);
+    TreasuryMovementListFrame* frame = page->cashInFrame(0);
+    ASSERT_TRUE(frame);
+    QListView* list = frame->listView();
+    QCoreApplication::processEvents();
+    const auto wholeCards = [&] {
+        int whole = 0;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            if (list->viewport()->rect().contains(list->visualRect(list->model()->index(row, 0)))) ++whole;
+        return whole;
+    };
+    auto* places = page->findChild<QWidget*>(QStringLiteral("financePlaces"));
+    ASSERT_TRUE(places);
+    EXPECT_FALSE(page->headerFolded());
+    EXPECT_TRUE(places->isVisible());
+    EXPECT_TRUE(frame->toolbar()->filtersShown());
+
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() + 40);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->headerFolded(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(places->isVisible());
+    EXPECT_FALSE(frame->toolbar()->filtersShown());
+    EXPECT_TRUE(page->tabs()->isVisible());
+    EXPECT_GE(wholeCards(), 6);
+
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->minimum());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->headerFolded(); }));
+    EXPECT_TRUE(places->isVisible());
+    EXPECT_TRUE(frame->toolbar()->filtersShown());
+
+    // a card without note nor stamp is shorter than the tallest one
+    TreasuryMovementCardData shortCard;
+    shortCard.title = QStringLiteral("Achat");
+    shortCard.amount = MoneyCents::parse(QStringLiteral("10"));
+    TreasuryMovementCardData tall = shortCard;
+    tall.note = QStringLiteral("Une note assez longue pour tenir sur deux lignes dans une carte étroite de téléphone");
+    tall.recordedBy = QStringLiteral("Pascal Mutombo");
+    tall.recordedAt = QStringLiteral("2026-03-10T09:00:00Z");
+    tall.confirmedAt = QStringLiteral("2026-03-10T10:00:00Z");
+    EXPECT_LT(TreasuryMovementCardDelegate::rowHeight(shortCard, list->font(), 360),
+              TreasuryMovementCardDelegate::rowHeight(tall, list->font(), 360));
+    EXPECT_LE(TreasuryMovementCardDelegate::rowHeight(tall, list->font(), 360), TreasuryMovementCardDelegate::kRowHeight);
+}
+
+}  // namespace

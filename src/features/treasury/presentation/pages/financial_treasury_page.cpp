@@ -32,7 +32,9 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QAbstractScrollArea>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -147,7 +149,10 @@ FinancialTreasuryPage::FinancialTreasuryPage(QWidget* parent, std::optional<Agen
     column->setSpacing(6);
     // The register or account and the currency side by side (one under the other on a phone), the
     // period on one line under them: the lists keep most of the window's height.
-    auto* places = new RowOrColumnLayout(nullptr, 8);
+    m_placesBox = new QWidget(m_ready);
+    m_placesBox->setObjectName(QStringLiteral("financePlaces"));
+    auto* places = new RowOrColumnLayout(m_placesBox, 8);
+    places->setContentsMargins(0, 0, 0, 0);
     m_contextSelector = new TreasuryContextSelector(m_ready);
     m_contextSelector->onChanged = [this](TreasuryContextSelection s) { onTreasuryContextChanged(std::move(s)); };
     places->addWidget(m_contextSelector);
@@ -162,7 +167,7 @@ FinancialTreasuryPage::FinancialTreasuryPage(QWidget* parent, std::optional<Agen
             [this](int i) { onCurrencyChosen(m_currencyCombo->itemData(i).toString()); });
     currencyRow->addWidget(m_currencyCombo, 1);
     places->addWidget(m_currencyBox);
-    column->addLayout(places);
+    column->addWidget(m_placesBox);
     m_periodBar = new TreasuryPeriodFilterBar(m_ready);
     m_periodBar->onChanged = [this](TreasuryPeriodSelection s) { onPeriodChanged(std::move(s)); };
     column->addWidget(m_periodBar);
@@ -203,6 +208,11 @@ FinancialTreasuryPage::FinancialTreasuryPage(QWidget* parent, std::optional<Agen
     }
     column->addWidget(m_tabs, 1);
     m_body->addWidget(m_ready);
+    m_tabs->onCurrentChanged = [this](int) {
+        setHeaderFolded(false);
+        watchScrolls();
+    };
+    watchScrolls();
 
     m_formHolder = new QWidget(m_body);
     auto* formLayout = new QVBoxLayout(m_formHolder);
@@ -836,7 +846,46 @@ void FinancialTreasuryPage::ensurePayrollTab() {
     if (m_payrollTab) {
         m_payrollTab->setObjectName(QStringLiteral("payrollConfirmationsTab"));
         m_payrollHolder->layout()->addWidget(m_payrollTab);
+        watchScrolls();
     }
+}
+
+// ---- folding header ---------------------------------------------------------------------------
+
+void FinancialTreasuryPage::watchScrolls() {
+    for (QAbstractScrollArea* area : m_tabs->findChildren<QAbstractScrollArea*>()) {
+        // A drop-down's list lives in its own popup window.
+        if (area->window() != m_tabs->window() || area->property("financeFoldWatched").toBool()) continue;
+        area->setProperty("financeFoldWatched", true);
+        connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                [this, area = QPointer(area)] {
+                    if (area) onListScrolled(area);
+                });
+    }
+}
+
+void FinancialTreasuryPage::onListScrolled(QAbstractScrollArea* area) {
+    if (!area->isVisible()) return;
+    const QScrollBar* bar = area->verticalScrollBar();
+    if (bar->value() <= bar->minimum()) {
+        setHeaderFolded(false);
+        return;
+    }
+    if (m_headerFolded) return;
+    // Folded only where the list still scrolls once it has the header's height: a list that would
+    // then fit whole would come back to its top and unfold the header at once.
+    // (The header's rows, their spacing, and as much again for the list's filters.)
+    const int freed = m_placesBox->height() + m_periodBar->height() + 12;
+    if (bar->maximum() - bar->minimum() <= 2 * freed) return;
+    setHeaderFolded(true);
+}
+
+void FinancialTreasuryPage::setHeaderFolded(bool folded) {
+    if (m_headerFolded == folded) return;
+    m_headerFolded = folded;
+    m_placesBox->setVisible(!folded);
+    m_periodBar->setVisible(!folded);
+    for (TreasuryListToolbar* toolbar : m_tabs->findChildren<TreasuryListToolbar*>()) toolbar->setFiltersShown(!folded);
 }
 
 void FinancialTreasuryPage::refresh() {

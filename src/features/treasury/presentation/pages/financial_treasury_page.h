@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
+class QAbstractScrollArea;
 
 #include <optional>
 
@@ -117,6 +118,10 @@ public:
     std::optional<QString> currencyUuid() const;
     TreasuryMovementFormPage* form() const { return m_form; }
     TreasuryTabStrip* tabs() const { return m_tabs; }
+    // Whether the header (register or account, currency, period) and the lists' filters are
+    // folded away: they are while the list in view is scrolled down, so that the lists keep the
+    // window's height; back at the top of a list, or on another tab, they show again.
+    bool headerFolded() const { return m_headerFolded; }
     TreasuryTabStrip* cashInSubTabs() const { return m_cashInTabs; }
     TreasuryTabStrip* cashOutSubTabs() const { return m_cashOutTabs; }
     TreasuryMovementListFrame* cashInFrame(int subTab) const { return m_cashInFrames.value(subTab); }
@@ -149,6 +154,9 @@ private:
     TreasuryRowContext rowContext() const;
     bool transferMatchesSelectedCurrency(const TreasuryTransferModel& transfer) const;
     bool transferCurrencyKnown(const TreasuryTransferModel& transfer) const;
+    void watchScrolls();
+    void onListScrolled(QAbstractScrollArea* area);
+    void setHeaderFolded(bool folded);
     void setTransfers(QList<TreasuryTransferModel> all);
     void rebuildRows(int parts);
     void refresh();
@@ -227,6 +235,8 @@ private:
     QWidget* m_ready;
     TreasuryContextSelector* m_contextSelector;
     QWidget* m_currencyBox;
+    QWidget* m_placesBox;
+    bool m_headerFolded = false;
     QComboBox* m_currencyCombo;
     TreasuryPeriodFilterBar* m_periodBar;
     QProgressBar* m_reloadBar;

@@ -356,8 +356,15 @@ void TreasuryListToolbar::rebuild() {
         }
         w->show();
     }
-    m_trailingRow->setVisible(m_compact && !m_trailing.isEmpty());
+    m_trailingRow->setVisible(m_filtersShown && m_compact && !m_trailing.isEmpty());
     refreshSummary();
+}
+
+void TreasuryListToolbar::setFiltersShown(bool shown) {
+    if (m_filtersShown == shown) return;
+    m_filtersShown = shown;
+    m_row->setVisible(shown);
+    m_trailingRow->setVisible(shown && m_compact && !m_trailing.isEmpty());
 }
 
 QCoro::Task<std::optional<TlDateRange>> TreasuryListToolbar::pickDates(std::optional<TlDateRange> current) {

@@ -45,6 +45,10 @@ public:
     // The owner's own controls, after the toolbar's.
     void addTrailing(QWidget* widget);
 
+    // Folds the search and filter rows away (the count and totals line stays), or shows them.
+    void setFiltersShown(bool shown);
+    bool filtersShown() const { return m_filtersShown; }
+
     const TreasuryListQuery& query() const { return m_query; }
     bool isCompact() const { return m_compact; }
     QString summaryText() const;
@@ -85,6 +89,7 @@ private:
     int m_total = 0;
     std::optional<QString> m_summaryExtra;
     bool m_compact = false;
+    bool m_filtersShown = true;
     QList<QWidget*> m_trailing;
 
     QLineEdit* m_search;

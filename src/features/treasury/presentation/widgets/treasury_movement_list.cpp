@@ -122,8 +122,75 @@ QRect TreasuryMovementCardDelegate::printButtonRect(const QRect& row, const Trea
     return QRect(right - kButton + 1, row.top() + 10, kButton, kButton);
 }
 
-QSize TreasuryMovementCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width() > 0 ? option.rect.width() : 300, kRowHeight};
+namespace {
+
+// The fonts of a card, from the view's font.
+struct CardFonts {
+    QFont bold, small, title, second, note;
+    explicit CardFonts(const QFont& base) : bold(base), small(base), title(base), second(base) {
+        bold.setBold(true);
+        small.setPixelSize(10);
+        title.setWeight(QFont::DemiBold);
+        second.setPixelSize(std::max(11, base.pixelSize() > 0 ? base.pixelSize() - 2 : 12));
+        note = second;
+        note.setItalic(true);
+    }
+};
+
+// The right edge of the text columns once the buttons are placed.
+int textRight(const QRect& r, const TreasuryMovementCardData& card) {
+    int right = r.right() - 8;
+    if (const QRect more = TreasuryMovementCardDelegate::moreButtonRect(r, card); !more.isNull()) right = more.left() - 2;
+    if (const QRect print = TreasuryMovementCardDelegate::printButtonRect(r, card); !print.isNull())
+        right = print.left() - 2;
+    return right;
+}
+
+int amountWidthOf(const TreasuryMovementCardData& card, const CardFonts& fonts, int left, int right) {
+    const QFontMetrics boldMetrics(fonts.bold);
+    const QFontMetrics smallMetrics(fonts.small);
+    const int maxAmountWidth = std::max(60, (right - left) * 2 / 5);
+    // A few pixels over the measured advance: it is rounded, and eliding at the exact width cuts
+    // an amount that fits.
+    return std::min(maxAmountWidth,
+                    4 + std::max(boldMetrics.horizontalAdvance(card.amountText()),
+                                 card.amountCaption ? smallMetrics.horizontalAdvance(*card.amountCaption) : 0));
+}
+
+// Whether the note takes two lines in a main column `width` wide.
+bool noteWraps(const QString& note, const QFontMetrics& metrics, int width) {
+    return metrics.horizontalAdvance(note) > width;
+}
+
+}  // namespace
+
+int TreasuryMovementCardDelegate::rowHeight(const TreasuryMovementCardData& card, const QFont& font, int rowWidth) {
+    const CardFonts fonts(font);
+    const QRect r(0, 0, std::max(1, rowWidth), kRowHeight);
+    const int left = r.left() + 8;
+    const int right = textRight(r, card);
+    const int amountLeft = right - amountWidthOf(card, fonts, left, right);
+    const int width = std::max(0, amountLeft - 4 - (left + 28));
+    const QFontMetrics titleMetrics(fonts.title), secondMetrics(fonts.second), noteMetrics(fonts.note),
+        smallMetrics(fonts.small), boldMetrics(fonts.bold);
+    int y = 10 + titleMetrics.height() + 2;
+    if (!card.secondLine().isEmpty()) y += secondMetrics.height() + 1;
+    if (const QString note = card.noteLine(); !note.isEmpty())
+        y += noteMetrics.height() * (noteWraps(note, noteMetrics, width) ? 2 : 1) + 1;
+    for (const QString& stamp : {card.recordedStamp(), card.confirmedStamp()})
+        if (!stamp.isEmpty()) y += smallMetrics.height();
+    // Room under the buttons and the amount with its caption, and a margin under the text.
+    const int amountBottom = 10 + boldMetrics.height() + (card.amountCaption ? 2 + smallMetrics.height() : 0);
+    return std::max({y + 8, 10 + kButton + 8, amountBottom + 8});
+}
+
+QSize TreasuryMovementCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    int width = option.rect.width();
+    if (width <= 0)
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) width = view->viewport()->width();
+    if (width <= 0) width = 300;
+    const TreasuryMovementRow* row = rowOf(index);
+    return {width, row ? rowHeight(row->card, option.font, width) : kRowHeight};
 }
 
 void TreasuryMovementCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
@@ -238,7 +305,7 @@ void TreasuryMovementCardDelegate::paint(QPainter* p, const QStyleOptionViewItem
         // Two lines at most: the first wraps at a word, the second is cut with an ellipsis.
         QString first = note;
         QString rest;
-        if (noteMetrics.horizontalAdvance(note) > width) {
+        if (noteWraps(note, noteMetrics, width)) {
             int cut = int(note.size());
             while (cut > 0 && noteMetrics.horizontalAdvance(note.left(cut)) > width) {
                 const int space = int(note.lastIndexOf(u' ', cut - 1));
@@ -297,8 +364,13 @@ bool TreasuryMovementCardDelegate::editorEvent(QEvent* event, QAbstractItemModel
 
 TreasuryMovementListView::TreasuryMovementListView(QWidget* parent) : QListView(parent) {
     setObjectName(QStringLiteral("movementList"));
-    // Rows of one height: a reset of 10,000 rows lays out nothing row by row.
-    setUniformItemSizes(true);
+    // Each card as tall as what it says (a card without note or stamp takes less room), laid out
+    // in batches so that a reset of 10,000 rows does not hold the window; laid out again when
+    // the width changes, a note wrapping or not.
+    setUniformItemSizes(false);
+    setLayoutMode(QListView::Batched);
+    setBatchSize(200);
+    setResizeMode(QListView::Adjust);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::NoSelection);

@@ -56,7 +56,7 @@ private:
 class TreasuryMovementCardDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    static constexpr int kRowHeight = 112;
+    static constexpr int kRowHeight = 112;  // the tallest card: two lines of note and both stamps
     static constexpr int kButton = 36;
 
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -64,6 +64,9 @@ public:
     // Where a card's buttons are inside its row (empty when it has none).
     static QRect moreButtonRect(const QRect& row, const TreasuryMovementCardData& card);
     static QRect printButtonRect(const QRect& row, const TreasuryMovementCardData& card);
+    // The height of a card `rowWidth` wide: its lines (the note on one or two), at least its
+    // buttons' and its amount's.
+    static int rowHeight(const TreasuryMovementCardData& card, const QFont& font, int rowWidth);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
