@@ -874,7 +874,12 @@ TEST_F(FinancePageJourney, ScrolledList_FoldsTheHeader_SixCardsAt1280x800_BackAt
     tall.confirmedAt = QStringLiteral("2026-03-10T10:00:00Z");
     EXPECT_LT(TreasuryMovementCardDelegate::rowHeight(shortCard, list->font(), 360),
               TreasuryMovementCardDelegate::rowHeight(tall, list->font(), 360));
-    EXPECT_LE(TreasuryMovementCardDelegate::rowHeight(tall, list->font(), 360), TreasuryMovementCardDelegate::kRowHeight);
+    // on a phone a title that does not fit beside its status keeps its line, the status under it
+    TreasuryMovementCardData titled = shortCard;
+    titled.title = QStringLiteral("Paie novembre 2026 — Joseph Ilunga");
+    titled.status = QStringLiteral("approved");
+    EXPECT_GT(TreasuryMovementCardDelegate::rowHeight(titled, list->font(), 360),
+              TreasuryMovementCardDelegate::rowHeight(titled, list->font(), 1200));
 }
 
 }  // namespace

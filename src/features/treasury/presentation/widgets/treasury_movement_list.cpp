@@ -157,6 +157,45 @@ int amountWidthOf(const TreasuryMovementCardData& card, const CardFonts& fonts, 
                                  card.amountCaption ? smallMetrics.horizontalAdvance(*card.amountCaption) : 0));
 }
 
+QFont pillFontOf(const QFont& base) {
+    QFont pill = base;
+    pill.setPixelSize(10);
+    pill.setWeight(QFont::DemiBold);
+    return pill;
+}
+
+// Where the title and its status pill do not fit side by side (a phone), the pill starts the line
+// under the title and the title keeps the whole line.
+bool pillUnderTitle(const TreasuryMovementCardData& card, const CardFonts& fonts, int titleWidth) {
+    const QFontMetrics pillMetrics(pillFontOf(fonts.title));
+    const int pillWidth = pillMetrics.horizontalAdvance(treasuryStatusLabel(card.status)) + 16;
+    return QFontMetrics(fonts.title).horizontalAdvance(card.title) + 6 + pillWidth > titleWidth;
+}
+
+// The height of the line under the title: the second line's, or the pill's when it starts that
+// line; 0 when there is neither.
+int secondLineHeight(const TreasuryMovementCardData& card, const CardFonts& fonts, bool pillBelow) {
+    const int text = card.secondLine().isEmpty() ? 0 : QFontMetrics(fonts.second).height();
+    return pillBelow ? std::max(text, QFontMetrics(pillFontOf(fonts.title)).height() + 6) : text;
+}
+
+// A text on two lines at most, `width` wide: the first line ends at a word, the rest (empty when
+// the whole fits) is cut with an ellipsis when drawn.
+std::pair<QString, QString> twoLines(const QString& text, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(text) <= width) return {text, QString()};
+    int cut = int(text.size());
+    while (cut > 0 && metrics.horizontalAdvance(text.left(cut)) > width) {
+        const int space = int(text.lastIndexOf(u' ', cut - 1));
+        cut = space > 0 ? space : cut - 1;
+    }
+    return {text.left(cut), text.mid(cut).trimmed()};
+}
+
+// Whether a title with its pill under it still takes two lines (a phone): it wraps once.
+bool titleWraps(const TreasuryMovementCardData& card, const CardFonts& fonts, int width, bool pillBelow) {
+    return pillBelow && QFontMetrics(fonts.title).horizontalAdvance(card.title) > width;
+}
+
 // Whether the note takes two lines in a main column `width` wide.
 bool noteWraps(const QString& note, const QFontMetrics& metrics, int width) {
     return metrics.horizontalAdvance(note) > width;
@@ -173,8 +212,10 @@ int TreasuryMovementCardDelegate::rowHeight(const TreasuryMovementCardData& card
     const int width = std::max(0, amountLeft - 4 - (left + 28));
     const QFontMetrics titleMetrics(fonts.title), secondMetrics(fonts.second), noteMetrics(fonts.note),
         smallMetrics(fonts.small), boldMetrics(fonts.bold);
-    int y = 10 + titleMetrics.height() + 2;
-    if (!card.secondLine().isEmpty()) y += secondMetrics.height() + 1;
+    const bool pillBelow = pillUnderTitle(card, fonts, width);
+    int y = 10 + titleMetrics.height() * (titleWraps(card, fonts, width, pillBelow) ? 2 : 1) + 2;
+    if (const int second = secondLineHeight(card, fonts, pillBelow); second > 0)
+        y += second + 1;
     if (const QString note = card.noteLine(); !note.isEmpty())
         y += noteMetrics.height() * (noteWraps(note, noteMetrics, width) ? 2 : 1) + 1;
     for (const QString& stamp : {card.recordedStamp(), card.confirmedStamp()})
@@ -262,22 +303,31 @@ void TreasuryMovementCardDelegate::paint(QPainter* p, const QStyleOptionViewItem
     QFont titleFont = base;
     titleFont.setWeight(QFont::DemiBold);
     const QFontMetrics titleMetrics(titleFont);
-    QFont pillFont = base;
-    pillFont.setPixelSize(10);
-    pillFont.setWeight(QFont::DemiBold);
+    const QFont pillFont = pillFontOf(base);
     const QFontMetrics pillMetrics(pillFont);
     const QString pillText = treasuryStatusLabel(card.status);
     const int pillWidth = pillMetrics.horizontalAdvance(pillText) + 16;
-    const int titleRoom = std::max(0, width - pillWidth - 6);
-    const QString title = titleMetrics.elidedText(card.title, Qt::ElideRight, titleRoom);
+    const bool pillBelow = pillUnderTitle(card, CardFonts(base), width);
+    const int titleRoom = pillBelow ? width : std::max(0, width - pillWidth - 6);
+    // Beside its pill on one line; on a phone the whole line, then a second one.
+    const auto [titleFirst, titleRest] =
+        pillBelow ? twoLines(card.title, titleMetrics, titleRoom) : std::pair{card.title, QString()};
+    const QString title = titleMetrics.elidedText(titleFirst, Qt::ElideRight, titleRoom);
     p->setFont(titleFont);
     p->setPen(theme.bodyText);
-    const int lineHeight = titleMetrics.height();
-    p->drawText(QRect(x, top, titleRoom, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, title);
+    const int lineHeight = titleMetrics.height() * (titleRest.isEmpty() ? 1 : 2);
+    p->drawText(QRect(x, top, titleRoom, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+    if (!titleRest.isEmpty())
+        p->drawText(QRect(x, top + titleMetrics.height(), titleRoom, titleMetrics.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter, titleMetrics.elidedText(titleRest, Qt::ElideRight, titleRoom));
     const QColor pillColor = treasuryStatusColor(card.status);
-    const QRectF pill(x + titleMetrics.horizontalAdvance(title) + 6,
-                      top + (lineHeight - pillMetrics.height() - 6) / 2.0, std::min(pillWidth, std::max(0, width)),
-                      pillMetrics.height() + 6);
+    const int secondHeight = secondLineHeight(card, CardFonts(base), pillBelow);
+    const QRectF pill =
+        pillBelow ? QRectF(x, top + lineHeight + 2 + (secondHeight - pillMetrics.height() - 6) / 2.0,
+                           std::min(pillWidth, std::max(0, width)), pillMetrics.height() + 6)
+                  : QRectF(x + titleMetrics.horizontalAdvance(title) + 6,
+                           top + (titleMetrics.height() - pillMetrics.height() - 6) / 2.0, std::min(pillWidth, std::max(0, width)),
+                           pillMetrics.height() + 6);
     RoundedFrame::paint(*p, pill, 6, withAlpha(pillColor, 0.55), withAlpha(pillColor, 0.08));
     p->setFont(pillFont);
     p->setPen(pillColor);
@@ -289,12 +339,15 @@ void TreasuryMovementCardDelegate::paint(QPainter* p, const QStyleOptionViewItem
     const QFontMetrics secondMetrics(second);
     const QString secondLine = card.secondLine();
     if (!secondLine.isEmpty()) {
+        // After the pill when the pill starts this line.
+        const int shift = pillBelow ? int(pill.width()) + 6 : 0;
+        const int room = std::max(0, width - shift);
         p->setFont(second);
         p->setPen(withAlpha(theme.bodyText, 0.55));
-        p->drawText(QRect(x, y, width, secondMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    secondMetrics.elidedText(secondLine, Qt::ElideRight, width));
-        y += secondMetrics.height() + 1;
+        p->drawText(QRect(x + shift, y, room, secondHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                    secondMetrics.elidedText(secondLine, Qt::ElideRight, room));
     }
+    if (secondHeight > 0) y += secondHeight + 1;
     const QString note = card.noteLine();
     if (!note.isEmpty()) {
         QFont italic = second;
@@ -303,17 +356,7 @@ void TreasuryMovementCardDelegate::paint(QPainter* p, const QStyleOptionViewItem
         p->setFont(italic);
         p->setPen(withAlpha(theme.bodyText, 0.72));
         // Two lines at most: the first wraps at a word, the second is cut with an ellipsis.
-        QString first = note;
-        QString rest;
-        if (noteWraps(note, noteMetrics, width)) {
-            int cut = int(note.size());
-            while (cut > 0 && noteMetrics.horizontalAdvance(note.left(cut)) > width) {
-                const int space = int(note.lastIndexOf(u' ', cut - 1));
-                cut = space > 0 ? space : cut - 1;
-            }
-            first = note.left(cut);
-            rest = note.mid(cut).trimmed();
-        }
+        const auto [first, rest] = twoLines(note, noteMetrics, width);
         p->drawText(QRect(x, y, width, noteMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     noteMetrics.elidedText(first, Qt::ElideRight, width));
         y += noteMetrics.height();

@@ -56,7 +56,7 @@ private:
 class TreasuryMovementCardDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    static constexpr int kRowHeight = 112;  // the tallest card: two lines of note and both stamps
+    static constexpr int kRowHeight = 112;  // a row whose card is not known (yet)
     static constexpr int kButton = 36;
 
     using QStyledItemDelegate::QStyledItemDelegate;
