@@ -934,6 +934,24 @@ void FinancialTreasuryPage::refresh() {
     refreshBusy();
     ensurePayrollTab();
     m_body->setCurrentWidget(m_ready);
+    // A load may have rebuilt the lists (and their scroll positions): the header follows the list
+    // in view once it is laid out.
+    QTimer::singleShot(0, this, [self = QPointer(this)] {
+        if (self) self->refoldHeader();
+    });
+}
+
+void FinancialTreasuryPage::refoldHeader() {
+    watchScrolls();
+    const bool folded = m_headerFolded;
+    m_headerFolded = !folded;  // applied again whatever the state, then judged by the list in view
+    setHeaderFolded(folded);
+    bool scrolled = false;
+    for (QAbstractScrollArea* area : m_tabs->findChildren<QAbstractScrollArea*>())
+        if (area->isVisible() && area->property("financeFoldWatched").toBool() &&
+            area->verticalScrollBar()->value() > area->verticalScrollBar()->minimum())
+            scrolled = true;
+    if (!scrolled) setHeaderFolded(false);
 }
 
 // ---- form -------------------------------------------------------------------------------------

@@ -157,6 +157,7 @@ private:
     void watchScrolls();
     void onListScrolled(QAbstractScrollArea* area);
     void setHeaderFolded(bool folded);
+    void refoldHeader();
     void setTransfers(QList<TreasuryTransferModel> all);
     void rebuildRows(int parts);
     void refresh();
