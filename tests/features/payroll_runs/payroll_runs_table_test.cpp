@@ -72,3 +72,22 @@ TEST(PayrollRunsTable, TickingRepaintsTheRowAndTheHeadingTickBox) {
                       step.ticked.contains(QStringLiteral("run-%1").arg(r)) ? Qt::Checked : Qt::Unchecked);
     }
 }
+
+// A net as large as the server may compute is read whole: its column is as wide as it (never cut
+// at its left edge), and its tooltip says it.
+TEST(PayrollRunsTable, AVeryLargeNet_ItsColumnHoldsItWhole_WithItsTooltip) {
+    PayrollRunsTable table;
+    table.resize(1280, 500);
+    QList<JsonObject> runs = threeRuns();
+    runs[1]["net_pay"] = 123456789395.5;
+    table.setRuns(runs, {{QStringLiteral("caisse"), QStringLiteral("Caisse")}}, QStringLiteral("$"), {});
+    PayrollRunsModel* model = table.model();
+    const QModelIndex net = model->index(1, model->netColumn());
+    EXPECT_EQ(net.data().toString(), QStringLiteral("123 456 789 395,5 $"));
+    EXPECT_TRUE(net.data(Qt::ToolTipRole).toString().contains(QStringLiteral("123 456 789 395,5 $")));
+    QFont bold = table.view()->font();
+    bold.setWeight(QFont::DemiBold);
+    // the cell's text area: its width less the margins of each side
+    EXPECT_GE(table.view()->horizontalHeader()->sectionSize(model->netColumn()) - 16,
+              QFontMetrics(bold).horizontalAdvance(net.data().toString()));
+}

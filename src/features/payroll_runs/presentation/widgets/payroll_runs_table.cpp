@@ -88,7 +88,10 @@ public:
                     p->setPen(colours[i]);
                     p->setBrush(Qt::NoBrush);
                 }
-                p->drawText(lineRect, Qt::AlignRight | Qt::AlignVCenter, lines[i]);
+                // Never cut at its left edge: the columns are as wide as their amounts, and an
+                // amount that still does not fit ends with an ellipsis (whole in its tooltip).
+                p->drawText(lineRect, Qt::AlignRight | Qt::AlignVCenter,
+                            QFontMetrics(i == 0 ? first : small).elidedText(lines[i], Qt::ElideRight, r.width()));
                 y += h;
             }
         } else if (column == m_model->statusColumn()) {
@@ -213,6 +216,7 @@ QVariant PayrollRunsModel::data(const QModelIndex& index, int role) const {
     }
     if (c == netColumn()) {
         if (role == Qt::DisplayRole) return row.net;
+        if (role == Qt::ToolTipRole) return PayrollPlainTip::of(row.net);
         if (role == CellKindRole) return 0;
         return {};
     }
@@ -360,6 +364,25 @@ PayrollRunsTable::PayrollRunsTable(QWidget* parent)
     });
 }
 
+// As wide as the widest amount of the column (the net in its bold), with the cell's margins.
+int PayrollRunsTable::moneyColumnWidth(int column) const {
+    QFont first = m_view->font();
+    if (column == m_model->netColumn()) first.setWeight(QFont::DemiBold);
+    QFont small = m_view->font();
+    small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1.5));
+    small.setWeight(QFont::DemiBold);
+    const QFontMetrics firstMetrics(first), smallMetrics(small);
+    int widest = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, column);
+        // The settled mark stands before the amount.
+        widest = std::max(widest, firstMetrics.horizontalAdvance(index.data().toString()) + 18);
+        for (const int role : {PayrollRunsModel::AvailableRole, PayrollRunsModel::WithdrawnRole})
+            widest = std::max(widest, smallMetrics.horizontalAdvance(index.data(role).toString()));
+    }
+    return widest + 16 + 4;
+}
+
 void PayrollRunsTable::setRuns(const QList<JsonObject>& runs, const QList<PayrollRunValues::DestinationColumn>& columns,
                                const QString& symbol, const QSet<QString>& selected) {
     m_model->setSelected({});
@@ -376,6 +399,8 @@ void PayrollRunsTable::setRuns(const QList<JsonObject>& runs, const QList<Payrol
             width = 130;
         else if (c == m_model->actionColumn())
             width = 76;  // room for the "Action" heading
+        else if (m_model->isMoneyColumn(c))
+            width = std::max(width, moneyColumnWidth(c));
         m_header->resizeSection(c, width);
     }
 }

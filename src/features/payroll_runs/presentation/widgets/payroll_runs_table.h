@@ -94,6 +94,7 @@ public:
 
 private:
     void fitHeight();
+    int moneyColumnWidth(int column) const;
 
     PayrollRunsModel* m_model;
     QTableView* m_view;
