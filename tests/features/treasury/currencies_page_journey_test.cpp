@@ -209,6 +209,27 @@ TEST_F(CurrenciesPageJourney, CreateEditDelete_WithTheirMessages) {
     EXPECT_EQ(server.requests("DELETE", "/currencies/00000000-0000-4000-8000-000000000003").size(), 1);
 }
 
+// A currency still in use is not deleted: the server's reason is said, the currency stays.
+TEST_F(CurrenciesPageJourney, DeleteRefusedByTheServer_ItsReasonShown_TheCurrencyKept) {
+    open(finance());
+    backend.setBeforeWrite([](const RecordedRequest& r) -> std::optional<FakeResponse> {
+        if (r.method == "DELETE")
+            return FakeApiServer::json(
+                R"({"success":false,"message":"Cette devise est utilisée par 2 caisse(s) : suppression impossible."})",
+                422);
+        return std::nullopt;
+    });
+    const QString code = table()->item(2, 0)->text();
+    QTest::mouseClick(table()->cellWidget(2, 4)->findChild<QToolButton*>("currencyDelete"), Qt::LeftButton);
+    QDialog* confirm = openDialog("confirmDialog");
+    ASSERT_TRUE(confirm);
+    QTest::mouseClick(child(confirm, "confirmButton"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return snackText(page).contains("Cette devise est utilisée par 2 caisse(s) : suppression impossible."); }));
+    EXPECT_FALSE(snackText(page).contains("succès"));
+    EXPECT_EQ(table()->item(2, 0)->text(), code);
+}
+
 TEST_F(CurrenciesPageJourney, ReadOnly_NoActionsNoForm_CardsWhenNarrow) {
     open(AgentPermissions::fromRoleNames({QStringLiteral("visiteur")}));
     EXPECT_EQ(table()->columnCount(), 4);
