@@ -203,7 +203,8 @@ TEST_F(ClassBulletinsTabTest, TwentyOneAcrossPages_ServerAssembly_TwoPartsAndFin
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(pageCount(saved.readAll()), 21);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(tab) == "PDF unique téléchargé (21 élèves)."; }, 10000))
+    // the message says where the file went
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(tab) == "PDF unique (21 élèves) téléchargé : " + file; }, 10000))
         << snack(tab).toStdString();
 }
 

@@ -472,7 +472,8 @@ TEST_F(PayrollPageJourney, DocumentsAreTheServedPdfs) {
     const int revealsBefore = int(FakePlugins::get().sharing.revealed.size());
     page->toggleSelectAll(true);
     click("payrollPdfSelection");
-    ASSERT_TRUE(waitSnack("PDF : 2 ok, 1 échec(s)"));
+    // the summary says where the bulletins went
+    ASSERT_TRUE(waitSnack("PDF : 2 ok, 1 échec(s) — enregistrés dans " + QDir::toNativeSeparators(downloads)));
     EXPECT_EQ(FakePlugins::get().sharing.revealed.size() - revealsBefore, 1);
     QStringList payslips = QDir(downloads).entryList({"Bulletin-paie-*"}, QDir::Files, QDir::Name);
     ASSERT_EQ(payslips.size(), 2);

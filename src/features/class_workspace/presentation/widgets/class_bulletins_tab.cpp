@@ -590,9 +590,10 @@ QCoro::Task<> ClassBulletinsTab::exportSelected() {
         const AppFileSaveResult saved = co_await AppFileSaver::saveBytes(this, extensions, bytes, title, name);
         if (!self) co_return;
         if (saved.outcome != AppFileSaveOutcome::cancelled)
-            SnackBar::show(this, ids.size() == 1 ? QStringLiteral("PDF téléchargé.")
-                                                 : QStringLiteral("PDF unique téléchargé (") +
-                                                       QString::number(ids.size()) + QStringLiteral(" élèves)."));
+            SnackBar::show(this, (ids.size() == 1 ? QStringLiteral("PDF téléchargé")
+                                                  : QStringLiteral("PDF unique (") + QString::number(ids.size()) +
+                                                        QStringLiteral(" élèves) téléchargé")) +
+                                     saved.whereText());
     } catch (const std::exception& e) {
         if (!self) co_return;
         SnackBar::show(this, UserFacingError::message(e));

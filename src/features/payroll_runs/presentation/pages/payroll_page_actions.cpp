@@ -16,6 +16,7 @@
 #include "platform/plugin_registry.h"
 #include "platform/plugins.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <QDialog>
@@ -258,7 +259,10 @@ QCoro::Task<> PayrollPage::downloadSelectedPayslips() {
     }
     if (ok > 0 && lastSaved)
         if (SharingPlugin* sharing = Plugins::registry().sharing) sharing->revealFile(*lastSaved);
-    const QString summary = QStringLiteral("PDF : %1 ok, %2 échec(s)").arg(ok).arg(failed);
+    // Says where the bulletins went.
+    const QString summary =
+        QStringLiteral("PDF : %1 ok, %2 échec(s)").arg(ok).arg(failed) +
+        (ok > 0 ? QStringLiteral(" — enregistrés dans ") + QDir::toNativeSeparators(folder) : QString());
     if (failed > 0)
         snackError(summary);
     else
