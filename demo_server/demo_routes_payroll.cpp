@@ -964,6 +964,45 @@ void registerPayrollMonth(DemoApi& api) {
         return DemoApi::ok(JsonObject{{"success_count", done}, {"failed_count", 0}, {"skipped_count", kept}},
                            QStringLiteral("%1 bulletin(s) calculé(s)").arg(done));
     });
+    // One agent's payslip (the mass entry's "Calculer"), calculated as the month's calculation
+    // calculates each agent: the grade's scale, the fixed rules, seniority, the social share and
+    // the advances and loans withheld; the manual amounts sent take the place of the stored ones.
+    api.on("POST", QStringLiteral("/payroll/runs/calculate"), [&api, &store](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        const auto period = store.find(kPeriods, req.field("payroll_period_id"));
+        const qint64 user = api.idOf(QStringLiteral("users"), req.field("user_id"));
+        if (!period || !user) return DemoApi::notFound();
+        const QString status = statusOf(*period);
+        if (status == QLatin1String("closed") || status == QLatin1String("cancelled"))
+            return DemoApi::invalid({{QStringLiteral("payroll_period_id"), QStringLiteral("Ce mois est clôturé ou annulé : il ne peut plus être calculé.")}});
+        const qint64 periodId = DemoJson::id(*period), ds = DemoJson::id(*period, "degree_school_id");
+        const auto profiles = store.select(QStringLiteral("payroll_profiles"), [ds, user](const JsonObject& p) {
+            return DemoJson::id(p, "degree_school_id") == ds && DemoJson::id(p, "user_id") == user;
+        });
+        if (profiles.empty())
+            return DemoApi::invalid({{QStringLiteral("user_id"), QStringLiteral("Cet agent n'a pas de profil de paie dans cette section.")}});
+        const auto held = store.select(kRuns, [periodId, user](const JsonObject& r) {
+            return DemoJson::id(r, "payroll_period_id") == periodId && DemoJson::id(r, "user_id") == user;
+        });
+        std::optional<JsonObject> old = held.empty() ? std::nullopt : std::optional(held.front());
+        if (old && handedToCashier(statusOf(*old)))
+            return DemoApi::invalid({{QStringLiteral("status"), QStringLiteral("Ce bulletin est déjà validé : il ne peut plus être recalculé.")}});
+        // The amounts typed take the place of the stored manual lines.
+        if (const auto it = req.json->find("inputs"); it != req.json->end() && it->value().is_object()) {
+            JsonArray typed;
+            for (const auto& entry : it->value().as_object())
+                typed.push_back(JsonObject{{"code", entry.key()}, {"amount", entry.value()}});
+            JsonObject base = old.value_or(JsonObject{});
+            base["items"] = typed;
+            old = base;
+        }
+        JsonObject fields = payslip(store, *period, profiles.front(), old);
+        fields["calculated_at"] = str(now());
+        const JsonObject saved = held.empty() ? store.insert(kRuns, fields).record
+                                              : store.replace(kRuns, DemoJson::id(held.front()), fields).value_or(fields);
+        if (!handedToCashier(status)) store.update(kPeriods, QString::number(periodId), {{"status", "calculated"}});
+        return DemoApi::ok(presentRun(store, saved, Shares::of(store, periodId), true), QStringLiteral("Paie calculée"));
+    });
     const auto setRunStatus = [&api, &store](const char* from, const char* to, const QString& done) {
         return [&api, &store, from, to, done](const DemoRequest& req) {
             const auto run = store.find(kRuns, req.param(0));

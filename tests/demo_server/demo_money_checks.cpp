@@ -510,6 +510,52 @@ TEST_F(DemoMoneyTest, ASalaryAdvance_IsACashOutTheCashierPays_ThenTheNextRunDedu
     EXPECT_EQ(centsOf(paid.at("repayments").as_array()[0].as_object(), "remaining_after"), 6000);
 }
 
+// One agent calculated alone (the mass entry's "Calculer") gets the payslip the month's calculation
+// gives him: the advance's installment withheld, the typed overtime counted.
+TEST_F(DemoMoneyTest, OneAgentCalculatedAlone_GetsTheMonthsPayslip_WithItsAdvanceWithheld) {
+    const Place main = place(QStringLiteral("Caisse principale"));
+    const QString agent = userUuid("enseignant@ecole-demo.test");
+    const JsonObject made = done(ask("POST", "/payroll/advances", bodyOf(advance(agent, 100, 40))), "advance");
+    for (const CashOutModel& out : cashOuts(main, usd(), m_cashier))
+        if (out.employeeAdvanceId == text(made, "uuid"))
+            done(askAs(m_cashier, "POST", "/cash-outs/" + s(out.routeId()) + "/approve"), "the cashier pays");
+    const JsonObject month = monthWithStatus("draft");
+    const auto withheldIn = [](const JsonObject& run) {
+        qint64 withheld = 0, overtime = 0, deductions = 0;
+        for (const Json& i : run.at("items").as_array()) {
+            const JsonObject& item = i.as_object();
+            if (text(item, "code") == QLatin1String("HS")) overtime += centsOf(item, "amount");
+            if (text(item, "type") != QLatin1String("deduction")) continue;
+            deductions += centsOf(item, "amount");
+            if (text(item, "label_snapshot").contains(QStringLiteral("Avance"))) withheld += centsOf(item, "amount");
+        }
+        return std::tuple{withheld, overtime, deductions};
+    };
+
+    JsonObject inputs;
+    inputs["HS"] = 25;
+    const JsonObject alone = done(ask("POST", "/payroll/runs/calculate",
+                                      bodyOf({{"payroll_period_id", DemoJson::str(text(month, "uuid"))},
+                                              {"user_id", DemoJson::str(agent)},
+                                              {"inputs", inputs}})),
+                                  "calculate one agent");
+    const auto [withheld, overtime, deductions] = withheldIn(alone);
+    EXPECT_EQ(withheld, 4000);
+    EXPECT_EQ(overtime, 2500);
+    EXPECT_EQ(centsOf(alone, "net_pay"), centsOf(alone, "gross_salary") - deductions);
+
+    // the month's calculation then gives the same payslip
+    done(ask("POST", "/payroll/runs/calculate-all", bodyOf({{"payroll_period_id", DemoJson::str(text(month, "uuid"))}})),
+         "calculate");
+    std::optional<JsonObject> run;
+    for (const JsonObject& r :
+         rowsOf(ask("GET", "/payroll/runs?payroll_period_id=" + s(text(month, "uuid")) + "&with_items=1")))
+        if (text(r, "user_id") == agent) run = r;
+    ASSERT_TRUE(run);
+    EXPECT_EQ(centsOf(*run, "net_pay"), centsOf(alone, "net_pay"));
+    EXPECT_EQ(std::get<0>(withheldIn(*run)), 4000);
+}
+
 // --- a credit repaid --------------------------------------------------------------------------------------
 
 TEST_F(DemoMoneyTest, ACreditRepayment_AboveWhatRemains_IsRefusedNamingTheRest_WithinItIsACashInOfTheRegister) {
