@@ -223,12 +223,29 @@ void lend(DemoStore& store, const JsonObject& loan, const DemoRequest& req) {
 struct Context {
     DemoRequest rest;
     qint64 reg = 0, acc = 0;
+    QDate from, to;  // the period asked (date_from, date_to), each bound kept; invalid: none
+
+    // The day a movement is dated: its own date, else its payment's, else when it was recorded.
+    static QDate dayOf(const JsonObject& row) {
+        for (const char* key : {"date", "payment_date", "created_at"})
+            if (const QString when = DemoJson::text(row, key); !when.isEmpty())
+                return QDate::fromString(when.left(10), Qt::ISODate);
+        return {};
+    }
+    bool inPeriod(const JsonObject& row) const {
+        if (!from.isValid() && !to.isValid()) return true;
+        const QDate day = dayOf(row);
+        if (!day.isValid()) return false;
+        return (!from.isValid() || day >= from) && (!to.isValid() || day <= to);
+    }
 };
 Context contextOf(const DemoApi& api, const DemoRequest& req) {
     Context c{req, api.idOf(QStringLiteral("cash_registers"), req.query.value(QStringLiteral("cash_register_id"))),
               api.idOf(QStringLiteral("treasury_accounts"), req.query.value(QStringLiteral("treasury_account_id")))};
-    c.rest.query.remove(QStringLiteral("cash_register_id"));
-    c.rest.query.remove(QStringLiteral("treasury_account_id"));
+    c.from = QDate::fromString(req.query.value(QStringLiteral("date_from")).left(10), Qt::ISODate);
+    c.to = QDate::fromString(req.query.value(QStringLiteral("date_to")).left(10), Qt::ISODate);
+    for (const char* key : {"cash_register_id", "treasury_account_id", "date_from", "date_to"})
+        c.rest.query.remove(QString::fromLatin1(key));
     return c;
 }
 
@@ -310,6 +327,7 @@ void registerTreasury(DemoApi& api) {
                    const Context c = contextOf(api, req);
                    std::vector<JsonObject> rows;
                    for (JsonObject& r : api.filtered(collection, c.rest, sectionList)) {
+                       if (!c.inPeriod(r)) continue;
                        if (c.acc > 0 && DemoJson::id(r, "treasury_account_id") != c.acc) continue;
                        if (c.reg > 0 &&
                            (DemoJson::id(r, "cash_register_id") != c.reg || DemoJson::id(r, "treasury_account_id") > 0))
@@ -321,7 +339,7 @@ void registerTreasury(DemoApi& api) {
                        DemoLedger::PaymentCashIns payments(store);
                        for (JsonObject& p :
                             payments.of(api.idOf(QStringLiteral("degree_schools"), req.param(0)), c.reg, 0))
-                           if (keep(p)) rows.push_back(std::move(p));
+                           if (keep(p) && c.inPeriod(p)) rows.push_back(std::move(p));
                    }
                    return api.listAnswer(collection, std::move(rows), req, sectionList, [&](const JsonObject& row) {
                        return presentMovement(api, store, collection, row);
@@ -333,6 +351,7 @@ void registerTreasury(DemoApi& api) {
         const Context c = contextOf(api, req);
         std::vector<JsonObject> rows;
         for (JsonObject& t : api.filtered(kTransfers, c.rest, options)) {
+            if (!c.inPeriod(t)) continue;
             const TransferEnds ends = endsOf(t);
             if (c.reg > 0 && !ends.registers.contains(c.reg)) continue;
             if (c.acc > 0 && !ends.accounts.contains(c.acc)) continue;

@@ -556,6 +556,30 @@ TEST_F(DemoMoneyTest, OneAgentCalculatedAlone_GetsTheMonthsPayslip_WithItsAdvanc
     EXPECT_EQ(std::get<0>(withheldIn(*run)), 4000);
 }
 
+// The movement lists hold the period the app asks: the dates bound them, and the lists of the
+// period and of the rest make up the whole list.
+TEST_F(DemoMoneyTest, TheMovementLists_HoldThePeriodAsked_AndItsRestMakesUpTheWhole) {
+    const Place main = place(QStringLiteral("Caisse principale"));
+    const auto listed = [&](const std::string& path, const std::string& dates) {
+        QStringList ids;
+        for (const JsonObject& r : rowsOf(ask("GET", path + "?currency_id=" + s(usd()) + "&" + contextQuery(main) + dates)))
+            ids << text(r, "uuid") + text(r, "id");
+        return ids;
+    };
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+    for (const std::string path : {"/cash-ins/degree-school/" + m_section, "/cash-outs/degree-school/" + m_section}) {
+        const QStringList all = listed(path, "");
+        ASSERT_FALSE(all.isEmpty()) << path;
+        EXPECT_TRUE(listed(path, "&date_from=2999-01-01").isEmpty()) << path;
+        const QStringList before = listed(path, "&date_to=" + s(yesterday));
+        const QStringList since = listed(path, "&date_from=" + s(today));
+        EXPECT_EQ(before.size() + since.size(), all.size()) << path;
+        for (const QString& id : before) EXPECT_FALSE(since.contains(id)) << path;
+        EXPECT_EQ(listed(path, "&date_from=2000-01-01&date_to=2999-12-31"), all) << path;
+    }
+}
+
 // --- a credit repaid --------------------------------------------------------------------------------------
 
 TEST_F(DemoMoneyTest, ACreditRepayment_AboveWhatRemains_IsRefusedNamingTheRest_WithinItIsACashInOfTheRegister) {
