@@ -196,6 +196,19 @@ bool titleWraps(const TreasuryMovementCardData& card, const CardFonts& fonts, in
     return pillBelow && QFontMetrics(fonts.title).horizontalAdvance(card.title) > width;
 }
 
+// The stamp lines of a card: who recorded it and who confirmed it, on one line joined by " · "
+// where both fit side by side (a wide window), one under the other otherwise.
+QStringList stampLines(const TreasuryMovementCardData& card, const QFontMetrics& small, int width) {
+    QStringList stamps;
+    for (const QString& stamp : {card.recordedStamp(), card.confirmedStamp()})
+        if (!stamp.isEmpty()) stamps << stamp;
+    if (stamps.size() == 2) {
+        const QString joined = stamps.join(QStringLiteral(" · "));
+        if (small.horizontalAdvance(joined) <= width) return {joined};
+    }
+    return stamps;
+}
+
 // Whether the note takes two lines in a main column `width` wide.
 bool noteWraps(const QString& note, const QFontMetrics& metrics, int width) {
     return metrics.horizontalAdvance(note) > width;
@@ -218,8 +231,7 @@ int TreasuryMovementCardDelegate::rowHeight(const TreasuryMovementCardData& card
         y += second + 1;
     if (const QString note = card.noteLine(); !note.isEmpty())
         y += noteMetrics.height() * (noteWraps(note, noteMetrics, width) ? 2 : 1) + 1;
-    for (const QString& stamp : {card.recordedStamp(), card.confirmedStamp()})
-        if (!stamp.isEmpty()) y += smallMetrics.height();
+    y += smallMetrics.height() * int(stampLines(card, smallMetrics, width).size());
     // Room under the buttons and the amount with its caption, and a margin under the text.
     const int amountBottom = 10 + boldMetrics.height() + (card.amountCaption ? 2 + smallMetrics.height() : 0);
     return std::max({y + 8, 10 + kButton + 8, amountBottom + 8});
@@ -369,8 +381,7 @@ void TreasuryMovementCardDelegate::paint(QPainter* p, const QStyleOptionViewItem
     }
     p->setFont(small);
     p->setPen(theme.secondaryText);
-    for (const QString& stamp : {card.recordedStamp(), card.confirmedStamp()}) {
-        if (stamp.isEmpty()) continue;
+    for (const QString& stamp : stampLines(card, smallMetrics, width)) {
         p->drawText(QRect(x, y, width, smallMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     smallMetrics.elidedText(stamp, Qt::ElideRight, width));
         y += smallMetrics.height();
