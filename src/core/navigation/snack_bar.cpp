@@ -225,7 +225,15 @@ public:
         next();
     }
 
+    // The order of every message said in the app, and that of the last one said on this window.
+    static quint64& said() {
+        static quint64 count = 0;
+        return count;
+    }
+    quint64 lastSaid() const { return m_lastSaid; }
+
     void push(Message message) {
+        m_lastSaid = ++said();
         if (!shown()) {
             display(std::move(message));
             return;
@@ -344,6 +352,7 @@ private:
     QPointer<QWidget> m_scope;
     QMetaObject::Connection m_scopeGone;
     QPointer<QLabel> m_bar;
+    quint64 m_lastSaid = 0;
     SnackBar::Kind m_shownKind = SnackBar::Kind::Info;
     QElapsedTimer m_shownSince;
     QTimer m_timer;
@@ -373,9 +382,63 @@ QToolButton* SnackBar::currentClose(QWidget* anchor) {
     return bar ? bar->closeButton() : nullptr;
 }
 
+namespace {
+
+// A message said for a page under a dialog is read on the dialog; when the dialog closes while the
+// message is still shown or waiting there (a form that says "créée avec succès" and closes), the
+// message moves to the page's own window instead of leaving with the dialog.
+class HandOver : public QObject {
+public:
+    HandOver(QWidget* dialog, QWidget* anchor, Message message)
+        : QObject(dialog), m_dialog(dialog), m_anchor(anchor), m_message(std::move(message)),
+          m_said(SnackBarQueue::said() + 1) {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_dialog || (event->type() != QEvent::Hide && event->type() != QEvent::Close)) return false;
+        m_dialog->removeEventFilter(this);
+        // Said once the dialog has gone: it may be hiding because it is being destroyed.
+        // Not when the page has said something since: the message is older news (an error the
+        // dialog's next try mended).
+        if (m_anchor && stillThere())
+            QTimer::singleShot(0, m_anchor, [anchor = m_anchor, message = m_message, said = m_said] {
+                if (!anchor || !anchor->isVisible()) return;
+                SnackBarQueue* own = SnackBarQueue::of(anchor->window(), true);
+                if (own->lastSaid() > said) return;
+                own->push(message);
+            });
+        deleteLater();
+        return false;
+    }
+
+private:
+    bool stillThere() const {
+        const SnackBarQueue* queue = SnackBarQueue::of(m_dialog, false);
+        if (!queue) return false;
+        if (const QLabel* bar = queue->shown(); bar && bar->text() == m_message.text) return true;
+        return std::any_of(queue->pending().cbegin(), queue->pending().cend(),
+                           [&](const Message& m) { return m.text == m_message.text; });
+    }
+
+    QWidget* m_dialog;
+    QPointer<QWidget> m_anchor;
+    Message m_message;
+    quint64 m_said;  // the order of the message handed over
+};
+
+void say(QWidget* anchor, Message message) {
+    QWidget* window = readingWindow(anchor);
+    if (window != anchor->window()) new HandOver(window, anchor, message);
+    SnackBarQueue::of(window, true)->push(std::move(message));
+}
+
+}  // namespace
+
 void SnackBar::show(QWidget* anchor, const QString& text, Kind kind, int durationMs) {
     if (!anchor) return;
-    SnackBarQueue::of(readingWindow(anchor), true)->push({text, kind, durationMs, std::nullopt, false});
+    say(anchor, {text, kind, durationMs, std::nullopt, false});
 }
 
 void SnackBar::withdraw(QWidget* anchor, const QString& text) {
@@ -390,7 +453,7 @@ void SnackBar::showWithAction(QWidget* anchor, const QString& text, Action actio
     // A bar that waits for the user speaks of the page that showed it, unless told which.
     if (action.persistent && !action.scope) action.scope = anchor;
     const bool scoped = !action.scope.isNull();
-    SnackBarQueue::of(readingWindow(anchor), true)->push({text, kind, durationMs, std::move(action), scoped});
+    say(anchor, {text, kind, durationMs, std::move(action), scoped});
 }
 
 void SnackBar::dismissAll() {

@@ -220,6 +220,25 @@ TEST(SnackBarTest, MessageOfAPageCoveredByADialog_IsShownOnTheDialog) {
     delete dialog;
 }
 
+// A form that says it saved and closes: the message is not lost with the dialog, it moves to the
+// page's window.
+TEST(SnackBarTest, DialogClosedWhileItShowsThePagesMessage_TheMessageMovesToThePage) {
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    QDialog* dialog = openFormDialog(&window, QSize(700, 560));
+    SnackBar::success(&window, QStringLiteral("Évaluation créée avec succès"));
+    ASSERT_TRUE(SnackBar::current(&window));
+    EXPECT_EQ(SnackBar::current(&window)->window(), dialog);
+    dialog->close();
+    delete dialog;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return SnackBar::current(&window) != nullptr; }));
+    QLabel* bar = SnackBar::current(&window);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->window(), &window);
+    EXPECT_EQ(bar->text(), QStringLiteral("Évaluation créée avec succès"));
+}
+
 TEST(SnackBarTest, InADialog_TheBarCoversNoneOfItsButtons_AtEveryWidth) {
     for (const QSize size : {QSize(460, 300), QSize(374, 240), QSize(700, 420)}) {
         QWidget window;
