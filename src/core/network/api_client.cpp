@@ -913,10 +913,12 @@ bool isBackgroundWrite(const QString& path) {
 // its client uuid; found, the create is done. Not found, it is sent again with the same uuid, which
 // the server keeps as the record's identity (never a second record). When the server does not
 // answer the check either, the outcome stays unknown (handleError says so).
-QCoro::Task<Attempt> checkLostCreate(Outgoing sent, Attempt lost, QString uuid, WriteInFlight* hold) {
+// A background write (the offline queue's replay) checks as quietly as it was sent.
+QCoro::Task<Attempt> checkLostCreate(Outgoing sent, Attempt lost, QString uuid, WriteInFlight* hold, bool background) {
     Log::info(QStringLiteral("[ApiClient] pas de réponse pour POST %1 : vérification de l'enregistrement %2")
                   .arg(sent.path, uuid));
-    const WriteInFlight::OutcomeCheck checking = WriteInFlight::sayOutcomeUnknown(hold);
+    const WriteInFlight::OutcomeCheck checking =
+        background ? WriteInFlight::OutcomeCheck() : WriteInFlight::sayOutcomeUnknown(hold);
     // The check waits less than the write did: a server still silent leaves the outcome unknown.
     sent.timeouts.receive = std::min(sent.timeouts.receive, Ms(30s));
     Outgoing lookUp = sent;
@@ -946,12 +948,13 @@ QCoro::Task<ApiResponse> sendOrThrow(Outgoing out) {
     const QString path = out.path;
     const bool write = out.method != "GET";
     // The dialog or form it was sent from stays until the answer, or the check of a lost one, is in.
+    const bool background = write && (isBackgroundWrite(path) || WriteInFlight::inBackground());
     const std::unique_ptr<WriteInFlight> hold = write && !isBackgroundWrite(path) ? WriteInFlight::forWrite() : nullptr;
     const std::optional<QString> uuid = clientUuidOf(out);
     Outgoing copy = uuid ? out : Outgoing();
     Attempt attempt = co_await perform(std::move(out));
     if (uuid && answerLost(attempt.request, attempt.exchange)) {
-        QCoro::Task<Attempt> check = checkLostCreate(std::move(copy), std::move(attempt), *uuid, hold.get());
+        QCoro::Task<Attempt> check = checkLostCreate(std::move(copy), std::move(attempt), *uuid, hold.get(), background);
         attempt = co_await std::move(check);
     }
     if (attempt.exchange.failure) throw handleError(attempt.request, attempt.exchange);

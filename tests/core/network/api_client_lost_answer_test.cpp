@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -167,6 +168,43 @@ TEST_F(LostAnswerTest, CreateWithUuid_CutBeforeItWasDone_NotFoundThenSentAgainWi
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0].body, sent[1].body);
     EXPECT_EQ(server.collectionRows(QStringLiteral("/announcements")).size(), 1);
+}
+
+// The offline queue's replay is a background write: its lost answer is checked as quietly as it
+// was sent, and the window the user is reading says nothing of it.
+TEST_F(LostAnswerTest, BackgroundCreate_CutAnswer_CheckedWithoutAWordToTheUser) {
+    FakeApiServer::CollectionOptions options;
+    options.uuidIsIdentity = true;
+    int posts = 0;
+    options.beforeWrite = [&posts](const RecordedRequest&) -> std::optional<FakeResponse> {
+        if (++posts > 1) return std::nullopt;
+        FakeResponse cut;
+        cut.dropConnection = true;
+        return cut;
+    };
+    server.addCollection(QStringLiteral("/announcements"), {}, options);
+    QWidget page;
+    page.resize(600, 400);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    bool sawChecking = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QLabel* bar = SnackBar::current(&page); bar && bar->text() == WriteInFlight::kCheckingText) sawChecking = true;
+    });
+    watch.start(5);
+
+    QCoro::Task<ApiResponse> replay = [&] {
+        const WriteInFlight::Background background;
+        return ApiClient().post(QStringLiteral("/announcements"), announcement());
+    }();
+    const ApiResponse answer = TestSupport::await(std::move(replay));
+
+    EXPECT_EQ(answer.statusCode, 201);
+    EXPECT_EQ(server.requests(QStringLiteral("POST"), QStringLiteral("/announcements")).size(), 2);
+    EXPECT_FALSE(sawChecking);
+    EXPECT_FALSE(SnackBar::current(&page));
 }
 
 // A server that stays silent through the check: the outcome stays unknown, and the user is told
