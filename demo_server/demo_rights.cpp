@@ -82,49 +82,26 @@ const Names kStaffRoles{"prefet",
                         "admin",
                         "veltra"};
 const Names kTreasuryApproverRoles{"prefet", "admin", "super-admin", "super_admin", "super admin"};
-const Names kNonHrRoles{"prefet",
-                        "proviseur",
-                        "directeur",
-                        "admin",
-                        "veltra",
-                        "visiteur",
-                        "charge_inscription_eleve",
-                        "directionetude",
-                        "secretaire_receptioniste",
-                        "secretary",
-                        "dd",
-                        "directiondiscipline",
-                        "promoteur",
-                        "enseignant",
-                        "teacher",
-                        "charge_recouvrement_paiement_eleve",
-                        "assistantfinancier",
-                        "caissier",
-                        "accountant",
-                        "directionfinance",
-                        "super_admin"};
-const Names kNonFinanceRoles{"prefet",
-                             "proviseur",
-                             "directeur",
-                             "admin",
-                             "veltra",
-                             "visiteur",
-                             "charge_inscription_eleve",
-                             "directionetude",
-                             "secretaire_receptioniste",
-                             "secretary",
-                             "dd",
-                             "directiondiscipline",
-                             "promoteur",
-                             "enseignant",
-                             "teacher",
-                             "charge_recouvrement_paiement_eleve",
-                             "assistantfinancier",
-                             "super_admin",
-                             "charge_rh",
-                             "charge_ressources_humaines",
-                             "rh",
-                             "ressources_humaines"};
+// The roles with more work than the finance's or the HR's: an agent who holds one of them as well
+// keeps the menus of that other work.
+const Names kWiderThanFinanceOrHrRoles{"prefet",
+                                       "proviseur",
+                                       "directeur",
+                                       "admin",
+                                       "veltra",
+                                       "visiteur",
+                                       "charge_inscription_eleve",
+                                       "directionetude",
+                                       "secretaire_receptioniste",
+                                       "secretary",
+                                       "dd",
+                                       "directiondiscipline",
+                                       "promoteur",
+                                       "enseignant",
+                                       "teacher",
+                                       "charge_recouvrement_paiement_eleve",
+                                       "assistantfinancier",
+                                       "super_admin"};
 
 bool hasAny(const QSet<QString>& names, const Names& set) {
     return std::any_of(set.begin(), set.end(), [&](const char* n) { return names.contains(QLatin1String(n)); });
@@ -228,9 +205,11 @@ Who whoIs(const DemoStore& store, const JsonObject& user) {
     if (names.contains(QStringLiteral("proviseur")) && !hasAny(names, kFinanceRoles))
         bits &= ~(kApproveTreasury | kManageTreasury | kManageFinance);
     // A finance-only or HR-only agent keeps the menus of that work alone.
-    if (hasAny(names, kFinanceRoles) && !hasAny(names, kNonFinanceRoles))
-        bits = (bits & ~kMenuMask) | kBaseMenus | kFinanceMenus;
-    if (hasAny(names, kHrRoles) && !hasAny(names, kNonHrRoles)) bits = (bits & ~kMenuMask) | kBaseMenus | kHrMenus;
+    const bool widerWork = hasAny(names, kWiderThanFinanceOrHrRoles);
+    const bool finance = hasAny(names, kFinanceRoles);
+    const bool hr = hasAny(names, kHrRoles);
+    if (finance && !hr && !widerWork) bits = (bits & ~kMenuMask) | kBaseMenus | kFinanceMenus;
+    if (hr && !finance && !widerWork) bits = (bits & ~kMenuMask) | kBaseMenus | kHrMenus;
     if (readOnly) bits &= ~kAllFlags;
     const bool expanding = std::any_of(names.cbegin(), names.cend(), [](const QString& n) {
         return !n.isEmpty() && n != QLatin1String("student") && n != QLatin1String("enseignant") &&
@@ -779,6 +758,10 @@ QStringList DemoRights::withoutRule(const std::vector<DemoRoute>& routes) const 
 }
 
 bool DemoRights::addressedToStudent(const DemoStore& store, const JsonObject& announcement, qint64 studentId) {
+    return addressedTo(store, announcement, recipientsOf(store, studentId));
+}
+
+QSet<QString> DemoRights::recipientsOf(const DemoStore& store, qint64 studentId) {
     QSet<QString> addressed{QStringLiteral("Student:") + QString::number(studentId)};
     for (const JsonObject& r : store.select(QStringLiteral("registrations"), [&](const JsonObject& r) {
              return DemoJson::id(r, "student_id") == studentId;
@@ -789,6 +772,11 @@ bool DemoRights::addressedToStudent(const DemoStore& store, const JsonObject& an
         if (const auto cls = store.findById(QStringLiteral("class_rooms"), room))
             addressed << QStringLiteral("Option:") + QString::number(DemoJson::id(*cls, "option_id"));
     }
+    return addressed;
+}
+
+bool DemoRights::addressedTo(const DemoStore& store, const JsonObject& announcement,
+                             const QSet<QString>& recipients) {
     static const QMap<QString, QString> collections{{QStringLiteral("Student"), QStringLiteral("students")},
                                                     {QStringLiteral("ClassRoom"), QStringLiteral("class_rooms")},
                                                     {QStringLiteral("Option"), QStringLiteral("options")},
@@ -802,7 +790,7 @@ bool DemoRights::addressedToStudent(const DemoStore& store, const JsonObject& an
         // The id as sent: a number, or the record's uuid.
         const QString id = DemoJson::text(*e, "recipient_id");
         const auto record = collections.contains(type) ? store.find(collections.value(type), id) : std::nullopt;
-        if (addressed.contains(type + u':' + (record ? QString::number(DemoJson::id(*record)) : id))) return true;
+        if (recipients.contains(type + u':' + (record ? QString::number(DemoJson::id(*record)) : id))) return true;
     }
     return false;
 }

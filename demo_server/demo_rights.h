@@ -36,6 +36,11 @@ public:
     // Whether an announcement is addressed to a student: to him, to a class he is enrolled in,
     // to that class's option, or to its section.
     static bool addressedToStudent(const DemoStore& store, const JsonObject& announcement, qint64 studentId);
+    // The recipients that reach a student ("Student:12", "ClassRoom:3", "Option:2",
+    // "DegreeSchool:1"), and whether one of an announcement's recipients is among them (its id
+    // sent as a number or as the record's uuid): asked once for a list of announcements.
+    static QSet<QString> recipientsOf(const DemoStore& store, qint64 studentId);
+    static bool addressedTo(const DemoStore& store, const JsonObject& announcement, const QSet<QString>& recipients);
 
     // The message of a refusal.
     static QString refusedMessage();

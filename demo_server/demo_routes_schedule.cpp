@@ -1,5 +1,6 @@
 // Timetables (with the generation job's states), attendance, and communication.
 #include "demo_server/demo_api.h"
+#include "demo_server/demo_rights.h"
 #include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
 #include "demo_server/demo_teaching.h"
@@ -502,33 +503,9 @@ void registerSchedule(DemoApi& api) {
         const auto student = store.find(QStringLiteral("students"), req.param(0));
         if (!student) return DemoApi::notFound(QStringLiteral("Étudiant introuvable"));
         const qint64 studentId = DemoJson::id(*student);
-        QSet<QString> addressed{QStringLiteral("Student:") + QString::number(studentId)};
-        for (const JsonObject& r : store.select(QStringLiteral("registrations"), [&](const JsonObject& r) {
-                 return DemoJson::id(r, "student_id") == studentId;
-             })) {
-            addressed << QStringLiteral("DegreeSchool:") + QString::number(DemoJson::id(r, "degree_school_id"));
-            const qint64 room = DemoJson::id(r, "class_room_id");
-            addressed << QStringLiteral("ClassRoom:") + QString::number(room);
-            if (const auto cls = store.findById(QStringLiteral("class_rooms"), room))
-                addressed << QStringLiteral("Option:") + QString::number(DemoJson::id(*cls, "option_id"));
-        }
-        const auto recipientKey = [&store](const JsonObject& entry) {
-            const QString type = DemoJson::text(entry, "recipient_type").section(u'\\', -1);
-            static const QMap<QString, QString> collections{{QStringLiteral("Student"), QStringLiteral("students")},
-                                                            {QStringLiteral("ClassRoom"), QStringLiteral("class_rooms")},
-                                                            {QStringLiteral("Option"), QStringLiteral("options")},
-                                                            {QStringLiteral("DegreeSchool"), QStringLiteral("degree_schools")}};
-            // The id as sent: a number, or the record's uuid.
-            const QString id = DemoJson::text(entry, "recipient_id");
-            const auto record = collections.contains(type) ? store.find(collections.value(type), id) : std::nullopt;
-            return type + u':' + (record ? QString::number(DemoJson::id(*record)) : id);
-        };
+        const QSet<QString> recipients = DemoRights::recipientsOf(store, studentId);
         std::vector<JsonObject> rows = store.select(QStringLiteral("announcements"), [&](const JsonObject& a) {
-            const Json* list = a.if_contains("recipients");
-            if (!list || !list->is_array()) return false;
-            for (const Json& entry : list->as_array())
-                if (entry.is_object() && addressed.contains(recipientKey(entry.as_object()))) return true;
-            return false;
+            return DemoRights::addressedTo(store, a, recipients);
         });
         return DemoApi::ok(api.presentAll(QStringLiteral("announcements"), rows));
     });
