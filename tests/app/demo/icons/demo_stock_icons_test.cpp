@@ -5,30 +5,23 @@
 // "+" shows no other button for the same action.
 #include "support/app_run.h"
 #include "support/demo_menu_walk.h"
+#include "support/demo_page_walk.h"
 #include "support/demo_server_process.h"
-#include "support/page_details.h"
 #include "support/stock_icon_audit.h"
 #include "support/test_support.h"
 
-#include "app/app_main.h"
-#include "core/widgets/tailwind_data_table.h"
-#include "features/home/presentation/widgets/home_content_router.h"
-#include "features/home/presentation/widgets/permission_gated_create_action.h"
 #include "shell/menu_id.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QToolButton>
 
 #include <cstdio>
 
@@ -38,20 +31,15 @@ using Role = DemoAccount::Role;
 
 QString serverBinary() { return QStringLiteral(VELTRA_DEMO_SERVER_BINARY); }
 
-void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+void click(QWidget* w) { DemoPageWalk::click(w); }
 
 class DemoStockIconsTest : public ::testing::TestWithParam<Role> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.output().toStdString();
         AppRun::begin(server.baseUrl());
-        window.resize(1280, 900);
-        window.show();
-        TestSupport::await(AppMain::startUp(&window));
         // Under the app's style, applied by the start-up, before any page asks it for an icon.
-        ASSERT_TRUE(StockIconAudit::install());
-        ASSERT_TRUE(walk.signIn(DemoAccounts::of(GetParam())));
-        if (QWidget* later = ScreenState::waitFor(QStringLiteral("laterButton"), 2'000)) click(later);
+        ASSERT_TRUE(pages.signIn(DemoAccounts::of(GetParam()), [] { return StockIconAudit::install(); }));
     }
     void TearDown() override {
         closeDialogs();
@@ -67,12 +55,7 @@ protected:
     }
 
     // The app bar's "+" of the page shown (gated by the user's rights or not), when it shows one.
-    static QAbstractButton* appBarAdd(int index) {
-        if (auto* gated = ScreenState::shown<PermissionGatedCreateAction>(
-                QStringLiteral("permissionGatedCreateAction_%1").arg(index)))
-            return gated->button() && gated->button()->isVisible() ? gated->button() : nullptr;
-        return ScreenState::shown<QAbstractButton>(QStringLiteral("homeAddAction_%1").arg(index));
-    }
+    static QAbstractButton* appBarAdd(int index) { return DemoPageWalk::appBarAdd(index); }
 
     // No second button for the app bar's "+" of the page shown.
     void checkOneAddAction(int index, const QString& where) {
@@ -88,30 +71,13 @@ protected:
                             others.join(QStringLiteral(", "));
     }
 
-    void closeDialogs() {
-        for (int round = 0; round < 5 && QApplication::activeModalWidget(); ++round) {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                dialog->reject();
-            else
-                QApplication::activeModalWidget()->close();
-            QApplication::processEvents();
-        }
-    }
+    static void closeDialogs() { DemoPageWalk::closeDialogs(); }
 
     // Each other tab of the tab bars of `page`.
     void checkTabs(QWidget* page, const QString& where) {
-        for (QTabBar* bar : page->findChildren<QTabBar*>()) {
-            QPointer<QTabBar> guard(bar);
-            if (!bar->isVisible()) continue;
-            const int first = bar->currentIndex();
-            for (int tab = 0; guard && tab < bar->count(); ++tab) {
-                if (tab == first || !bar->isTabEnabled(tab) || !bar->isTabVisible(tab)) continue;
-                bar->setCurrentIndex(tab);
-                TestSupport::waitUntil([&] { return !ScreenState::busy(page); }, 20'000);
-                check(where + QStringLiteral(" / onglet « ") + bar->tabText(tab).remove(u'&') + QStringLiteral(" »"));
-            }
-            if (guard) bar->setCurrentIndex(first);
-        }
+        DemoPageWalk::eachOtherTab(page, [&](QString tab) {
+            check(where + QStringLiteral(" / onglet « ") + tab.remove(u'&') + QStringLiteral(" »"));
+        });
     }
 
     void checkCreateForm(int index, const QString& where) {
@@ -124,20 +90,12 @@ protected:
 
     // The details the user opens from this page (a class, a course, a student, an agent) and their tabs.
     void checkDetails(int index, const QString& where) {
-        for (const PageDetail& detail : PageDetails::of(GetParam(), index)) {
-            QWidget* page = detail.open(walk);
-            if (!page) {
-                problems << where + QStringLiteral(" : ") + detail.name + QStringLiteral(" introuvable");
-                continue;
-            }
-            TestSupport::waitUntil([&] { return !ScreenState::busy(page); }, 20'000);
-            check(where + QStringLiteral(" / ") + detail.name);
-            for (const PageDetail& tab : PageDetails::otherTabs(detail))
-                if (QWidget* shown = tab.open(walk)) {
-                    TestSupport::waitUntil([&] { return !ScreenState::busy(shown); }, 20'000);
-                    check(where + QStringLiteral(" / ") + detail.name + QStringLiteral(" / ") + tab.name);
-                }
-        }
+        pages.eachDetail(
+            GetParam(), index, [&](const QString& name) { check(where + QStringLiteral(" / ") + name); },
+            [&](const QString& name) {
+                problems << where + QStringLiteral(" : ") + name + QStringLiteral(" introuvable");
+            },
+            20'000);
     }
 
     // The dialogs a page opens from its own buttons.
@@ -197,40 +155,31 @@ protected:
     DemoServerProcess server{serverBinary(), dataDir.path()};
     QMainWindow window;
     DemoMenuWalk walk{window};
+    DemoPageWalk pages{window, walk, server};
     QStringList problems;
     int checked = 0;
 };
 
 TEST_P(DemoStockIconsTest, EveryPageTabFormAndDetail_NoStockIconAndOneAddAction) {
-    for (const MenuEntry& entry : walk.entries(MenuSurface::sidebar)) {
-        const QString where =
-            QStringLiteral("menu %1 (%2)").arg(entry.menuIndex).arg(HomeContentRouter::pageName(entry.menuIndex));
-        QPointer<QWidget> page = walk.open(entry);
-        if (!page) {
-            problems << where + QStringLiteral(" : aucune page");
-            continue;
-        }
-        TestSupport::waitUntil([&] { return !page || !ScreenState::busy(page); }, 30'000);
-        check(where);
-        checkOneAddAction(entry.menuIndex, where);
-        if (page) checkTabs(page, where);
-        checkCreateForm(entry.menuIndex, where);
-        checkPageDialogs(entry.menuIndex, where);
-        checkDetails(entry.menuIndex, where);
-    }
+    pages.eachMenuPage(
+        MenuSurface::sidebar, problems,
+        [&](const MenuEntry& entry, const QPointer<QWidget>& page, const QString& where) {
+            check(where);
+            checkOneAddAction(entry.menuIndex, where);
+            if (page) checkTabs(page, where);
+            checkCreateForm(entry.menuIndex, where);
+            checkPageDialogs(entry.menuIndex, where);
+            checkDetails(entry.menuIndex, where);
+        },
+        {.skipFooterAndProfile = false});
     std::printf("%d écrans regardés\n", checked);
     EXPECT_GT(checked, 3);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
-std::string roleName(const ::testing::TestParamInfo<Role>& info) {
-    static const char* names[] = {"administrator", "teacher", "cashier", "student", "superAdministrator"};
-    return names[int(info.param)];
-}
-
 INSTANTIATE_TEST_SUITE_P(Roles, DemoStockIconsTest,
                          ::testing::Values(Role::administrator, Role::teacher, Role::cashier, Role::student,
                                            Role::superAdministrator),
-                         roleName);
+                         DemoPageWalk::roleName);
 
 }  // namespace

@@ -6,17 +6,15 @@
 // than the window, and every text field shown stops at a length.
 #include "support/app_run.h"
 #include "support/demo_menu_walk.h"
+#include "support/demo_page_walk.h"
 #include "support/demo_server_process.h"
 #include "support/layout_check.h"
 #include "support/test_support.h"
 
-#include "app/app_main.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/tailwind_data_table.h"
 #include "core/widgets/text_bounds.h"
-#include "features/home/presentation/widgets/home_content_router.h"
-#include "shell/menu_id.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +29,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QScrollBar>
-#include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QToolTip>
 
 #include <sqlite3.h>
@@ -257,37 +253,27 @@ protected:
 
     // Every entry of `surface`, each page checked once it has settled.
     void walkMenus(MenuSurface surface) {
-        for (const MenuEntry& entry : walk.entries(surface)) {
-            if (entry.footer || entry.menuIndex == MenuIds::index(MenuId::profile)) continue;
-            const QString where =
-                surfaceName(surface) +
-                QStringLiteral(", menu %1 (%2)").arg(entry.menuIndex).arg(HomeContentRouter::pageName(entry.menuIndex));
-            QPointer<QWidget> page = walk.open(entry);
-            if (!page) {
-                problems << where + QStringLiteral(" : aucune page");
-                continue;
-            }
-            check(page, where);
-            // and each other tab of the page's tab bars (a finance's movements, a payroll's lists)
-            for (QTabBar* bar : page ? page->findChildren<QTabBar*>() : QList<QTabBar*>()) {
-                QPointer<QTabBar> guard(bar);
-                if (!bar->isVisible()) continue;
-                const int first = bar->currentIndex();
-                for (int tab = 0; guard && tab < bar->count(); ++tab) {
-                    if (tab == first || !bar->isTabEnabled(tab) || !bar->isTabVisible(tab)) continue;
-                    bar->setCurrentIndex(tab);
-                    check(page, where + QStringLiteral(" / onglet « ") + bar->tabText(tab) + QStringLiteral(" »"));
-                }
-                if (guard) bar->setCurrentIndex(first);
-            }
-        }
+        pages.eachMenuPage(
+            surface, problems,
+            [&](const MenuEntry&, const QPointer<QWidget>& page, const QString& where) {
+                check(page, where);
+                // and each other tab of the page's tab bars (a finance's movements, a payroll's lists)
+                if (page)
+                    DemoPageWalk::eachOtherTab(
+                        page,
+                        [&](const QString& tab) {
+                            check(page, where + QStringLiteral(" / onglet « ") + tab + QStringLiteral(" »"));
+                        },
+                        0);
+            },
+            {.surfaceInName = true});
     }
 
     void check(const QPointer<QWidget>& page, const QString& where) {
         TestSupport::waitUntil([&] { return !page || !ScreenState::busy(page); }, 30'000);
         waitUntilQuiet(server);
         QApplication::processEvents();
-        ++pages;
+        ++shownPages;
         if (showsALongName(window)) ++withLongNames;
         for (const QString& line : outsideTheWindow(window) + unboundedFields(window) +
                                        openListsCutWithoutTooltip(window, &openedLists, &cutItems))
@@ -298,27 +284,22 @@ protected:
     DemoServerProcess server{serverBinary(), dataDir.path()};
     QMainWindow window;
     DemoMenuWalk walk{window};
+    DemoPageWalk pages{window, walk, server};
     QStringList problems;
-    int pages = 0;
+    int shownPages = 0;
     int withLongNames = 0;
     int openedLists = 0;
     int cutItems = 0;
 };
 
 TEST_P(DemoLongTextsTest, EveryListPage_ANameOf300Characters_ColumnsActionsAndListsStayInTheWindow) {
-    window.resize(1280, 900);
-    window.show();
-    TestSupport::await(AppMain::startUp(&window));
-    ASSERT_TRUE(walk.signIn(DemoAccounts::of(GetParam())));
-    // The offer of a newer version, put off.
-    if (QWidget* later = ScreenState::waitFor(QStringLiteral("laterButton"), 2'000))
-        QTest::mouseClick(later, Qt::LeftButton, {}, later->rect().center());
+    ASSERT_TRUE(pages.signIn(DemoAccounts::of(GetParam())));
     walkMenus(MenuSurface::sidebar);
     walkMenus(MenuSurface::drawer);
-    std::printf("%d pages vues, %d avec un nom long, %d listes ouvertes, %d éléments coupés\n", pages, withLongNames,
-                openedLists, cutItems);
-    EXPECT_GT(pages, 3);
-    EXPECT_GT(withLongNames, pages / 4);  // the long names reach the pages
+    std::printf("%d pages vues, %d avec un nom long, %d listes ouvertes, %d éléments coupés\n", shownPages,
+                withLongNames, openedLists, cutItems);
+    EXPECT_GT(shownPages, 3);
+    EXPECT_GT(withLongNames, shownPages / 4);  // the long names reach the pages
     if (GetParam() == DemoAccount::Role::administrator) {  // and the drop-downs, cut in their open lists
         EXPECT_GT(openedLists, 0);
         EXPECT_GT(cutItems, 0);
@@ -326,15 +307,10 @@ TEST_P(DemoLongTextsTest, EveryListPage_ANameOf300Characters_ColumnsActionsAndLi
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
-std::string roleName(const ::testing::TestParamInfo<DemoAccount::Role>& info) {
-    static const char* names[] = {"administrator", "teacher", "cashier", "student", "superAdministrator"};
-    return names[int(info.param)];
-}
-
 INSTANTIATE_TEST_SUITE_P(Roles, DemoLongTextsTest,
                          ::testing::Values(DemoAccount::Role::administrator, DemoAccount::Role::teacher,
                                            DemoAccount::Role::cashier, DemoAccount::Role::student,
                                            DemoAccount::Role::superAdministrator),
-                         roleName);
+                         DemoPageWalk::roleName);
 
 }  // namespace

@@ -9,17 +9,14 @@
 // The fields are listed on the standard output.
 #include "support/app_run.h"
 #include "support/demo_menu_walk.h"
+#include "support/demo_page_walk.h"
 #include "support/demo_server_process.h"
 #include "support/numeric_audit.h"
-#include "support/page_details.h"
 #include "support/test_support.h"
 
 #include "features/payroll/payroll_catalog_test_support.h"
 
-#include "app/app_main.h"
 #include "core/navigation/snack_bar.h"
-#include "features/home/presentation/widgets/home_content_router.h"
-#include "features/home/presentation/widgets/permission_gated_create_action.h"
 #include "features/payroll/presentation/widgets/payroll_agent_debts_section.h"
 #include "features/payroll/presentation/widgets/payroll_config_detail.h"
 #include "features/payroll/presentation/widgets/payroll_manual_mass_entry_page.h"
@@ -45,11 +42,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QToolButton>
 
 #include <cstdio>
 
@@ -69,82 +64,44 @@ protected:
         AppRun::end(window);
     }
 
-    void signIn(DemoAccount::Role role) {
-        window.resize(1280, 900);
-        window.show();
-        TestSupport::await(AppMain::startUp(&window));
-        ASSERT_TRUE(walk.signIn(DemoAccounts::of(role)));
-        if (QWidget* later = ScreenState::waitFor(QStringLiteral("laterButton"), 2'000)) click(later);
-    }
-    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    void signIn(DemoAccount::Role role) { ASSERT_TRUE(pages.signIn(DemoAccounts::of(role))); }
+    static void click(QWidget* w) { DemoPageWalk::click(w); }
 
     // Every numeric input on screen (the window and its dialogs), typed with the three values;
     // what it took, and what was sent meanwhile, go to `problems` under `where`.
     int audit(const QString& where) {
-        waitUntilQuiet(server);
-        server.clearWrites();
         int found = 0;
-        QList<QPointer<QWidget>> tops;
-        for (QWidget* top : QApplication::topLevelWidgets()) tops << top;
-        for (const QPointer<QWidget>& top : std::as_const(tops)) {
-            if (!top || !top->isVisible() || top->windowType() == Qt::ToolTip || top->windowType() == Qt::Popup)
-                continue;
-            const NumericAudit::Result result = NumericAudit::checkFields(top);
-            found += int(result.fields.size());
-            for (const NumericAudit::Field& f : result.fields) fields.insert(f.name, NumericAudit::describe(f));
-            for (const QString& fault : result.faults) problems << where + QStringLiteral(" : ") + fault;
-        }
-        waitUntilQuiet(server);
-        if (const QStringList sent = server.writes(); !sent.isEmpty())
-            problems << where + QStringLiteral(" : écritures envoyées ") + sent.join(QStringLiteral(", "));
+        const QStringList sent = pages.writesDuring([&] {
+            DemoPageWalk::eachShownWindow([&](QWidget* top) {
+                const NumericAudit::Result result = NumericAudit::checkFields(top);
+                found += int(result.fields.size());
+                for (const NumericAudit::Field& f : result.fields) fields.insert(f.name, NumericAudit::describe(f));
+                for (const QString& fault : result.faults) problems << where + QStringLiteral(" : ") + fault;
+            });
+        });
+        DemoPageWalk::reportWrites(sent, where, problems);
         return found;
     }
 
     int auditTabs(QWidget* page, const QString& where) {
         int found = 0;
-        for (QTabBar* bar : page->findChildren<QTabBar*>()) {
-            QPointer<QTabBar> guard(bar);
-            if (!bar->isVisible()) continue;
-            const int first = bar->currentIndex();
-            for (int tab = 0; guard && tab < bar->count(); ++tab) {
-                if (tab == first || !bar->isTabEnabled(tab) || !bar->isTabVisible(tab)) continue;
-                bar->setCurrentIndex(tab);
-                TestSupport::waitUntil([&] { return !ScreenState::busy(page); }, 20'000);
-                found += audit(where + QStringLiteral(" / onglet « ") + bar->tabText(tab) + QStringLiteral(" »"));
-            }
-            if (guard) bar->setCurrentIndex(first);
-        }
+        DemoPageWalk::eachOtherTab(page, [&](const QString& tab) {
+            found += audit(where + QStringLiteral(" / onglet « ") + tab + QStringLiteral(" »"));
+        });
         return found;
     }
 
-    void closeDialogs() {
-        for (int round = 0; round < 5 && QApplication::activeModalWidget(); ++round) {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                dialog->reject();
-            else
-                QApplication::activeModalWidget()->close();
-            QApplication::processEvents();
-        }
-    }
+    static void closeDialogs() { DemoPageWalk::closeDialogs(); }
 
     int auditCreateForm(int index, const QString& where) {
-        auto* action = ScreenState::shown<PermissionGatedCreateAction>(
-            QStringLiteral("permissionGatedCreateAction_%1").arg(index));
-        if (!action || !action->button() || !action->button()->isVisible()) return 0;
-        click(action->button());
+        QAbstractButton* add = DemoPageWalk::appBarAdd(index, true);
+        if (!add) return 0;
+        click(add);
         waitUntilQuiet(server);
         int found = audit(where + QStringLiteral(" (formulaire « + »)"));
-        QStringList kinds;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (QToolButton* tile : top->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^typeTile_"))))
-                if (tile->isVisible()) kinds << tile->objectName();
-        for (const QString& kind : std::as_const(kinds)) {
-            auto* tile = ScreenState::shown<QToolButton>(kind);
-            if (!tile) continue;
-            click(tile);
-            waitUntilQuiet(server);
+        pages.eachFormKind([&](const QString& kind) {
             found += audit(where + QStringLiteral(" (formulaire « + », ") + kind + u')');
-        }
+        });
         closeDialogs();
         return found;
     }
@@ -161,34 +118,17 @@ protected:
 
     int auditMenus(DemoAccount::Role role) {
         int found = 0;
-        for (const MenuEntry& entry : walk.entries(MenuSurface::sidebar)) {
-            if (entry.footer || entry.menuIndex == MenuIds::index(MenuId::profile)) continue;
-            const QString where = QStringLiteral("menu %1 (%2)").arg(entry.menuIndex).arg(
-                HomeContentRouter::pageName(entry.menuIndex));
-            QPointer<QWidget> page = walk.open(entry);
-            if (!page) {
-                problems << where + QStringLiteral(" : aucune page");
-                continue;
-            }
-            TestSupport::waitUntil([&] { return !page || !ScreenState::busy(page); }, 30'000);
-            int onPage = audit(where);
-            if (page) onPage += auditTabs(page, where);
-            onPage += auditCreateForm(entry.menuIndex, where);
-            for (const PageDetail& detail : PageDetails::of(role, entry.menuIndex)) {
-                QPointer<QWidget> inner = detail.open(walk);
-                if (!inner) continue;
-                TestSupport::waitUntil([&] { return !inner || !ScreenState::busy(inner); }, 30'000);
-                onPage += audit(where + QStringLiteral(" / ") + detail.name);
-                for (const PageDetail& tab : PageDetails::otherTabs(detail)) {
-                    QPointer<QWidget> tabbed = tab.open(walk);
-                    if (!tabbed) continue;
-                    TestSupport::waitUntil([&] { return !tabbed || !ScreenState::busy(tabbed); }, 30'000);
-                    onPage += audit(where + QStringLiteral(" / ") + detail.name + QStringLiteral(" / ") + tab.name);
-                }
-            }
-            std::printf("%s : %d champs numériques\n", qPrintable(where), onPage);
-            found += onPage;
-        }
+        pages.eachMenuPage(MenuSurface::sidebar, problems,
+                           [&](const MenuEntry& entry, const QPointer<QWidget>& page, const QString& where) {
+                               int onPage = audit(where);
+                               if (page) onPage += auditTabs(page, where);
+                               onPage += auditCreateForm(entry.menuIndex, where);
+                               pages.eachDetail(role, entry.menuIndex, [&](const QString& name) {
+                                   onPage += audit(where + QStringLiteral(" / ") + name);
+                               });
+                               std::printf("%s : %d champs numériques\n", qPrintable(where), onPage);
+                               found += onPage;
+                           });
         return found;
     }
 
@@ -202,6 +142,7 @@ protected:
     DemoServerProcess server{serverBinary(), dataDir.path()};
     QMainWindow window;
     DemoMenuWalk walk{window};
+    DemoPageWalk pages{window, walk, server};
     QStringList problems;
     QMap<QString, QString> fields;  // by name: its line
 };
@@ -217,16 +158,11 @@ TEST_P(DemoNumericAuditRoleTest, EveryPageTabDetailAndCreateForm_EveryNumberFiel
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
-std::string roleName(const ::testing::TestParamInfo<DemoAccount::Role>& info) {
-    static const char* names[] = {"administrator", "teacher", "cashier", "student", "superAdministrator"};
-    return names[int(info.param)];
-}
-
 INSTANTIATE_TEST_SUITE_P(Roles, DemoNumericAuditRoleTest,
                          ::testing::Values(DemoAccount::Role::administrator, DemoAccount::Role::cashier,
                                            DemoAccount::Role::teacher, DemoAccount::Role::student,
                                            DemoAccount::Role::superAdministrator),
-                         roleName);
+                         DemoPageWalk::roleName);
 
 // The dialogs and grids a row opens: a credit's repayment (at most what remains: 150 $), the
 // treasury's amount filter, the fee amounts' "Remplir tout", the payroll component's mass entry
