@@ -852,33 +852,6 @@ QStringList keysTheAppNeverWrites(const Reply& r, const QStringList& callers) {
     return out;
 }
 
-// The collection of the demo store a path argument names: "{id}" the resource before it
-// ("/payroll/periods/{id}/validate": payroll_periods, else periods), a named one its own
-// ("{classRoomId}": class_rooms).
-QStringList collectionsFor(const QString& param, const QStringList& segmentsBefore) {
-    const auto snake = [](QString s) { return s.replace(u'-', u'_'); };
-    if (param == QLatin1String("id")) {
-        QStringList literal;
-        for (const QString& s : segmentsBefore)
-            if (!s.startsWith(u'{')) literal << snake(s);
-        QStringList out;
-        for (qsizetype n = std::min<qsizetype>(2, literal.size()); n >= 1; --n) out << literal.mid(literal.size() - n).join(u'_');
-        return out;
-    }
-    static const QMap<QString, QString> named{{QStringLiteral("userId"), QStringLiteral("users")},
-                                              {QStringLiteral("materialId"), QStringLiteral("course_materials")},
-                                              {QStringLiteral("conversationId"), QStringLiteral("ai_conversations")},
-                                              {QStringLiteral("generationId"), QStringLiteral("timetable_generations")},
-                                              {QStringLiteral("solutionId"), QStringLiteral("timetable_solutions")},
-                                              {QStringLiteral("requestId"), QStringLiteral("local_sync_requests")}};
-    if (named.contains(param)) return {named.value(param)};
-    QString base = param;
-    base.chop(2);  // "Id"
-    QString out;
-    for (const QChar c : base) out += c.isUpper() ? u'_' + QString(c.toLower()) : QString(c);
-    return {out + u's'};
-}
-
 TEST(DemoContractWalk, EveryCatalogueRouteTheAppCalls_IsAnsweredForOneOfTheDemoAccounts) {
     // given the catalogue as the app's source writes it
     const Catalogue catalogue = EndpointCatalogue::read();
@@ -908,7 +881,7 @@ TEST(DemoContractWalk, EveryCatalogueRouteTheAppCalls_IsAnsweredForOneOfTheDemoA
                 if (const auto student = records.uuidOf(QStringLiteral("students"), section, 0))
                     id = records.field(QStringLiteral("students"), *student, QStringLiteral("matricule"));
             } else {
-                for (const QString& collection : collectionsFor(param, segments.mid(0, i)))
+                for (const QString& collection : EndpointCatalogue::collectionsFor(param, segments.mid(0, i)))
                     if ((id = records.uuidOf(collection, section, admin))) break;
             }
             if (!id) {
