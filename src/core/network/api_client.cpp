@@ -85,13 +85,15 @@ QNetworkAccessManager& networkManager() {
 // Threads of their own keep one manager each.
 constexpr int kMainThreadManagers = 3;
 
+// Like the first, they live as long as the process: the list holding them is never destroyed
+// either (emptied at exit, it would leave the managers unreachable, and the leak checker says so).
 const QList<QNetworkAccessManager*>& mainThreadManagers() {
-    static const QList<QNetworkAccessManager*> managers = [] {
-        QList<QNetworkAccessManager*> out{&networkManager()};
-        for (int i = 1; i < kMainThreadManagers; ++i) out << newNetworkManager();
+    static const QList<QNetworkAccessManager*>* const managers = [] {
+        auto* out = new QList<QNetworkAccessManager*>{&networkManager()};
+        for (int i = 1; i < kMainThreadManagers; ++i) *out << newNetworkManager();
         return out;
     }();
-    return managers;
+    return *managers;
 }
 
 QList<QNetworkAccessManager*> requestManagers() {

@@ -152,7 +152,7 @@ PayrollAgentDebtsSection::PayrollAgentDebtsSection(QString degreeSchoolId, QStri
 PayrollAgentDebtsSection::~PayrollAgentDebtsSection() {
     // The create dialog is a child of this section: QWidget's destructor deletes it after this
     // object's own part is gone, and its `destroyed` must not reach back into that part then.
-    if (m_dialog) QObject::disconnect(m_dialog, nullptr, this, nullptr);
+    for (QDialog* dialog : findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) QObject::disconnect(dialog, nullptr, this, nullptr);
 }
 
 QDialog* PayrollAgentDebtsSection::createDialog() const { return m_dialog.data(); }
@@ -396,8 +396,15 @@ QCoro::Task<> PayrollAgentDebtsSection::openCreate() {
     });
     m_dialog = dialog;
     refresh();
+    QPointer<QDialog> opened(dialog);
     co_await Dialogs::open(dialog);
     if (!self) co_return;
+    // A closed dialog is not kept: left as a child, it would end with this section and reach back
+    // into it from there.
+    if (opened) {
+        QObject::disconnect(opened, nullptr, this, nullptr);
+        opened->deleteLater();
+    }
     m_dialog.clear();
     m_amountEdit = nullptr;
     m_installmentEdit = nullptr;
