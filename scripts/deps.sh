@@ -24,6 +24,8 @@ PACKAGES=(
   fonts-noto-color-emoji
   # HTTP server of the demo back end (scripts/run.sh) and of the tests' fake back end
   libcpp-httplib-dev
+  # the demo back end's password hashing (PBKDF2 of libcrypto)
+  libssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3-openpyxl
   # offscreen/xcb runtime; Xvfb for scripts/measure_first_frame.py and the start-up test
