@@ -321,8 +321,9 @@ void HomePage::endSession() {
 
 void HomePage::ensureShell() {
     if (m_shell) return;
+    // The router builds its page once the shell stands in its window (relayout): with the app's
+    // style sheet, every move of a built page to a new parent polishes all of it again.
     m_router = new HomeContentRouter;
-    m_router->setSelectedIndex(m_selectedIndex);
     m_contentProvider = new TabletSidebarProvider(false, m_router);
 
     m_layoutHost = new QWidget;
@@ -395,4 +396,5 @@ void HomePage::relayout() {
     m_contentProvider->setSidebarExpanded(type == DeviceType::tablet && effectiveSidebarExpanded(type));
     m_layout->setContent(m_contentProvider);
     m_layout->show();
+    m_router->setSelectedIndex(m_selectedIndex);
 }

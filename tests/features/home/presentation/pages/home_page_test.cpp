@@ -141,6 +141,34 @@ TEST_F(HomePageTest, Start_NothingSaved_DashboardAndEmptyHistory) {
     EXPECT_EQ(page->layoutShown()->appBar()->title(), QStringLiteral("Accueil"));
 }
 
+// Under the app's style sheet a built page polishes all its widgets again each time it moves to
+// another parent: the first page is built once the shell stands in its window, not moved with it.
+TEST_F(HomePageTest, Start_FirstPage_BuiltWhereItStays) {
+    class StyleCountingPage : public QLabel {
+    public:
+        explicit StyleCountingPage(int* styleChanges) : QLabel(QStringLiteral("accueil")), m_count(styleChanges) {}
+
+    protected:
+        void changeEvent(QEvent* event) override {
+            if (event->type() == QEvent::StyleChange) ++*m_count;
+            QLabel::changeEvent(event);
+        }
+
+    private:
+        int* m_count;
+    };
+    TestSupport::AppThemeForTest theme;
+    int styleChanges = 0;
+    ShellRegistry::registerPage(MenuId::home, [&](const HomeRouteContext&) { return new StyleCountingPage(&styleChanges); });
+
+    HomePage* page = start();
+
+    ASSERT_TRUE(page->router()->currentPage());
+    EXPECT_TRUE(page->router()->currentPage()->isVisible());
+    // Its one move: from the registry's factory into the router.
+    EXPECT_LE(styleChanges, 1);
+}
+
 TEST_F(HomePageTest, SelectPage_SameIndex_ChangesAndSavesNothing) {
     HomePage* page = start();
     page->selectPage(0);
