@@ -193,7 +193,9 @@ TEST_F(DashboardPageTest, Roles_FinanceOnlyAndHrOnlyLayouts) {
     HomeContentHooks::instance().quickShortcuts = [](HomeShortcutStrip strip, QWidget* parent) -> QWidget* {
         return strip == HomeShortcutStrip::dashboard ? new QLabel(QStringLiteral("Accès rapide"), parent) : nullptr;
     };
-    HomeContentHooks::instance().teachersWeeklyHoursChart = [](QWidget* parent) {
+    int chartsBuilt = 0;
+    HomeContentHooks::instance().teachersWeeklyHoursChart = [&chartsBuilt](QWidget* parent) {
+        ++chartsBuilt;
         return new QLabel(QStringLiteral("Charge horaire des enseignants"), parent);
     };
 
@@ -210,6 +212,10 @@ TEST_F(DashboardPageTest, Roles_FinanceOnlyAndHrOnlyLayouts) {
         EXPECT_EQ(child(page.get(), "academicYearProgress"), nullptr);
         EXPECT_EQ(child(page.get(), "homeStatsGrid"), nullptr);
         EXPECT_EQ(child(page.get(), "dashboardWeeklyHoursChart"), nullptr);
+        // Rights known at once: the staff layout was never built, so its cards and chart asked nothing.
+        EXPECT_EQ(chartsBuilt, 0);
+        QApplication::processEvents();
+        EXPECT_TRUE(server.requests(QStringLiteral("GET"), QStringLiteral("/academic-structure/dashboard-context")).isEmpty());
     }
 
     // HR-only: the HR panel with one full-width "Agents" card opening menu 10.

@@ -77,8 +77,11 @@ DashboardPage::DashboardPage(bool isSuperAdmin, std::optional<bool> isTabletSide
     if (!Scope::of<DashboardStatsCubit>(this)) Scope::provide<DashboardStatsCubit>(this, new DashboardStatsCubit(this));
 
     applyPadding();
-    build();
-    if (!m_isSuperAdmin) reloadPermissions();  // not awaited: the full staff layout shows meanwhile
+    // Not awaited: the full staff layout shows while the rights load. Rights known at once (the
+    // stored profile) pick the layout before anything is built, so the cards of a layout replaced
+    // at once never ask the server for counts nobody sees.
+    if (!m_isSuperAdmin) reloadPermissions();
+    if (!m_builtFor) build();
 }
 
 int DashboardPage::contentPadding() const {
