@@ -88,6 +88,33 @@ TEST_F(DashboardPageTest, Counts_FromTheServer_InFrenchFormat) {
     EXPECT_NE(child(page.get(), "academicYearProgress"), nullptr);
 }
 
+// A card moved to another parent once built is polished again under the app's style sheet: the
+// cards are built in their grid.
+TEST_F(DashboardPageTest, StatsCards_BuiltInTheirGrid_NotPolishedAgain) {
+    class StyleChanges : public QObject {
+    public:
+        int count = 0;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::StyleChange && watched->objectName().startsWith(QLatin1String("statsCard_")))
+                ++count;
+            return false;
+        }
+    };
+    TestSupport::AppThemeForTest theme;
+    selectDegreeSchool(HomeSample::kDegreeSchoolUuid);
+    StyleChanges changes;
+    qApp->installEventFilter(&changes);
+
+    const auto page = showDashboard();
+
+    ASSERT_TRUE(waitForCards(page.get()));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child<HomeStatsCard>(page.get(), "statsCard_options"); }));
+    qApp->removeEventFilter(&changes);
+    EXPECT_EQ(changes.count, 0);
+}
+
 TEST_F(DashboardPageTest, CardTap_OpensTheMenuBehindTheCount) {
     selectDegreeSchool(HomeSample::kDegreeSchoolUuid);
     const auto page = showDashboard();

@@ -175,9 +175,9 @@ QWidget* StudentHomeContent::classHeader(QWidget* parent) const {
 QWidget* StudentHomeContent::statsGrid(QWidget* parent) {
     FixedRatioGrid* grid = newStatsGrid(QStringLiteral("studentStatsGrid"), parent);
 
-    auto* today =
-        new HomeStatsCard(QStringLiteral("Cours aujourd'hui"), QString::number(m_values.todaySchedules.size()), nullptr,
-                          QStringLiteral("today_outlined"), kGreen, [this] { go(18); });
+    auto* today = new HomeStatsCard(
+        QStringLiteral("Cours aujourd'hui"), QString::number(m_values.todaySchedules.size()), nullptr,
+        QStringLiteral("today_outlined"), kGreen, [this] { go(18); }, grid);
     today->setObjectName(QStringLiteral("studentCard_today"));
     grid->addTile(today);
 
@@ -188,21 +188,25 @@ QWidget* StudentHomeContent::statsGrid(QWidget* parent) {
     attendanceValue->setProperty("role", QStringLiteral("titleMedium"));
     attendanceValue->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; background: transparent;"));
     const QColor attendanceColour = (s.absentCount > 0 || s.sickCount > 0) ? kOrange800 : kGreen700;
-    auto* attendance = new HomeStatsCard(QStringLiteral("Présences (semaine)"), QString(), attendanceValue,
-                                         QStringLiteral("event_available_outlined"), attendanceColour, [this] {
-                                             if (m_openSituationTab)
-                                                 m_openSituationTab(HomeNavAction::openStudentAttendanceTab);
-                                         });
+    auto* attendance = new HomeStatsCard(
+        QStringLiteral("Présences (semaine)"), QString(), attendanceValue, QStringLiteral("event_available_outlined"),
+        attendanceColour,
+        [this] {
+            if (m_openSituationTab) m_openSituationTab(HomeNavAction::openStudentAttendanceTab);
+        },
+        grid);
     attendance->setObjectName(QStringLiteral("studentCard_attendance"));
     grid->addTile(attendance);
 
-    auto* remaining = new HomeStatsCard(QStringLiteral("Reste à payer"), m_values.remainingToPay, nullptr,
-                                        QStringLiteral("pending_outlined"), kOrange, [this] { go(12); });
+    auto* remaining = new HomeStatsCard(
+        QStringLiteral("Reste à payer"), m_values.remainingToPay, nullptr, QStringLiteral("pending_outlined"), kOrange,
+        [this] { go(12); }, grid);
     remaining->setObjectName(QStringLiteral("studentCard_remaining"));
     grid->addTile(remaining);
 
-    auto* average = new HomeStatsCard(QStringLiteral("Moyenne"), m_values.overallPercent.value_or(QStringLiteral("—")),
-                                      nullptr, QStringLiteral("grade_outlined"), kPurple, [this] { go(19); });
+    auto* average = new HomeStatsCard(
+        QStringLiteral("Moyenne"), m_values.overallPercent.value_or(QStringLiteral("—")), nullptr,
+        QStringLiteral("grade_outlined"), kPurple, [this] { go(19); }, grid);
     average->setObjectName(QStringLiteral("studentCard_average"));
     grid->addTile(average);
     return grid;

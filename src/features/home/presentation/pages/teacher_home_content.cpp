@@ -247,8 +247,8 @@ QWidget* TeacherHomeContent::statsGrid(QWidget* parent) {
     };
     for (const auto& c : cards) {
         const int menu = c.menu;
-        auto* card = new HomeStatsCard(c.label, c.value, nullptr, QString::fromLatin1(c.icon), c.colour,
-                                       [this, menu] { go(menu); });
+        auto* card = new HomeStatsCard(
+            c.label, c.value, nullptr, QString::fromLatin1(c.icon), c.colour, [this, menu] { go(menu); }, grid);
         card->setObjectName(QString::fromLatin1(c.name));
         grid->addTile(card);
     }

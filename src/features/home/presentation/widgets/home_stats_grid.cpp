@@ -130,10 +130,13 @@ void HomeStatsGrid::refresh() {
             const int position = i + 1;
             if (m_rhOnly && position != 2) continue;
             const int menu = spec.menuIndex;
-            auto* card = new HomeStatsCard(spec.label, MoneyFormat::format(double(stats.*spec.count)), nullptr,
-                                           QString::fromLatin1(spec.icon), accentFor(position), [this, menu] {
-                                               if (m_navigate) m_navigate(menu);
-                                           });
+            auto* card = new HomeStatsCard(
+                spec.label, MoneyFormat::format(double(stats.*spec.count)), nullptr, QString::fromLatin1(spec.icon),
+                accentFor(position),
+                [this, menu] {
+                    if (m_navigate) m_navigate(menu);
+                },
+                m_grid);
             card->setObjectName(QString::fromLatin1(spec.name));
             ScreenReport::watch(card, QString::number(stats.*spec.count));
             m_grid->addTile(card);

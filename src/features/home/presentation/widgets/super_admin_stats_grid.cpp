@@ -108,7 +108,7 @@ void SuperAdminStatsGrid::refresh() {
         int delay = 100;
         for (const auto& c : cards) {
             auto* card = new HomeStatsCard(QString::fromUtf8(c.label), MoneyFormat::format(c.value), nullptr,
-                                           QString::fromLatin1(c.icon), c.accent);
+                                           QString::fromLatin1(c.icon), c.accent, {}, m_grid);
             card->setObjectName(QString::fromLatin1(c.name));
             m_grid->addTile(card);
             EntranceAnimation::play(card, {.dy = 100, .durationMs = 800, .delayMs = delay});
