@@ -12,6 +12,7 @@
 #include "core/storage/token_storage.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/idle_memory_trim.h"
 #include "core/utils/log.h"
 #include "core/widgets/brand_intro_splash.h"
 #include "core/widgets/combo_fit.h"
@@ -36,9 +37,6 @@
 #include <exception>
 
 namespace {
-
-// The pixmap cache's bound (see startUp).
-constexpr int kPixmapCacheKiB = 512;
 
 QWidget* blackScreen(const QString& message = {}) {
     auto* screen = new QLabel(message);
@@ -148,11 +146,15 @@ QCoro::Task<> startUp(QMainWindow* window) {
     TextBounds::install();
     AppIcons::installButtonTint();
     DialogFit::watch();
-    // The style keeps the bevels it draws in the pixmap cache under keys that hold the palette, and
-    // every button with a style sheet of its own (a page pill, a chip) has a palette of its own:
-    // each page opened adds entries until Qt's 10 MB bound. A smaller bound keeps a school day's
-    // memory flat; what falls out is drawn again, which costs little.
-    QPixmapCache::setCacheLimit(kPixmapCacheKiB);
+    // The style keeps the bevels and arrows it draws in Qt's pixmap cache under keys that hold the
+    // palette's serial number, and widgets styled by a style sheet have palettes of their own: an
+    // entry is found again only by the same widget's next paint. Bounded at 4 MB, the cache grew by
+    // 0.7 MB with every round of the pages; at 512 KB it replaced entries of closed pages all day,
+    // each new one placed among the heap's free pages so that the idle trim could not give them
+    // back. The style draws them each time (tens of microseconds a button); the app's own shapes
+    // keep their copies in ShapePixmaps.
+    QPixmapCache::setCacheLimit(0);
+    IdleMemoryTrim::configureAllocator();
     try {
         // The connection mode and the school server's address come before anything builds a request.
         ApiBaseUrlService::instance().init();

@@ -13,6 +13,9 @@ namespace IdleMemoryTrim {
 // call restarts the wait, so that a burst of page changes leads to one trim.
 void pageLeft();
 
+// The C allocator's settings for a day of pages, set once at start (see the .cpp for why).
+void configureAllocator();
+
 // How many trims have run (for the tests).
 int trimsForTests();
 

@@ -1,10 +1,11 @@
 #include "core/widgets/rounded_frame.h"
 
+#include "core/widgets/shape_pixmaps.h"
+
 #include <QColor>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QRectF>
 
 #include <cmath>
@@ -50,14 +51,14 @@ void RoundedFrame::paint(QPainter& p, const QRectF& shape, qreal radius, const Q
                             .arg(colourKey(border), colourKey(fill))
                             .arg(ratio);
     QPixmap frame;
-    if (!QPixmapCache::find(key, &frame)) {
+    if (!ShapePixmaps::find(key, &frame)) {
         frame = QPixmap((QSizeF(box.size()) * ratio).toSize());
         frame.setDevicePixelRatio(ratio);
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
         draw(painter, inBox, radius, border, fill);
         painter.end();
-        QPixmapCache::insert(key, frame);
+        ShapePixmaps::insert(key, frame);
     }
     p.drawPixmap(box.topLeft(), frame);
 }

@@ -5,6 +5,7 @@
 #include "core/widgets/colored_badge.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
+#include "core/widgets/shape_pixmaps.h"
 #include "core/widgets/shaped_text_cache.h"
 #include "core/widgets/widget_tones.h"
 
@@ -1333,7 +1334,7 @@ void TailwindDataTable::paintEvent(QPaintEvent*) {
                             .arg(QString::number(fill.rgba(), 16), QString::number(border.rgba(), 16))
                             .arg(ratio);
     QPixmap corners;
-    if (!QPixmapCache::find(key, &corners)) {
+    if (!ShapePixmaps::find(key, &corners)) {
         corners = QPixmap(QSize(side, side) * ratio);
         corners.setDevicePixelRatio(ratio);
         corners.fill(Qt::transparent);
@@ -1346,7 +1347,7 @@ void TailwindDataTable::paintEvent(QPaintEvent*) {
         c.setPen(QPen(border, 1));
         c.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), R - 0.5, R - 0.5);
         c.end();
-        QPixmapCache::insert(key, corners);
+        ShapePixmaps::insert(key, corners);
     }
     const auto quarter = [&](int x, int y, int sx, int sy) {
         p.drawPixmap(QRectF(x, y, R, R), corners, QRectF(sx * ratio, sy * ratio, R * ratio, R * ratio));
