@@ -17,11 +17,11 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -666,6 +666,7 @@ public:
                  std::function<void()> onPrevious, std::function<void(int)> onPageSelected) {
         m_spinner->setVisible(loading);
         m_info->setText(loading ? QStringLiteral("Chargement…") : TailwindDataTable::rangeText(meta));
+        applyPillLook();
 
         // A pill may be the sender of the click that led here: it goes later, out of sight.
         while (QLayoutItem* item = m_pills->takeAt(0)) {
@@ -720,11 +721,38 @@ private:
         if (m_box->direction() != direction) m_box->setDirection(direction);
     }
 
-    // A page number or a chevron: the active one filled with the primary colour, the others on the
-    // highest container tone at 35 %. Without an action a number does nothing and a chevron is off.
+    // The pills' look, one style sheet on their row for all of them: a sheet of each pill's own was
+    // parsed again for every pill of every page shown, and gave each a palette of its own. The
+    // active one is filled with the primary colour, the others on the highest container tone at 35 %.
+    void applyPillLook() {
+        using namespace WidgetTones;
+        const AppTheme& t = AppTheme::current();
+        const QString sheet = QStringLiteral(
+                                  "QToolButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; "
+                                  "padding: 0px 8px; font-weight: 700; font-size: 14px; } "
+                                  "QToolButton[active=\"true\"] { background: %4; color: %5; }")
+                                  .arg(css(withOpacity(surfaceContainerHighest(t), 0.35)), css(t.onSurface),
+                                       css(withOpacity(outline(t), 0.18)), css(t.primary), css(t.onPrimary));
+        if (m_right->styleSheet() != sheet) m_right->setStyleSheet(sheet);
+    }
+
+    // A chevron's icon, one per name and colour for the footer's life: a new icon for every pill
+    // drawn its pixmap again each time the pills were rebuilt.
+    QIcon chevron(const QString& name, const QColor& colour) {
+        const QString key = name + QLatin1Char('|') + QString::number(colour.rgba(), 16);
+        auto it = m_icons.constFind(key);
+        if (it == m_icons.constEnd()) {
+            // Colours of an earlier theme are not asked again.
+            if (m_icons.size() >= 8) m_icons.clear();
+            it = m_icons.insert(key, AppIcons::icon(name, colour));
+        }
+        return *it;
+    }
+
+    // A page number or a chevron (its look: applyPillLook). Without an action a number does
+    // nothing and a chevron is off.
     QToolButton* pill(const QString& name, const QString& text, const QString& icon, bool active,
                       std::function<void()> action, const QString& accessibleName) {
-        using namespace WidgetTones;
         const AppTheme& t = AppTheme::current();
         auto* b = new QToolButton(m_right);
         b->setObjectName(name);
@@ -732,18 +760,13 @@ private:
         b->setToolTip(icon.isEmpty() ? QString() : accessibleName);
         b->setMinimumSize(32, 32);
         b->setProperty("active", active);
-        const QColor fill = active ? t.primary : withOpacity(surfaceContainerHighest(t), 0.35);
-        const QColor ink = active ? t.onPrimary : t.onSurface;
-        b->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: 1px solid %3; "
-                                        "border-radius: 8px; padding: 0px 8px; font-weight: 700; font-size: 14px; }")
-                             .arg(css(fill), css(ink), css(withOpacity(outline(t), 0.18))));
         if (icon.isEmpty()) {
             b->setText(text);
             b->setFocusPolicy(action ? Qt::StrongFocus : Qt::NoFocus);
             if (action) b->setCursor(Qt::PointingHandCursor);
         } else {
             b->setIconSize({18, 18});
-            b->setIcon(AppIcons::icon(icon, action ? t.onSurface : withOpacity(t.onSurface, 0.38)));
+            b->setIcon(chevron(icon, action ? t.onSurface : WidgetTones::withOpacity(t.onSurface, 0.38)));
             b->setEnabled(static_cast<bool>(action));
         }
         if (action) connect(b, &QToolButton::clicked, b, std::move(action));
@@ -756,6 +779,7 @@ private:
     CircularSpinner* m_spinner;
     QLabel* m_info;
     QHBoxLayout* m_pills;
+    QHash<QString, QIcon> m_icons;
 };
 
 // ---------------------------------------------------------------------------------------------

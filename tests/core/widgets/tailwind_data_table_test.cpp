@@ -293,7 +293,13 @@ TEST_F(TableFixture, ThemeSwitch_RedrawsFrameAndPillsInTheNewColours) {
     const AppTheme& dark = AppTheme::darkTheme();
     EXPECT_EQ(surfaceAt(middle), dark.surface);
     EXPECT_EQ(surfaceAt({4, table->height() - 5}), dark.surface);
-    EXPECT_TRUE(button(QStringLiteral("pagePill_1"))->styleSheet().contains(WidgetTones::css(dark.primary)));
+    // The active pill as drawn: inside its border, left of its number.
+    const auto pillFill = [&](const QString& name) {
+        QToolButton* pill = button(name);
+        return pill->grab().toImage().pixelColor(QPoint(4, pill->height() / 2) * pill->devicePixelRatioF());
+    };
+    EXPECT_EQ(pillFill(QStringLiteral("pagePill_1")), dark.primary);
+    EXPECT_NE(pillFill(QStringLiteral("pagePill_2")), dark.primary);
     EXPECT_EQ(table->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(),
               WidgetTones::withOpacity(WidgetTones::surfaceContainerHighest(dark), 0.25));
     AppTheme::apply(ThemeMode::light);
