@@ -17,6 +17,8 @@ constexpr int kIdleMs = 1500;
 
 // Blocks from this size up are mapped on their own (see configureAllocator).
 constexpr int kMmapThresholdBytes = 128 * 1024;
+// The main thread's heap and one shared by the other threads.
+constexpr int kArenas = 2;
 
 int& trims() {
     static int count = 0;
@@ -57,6 +59,13 @@ void configureAllocator() {
     // second round on, where they were at 12 MB and in some runs grew by 3 MB at once. A mapping
     // costs a system call and its page faults, a fraction of a millisecond for a megabyte.
     mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes);
+    // Each thread that allocates while another holds a heap gets a heap of its own, up to eight per
+    // core, and the pool threads of the network, the database, the painting and the documents come
+    // and go all day: each heap keeps its own free pages and holes. Two heaps: the other threads
+    // share one (they rarely allocate at the same moment). Measured: with it the other threads'
+    // memory stayed flat from the second round to the sixth (+16 KB, +20 KB), without it it moved
+    // by 0.1 to 0.8 MB from run to run.
+    mallopt(M_ARENA_MAX, kArenas);
 #endif
 }
 
