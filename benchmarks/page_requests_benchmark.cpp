@@ -8,14 +8,18 @@
 // opening, no 404 asked twice in a session, content within waves × (latency + 50 ms) + 100 ms.
 //
 // Then a school day's memory: the administrator opens every menu once, then five times more; the
-// resident memory and the heap in use after each, and the growth after the second round
-// (target: at most 3 %). After each round the user pauses, as the app's idle memory trim needs.
+// resident memory after each (and where it is: the main heap, the other anonymous mappings, the
+// mapped files), the heap in use and what the allocator holds free in its heaps (resident where
+// it is scattered among blocks in use), and the growth after the second round (target: at most
+// 3 %), by part. After each round the user pauses, as the app's idle memory trim needs.
 //
 //   page_requests_benchmark [--gtest_filter=*Waves*|*Memory*]
 //   VELTRA_BENCH_LATENCY_MS=150 (the added latency), VELTRA_BENCH_VERBOSE=1 (every request),
 //   VELTRA_BENCH_ROUNDS=5 (the rounds after the first), VELTRA_BENCH_END_AT_ONCE=1 (the process
-//   ends right after the rounds, without freeing anything: under heaptrack, what is still held is
-//   what the rounds left)
+//   ends right after the rounds, without freeing anything: under heaptrack, from
+//   scripts/deps.sh profile, what is still held is what the rounds left),
+//   VELTRA_BENCH_MALLOC_INFO=PREFIX (the allocator's malloc_info after each round, to PREFIX2 …
+//   PREFIX6: the free chunks of each heap by size)
 #include "support/demo_app_session.h"
 #include "support/page_details.h"
 #include "support/page_openings.h"
@@ -33,6 +37,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -55,28 +60,44 @@ long residentKiB() {
 
 // Where the resident memory is, in KiB: the main heap, other anonymous mappings (the heaps of
 // other threads, large blocks, thread stacks, pixel buffers) and mapped files.
-QString residentParts() {
-    QFile smaps(QStringLiteral("/proc/self/smaps"));
-    if (!smaps.open(QIODevice::ReadOnly)) return {};
+struct ResidentParts {
     long heap = 0, anonymous = 0, files = 0;
+};
+// Read line by line into one buffer: the listing of a thousand mappings, split into as many
+// strings, left megabytes of the test's own small blocks in the heap it measures.
+ResidentParts residentParts() {
+    ResidentParts parts;
+    FILE* smaps = std::fopen("/proc/self/smaps", "r");
+    if (!smaps) return parts;
     long* current = nullptr;
-    for (const QByteArray& line : smaps.readAll().split('\n')) {
-        if (line.isEmpty()) continue;
-        if (!std::isupper(static_cast<unsigned char>(line.at(0))) || !line.contains(':')) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            const QByteArray path = fields.size() > 5 ? fields.mid(5).join(' ') : QByteArray();
-            current = path == "[heap]" ? &heap : (path.isEmpty() || path.startsWith('[')) ? &anonymous : &files;
-        } else if (current && line.startsWith("Rss:")) {
-            *current += line.mid(4).trimmed().split(' ').first().toLong();
+    char line[4096];
+    while (std::fgets(line, sizeof line, smaps)) {
+        long kib = 0;
+        if (std::sscanf(line, "Rss: %ld kB", &kib) == 1) {
+            if (current) *current += kib;
+        } else if (!std::isupper(static_cast<unsigned char>(line[0])) || !std::strchr(line, ':')) {
+            // "address perms offset dev inode [path]": the path is the sixth field.
+            int pathAt = 0;
+            std::sscanf(line, "%*s %*s %*s %*s %*s %n", &pathAt);
+            const char* path = line + pathAt;
+            const bool named = pathAt > 0 && *path && *path != '\n';
+            current = named && std::strncmp(path, "[heap]", 6) == 0 ? &parts.heap
+                      : !named || *path == '['                   ? &parts.anonymous
+                                                                  : &parts.files;
         }
     }
-    return QStringLiteral("main heap %1 KiB, other anonymous %2 KiB, files %3 KiB").arg(heap).arg(anonymous).arg(files);
+    std::fclose(smaps);
+    return parts;
 }
 
-// The allocator's bytes in use, in KiB.
-long heapInUseKiB() {
+// The allocator's bytes in use, and the bytes it holds free in its heaps (given back to the
+// system or not: what stays resident of them is the heaps' fragmentation), in KiB.
+struct HeapUse {
+    long inUse = 0, free = 0;
+};
+HeapUse heapUse() {
     const struct mallinfo2 info = mallinfo2();
-    return long((info.uordblks + info.hblkhd) / 1024);
+    return {long((info.uordblks + info.hblkhd) / 1024), long(info.fordblks / 1024)};
 }
 
 class AppAgainstDemo : public ::testing::Test {
@@ -144,28 +165,45 @@ TEST_F(AppAgainstDemo, DayMemory_EveryMenuOnceThenFiveTimesMore) {
     };
     round();
     const long rssOnce = residentKiB();
-    const long heapOnce = heapInUseKiB();
+    const long heapOnce = heapUse().inUse;
     long rssTwice = rssOnce, heapTwice = heapOnce, rssSix = rssOnce, heapSix = heapOnce;
+    ResidentParts partsTwice, partsSix;
     bool ok = false;
     const int more = qEnvironmentVariableIntValue("VELTRA_BENCH_ROUNDS", &ok);
+    const QByteArray allocatorDump = qgetenv("VELTRA_BENCH_MALLOC_INFO");
     for (int i = 0; i < (ok ? more : 5); ++i) {
         round();
         // Read before the mappings are listed: listing them takes memory of its own.
         rssSix = residentKiB();
-        heapSix = heapInUseKiB();
+        const HeapUse heap = heapUse();
+        heapSix = heap.inUse;
+        const ResidentParts parts = residentParts();
         if (i == 0) {
             rssTwice = rssSix;
             heapTwice = heapSix;
+            partsTwice = parts;
         }
-        std::printf("after round %d: resident %ld KiB (%s), heap in use %ld KiB\n", i + 2, rssSix,
-                    qPrintable(residentParts()), heapSix);
+        partsSix = parts;
+        if (!allocatorDump.isEmpty()) {
+            if (FILE* f = std::fopen(QByteArray(allocatorDump + QByteArray::number(i + 2)).constData(), "w")) {
+                malloc_info(0, f);
+                std::fclose(f);
+            }
+        }
+        std::printf(
+            "after round %d: resident %ld KiB (main heap %ld KiB, other anonymous %ld KiB, files %ld KiB), "
+            "heap in use %ld KiB, free in the allocator's heaps %ld KiB\n",
+            i + 2, rssSix, parts.heap, parts.anonymous, parts.files, heapSix, heap.free);
     }
     std::printf("every menu once: resident %ld KiB, heap in use %ld KiB\n", rssOnce, heapOnce);
     std::printf("five times more: resident %ld KiB, heap in use %ld KiB\n", rssSix, heapSix);
     std::printf("growth after the first round: resident %.1f %%, heap %.1f %%\n", 100.0 * (rssSix - rssOnce) / rssOnce,
                 100.0 * (heapSix - heapOnce) / heapOnce);
-    std::printf("growth after the second round: resident %.1f %%, heap %.1f %% (target <= 3 %%)\n",
-                100.0 * (rssSix - rssTwice) / rssTwice, 100.0 * (heapSix - heapTwice) / heapTwice);
+    std::printf(
+        "growth after the second round: resident %.1f %%, heap %.1f %% (target <= 3 %%); resident by part: "
+        "main heap %+ld KiB, other anonymous %+ld KiB, files %+ld KiB\n",
+        100.0 * (rssSix - rssTwice) / rssTwice, 100.0 * (heapSix - heapTwice) / heapTwice,
+        partsSix.heap - partsTwice.heap, partsSix.anonymous - partsTwice.anonymous, partsSix.files - partsTwice.files);
     std::fflush(stdout);
     if (qEnvironmentVariableIsSet("VELTRA_BENCH_END_AT_ONCE")) std::_Exit(0);
 }

@@ -4,6 +4,7 @@
 #   scripts/deps.sh        what building, testing and running need
 #   scripts/deps.sh fuzz   that, plus clang and its libFuzzer runtime for scripts/fuzz.sh
 #   scripts/deps.sh session  that, plus the OCR that hand-driven sessions of the real program use to find texts
+#   scripts/deps.sh profile  that, plus heaptrack, which names what the day's memory benchmark leaves held
 set -euo pipefail
 
 PACKAGES=(
@@ -48,6 +49,10 @@ PACKAGES=(
 if [ "${1:-}" = "fuzz" ]; then
   # libFuzzer ships with clang's runtime libraries; GCC has no fuzzing engine.
   PACKAGES+=(clang libclang-rt-14-dev)
+fi
+if [ "${1:-}" = "profile" ]; then
+  # VELTRA_BENCH_END_AT_ONCE=1 heaptrack build/benchmarks/page_requests_benchmark --gtest_filter='*Memory*'
+  PACKAGES+=(heaptrack)
 fi
 if [ "${1:-}" = "session" ]; then
   # A session driven by hand under Xvfb finds a label on the screen by its French text.
