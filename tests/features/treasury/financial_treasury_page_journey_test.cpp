@@ -340,9 +340,14 @@ TEST_F(FinancePageJourney, AccountContext_NoCashInsCreditsOrCashFlow_CashOutsByA
     EXPECT_EQ(outs.query.value(QStringLiteral("treasury_account_id")), QString::fromLatin1(kA1));
     EXPECT_FALSE(outs.query.contains(QStringLiteral("cash_register_id")));
     EXPECT_NE(card(QStringLiteral("Solde compte")), QStringLiteral("(absent)"));
-    EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("cashInsAccountText")));
+    page->tabs()->setCurrentIndex(FinancialTreasuryPage::cashInsTab);
+    ASSERT_TRUE(page->findChild<QLabel*>(QStringLiteral("cashInsAccountText")));
+    EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("cashInsAccountText"))->isVisible());
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("cashInsAccountText"))->text(),
               QStringLiteral("Les mouvements de compte sont dans l'onglet Transferts."));
+    page->tabs()->setCurrentIndex(FinancialTreasuryPage::loansTab);
+    ASSERT_TRUE(page->findChild<QLabel*>(QStringLiteral("loansAccountText")));
+    EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("loansAccountText"))->isVisible());
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("loansAccountText"))->text(),
               QStringLiteral("Les crédits agents concernent la caisse, pas ce compte."));
     page->tabs()->setCurrentIndex(FinancialTreasuryPage::cashOutsTab);
@@ -431,7 +436,8 @@ TEST_F(FinancePageJourney, Errors_RefusedSaveKeepsTheForm_MarkupShownPlain_CashF
     open(cashier());
     EXPECT_FALSE(page->error());  // the cash flow failed alone
     ASSERT_TRUE(TestSupport::waitUntil([&] {
-        return page->findChild<QLabel*>(QStringLiteral("cashFlowError"))->text() == QStringLiteral("Flux indisponible");
+        return page->cashFlowView()->findChild<QLabel*>(QStringLiteral("cashFlowError"))->text() ==
+               QStringLiteral("Flux indisponible");
     }));
     page->tabs()->setCurrentIndex(FinancialTreasuryPage::cashOutsTab);
     EXPECT_EQ(page->cashOutFrame(0)->shownRows().first().item->card.title, QStringLiteral("<b>x</b>"));

@@ -184,21 +184,15 @@ FinancialTreasuryPage::FinancialTreasuryPage(QWidget* parent, std::optional<Agen
     m_dashboardTab = new TreasuryDashboardTab;
     m_dashboardTab->onRefresh = [this]() -> QCoro::Task<> { co_await loadAll(true); };
     m_tabs->addTab(QStringLiteral("Tableau de bord"), m_dashboardTab);
-    m_tabs->addTab(QStringLiteral("Entrées"), buildCashInsTab());
-    m_tabs->addTab(QStringLiteral("Sorties"), buildCashOutsTab());
-    m_tabs->addTab(QStringLiteral("Crédits"), buildLoansTab());
-    m_tabs->addTab(QStringLiteral("Transferts"), buildTransfersTab());
-    m_cashFlowTab = new TreasuryCashFlowTab;
-    m_cashFlowTab->onRetry = [this]() -> QCoro::Task<> {
-        QPointer self(this);
-        const QPointer<QWidget> context(this);
-        const std::optional<QString> section = co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(context);
-        if (!self || !section) co_return;
-        const QString id = *section;
-        const std::optional<QString> currency = currencyUuid();
-        co_await loadCashFlow(id, currency);
-    };
-    m_tabs->addTab(QStringLiteral("Flux"), m_cashFlowTab);
+    const QString labels[] = {QStringLiteral("Entrées"), QStringLiteral("Sorties"), QStringLiteral("Crédits"),
+                              QStringLiteral("Transferts"), QStringLiteral("Flux")};
+    for (int tab = cashInsTab; tab <= cashFlowTab; ++tab) {
+        auto* holder = new QWidget;
+        auto* holderLayout = new QVBoxLayout(holder);
+        holderLayout->setContentsMargins(0, 0, 0, 0);
+        m_tabHolders[tab] = holder;
+        m_tabs->addTab(labels[tab - cashInsTab], holder);
+    }
     if (TreasuryPayrollHooks::instance().hasConfirmationsTab()) {
         m_payrollHolder = new QWidget;
         m_payrollHolder->setObjectName(QStringLiteral("payrollConfirmationsHolder"));
@@ -208,7 +202,8 @@ FinancialTreasuryPage::FinancialTreasuryPage(QWidget* parent, std::optional<Agen
     }
     column->addWidget(m_tabs, 1);
     m_body->addWidget(m_ready);
-    m_tabs->onCurrentChanged = [this](int) {
+    m_tabs->onCurrentChanged = [this](int tab) {
+        ensureTab(tab);
         setHeaderFolded(false);
         watchScrolls();
     };
@@ -293,9 +288,6 @@ QCoro::Task<> FinancialTreasuryPage::loadAll(bool keepTabs, bool fromPayrollTab)
             m_context = TreasuryContextStorage::load(section);
             m_contextSectionUuid = section;
         }
-        // The confirmations tab asks the payroll count as it is built: built now, its badge
-        // loads beside the page's lists rather than after them.
-        ensurePayrollTab();
         // Currencies, registers and accounts need nothing of one another: one wave.
         const TreasuryRemoteDataSource treasury = m_treasury;
         const CurrenciesRemoteDataSource currenciesDs = m_currenciesDs;
@@ -303,6 +295,9 @@ QCoro::Task<> FinancialTreasuryPage::loadAll(bool keepTabs, bool fromPayrollTab)
         auto currenciesTask = currenciesDs.getCurrencies(section);
         auto registersTask = treasury.getCashRegisters(section);
         auto accountsTask = treasury.getTreasuryAccounts(section);
+        // The confirmations tab asks the payroll count as it is built: built now, its badge
+        // loads beside the page's lists rather than after them.
+        ensurePayrollTab();
         QList<CurrencyModel> currencies = co_await std::move(currenciesTask);
         QList<CashRegisterModel> registers = co_await std::move(registersTask);
         QList<TreasuryAccountModel> accounts = co_await std::move(accountsTask);
@@ -326,10 +321,8 @@ QCoro::Task<> FinancialTreasuryPage::loadAll(bool keepTabs, bool fromPayrollTab)
             refresh();
             co_return;
         }
-        if (!m_context || !m_context->sameContext(*resolved)) {
-            m_context = resolved;
-            TreasuryContextStorage::save(section, *resolved);
-        }
+        const bool store = !m_context || !m_context->sameContext(*resolved);
+        if (store) m_context = resolved;
         const std::optional<QString> registerId = resolved->cashRegisterId();
         const std::optional<QString> accountId = resolved->treasuryAccountId();
         const bool account = resolved->isAccount();
@@ -353,6 +346,8 @@ QCoro::Task<> FinancialTreasuryPage::loadAll(bool keepTabs, bool fromPayrollTab)
         const QString relations = QStringLiteral("user,user.person,role");
         auto agentsTask = agentsDs.getUserDegreeAssignmentsByDegreeSchool(section, relations);
         auto transfersTask = treasury.getTreasuryTransfers(section, registerId, accountId);
+        // Written while the answers are on their way (each key is written to disk).
+        if (store) TreasuryContextStorage::save(section, *resolved);
         FinancialDashboardModel dashboard = co_await std::move(dashboardTask);
         QList<CashInModel> cashIns = co_await std::move(cashInsTask);
         QList<CashOutModel> cashOuts = co_await std::move(cashOutsTask);
@@ -666,6 +661,106 @@ TreasuryMovementListFrame* FinancialTreasuryPage::makeFrame(TreasuryListToolbarC
     return frame;
 }
 
+bool FinancialTreasuryPage::isTabBuilt(int tab) const {
+    switch (tab) {
+        case cashInsTab:
+            return m_cashInsStack;
+        case cashOutsTab:
+            return m_cashOutTabs;
+        case loansTab:
+            return m_loansStack;
+        case transfersTab:
+            return m_transferFrame;
+        case cashFlowTab:
+            return m_cashFlowTab;
+        default:
+            return true;
+    }
+}
+
+void FinancialTreasuryPage::ensureTab(int tab) {
+    if (tab < cashInsTab || tab > cashFlowTab || isTabBuilt(tab)) return;
+    QWidget* view = nullptr;
+    switch (tab) {
+        case cashInsTab:
+            view = buildCashInsTab();
+            break;
+        case cashOutsTab:
+            view = buildCashOutsTab();
+            break;
+        case loansTab:
+            view = buildLoansTab();
+            break;
+        case transfersTab:
+            view = buildTransfersTab();
+            break;
+        default:
+            view = buildCashFlowTab();
+            break;
+    }
+    m_tabHolders[tab]->layout()->addWidget(view);
+    view->show();  // at once: a child added to a shown parent would show only at the next turn
+    for (TreasuryListToolbar* toolbar : view->findChildren<TreasuryListToolbar*>())
+        toolbar->setFiltersShown(!m_headerFolded);
+    // What the page already holds: its rows, the busy rows, the register or account view.
+    showRows();
+    refreshBusy();
+    const bool account = m_context && m_context->isAccount();
+    if (m_cashInsStack) m_cashInsStack->setCurrentIndex(account ? 1 : 0);
+    if (m_loansStack) m_loansStack->setCurrentIndex(account ? 1 : 0);
+    if (tab == cashFlowTab) refreshCashFlowTab();
+    watchScrolls();
+}
+
+TreasuryTabStrip* FinancialTreasuryPage::cashInSubTabs() {
+    ensureTab(cashInsTab);
+    return m_cashInTabs;
+}
+
+TreasuryTabStrip* FinancialTreasuryPage::cashOutSubTabs() {
+    ensureTab(cashOutsTab);
+    return m_cashOutTabs;
+}
+
+TreasuryMovementListFrame* FinancialTreasuryPage::cashInFrame(int subTab) {
+    ensureTab(cashInsTab);
+    return m_cashInFrames.value(subTab);
+}
+
+TreasuryMovementListFrame* FinancialTreasuryPage::cashOutFrame(int subTab) {
+    ensureTab(cashOutsTab);
+    return m_cashOutFrames.value(subTab);
+}
+
+TreasuryMovementListFrame* FinancialTreasuryPage::loanFrame() {
+    ensureTab(loansTab);
+    return m_loanFrame;
+}
+
+TreasuryMovementListFrame* FinancialTreasuryPage::transferFrame() {
+    ensureTab(transfersTab);
+    return m_transferFrame;
+}
+
+TreasuryCashFlowTab* FinancialTreasuryPage::cashFlowView() {
+    ensureTab(cashFlowTab);
+    return m_cashFlowTab;
+}
+
+QWidget* FinancialTreasuryPage::buildCashFlowTab() {
+    m_cashFlowTab = new TreasuryCashFlowTab;
+    m_cashFlowTab->onRetry = [this]() -> QCoro::Task<> {
+        QPointer self(this);
+        const QPointer<QWidget> context(this);
+        const std::optional<QString> section = co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(context);
+        if (!self || !section) co_return;
+        const QString id = *section;
+        const std::optional<QString> currency = currencyUuid();
+        co_await loadCashFlow(id, currency);
+    };
+    return m_cashFlowTab;
+}
+
 QWidget* FinancialTreasuryPage::buildCashInsTab() {
     m_cashInsStack = new QStackedWidget;
     m_cashInsStack->setObjectName(QStringLiteral("cashInsTab"));
@@ -731,12 +826,10 @@ QWidget* FinancialTreasuryPage::buildTransfersTab() {
 }
 
 void FinancialTreasuryPage::rebuildRows(int parts) {
-    const TreasuryRowContext ctx = rowContext();
-    const bool printer = TreasuryPayrollHooks::instance().hasSlipPrinter();
-    const std::optional<QString> symbol = ctx.currencyLabel;
-    // The symbol or the rights can change with any load: the rows are rebuilt once per load, the
-    // sub-tabs share them.
+    // The symbol or the rights can change with any load: the rows are made again once per load,
+    // the sub-tabs share them. The transfers' rows are counted in the tabs' badges: made now.
     if (parts & transfersPart) {
+        const TreasuryRowContext ctx = rowContext();
         m_transferEntries.clear();
         m_inTransferEntries.clear();
         m_outTransferEntries.clear();
@@ -747,14 +840,32 @@ void FinancialTreasuryPage::rebuildRows(int parts) {
             if (d == TreasuryTransferRows::Direction::out) m_outTransferEntries.append(e);
             m_transferEntries.append(std::move(e));
         }
+    }
+    m_staleEntries |= parts & (cashInsPart | cashOutsPart | loansPart);
+    if (parts & (cashInsPart | transfersPart)) m_staleTabs |= 1 << cashInsTab;
+    if (parts & (cashOutsPart | transfersPart)) m_staleTabs |= 1 << cashOutsTab;
+    if (parts & loansPart) m_staleTabs |= 1 << loansTab;
+    if (parts & transfersPart) m_staleTabs |= 1 << transfersTab;
+    showRows();
+}
+
+void FinancialTreasuryPage::showRows() {
+    const auto stale = [this](int tab) { return isTabBuilt(tab) && (m_staleTabs & (1 << tab)); };
+    if (!stale(cashInsTab) && !stale(cashOutsTab) && !stale(loansTab) && !stale(transfersTab)) return;
+    const TreasuryRowContext ctx = rowContext();
+    const bool printer = TreasuryPayrollHooks::instance().hasSlipPrinter();
+    const std::optional<QString> symbol = ctx.currencyLabel;
+    if (stale(transfersTab)) {
         m_transferFrame->setConfig(TreasuryTransferRows::config(m_transfers, ctx));
         m_transferFrame->setEntries(m_transferEntries, symbol);
+        m_staleTabs &= ~(1 << transfersTab);
     }
-    if (parts & (cashInsPart | transfersPart)) {
-        if (parts & cashInsPart) {
+    if (stale(cashInsTab)) {
+        if (m_staleEntries & cashInsPart) {
             m_cashInEntries.clear();
             m_cashInEntries.reserve(m_cashIns.size());
             for (const CashInModel& c : m_cashIns) m_cashInEntries.append(TreasuryCashInRows::entry(c, ctx));
+            m_staleEntries &= ~cashInsPart;
         }
         const QStringList categories{QString(), QStringLiteral("transfert"), QStringLiteral("credit"),
                                      QStringLiteral("eleve"), QStringLiteral("entree")};
@@ -768,13 +879,15 @@ void FinancialTreasuryPage::rebuildRows(int parts) {
             m_cashInFrames[i]->setEntries(std::move(rows), symbol);
             m_cashInTabs->setBadge(i, badge);
         }
+        m_staleTabs &= ~(1 << cashInsTab);
     }
-    if (parts & (cashOutsPart | transfersPart)) {
-        if (parts & cashOutsPart) {
+    if (stale(cashOutsTab)) {
+        if (m_staleEntries & cashOutsPart) {
             m_cashOutEntries.clear();
             m_cashOutEntries.reserve(m_cashOuts.size());
             for (const CashOutModel& c : m_cashOuts)
                 m_cashOutEntries.append(TreasuryCashOutRows::entry(c, ctx, printer));
+            m_staleEntries &= ~cashOutsPart;
         }
         const QStringList categories{QString(),
                                      QStringLiteral("avance"),
@@ -798,12 +911,17 @@ void FinancialTreasuryPage::rebuildRows(int parts) {
             m_cashOutFrames[i]->setEntries(std::move(rows), symbol);
             m_cashOutTabs->setBadge(i, badge);
         }
+        m_staleTabs &= ~(1 << cashOutsTab);
     }
-    if (parts & loansPart) {
-        m_loanEntries.clear();
-        m_loanEntries.reserve(m_loans.size());
-        for (const LoanModel& l : m_loans) m_loanEntries.append(TreasuryLoanRows::entry(l, ctx));
+    if (stale(loansTab)) {
+        if (m_staleEntries & loansPart) {
+            m_loanEntries.clear();
+            m_loanEntries.reserve(m_loans.size());
+            for (const LoanModel& l : m_loans) m_loanEntries.append(TreasuryLoanRows::entry(l, ctx));
+            m_staleEntries &= ~loansPart;
+        }
         m_loanFrame->setEntries(m_loanEntries, symbol);
+        m_staleTabs &= ~(1 << loansTab);
     }
 }
 
@@ -816,14 +934,15 @@ void FinancialTreasuryPage::refreshBadges() {
 }
 
 void FinancialTreasuryPage::refreshCashFlowTab() {
+    if (!m_cashFlowTab) return;
     m_cashFlowTab->setInputs(m_cashFlow, currencySymbol(), m_cashFlowLoading, m_cashFlowError);
 }
 
 void FinancialTreasuryPage::refreshBusy() {
     for (TreasuryMovementListFrame* f : m_cashInFrames) f->setBusyKeys(m_busy);
     for (TreasuryMovementListFrame* f : m_cashOutFrames) f->setBusyKeys(m_busy);
-    m_loanFrame->setBusyKeys(m_busy);
-    m_transferFrame->setBusyKeys(m_busy);
+    if (m_loanFrame) m_loanFrame->setBusyKeys(m_busy);
+    if (m_transferFrame) m_transferFrame->setBusyKeys(m_busy);
 }
 
 void FinancialTreasuryPage::ensurePayrollTab() {
@@ -919,8 +1038,8 @@ void FinancialTreasuryPage::refresh() {
     m_periodBar->setSelection(m_period);
     m_reloadBar->setVisible(m_reloadsRunning > 0);
     const bool account = m_context && m_context->isAccount();
-    m_cashInsStack->setCurrentIndex(account ? 1 : 0);
-    m_loansStack->setCurrentIndex(account ? 1 : 0);
+    if (m_cashInsStack) m_cashInsStack->setCurrentIndex(account ? 1 : 0);
+    if (m_loansStack) m_loansStack->setCurrentIndex(account ? 1 : 0);
     TreasuryDashboardTab::Figures figures;
     figures.dashboard = m_dashboard;
     figures.currencySymbol = currencySymbol();

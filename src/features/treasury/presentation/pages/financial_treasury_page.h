@@ -122,14 +122,17 @@ public:
     // folded away: they are while the list in view is scrolled down, so that the lists keep the
     // window's height; back at the top of a list, or on another tab, they show again.
     bool headerFolded() const { return m_headerFolded; }
-    TreasuryTabStrip* cashInSubTabs() const { return m_cashInTabs; }
-    TreasuryTabStrip* cashOutSubTabs() const { return m_cashOutTabs; }
-    TreasuryMovementListFrame* cashInFrame(int subTab) const { return m_cashInFrames.value(subTab); }
-    TreasuryMovementListFrame* cashOutFrame(int subTab) const { return m_cashOutFrames.value(subTab); }
-    TreasuryMovementListFrame* loanFrame() const { return m_loanFrame; }
-    TreasuryMovementListFrame* transferFrame() const { return m_transferFrame; }
+    // A tab's views are built when it is first shown (or asked for here): the page opens on the
+    // dashboard without the dozen lists, toolbars and charts of the other tabs.
+    TreasuryTabStrip* cashInSubTabs();
+    TreasuryTabStrip* cashOutSubTabs();
+    TreasuryMovementListFrame* cashInFrame(int subTab);
+    TreasuryMovementListFrame* cashOutFrame(int subTab);
+    TreasuryMovementListFrame* loanFrame();
+    TreasuryMovementListFrame* transferFrame();
     TreasuryDashboardTab* dashboardView() const { return m_dashboardTab; }
-    TreasuryCashFlowTab* cashFlowView() const { return m_cashFlowTab; }
+    TreasuryCashFlowTab* cashFlowView();
+    bool isTabBuilt(int tab) const;
 
     // Counts and totals of the page.
     int pendingCashInCount() const;
@@ -159,7 +162,11 @@ private:
     void setHeaderFolded(bool folded);
     void refoldHeader();
     void setTransfers(QList<TreasuryTransferModel> all);
+    // The rows of `parts` changed: the transfers' rows are made at once (the badges count them),
+    // the other lists' when their tab is built.
     void rebuildRows(int parts);
+    void showRows();
+    void ensureTab(int tab);
     void refresh();
     void refreshBadges();
     void refreshCashFlowTab();
@@ -169,6 +176,7 @@ private:
     QWidget* buildCashOutsTab();
     QWidget* buildLoansTab();
     QWidget* buildTransfersTab();
+    QWidget* buildCashFlowTab();
     void ensurePayrollTab();
     TreasuryMovementListFrame* makeFrame(TreasuryListToolbarConfig config, const QString& emptyText, bool loans,
                                          TreasuryListQuery* query, QWidget* parent);
@@ -223,7 +231,9 @@ private:
     int m_reloadsRunning = 0;
     QSet<QString> m_busy;
 
-    // Rows of the last load, shared by the sub-tabs.
+    // Rows of the last load, shared by the sub-tabs; a list's rows are made once its tab is built.
+    int m_staleEntries = 0;  // parts whose rows are to be made again
+    int m_staleTabs = 0;     // tabs (1 << index) whose lists are to be given their rows again
     QList<TreasuryMovementEntry> m_cashInEntries;
     QList<TreasuryMovementEntry> m_inTransferEntries;
     QList<TreasuryMovementEntry> m_cashOutEntries;
@@ -243,15 +253,16 @@ private:
     QProgressBar* m_reloadBar;
     TreasuryTabStrip* m_tabs;
     TreasuryDashboardTab* m_dashboardTab;
-    QStackedWidget* m_cashInsStack;
-    TreasuryTabStrip* m_cashInTabs;
+    QWidget* m_tabHolders[6] = {};  // the views of tabs 1 to 5, filled when first shown
+    QStackedWidget* m_cashInsStack = nullptr;
+    TreasuryTabStrip* m_cashInTabs = nullptr;
     QList<TreasuryMovementListFrame*> m_cashInFrames;
-    TreasuryTabStrip* m_cashOutTabs;
+    TreasuryTabStrip* m_cashOutTabs = nullptr;
     QList<TreasuryMovementListFrame*> m_cashOutFrames;
-    QStackedWidget* m_loansStack;
-    TreasuryMovementListFrame* m_loanFrame;
-    TreasuryMovementListFrame* m_transferFrame;
-    TreasuryCashFlowTab* m_cashFlowTab;
+    QStackedWidget* m_loansStack = nullptr;
+    TreasuryMovementListFrame* m_loanFrame = nullptr;
+    TreasuryMovementListFrame* m_transferFrame = nullptr;
+    TreasuryCashFlowTab* m_cashFlowTab = nullptr;
     QWidget* m_payrollHolder = nullptr;
     QPointer<QWidget> m_payrollTab;
     QString m_payrollTabSection;
