@@ -19,21 +19,21 @@ const QString kInvalidFormat = QStringLiteral("Format de réponse invalide");
 
 Json textJson(const QString& text) { return Json(JsonValue::fromQString(text)); }
 
-// The body as an object: an object as is, a text decoded as JSON that must hold an object.
-JsonObject asMap(const Json& body) {
-    if (const JsonObject* o = body.if_object()) return *o;
+// The body as an object: an object as is, a text decoded as JSON (kept in `decoded`) that must
+// hold an object. Read in place: a year's cash-ins are a large tree, never copied.
+const Json& asMap(const Json& body, std::optional<Json>& decoded) {
+    if (body.is_object()) return body;
     if (const auto* s = body.if_string()) {
-        const std::optional<Json> decoded = JsonText::parse(JsonValue::toQString(*s));
-        if (decoded && decoded->is_object()) return decoded->get_object();
+        decoded = JsonText::parse(JsonValue::toQString(*s));
+        if (decoded && decoded->is_object()) return *decoded;
     }
     throw ApiException(kInvalidFormat);
 }
 
-JsonObject successfulAnswer(const Json& body, const QString& fallback) {
-    JsonObject answer = asMap(body);
-    const Json wrapped(answer);
-    if (!ApiEnvelope::isLenientSuccess(wrapped)) throw ApiEnvelope::refusal(wrapped, fallback);
-    return answer;
+const JsonObject& successfulAnswer(const Json& body, const QString& fallback, std::optional<Json>& decoded) {
+    const Json& answer = asMap(body, decoded);
+    if (!ApiEnvelope::isLenientSuccess(answer)) throw ApiEnvelope::refusal(answer, fallback);
+    return answer.get_object();
 }
 
 // A record reader's own failure (a misshapen field) reaches the caller as an ApiException.
@@ -50,7 +50,8 @@ auto guardedRead(F&& read) {
 
 template <typename T>
 T readRecord(const Json& body, const QString& fallback) {
-    const JsonObject answer = successfulAnswer(body, fallback);
+    std::optional<Json> decoded;
+    const JsonObject& answer = successfulAnswer(body, fallback, decoded);
     const JsonObject* data = JsonParse::field(answer, "data").if_object();
     if (!data) throw ApiException(kInvalidFormat);
     return guardedRead([&] { return T::fromJson(*data); });
@@ -58,7 +59,8 @@ T readRecord(const Json& body, const QString& fallback) {
 
 template <typename T>
 QList<T> readList(const Json& body, const QString& fallback) {
-    const JsonObject answer = successfulAnswer(body, fallback);
+    std::optional<Json> decoded;
+    const JsonObject& answer = successfulAnswer(body, fallback, decoded);
     QList<T> out;
     const JsonArray* list = JsonRecords::listOrPage(JsonParse::field(answer, "data")).if_array();
     if (!list) return out;
@@ -71,7 +73,10 @@ QList<T> readList(const Json& body, const QString& fallback) {
     return out;
 }
 
-void readNothing(const Json& body, const QString& fallback) { successfulAnswer(body, fallback); }
+void readNothing(const Json& body, const QString& fallback) {
+    std::optional<Json> decoded;
+    successfulAnswer(body, fallback, decoded);
+}
 
 // A query entry sent only when given; ids are trimmed, dates go as they are.
 struct Filter {
