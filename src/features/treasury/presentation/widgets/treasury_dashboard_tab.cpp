@@ -27,6 +27,11 @@ struct CardSpec {
     QColor color;
 };
 
+// The cards' labels; the first reads "Solde compte" for an account.
+const char* const kLabels[9] = {"Solde caisse",       "Crédits en cours",   "Entrées (élèves)",
+                                "Entrées caisse",     "Total entrées",      "Total sorties",
+                                "Transferts entrées", "Transferts sorties", "Validations en attente"};
+
 const CardSpec kCards[9] = {
     {"account_balance_wallet", QColor(0x00, 0x96, 0x88)},
     {"credit_card", QColor(0xFF, 0x57, 0x22)},
@@ -41,6 +46,15 @@ const CardSpec kCards[9] = {
 
 QString amount(const TreasuryAmount& value, const std::optional<QString>& currency) {
     return TreasuryRead::amountText(value, currency);
+}
+
+bool sameAgentRows(const QList<AgentCreditSummary>& a, const QList<AgentCreditSummary>& b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].agentName != b[i].agentName || a[i].totalRemaining != b[i].totalRemaining ||
+            a[i].loansCount != b[i].loansCount || a[i].nextRepaymentDate != b[i].nextRepaymentDate)
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -65,9 +79,10 @@ TreasuryDashboardTab::TreasuryDashboardTab(QWidget* parent) : QWidget(parent) {
     m_grid = new QWidget(content);
     m_grid->setObjectName(QStringLiteral("dashboardGrid"));
     m_grid->installEventFilter(this);
+    // Made once with their labels: the figures only change their values.
     for (int i = 0; i < 9; ++i) {
-        auto* card = new HomeStatsCard(QString(), QString(), nullptr, QString::fromLatin1(kCards[i].icon),
-                                       kCards[i].color, {}, m_grid);
+        auto* card = new HomeStatsCard(QString::fromUtf8(kLabels[i]), QString(), nullptr,
+                                       QString::fromLatin1(kCards[i].icon), kCards[i].color, {}, m_grid);
         card->setObjectName(QStringLiteral("dashboardCard"));
         m_cards << card;
     }
@@ -96,6 +111,11 @@ TreasuryDashboardTab::TreasuryDashboardTab(QWidget* parent) : QWidget(parent) {
 }
 
 void TreasuryDashboardTab::setFigures(Figures figures) {
+    // The agents' rows are made again only when what they show changed (the page gives its
+    // figures after every load and every change of its state).
+    const bool sameAgents = m_figures.dashboard && figures.dashboard &&
+                            m_figures.currencySymbol == figures.currencySymbol &&
+                            sameAgentRows(m_figures.dashboard->agentsWithCredit, figures.dashboard->agentsWithCredit);
     m_figures = std::move(figures);
     if (!m_figures.dashboard) {
         m_stack->setCurrentIndex(0);
@@ -104,16 +124,16 @@ void TreasuryDashboardTab::setFigures(Figures figures) {
     const FinancialDashboardModel& d = *m_figures.dashboard;
     const std::optional<QString>& s = m_figures.currencySymbol;
     const QList<std::pair<QString, QString>> texts = {
-        {m_figures.accountContext ? QStringLiteral("Solde compte") : QStringLiteral("Solde caisse"),
+        {m_figures.accountContext ? QStringLiteral("Solde compte") : QString::fromUtf8(kLabels[0]),
          amount(d.cashBalance, s)},
-        {QStringLiteral("Crédits en cours"), amount(d.creditsOutstanding, s)},
-        {QStringLiteral("Entrées (élèves)"), amount(d.totalStudentPayments, s)},
-        {QStringLiteral("Entrées caisse"), amount(d.totalOtherCashIn, s)},
-        {QStringLiteral("Total entrées"), amount(d.totalCashIn, s)},
-        {QStringLiteral("Total sorties"), amount(d.totalCashOut, s)},
-        {QStringLiteral("Transferts entrées"), amount(m_figures.transferIn, s)},
-        {QStringLiteral("Transferts sorties"), amount(m_figures.transferOut, s)},
-        {QStringLiteral("Validations en attente"), QString::number(m_figures.pendingValidations)},
+        {QString::fromUtf8(kLabels[1]), amount(d.creditsOutstanding, s)},
+        {QString::fromUtf8(kLabels[2]), amount(d.totalStudentPayments, s)},
+        {QString::fromUtf8(kLabels[3]), amount(d.totalOtherCashIn, s)},
+        {QString::fromUtf8(kLabels[4]), amount(d.totalCashIn, s)},
+        {QString::fromUtf8(kLabels[5]), amount(d.totalCashOut, s)},
+        {QString::fromUtf8(kLabels[6]), amount(m_figures.transferIn, s)},
+        {QString::fromUtf8(kLabels[7]), amount(m_figures.transferOut, s)},
+        {QString::fromUtf8(kLabels[8]), QString::number(m_figures.pendingValidations)},
     };
     for (int i = 0; i < 9; ++i) {
         // The label is fixed at construction; a card is rebuilt only when its label changes.
@@ -127,6 +147,11 @@ void TreasuryDashboardTab::setFigures(Figures figures) {
         } else {
             m_cards[i]->setValue(texts[i].second);
         }
+    }
+    if (sameAgents) {
+        m_stack->setCurrentIndex(1);
+        placeCards();
+        return;
     }
     LayoutClearing::deleteLater(m_agents);
     auto* holder = m_agents->parentWidget();
