@@ -617,6 +617,11 @@ TreasuryTabStrip::TreasuryTabStrip(bool capAt99, QWidget* parent) : QWidget(pare
 int TreasuryTabStrip::addTab(const QString& label, QWidget* view) {
     m_views->addWidget(view);
     const int at = m_bar->addTab(label);
+    m_badges.insert(at, nullptr);  // made with its first count: most tabs never show one
+    return at;
+}
+
+QLabel* TreasuryTabStrip::makeBadge() {
     auto* badge = new QLabel(m_bar);
     badge->setObjectName(QStringLiteral("tabBadge"));
     badge->setTextFormat(Qt::PlainText);
@@ -628,8 +633,7 @@ int TreasuryTabStrip::addTab(const QString& label, QWidget* view) {
                              .arg(m_cap ? 10 : 11)
                              .arg(m_cap ? 700 : 600));
     badge->hide();
-    m_badges.insert(at, badge);
-    return at;
+    return badge;
 }
 
 QString TreasuryTabStrip::badgeTextFor(int count, bool capAt99) {
@@ -639,9 +643,13 @@ QString TreasuryTabStrip::badgeTextFor(int count, bool capAt99) {
 }
 
 void TreasuryTabStrip::setBadge(int index, int count) {
-    QLabel* badge = m_badges.value(index);
-    if (!badge) return;
+    if (index < 0 || index >= m_badges.size()) return;
     const QString text = badgeTextFor(count, m_cap);
+    if (!m_badges[index]) {
+        if (text.isEmpty()) return;
+        m_badges[index] = makeBadge();
+    }
+    QLabel* badge = m_badges[index];
     const bool had = m_bar->tabButton(index, QTabBar::RightSide) == badge;
     if (text.isEmpty()) {
         if (had) m_bar->setTabButton(index, QTabBar::RightSide, nullptr);

@@ -170,6 +170,8 @@ public:
     static QString badgeTextFor(int count, bool capAt99);
 
 private:
+    QLabel* makeBadge();
+
     bool m_cap;
     QTabBar* m_bar;
     QStackedWidget* m_views;
