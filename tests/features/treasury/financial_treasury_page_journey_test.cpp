@@ -686,8 +686,16 @@ TEST_F(FinancePageJourney, TenThousandCashIns_SearchFiltersSortsBadges) {
         }
     }
     open(admin());
+    // The page opens on its dashboard: the other tabs' lists are built when they are first shown,
+    // with the rows loaded before, and the page's badges are counted without them.
+    for (int tab = FinancialTreasuryPage::cashInsTab; tab <= FinancialTreasuryPage::cashFlowTab; ++tab)
+        EXPECT_FALSE(page->isTabBuilt(tab)) << tab;
+    EXPECT_EQ(page->tabs()->badgeText(FinancialTreasuryPage::cashInsTab), QStringLiteral("99+"));
     page->tabs()->setCurrentIndex(FinancialTreasuryPage::cashInsTab);
+    EXPECT_TRUE(page->isTabBuilt(FinancialTreasuryPage::cashInsTab));
+    EXPECT_FALSE(page->isTabBuilt(FinancialTreasuryPage::cashOutsTab));
     TreasuryMovementListFrame* all = page->cashInFrame(0);
+    ASSERT_TRUE(all->isVisible());
     ASSERT_EQ(all->shownRows().size(), 10000);
     // 150 pending, 15 of them student payments: the page badge leaves those out, sub-tabs do not.
     EXPECT_EQ(page->tabs()->badgeText(FinancialTreasuryPage::cashInsTab), QStringLiteral("99+"));

@@ -13,8 +13,8 @@
 // Children: "financeLoading", "financeError", "financeRetry", "financeBody" (with the
 // "treasuryContextSelector", "financeCurrency", "treasuryPeriodFilterBar", "financeReloading",
 // "financeTabs"), the tab views "treasuryDashboardTab", "cashInsTab", "cashOutsTab", "loansTab",
-// "transfersTab", "treasuryCashFlowTab", "payrollConfirmationsTab"; the movement form
-// "treasuryMovementForm".
+// "transfersTab", "treasuryCashFlowTab" (each built when its tab is first shown),
+// "payrollConfirmationsTab"; the movement form "treasuryMovementForm".
 #pragma once
 
 #include "features/treasury/data/datasources/currencies_remote_datasource.h"
