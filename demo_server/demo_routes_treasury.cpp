@@ -108,16 +108,29 @@ qint64 defaultCurrency(const DemoStore& store) {
 
 // A movement as the lists read it: its relations, who registered and who validated it, and for a
 // credit what remains of it.
+// `shown`: the related records already presented in the same answer (a list's rows name the same
+// few registers, currencies and people), read from the store once per answer.
 JsonObject presentMovement(const DemoApi& api, const DemoStore& store, const QString& collection,
-                           const JsonObject& row) {
+                           const JsonObject& row, DemoApi::ShownRecords* shown = nullptr) {
     // One level of relations: the lists read the related records' names and uuids, not theirs.
-    JsonObject out = api.present(collection, collection == kLoans ? DemoLedger::presentLoan(store, row) : row, 1);
+    JsonObject out = api.present(collection, collection == kLoans ? DemoLedger::presentLoan(store, row) : row, 1,
+                                 nullptr, shown);
     if (collection == kTransfers) endsByUuid(store, out);
     for (const auto& [key, actor] : {std::pair{"user_id", "creator"}, std::pair{"validated_by", "validator"}})
-        if (!out.contains(actor))
-            if (const auto user = store.findById(QStringLiteral("users"), DemoJson::id(row, key)))
-                out[actor] = JsonObject{{"uuid", str(DemoJson::text(*user, "uuid"))},
+        if (!out.contains(actor)) {
+            const qint64 id = DemoJson::id(row, key);
+            const QString memoKey = QStringLiteral("actor:%1").arg(id);
+            std::optional<JsonObject> person;
+            if (shown && shown->contains(memoKey)) {
+                person = shown->value(memoKey);
+            } else {
+                if (const auto user = store.findById(QStringLiteral("users"), id))
+                    person = JsonObject{{"uuid", str(DemoJson::text(*user, "uuid"))},
                                         {"name", str(DemoJson::text(*user, "name"))}};
+                if (shown) shown->insert(memoKey, person);
+            }
+            if (person) out[actor] = std::move(*person);
+        }
     return out;
 }
 
@@ -341,8 +354,9 @@ void registerTreasury(DemoApi& api) {
                             payments.of(api.idOf(QStringLiteral("degree_schools"), req.param(0)), c.reg, 0))
                            if (keep(p) && c.inPeriod(p)) rows.push_back(std::move(p));
                    }
+                   DemoApi::ShownRecords shown;
                    return api.listAnswer(collection, std::move(rows), req, sectionList, [&](const JsonObject& row) {
-                       return presentMovement(api, store, collection, row);
+                       return presentMovement(api, store, collection, row, &shown);
                    });
                });
     }
@@ -357,8 +371,10 @@ void registerTreasury(DemoApi& api) {
             if (c.acc > 0 && !ends.accounts.contains(c.acc)) continue;
             rows.push_back(std::move(t));
         }
-        return api.listAnswer(kTransfers, std::move(rows), req, options,
-                              [&](const JsonObject& row) { return presentMovement(api, store, kTransfers, row); });
+        DemoApi::ShownRecords shown;
+        return api.listAnswer(kTransfers, std::move(rows), req, options, [&](const JsonObject& row) {
+            return presentMovement(api, store, kTransfers, row, &shown);
+        });
     });
 
     // A credit's repayment is a cash-in of the register it was lent from, refused above what
