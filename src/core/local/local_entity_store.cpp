@@ -162,34 +162,53 @@ QCoro::Task<> LocalEntityStore::upsertMany(QList<JsonObject> items, std::optiona
     co_await db->run(std::move(job));
 }
 
+namespace {
+
+// Synced records of one type in one transaction; an empty key is skipped.
+void writeAll(SqliteConnection& c, const QString& entityType, const QList<LocalEntityWrite>& records, qint64 now) {
+    const QByteArray type = entityType.toUtf8();
+    const QByteArray status = LocalEntityStore::kSynced.toUtf8();
+    c.transaction([&] {
+        SqlWriter upsert = c.writer(kUpsert);
+        bindRowConstants(upsert, type, status, now, std::nullopt);
+        std::string json;
+        std::optional<std::string> matricule;
+        for (const LocalEntityWrite& r : records) {
+            if (r.key.isEmpty()) continue;
+            const QByteArray key = r.key.toUtf8();
+            const QByteArray scope = r.scopeKey ? r.scopeKey->toUtf8() : QByteArray();
+            json.clear();
+            JsonText::serializeTo(r.json, json);
+            upsert.bindText(2, key);
+            upsert.bindText(3, json);
+            bindMatriculeKey(upsert, std::string_view(type.constData(), size_t(type.size())), r.json, matricule);
+            if (r.scopeKey)
+                upsert.bindText(7, scope);
+            else
+                upsert.bindNull(7);
+            upsert.run();
+        }
+    });
+}
+
+}  // namespace
+
 QCoro::Task<> LocalEntityStore::upsertAll(QString entityType, QList<LocalEntityWrite> records) {
     if (records.isEmpty()) co_return;
     LocalDatabase* db = co_await AppSqlite::open();
     const qint64 now = nowMs();
     std::function<void(SqliteConnection&)> job = [entityType, records = std::move(records), now](SqliteConnection& c) {
-        const QByteArray type = entityType.toUtf8();
-        const QByteArray status = kSynced.toUtf8();
-        c.transaction([&] {
-            SqlWriter upsert = c.writer(kUpsert);
-            bindRowConstants(upsert, type, status, now, std::nullopt);
-            std::string json;
-            std::optional<std::string> matricule;
-            for (const LocalEntityWrite& r : records) {
-                if (r.key.isEmpty()) continue;
-                const QByteArray key = r.key.toUtf8();
-                const QByteArray scope = r.scopeKey ? r.scopeKey->toUtf8() : QByteArray();
-                json.clear();
-                JsonText::serializeTo(r.json, json);
-                upsert.bindText(2, key);
-                upsert.bindText(3, json);
-                bindMatriculeKey(upsert, std::string_view(type.constData(), size_t(type.size())), r.json, matricule);
-                if (r.scopeKey)
-                    upsert.bindText(7, scope);
-                else
-                    upsert.bindNull(7);
-                upsert.run();
-            }
-        });
+        writeAll(c, entityType, records, now);
+    };
+    co_await db->run(std::move(job));
+}
+
+QCoro::Task<> LocalEntityStore::upsertAllMade(QString entityType, std::function<QList<LocalEntityWrite>()> make) {
+    LocalDatabase* db = co_await AppSqlite::open();
+    const qint64 now = nowMs();
+    std::function<void(SqliteConnection&)> job = [entityType, make = std::move(make), now](SqliteConnection& c) {
+        const QList<LocalEntityWrite> records = make();
+        if (!records.isEmpty()) writeAll(c, entityType, records, now);
     };
     co_await db->run(std::move(job));
 }

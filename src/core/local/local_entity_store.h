@@ -52,6 +52,10 @@ public:
                                     std::function<QString(const JsonObject&)> keyOf);
     // Records of one type, as synced, in one transaction; an empty key is skipped.
     static QCoro::Task<> upsertAll(QString entityType, QList<LocalEntityWrite> records);
+    // As upsertAll, with the records made by `make` on the database thread (it must only read its
+    // own copies): a large answer is turned into records without holding the UI thread. The job is
+    // queued before the first suspension, so a read asked afterwards finds the records.
+    static QCoro::Task<> upsertAllMade(QString entityType, std::function<QList<LocalEntityWrite>()> make);
     // The records of a type (of one scope when given), newest local write first. Rows whose JSON
     // is not an object are left out and logged.
     static QCoro::Task<QList<JsonObject>> listByScope(QString entityType,

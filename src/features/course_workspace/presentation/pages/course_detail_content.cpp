@@ -218,13 +218,15 @@ void CourseDetailContent::refresh() {
         m_pages->setCurrentIndex(kError);
         return;
     }
-    m_pages->setCurrentIndex(kContent);
+    // The content is brought up to date before it is shown: a part shown or changed in a visible
+    // page lays out the whole page again, every tab of it, there and then.
     m_title->setText(m_state->course().title);
     refreshClassLine();
     const bool showTabs = m_state->selectedClassRoom() || m_state->isLoadingClassRooms() ||
                           !m_state->classRooms().isEmpty() || m_state->initialClassRoom();
     m_body->setCurrentIndex(showTabs ? kTabs : kEmpty);
     refreshAttendance();
+    m_pages->setCurrentIndex(kContent);
 }
 
 void CourseDetailContent::refreshClassLine() {

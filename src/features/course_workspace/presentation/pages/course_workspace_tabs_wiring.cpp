@@ -84,7 +84,8 @@ void attach(CourseDetailContent* screen) {
 
     const QPointer<CourseDetailContent> guard(screen);
     const auto feed = [=] {
-        if (!guard) return;
+        // While the whole screen loads it shows its spinner: the tabs are fed once, when it is done.
+        if (!guard || state->isLoading()) return;
         const CourseWorkspaceContext context = contextOf(*state, guard);
         holders->setContext(context);
         holders->setHolders(state->courseHolders(), state->isLoadingCourseHolders(), state->courseHoldersError());

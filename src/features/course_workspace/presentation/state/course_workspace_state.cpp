@@ -131,15 +131,34 @@ WorkspaceEvaluationRow rowOf(const Evaluation& e, bool isExam) {
     return row;
 }
 
-template <class Evaluation, class Score>
-std::optional<Evaluation> evaluationForScore(const QList<Evaluation>& evals, const std::optional<QString>& ref,
-                                             qint64 refId) {
-    for (const Evaluation& e : evals) {
-        const QString id = e.apiUuid().value_or(e.routeId());
-        if ((ref && !ref->isEmpty() && *ref == id) || (refId != 0 && refId == e.id)) return e;
+// The evaluations of a course by the two names a score gives them: its API id, its numeric id. A
+// class's scores of every course are looked up in it one by one, so no score scans the list.
+template <class Evaluation>
+class EvaluationIndex {
+public:
+    explicit EvaluationIndex(const QList<Evaluation>& evaluations) {
+        for (qsizetype i = 0; i < evaluations.size(); ++i) {
+            const Evaluation& e = evaluations[i];
+            const QString ref = e.apiUuid().value_or(e.routeId());
+            if (!m_byRef.contains(ref)) m_byRef.insert(ref, i);
+            if (e.id != 0 && !m_byId.contains(e.id)) m_byId.insert(e.id, i);
+        }
     }
-    return std::nullopt;
-}
+    // The first evaluation in the list that the reference or the id names; -1 when none does.
+    qsizetype find(const std::optional<QString>& ref, qint64 refId) const {
+        qsizetype found = -1;
+        if (ref && !ref->isEmpty())
+            if (const auto it = m_byRef.constFind(*ref); it != m_byRef.constEnd()) found = *it;
+        if (refId != 0)
+            if (const auto it = m_byId.constFind(refId); it != m_byId.constEnd() && (found < 0 || *it < found))
+                found = *it;
+        return found;
+    }
+
+private:
+    QHash<QString, qsizetype> m_byRef;
+    QHash<qint64, qsizetype> m_byId;
+};
 
 }  // namespace
 
@@ -706,15 +725,20 @@ QCoro::Task<std::optional<CourseWorkspaceState::KindScores>> CourseWorkspaceStat
     };
     if (evaluations.isEmpty()) co_return out;
     if (classScores) {
+        // The class's scores are every course's: those of other courses are left, counted once.
+        const EvaluationIndex<typename Kind::Evaluation> index(evaluations);
+        int elsewhere = 0;
         for (const auto& s : *classScores) {
-            const auto e = evaluationForScore<typename Kind::Evaluation, typename Kind::Score>(
-                evaluations, Kind::evaluationRef(s), Kind::evaluationId(s));
-            if (!e) {
-                Log::info(QStringLiteral("Cote sans évaluation ignorée: ") + s.routeId());
+            const qsizetype at = index.find(Kind::evaluationRef(s), Kind::evaluationId(s));
+            if (at < 0) {
+                ++elsewhere;
                 continue;
             }
-            keep(s, e->id);
+            keep(s, evaluations[at].id);
         }
+        if (elsewhere > 0)
+            Log::info(QStringLiteral("[CourseWorkspace] %1 cote(s) sans évaluation de ce cours ignorée(s)")
+                          .arg(QString::number(elsewhere)));
         co_return out;
     }
     const EvaluationScoresLocalFirstDataSource source;

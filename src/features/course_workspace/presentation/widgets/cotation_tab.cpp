@@ -118,7 +118,8 @@ CotationTab::CotationTab(CourseWorkspaceState* state, bool isExam, QWidget* pare
 }
 
 void CotationTab::refresh() {
-    if (!m_state) return;
+    // While the whole screen loads it shows its spinner: the sheets are made once, when it is done.
+    if (!m_state || m_state->isLoading()) return;
     const bool loading = m_isExam ? m_state->isLoadingMaxExams() : m_state->isLoadingMaxPeriods();
     const auto& error = m_isExam ? m_state->maxExamsError() : m_state->maxPeriodsError();
     if (loading) {

@@ -14,14 +14,20 @@ QString scopeOf(const Score& score) {
     return QString::number(score.evaluationId);
 }
 
+// The scores are written out as records on the database thread: a class's scores of every course
+// (a megabyte) would otherwise hold the screen that asked for them.
 template <class Score>
 QCoro::Task<> keep(QString entityType, QList<Score> scores) {
-    QList<LocalEntityWrite> records;
-    records.reserve(scores.size());
-    for (const Score& s : scores) records.append({s.apiRouteId(), s.toJson(), scopeOf(s)});
+    if (scores.isEmpty()) co_return;
+    std::function<QList<LocalEntityWrite>()> make = [scores = std::move(scores)] {
+        QList<LocalEntityWrite> records;
+        records.reserve(scores.size());
+        for (const Score& s : scores) records.append({s.apiRouteId(), s.toJson(), scopeOf(s)});
+        return records;
+    };
     // The server's answer is shown even when it cannot be kept; the failure is only logged.
     try {
-        co_await LocalEntityStore::upsertAll(entityType, std::move(records));
+        co_await LocalEntityStore::upsertAllMade(entityType, std::move(make));
     } catch (const std::exception& e) {
         Log::warning(QStringLiteral("[EvaluationScoresLocalFirst] notes non conservées localement : ") +
                      QString::fromUtf8(e.what()));
@@ -58,7 +64,9 @@ QCoro::Task<QList<Score>> readLocalFirst(QString entityType, std::optional<QStri
         failure = std::current_exception();
     }
     if (received) {
-        co_await keep<Score>(entityType, *received);
+        // Kept without waiting: the write is queued on the database thread now, ahead of any later
+        // read of the kept scores, and the answer goes to the screen at once.
+        keep<Score>(entityType, *received);
         co_return std::move(*received);
     }
     QList<Score> kept;
