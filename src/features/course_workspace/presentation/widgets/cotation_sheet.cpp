@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -136,28 +137,50 @@ CotationSheet::CotationSheet(CourseWorkspaceState* state, bool isExam, QWidget* 
     static_cast<QVBoxLayout*>(noEvaluations->layout())->insertWidget(4, goToEvaluations, 0, Qt::AlignCenter);
     m_stack->addWidget(noEvaluations);
 
-    auto* gridPage = new QWidget(m_stack);
-    auto* gridColumn = new QVBoxLayout(gridPage);
+    m_gridPage = new QWidget(m_stack);
+    auto* gridColumn = new QVBoxLayout(m_gridPage);
     gridColumn->setContentsMargins(0, 0, 0, 0);
     gridColumn->setSpacing(0);
-    auto* band = plain(QStringLiteral("cotationBand"), QStringLiteral("EVALUATION"), gridPage, true);
+    m_stack->addWidget(m_gridPage);
+    root->addWidget(m_stack, 1);
+    m_model = new ScoreGridModel(state, isExam, this);
+}
+
+void CotationSheet::showEvent(QShowEvent* event) {
+    ensureGrid();
+    QWidget::showEvent(event);
+}
+
+QTableView* CotationSheet::grid() {
+    ensureGrid();
+    return m_grid;
+}
+
+// The table is made when its sheet is first shown: a course has a sheet per period and per exam,
+// and one table with its pinned names costs more to make and lay out than the rest of a sheet.
+void CotationSheet::ensureGrid() {
+    if (m_grid) return;
+    auto* gridColumn = static_cast<QVBoxLayout*>(m_gridPage->layout());
+    auto* band = plain(QStringLiteral("cotationBand"), QStringLiteral("EVALUATION"), m_gridPage, true);
     gridColumn->addWidget(band);
-    m_grid = new ScoreGridView(gridPage);
+    m_grid = new ScoreGridView(m_gridPage);
     m_grid->setObjectName(QStringLiteral("cotationGrid"));
-    m_model = new ScoreGridModel(state, isExam, m_grid);
-    m_grid->setModel(m_model);
     m_grid->setItemDelegate(new ScoreCellDelegate(m_grid));
     m_grid->horizontalHeader()->hide();
     m_grid->verticalHeader()->hide();
+    // The default sizes first: set afterwards, they would undo the widths the model's columns get.
     m_grid->verticalHeader()->setDefaultSectionSize(40);
     m_grid->horizontalHeader()->setDefaultSectionSize(ScoreGridModel::kScoreWidth);
+    m_grid->setModel(m_model);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     m_grid->setWordWrap(true);
     gridColumn->addWidget(m_grid, 1);
-    m_stack->addWidget(gridPage);
-    root->addWidget(m_stack, 1);
+    if (m_gridPage->isVisible()) {
+        band->show();
+        m_grid->show();
+    }
 }
 
 void CotationSheet::setSpec(CotationSheetSpec spec) {

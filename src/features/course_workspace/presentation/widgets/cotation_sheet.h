@@ -4,7 +4,7 @@
 //
 // Children: "cotationHeading", "cotationDates", "cotationSaveButton", "cotationPrintButton",
 // "cotationScoresError" with "cotationScoresRetry", "cotationNoStudents", "cotationNoEvaluations"
-// with "cotationGoToEvaluations", "cotationGrid".
+// with "cotationGoToEvaluations", "cotationGrid" (made when the sheet is first shown).
 #pragma once
 
 #include "core/utils/qt_fwd.h"
@@ -18,6 +18,7 @@
 #include <optional>
 
 class BusyButtonRing;
+class QShowEvent;
 class CourseWorkspaceState;
 class ScoreGridModel;
 
@@ -38,7 +39,8 @@ public:
     void setSpec(CotationSheetSpec spec);
     void refresh();
     ScoreGridModel* model() const { return m_model; }
-    QTableView* grid() const { return m_grid; }
+    // The grade table, made now if the sheet was never shown.
+    QTableView* grid();
 
     QCoro::Task<> confirmAndSaveAllScores();
     QCoro::Task<> printGradingSheet();
@@ -46,7 +48,11 @@ public:
 signals:
     void goToTab(int index);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void ensureGrid();
     QCoro::Task<bool> showGradeConfirmDialog(QString message, QString title, QString confirmLabel);
     QList<WorkspaceEvaluationRow> evaluationRows() const;
     bool scoresFailed() const;
@@ -62,6 +68,7 @@ private:
     QWidget* m_scoresError;
     QLabel* m_scoresErrorText;
     QStackedWidget* m_stack;
-    QTableView* m_grid;
+    QWidget* m_gridPage;
+    QTableView* m_grid = nullptr;  // see ensureGrid
     ScoreGridModel* m_model;
 };
