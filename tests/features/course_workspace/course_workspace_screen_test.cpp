@@ -3,7 +3,10 @@
 // the max points and the evaluations, and cells that follow the server after a reload.
 #include "features/course_workspace/course_workspace_test_support.h"
 
+#include "features/course_workspace/presentation/widgets/score_grid_view.h"
+
 #include <QComboBox>
+#include <QTabBar>
 
 #include <algorithm>
 
@@ -190,4 +193,60 @@ TEST_F(CourseWorkspaceScreen, EvaluationColumns_WidenToTheirTitleUpToTwoScoreWid
     EXPECT_GE(s->grid()->columnWidth(2), titleWidth(2));                 // whole
     EXPECT_EQ(s->grid()->columnWidth(3), ScoreGridModel::kScoreWidth);   // a short title keeps the score width
     EXPECT_EQ(s->grid()->columnWidth(4), 2 * ScoreGridModel::kScoreWidth);  // a very long one stops there
+}
+
+TEST_F(CourseWorkspaceScreen, Opening_SheetsMadeOnceTheScreenHasLoaded_OnlyTheShownSheetMakesItsTable) {
+    // given a class whose students and evaluations come well after the course's maxima
+    signIn(R"(["proviseur"])");
+    delayClassAMs = 800;
+    CourseDetailContent* w = open();
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return !w->state()->isLoadingMaxPeriods() && !w->state()->maxPeriods().isEmpty(); }));
+
+    // then, while the screen shows its spinner, no sheet is made for the maxima already in
+    ASSERT_TRUE(w->state()->isLoading());
+    EXPECT_TRUE(w->findChildren<CotationSheet*>().isEmpty());
+
+    // when everything is in
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !w->state()->isLoading() && sheet(w) && sheet(w)->isVisible(); }));
+
+    // then each period has its sheet, and only the one shown has made its table
+    auto* subTabs = child<QTabWidget>(child(w, "periodCotationTab"), "cotationSubTabs");
+    ASSERT_EQ(subTabs->count(), 2);
+    EXPECT_EQ(w->findChildren<ScoreGridView*>().size(), 1);
+    EXPECT_TRUE(child(sheet(w), "cotationGrid")->isVisible());
+    // the user opens the second period: its table is made then
+    QTest::mouseClick(subTabs->tabBar(), Qt::LeftButton, {}, subTabs->tabBar()->tabRect(1).center());
+    EXPECT_EQ(subTabs->currentIndex(), 1);
+    EXPECT_EQ(w->findChildren<ScoreGridView*>().size(), 2);
+}
+
+TEST_F(CourseWorkspaceScreen, ClassScores_ThoseOfOtherCoursesLeftInOneLine_ScoreNamingItsEvaluationByIdShown) {
+    // given the class's scores: one by the evaluation's uuid, one by its number, three of another course
+    storeScore(kEval1, kStudentA1, 12);
+    {
+        std::lock_guard lock(mutex);
+        JsonObject byNumber;
+        byNumber["id"] = 950;
+        byNumber["uuid"] = "5c000000-0000-4000-8000-000000000950";
+        byNumber["period_evaluation_id"] = 52;
+        byNumber["student_id"] = kStudentA2;
+        byNumber["score_obtained"] = 14;
+        scores.push_back(byNumber);
+    }
+    for (const char* student : {kStudentA1, kStudentA2, kStudentA1})
+        storeScore("e1000000-0000-4000-8000-000000000099", student, 3);
+    signIn(R"(["proviseur"])");
+
+    // when the workspace opens
+    CourseDetailContent* w = open();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return gridReady(w, 2); }));
+
+    // then both of this course's scores are in their cells, the others are left with one line
+    CotationSheet* s = sheet(w);
+    EXPECT_EQ(cell(s, 0, 0).data().toString(), "12");  // Interro 1, the first student
+    EXPECT_EQ(cell(s, 1, 1).data().toString(), "14");  // Devoir, the second
+    EXPECT_EQ(cell(s, 0, 1).data().toString(), "");
+    EXPECT_EQ(loggedCount("ignorée"), 1);
+    EXPECT_TRUE(logged("3 cote(s) sans évaluation de ce cours ignorée(s)"));
 }
