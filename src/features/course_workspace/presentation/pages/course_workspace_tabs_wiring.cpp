@@ -83,33 +83,41 @@ void attach(CourseDetailContent* screen) {
     screen->setTabContent(kSchedule, schedule);
 
     const QPointer<CourseDetailContent> guard(screen);
-    const auto feed = [=] {
+    // Only the tab shown follows the state; the others are brought up to date when they are opened,
+    // so that a state change redraws one tab, not four hidden ones.
+    const auto feed = [=](int index) {
         // While the whole screen loads it shows its spinner: the tabs are fed once, when it is done.
         if (!guard || state->isLoading()) return;
+        if (index != kHolders && index != kEvaluations && index != kPonderation && index != kSchedule) return;
         const CourseWorkspaceContext context = contextOf(*state, guard);
-        holders->setContext(context);
-        holders->setHolders(state->courseHolders(), state->isLoadingCourseHolders(), state->courseHoldersError());
-        holders->setCanManage(state->canManageCourseHolders());
-
-        evaluations->setContext(context);
-        evaluations->setEvaluations(state->periodEvaluations(), state->examEvaluations(),
-                                    state->isLoadingEvaluations(), state->evaluationsError());
-        evaluations->setMaxPoints(state->maxPeriods(), state->maxExams());
-        evaluations->setDegreePeriodsAndExams(state->allPeriods(), state->allExams());
-        evaluations->setCanGrade(state->canGradeCourse());
-
-        ponderation->setContext(context);
-        ponderation->setMaxPoints(state->maxPeriods(), state->maxExams(), state->isLoadingMaxPeriods(),
-                                  state->isLoadingMaxExams());
-        ponderation->setDegreePeriodsAndExams(state->allPeriods(), state->allExams());
-
-        schedule->setContext(context);
-        schedule->setSchedules(state->schedules(), state->studyDays(), state->studyHours(),
-                               state->isLoadingSchedules(), state->schedulesError());
-        schedule->setHolders(state->allCourseHolders(), state->courseHolders());
+        if (index == kHolders) {
+            holders->setContext(context);
+            holders->setHolders(state->courseHolders(), state->isLoadingCourseHolders(), state->courseHoldersError());
+            holders->setCanManage(state->canManageCourseHolders());
+        } else if (index == kEvaluations) {
+            evaluations->setContext(context);
+            evaluations->setEvaluations(state->periodEvaluations(), state->examEvaluations(),
+                                        state->isLoadingEvaluations(), state->evaluationsError());
+            evaluations->setMaxPoints(state->maxPeriods(), state->maxExams());
+            evaluations->setDegreePeriodsAndExams(state->allPeriods(), state->allExams());
+            evaluations->setCanGrade(state->canGradeCourse());
+        } else if (index == kPonderation) {
+            ponderation->setContext(context);
+            ponderation->setMaxPoints(state->maxPeriods(), state->maxExams(), state->isLoadingMaxPeriods(),
+                                      state->isLoadingMaxExams());
+            ponderation->setDegreePeriodsAndExams(state->allPeriods(), state->allExams());
+        } else {
+            schedule->setContext(context);
+            schedule->setSchedules(state->schedules(), state->studyDays(), state->studyHours(),
+                                   state->isLoadingSchedules(), state->schedulesError());
+            schedule->setHolders(state->allCourseHolders(), state->courseHolders());
+        }
     };
-    QObject::connect(state, &CourseWorkspaceState::changed, screen, feed);
-    feed();
+    QObject::connect(state, &CourseWorkspaceState::changed, screen, [=] {
+        if (guard) feed(guard->tabs()->currentIndex());
+    });
+    QObject::connect(screen->tabs(), &QTabWidget::currentChanged, screen, feed);
+    feed(screen->tabs()->currentIndex());
     attachMaterialsAndTutor(screen);
 
     QObject::connect(holders, &CourseHoldersTab::holdersChanged, state, [state] { state->loadCourseHolders(); });
