@@ -117,9 +117,20 @@ CotationTab::CotationTab(CourseWorkspaceState* state, bool isExam, QWidget* pare
     refresh();
 }
 
+void CotationTab::showEvent(QShowEvent* event) {
+    if (m_stale) refresh();
+    QWidget::showEvent(event);
+}
+
 void CotationTab::refresh() {
     // While the whole screen loads it shows its spinner: the sheets are made once, when it is done.
     if (!m_state || m_state->isLoading()) return;
+    // The other main tab (periods or exams) is hidden by its tab widget: it catches up when shown.
+    if (isHidden()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     const bool loading = m_isExam ? m_state->isLoadingMaxExams() : m_state->isLoadingMaxPeriods();
     const auto& error = m_isExam ? m_state->maxExamsError() : m_state->maxPeriodsError();
     if (loading) {

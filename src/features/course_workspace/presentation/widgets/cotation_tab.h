@@ -1,6 +1,7 @@
 // The body of "Cotation Période" (or "Cotation Examen"): loading, the max-points error with
 // "Réessayer", the empty state pointing to "Pondération", or one sub-tab per shown max period (or
 // max exam). Sub-tabs are rebuilt only when their number changes, so the open one stays open.
+// While its tab is not the one shown, it waits and catches up when it is opened.
 //
 // Children: "cotationLoading", "cotationError" with "cotationErrorText" and "cotationRetry",
 // "cotationEmpty" with "cotationGoToWeighting", "cotationSubTabs" holding "cotationSheet<N>".
@@ -13,6 +14,7 @@
 #include <QWidget>
 
 class CotationSheet;
+class QShowEvent;
 class CourseWorkspaceState;
 
 class CotationTab : public QWidget {
@@ -27,6 +29,9 @@ public:
 signals:
     void goToTab(int index);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QPointer<CourseWorkspaceState> m_state;
     bool m_isExam;
@@ -34,4 +39,5 @@ private:
     QLabel* m_errorText;
     QTabWidget* m_subTabs;
     QList<CotationSheet*> m_sheets;
+    bool m_stale = false;  // a refresh waited while the tab was not shown
 };
