@@ -7,6 +7,10 @@
 #include "core/local/local_entity_store.h"
 #include "core/local/sync_conflict_store.h"
 
+#include <QThread>
+
+#include <atomic>
+
 namespace {
 
 using Stores = LocalStoreTest;
@@ -119,6 +123,29 @@ TEST_F(Stores, LocalEntity_UpsertManyLargeList_EachRowItsOwnRecordAndMatricule) 
         ASSERT_EQ(object(std::get<QString>(row[1]).toUtf8()), items[i]) << uuid.toStdString();
         EXPECT_EQ(std::get<QString>(row[2]), QStringLiteral("MAT-%1").arg(i));
     }
+}
+
+TEST_F(Stores, LocalEntity_UpsertAllMade_RecordsMadeOffTheUiThreadAndReadByTheNextRead) {
+    // given records that are made by the job itself, which is not awaited
+    std::atomic<bool> madeOnUiThread{true};
+    QThread* const ui = QThread::currentThread();
+    std::function<QList<LocalEntityWrite>()> make = [&madeOnUiThread, ui] {
+        madeOnUiThread = QThread::currentThread() == ui;
+        return QList<LocalEntityWrite>{{QStringLiteral("s-1"), student("s-1", "Note 1"), QStringLiteral("ev-1")},
+                                       {QString(), student("s-2", "Sans clé"), QStringLiteral("ev-1")},
+                                       {QStringLiteral("s-3"), student("s-3", "Note 3"), QStringLiteral("ev-2")}};
+    };
+    TestSupport::await(AppSqlite::open());
+    QCoro::Task<> write = LocalEntityStore::upsertAllMade(QStringLiteral("period_evaluation_score"), std::move(make));
+
+    // when a read is asked at once
+    const auto kept =
+        TestSupport::await(LocalEntityStore::listByScope(QStringLiteral("period_evaluation_score"), QStringLiteral("ev-1")));
+
+    // then it finds what the write made on the database thread; a record without a key is left out
+    EXPECT_FALSE(madeOnUiThread);
+    EXPECT_EQ(uuidsOf(kept), QStringList{"s-1"});
+    TestSupport::await(std::move(write));
 }
 
 TEST_F(Stores, LocalEntity_RowWithBrokenJson_LeftOutLoggedOthersRead) {
