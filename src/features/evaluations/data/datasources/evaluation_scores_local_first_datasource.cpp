@@ -5,7 +5,27 @@
 #include "core/network/api_exception.h"
 #include "core/utils/log.h"
 
+#include <QFuture>
+#include <QPromise>
+
+#include <qcoro/qcorofuture.h>
+
+#include <memory>
+
 namespace {
+
+// Writes of received scores still running on the database thread. A read of the kept scores waits
+// for them first: an answer shown before its write ended must still be found by the next read
+// (the write may not even have reached the database thread's queue yet).
+QList<QFuture<void>>& keepsInFlight() {
+    static QList<QFuture<void>> keeps;
+    return keeps;
+}
+
+QCoro::Task<> keepsLanded() {
+    const QList<QFuture<void>> keeps = keepsInFlight();
+    for (QFuture<void> keep : keeps) co_await keep;
+}
 
 // The scope of a kept score: its evaluation as the server named it, else the numeric id.
 template <class Score>
@@ -25,6 +45,9 @@ QCoro::Task<> keep(QString entityType, QList<Score> scores) {
         for (const Score& s : scores) records.append({s.apiRouteId(), s.toJson(), scopeOf(s)});
         return records;
     };
+    auto landed = std::make_shared<QPromise<void>>();
+    landed->start();
+    keepsInFlight().append(landed->future());
     // The server's answer is shown even when it cannot be kept; the failure is only logged.
     try {
         co_await LocalEntityStore::upsertAllMade(entityType, std::move(make));
@@ -32,10 +55,13 @@ QCoro::Task<> keep(QString entityType, QList<Score> scores) {
         Log::warning(QStringLiteral("[EvaluationScoresLocalFirst] notes non conservées localement : ") +
                      QString::fromUtf8(e.what()));
     }
+    landed->finish();
+    keepsInFlight().removeIf([](const QFuture<void>& keep) { return keep.isFinished(); });
 }
 
 template <class Score>
 QCoro::Task<QList<Score>> readKept(QString entityType, std::optional<QString> evaluationId) {
+    co_await keepsLanded();
     const QList<JsonObject> rows = co_await LocalEntityStore::listByScope(entityType, evaluationId);
     QList<Score> out;
     int unreadable = 0;
@@ -64,8 +90,8 @@ QCoro::Task<QList<Score>> readLocalFirst(QString entityType, std::optional<QStri
         failure = std::current_exception();
     }
     if (received) {
-        // Kept without waiting: the write is queued on the database thread now, ahead of any later
-        // read of the kept scores, and the answer goes to the screen at once.
+        // Kept without waiting: the answer goes to the screen at once, and a later read of the kept
+        // scores waits for this write (keepsLanded).
         keep<Score>(entityType, *received);
         co_return std::move(*received);
     }
