@@ -36,6 +36,19 @@ protected:
         server.stop();
         NetworkTest::TearDown();
     }
+    // The announcements, kept by uuid; the first POST's connection is cut before the server does
+    // anything, the next ones are stored.
+    void announcementsCuttingTheFirstPost() {
+        FakeApiServer::CollectionOptions options;
+        options.uuidIsIdentity = true;
+        options.beforeWrite = [posts = 0](const RecordedRequest&) mutable -> std::optional<FakeResponse> {
+            if (++posts > 1) return std::nullopt;
+            FakeResponse cut;
+            cut.dropConnection = true;
+            return cut;
+        };
+        server.addCollection(QStringLiteral("/announcements"), {}, options);
+    }
     FakeApiServer server{kPublicHost};
 };
 
@@ -99,16 +112,7 @@ TEST_F(LostAnswerTest, CreateWithUuid_AnswerLatePastTheTimeOut_SaysUnknownThenFi
 // "vérification…" message stays as long as it runs, and leaves once its outcome is in.
 TEST_F(LostAnswerTest, CreateWithUuid_CheckLongerThanAMessage_CheckingShownUntilTheOutcome) {
     WriteHoldAudit::setEnabled(false);  // the dialog is watched here
-    FakeApiServer::CollectionOptions options;
-    options.uuidIsIdentity = true;
-    int posts = 0;
-    options.beforeWrite = [&posts](const RecordedRequest&) -> std::optional<FakeResponse> {
-        if (++posts > 1) return std::nullopt;
-        FakeResponse cut;
-        cut.dropConnection = true;
-        return cut;
-    };
-    server.addCollection(QStringLiteral("/announcements"), {}, options);
+    announcementsCuttingTheFirstPost();
     // The look-up by uuid answers, "not there", only after the time a message is shown.
     const int lookUpMs = SnackBar::kDurationMs + 800;
     server.on(QStringLiteral("GET"), QStringLiteral("/announcements/*"), [lookUpMs](const RecordedRequest&) {
@@ -150,16 +154,7 @@ TEST_F(LostAnswerTest, CreateWithUuid_CheckLongerThanAMessage_CheckingShownUntil
 // The connection is cut before the server did anything: the record is not there, so the create
 // is sent again with the same uuid, and that answer is the outcome.
 TEST_F(LostAnswerTest, CreateWithUuid_CutBeforeItWasDone_NotFoundThenSentAgainWithTheSameUuid) {
-    FakeApiServer::CollectionOptions options;
-    options.uuidIsIdentity = true;
-    int posts = 0;
-    options.beforeWrite = [&posts](const RecordedRequest&) -> std::optional<FakeResponse> {
-        if (++posts > 1) return std::nullopt;
-        FakeResponse cut;
-        cut.dropConnection = true;
-        return cut;
-    };
-    server.addCollection(QStringLiteral("/announcements"), {}, options);
+    announcementsCuttingTheFirstPost();
 
     const ApiResponse answer = TestSupport::await(ApiClient().post(QStringLiteral("/announcements"), announcement()));
 
@@ -173,16 +168,7 @@ TEST_F(LostAnswerTest, CreateWithUuid_CutBeforeItWasDone_NotFoundThenSentAgainWi
 // The offline queue's replay is a background write: its lost answer is checked as quietly as it
 // was sent, and the window the user is reading says nothing of it.
 TEST_F(LostAnswerTest, BackgroundCreate_CutAnswer_CheckedWithoutAWordToTheUser) {
-    FakeApiServer::CollectionOptions options;
-    options.uuidIsIdentity = true;
-    int posts = 0;
-    options.beforeWrite = [&posts](const RecordedRequest&) -> std::optional<FakeResponse> {
-        if (++posts > 1) return std::nullopt;
-        FakeResponse cut;
-        cut.dropConnection = true;
-        return cut;
-    };
-    server.addCollection(QStringLiteral("/announcements"), {}, options);
+    announcementsCuttingTheFirstPost();
     QWidget page;
     page.resize(600, 400);
     page.show();
