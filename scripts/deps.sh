@@ -5,6 +5,7 @@
 #   scripts/deps.sh fuzz   that, plus clang and its libFuzzer runtime for scripts/fuzz.sh
 #   scripts/deps.sh session  that, plus the OCR that hand-driven sessions of the real program use to find texts
 #   scripts/deps.sh profile  that, plus heaptrack, which names what the day's memory benchmark leaves held
+#   scripts/deps.sh lint     that, plus clazy, the Qt-specific static checks of scripts/lint.sh
 set -euo pipefail
 
 PACKAGES=(
@@ -53,6 +54,10 @@ fi
 if [ "${1:-}" = "profile" ]; then
   # VELTRA_BENCH_END_AT_ONCE=1 heaptrack build/benchmarks/page_requests_benchmark --gtest_filter='*Memory*'
   PACKAGES+=(heaptrack)
+fi
+if [ "${1:-}" = "lint" ]; then
+  # clazy's levels 0 and 1 (Qt misuse: non-POD statics, detaching containers, needless allocations).
+  PACKAGES+=(clazy)
 fi
 if [ "${1:-}" = "session" ]; then
   # A session driven by hand under Xvfb finds a label on the screen by its French text.
