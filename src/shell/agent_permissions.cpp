@@ -33,11 +33,26 @@ constexpr Groups kNonFinanceNonHrRoles{kDirectionRoles, kEnrolmentRoles, kSecret
                                        kTeacherRoles,   kRecoveryRoles,  kOtherAgentRoles};
 
 // Menu sets.
-const QSet<int> kBaseMenus{0, 1};
-const QSet<int> kSchoolMenus{0, 1, 2, 3, 4, 5, 6, 40, 7, 8, 9, 10, 11, 12, 13, 14, 31, 43};
-const QSet<int> kDeliberationMenus{37, 38};
-const QSet<int> kHrMenus{10, 42};
-const QSet<int> kFinanceMenus{11, 12, 13, 31, 43};
+const QSet<int>& baseMenus() {
+    static const QSet<int> values{0, 1};
+    return values;
+}
+const QSet<int>& schoolMenus() {
+    static const QSet<int> values{0, 1, 2, 3, 4, 5, 6, 40, 7, 8, 9, 10, 11, 12, 13, 14, 31, 43};
+    return values;
+}
+const QSet<int>& deliberationMenus() {
+    static const QSet<int> values{37, 38};
+    return values;
+}
+const QSet<int>& hrMenus() {
+    static const QSet<int> values{10, 42};
+    return values;
+}
+const QSet<int>& financeMenus() {
+    static const QSet<int> values{11, 12, 13, 31, 43};
+    return values;
+}
 
 bool has(const QSet<QString>& names, Names set) {
     for (const char* member : set) {
@@ -135,7 +150,7 @@ AgentPermissions AgentPermissions::student() {
 AgentPermissions AgentPermissions::schoolOwnerAdmin(const QSet<QString>& names) {
     AgentPermissions p;
     p.roleNames = names;
-    p.visibleMenus = kSchoolMenus + kDeliberationMenus + kHrMenus;
+    p.visibleMenus = schoolMenus() + deliberationMenus() + hrMenus();
     setCapabilities(p, true);
     p.isSchoolOwnerAdmin = true;
     return p;
@@ -161,23 +176,23 @@ AgentPermissions AgentPermissions::fromRoleNames(const QSet<QString>& names) {
     if (has(names, kOwnerAdminRoles)) return schoolOwnerAdmin(names);
     AgentPermissions p;
     p.roleNames = names;
-    p.visibleMenus = kBaseMenus;
+    p.visibleMenus = baseMenus();
     if (names.isEmpty()) {
         p.isReadOnly = true;
         return p;
     }
     const auto hasName = [&](const char* name) { return names.contains(QLatin1String(name)); };
     bool readOnly = hasName("visiteur") && !has(names, kStaffRoles);
-    if (hasName("visiteur") || has(names, kDirectionRoles)) p.visibleMenus += kSchoolMenus;
+    if (hasName("visiteur") || has(names, kDirectionRoles)) p.visibleMenus += schoolMenus();
     bool direction = has(names, kDirectionRoles);
-    if (direction) p.visibleMenus += kSchoolMenus + kDeliberationMenus;
+    if (direction) p.visibleMenus += schoolMenus() + deliberationMenus();
     setCapabilities(p, direction);
     if (has(names, kFinanceRoles)) {
-        p.visibleMenus += kFinanceMenus;
+        p.visibleMenus += financeMenus();
         p.canManageTreasury = p.canManageFinance = true;
     }
     if (has(names, kHrRoles)) {
-        p.visibleMenus += kHrMenus;
+        p.visibleMenus += hrMenus();
         p.canManageAgents = true;
     }
     bool recovery = false;
@@ -200,15 +215,15 @@ AgentPermissions AgentPermissions::fromRoleNames(const QSet<QString>& names) {
         teacher = true;
     }
     if (hasName("promoteur")) {
-        p.visibleMenus += kSchoolMenus + kDeliberationMenus;
+        p.visibleMenus += schoolMenus() + deliberationMenus();
         if (!has(names, kStaffRoles)) readOnly = true;
     }
     if (has(names, kTreasuryApproverRoles)) p.canApproveTreasuryMovements = true;
     // A proviseur (or directeur) without a finance role never handles the cash, whatever else.
     if (hasName("proviseur") && !has(names, kFinanceRoles))
         p.canApproveTreasuryMovements = p.canManageTreasury = p.canManageFinance = false;
-    if (isFinanceOnlyAgent(names)) p.visibleMenus = kBaseMenus + kFinanceMenus;
-    if (isRhOnlyAgent(names)) p.visibleMenus = kBaseMenus + kHrMenus;
+    if (isFinanceOnlyAgent(names)) p.visibleMenus = baseMenus() + financeMenus();
+    if (isRhOnlyAgent(names)) p.visibleMenus = baseMenus() + hrMenus();
     if (readOnly) {
         setCapabilities(p, false);
         direction = recovery = false;

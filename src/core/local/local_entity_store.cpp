@@ -21,11 +21,14 @@ constexpr size_t kParallelTextRows = 512;
 
 // The matricule key comes from the record when it holds its registration number as text (?8);
 // else the database reads it from the JSON (a number, no number, another kind of record).
-const QString kUpsert = QStringLiteral(
-                            "INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, "
-                            "updated_at_local, updated_at_server, scope_key, matricule_key) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, coalesce(?8, ") +
-                        LocalEntityStore::kMatriculeKeyOfRow + QStringLiteral("))");
+const QString& upsertSql() {
+    static const QString sql = QStringLiteral(
+                                   "INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, "
+                                   "updated_at_local, updated_at_server, scope_key, matricule_key) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, coalesce(?8, ") +
+                               LocalEntityStore::kMatriculeKeyOfRow + QStringLiteral("))");
+    return sql;
+}
 
 // A kept student's matricule key as the database makes it from the JSON: the registration
 // number's text without leading or trailing spaces, ASCII letters in capitals (SQLite's trim and
@@ -72,7 +75,7 @@ SqlArgs scopeArgs(const QString& entityType, const std::optional<QString>& scope
     return args;
 }
 
-// The columns of kUpsert that a batch shares: type, status, local time, no server time, scope.
+// The columns of upsertSql() that a batch shares: type, status, local time, no server time, scope.
 void bindRowConstants(SqlWriter& upsert, const QByteArray& type, const QByteArray& status, qint64 now,
                       const std::optional<QByteArray>& scope) {
     upsert.bindText(1, type);
@@ -112,7 +115,7 @@ QCoro::Task<> LocalEntityStore::upsert(QString entityType, JsonObject json, QStr
         const SqlValue server = updatedAtServer ? SqlValue(*updatedAtServer) : SqlValue(std::monostate{});
         const std::optional<std::string> matricule = matriculeKey(entityType.toStdString(), json);
         const SqlValue matriculeValue = matricule ? SqlValue(*matricule) : SqlValue(std::monostate{});
-        c.exec(kUpsert,
+        c.exec(upsertSql(),
                {entityType, key, objectText(json), syncStatus, now, server, sqlText(scopeKey), matriculeValue});
     };
     co_await db->run(std::move(job));
@@ -148,7 +151,7 @@ QCoro::Task<> LocalEntityStore::upsertMany(QList<JsonObject> items, std::optiona
         else
             std::for_each(texts.begin(), texts.end(), serialize);
         c.transaction([&] {
-            SqlWriter upsert = c.writer(kUpsert);
+            SqlWriter upsert = c.writer(upsertSql());
             bindRowConstants(upsert, type, status, now, scope);
             std::optional<std::string> matricule;
             for (size_t i = 0; i < keyed.size(); ++i) {
@@ -169,7 +172,7 @@ void writeAll(SqliteConnection& c, const QString& entityType, const QList<LocalE
     const QByteArray type = entityType.toUtf8();
     const QByteArray status = LocalEntityStore::kSynced.toUtf8();
     c.transaction([&] {
-        SqlWriter upsert = c.writer(kUpsert);
+        SqlWriter upsert = c.writer(upsertSql());
         bindRowConstants(upsert, type, status, now, std::nullopt);
         std::string json;
         std::optional<std::string> matricule;
@@ -325,8 +328,8 @@ QCoro::Task<> LocalEntityStore::markConflict(QString entityType, QString key, Js
                                                       "WHERE entity_type = ? AND uuid = ?"),
                                        {kConflict, now, entityType, key});
             if (changed == 0)
-                c.exec(kUpsert, {entityType, key, objectText(fallbackJson), kConflict, now, std::monostate{},
-                                 sqlText(scopeKey)});
+                c.exec(upsertSql(), {entityType, key, objectText(fallbackJson), kConflict, now, std::monostate{},
+                                     sqlText(scopeKey)});
         });
     };
     co_await db->run(std::move(job));

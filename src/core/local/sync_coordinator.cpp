@@ -13,6 +13,7 @@
 #include "core/network/server_reachability.h"
 #include "core/network/user_facing_error.h"
 #include "core/utils/log.h"
+#include "core/utils/static_text.h"
 #include "core/utils/uuid_helper.h"
 #include "platform/plugin_registry.h"
 
@@ -20,8 +21,8 @@
 
 namespace {
 
-const QString kRowColumns = QStringLiteral(
-    "SELECT id, entity_type, entity_uuid, op, body, created_at, attempts, last_error, scope_key FROM pending_sync");
+constexpr StaticText kRowColumns =
+    u"SELECT id, entity_type, entity_uuid, op, body, created_at, attempts, last_error, scope_key FROM pending_sync";
 
 std::optional<QString> optText(const SqlRowView& row, int column) {
     if (row.isNull(column)) return std::nullopt;

@@ -135,13 +135,13 @@ struct ClosedAwaiter {
 
     bool await_ready() const { return dialog.isNull() || !dialog->isVisible(); }
     void await_suspend(std::coroutine_handle<> h) {
-        finished = QObject::connect(dialog.data(), &QDialog::finished, [this, h] {
+        finished = QObject::connect(dialog.data(), &QDialog::finished, QCoreApplication::instance(), [this, h] {
             QObject::disconnect(finished);
             QObject::disconnect(destroyed);
             h.resume();
         });
         // Never resume inside the dialog's destructor (nor its window's): from the event loop instead.
-        destroyed = QObject::connect(dialog.data(), &QObject::destroyed, [this, h] {
+        destroyed = QObject::connect(dialog.data(), &QObject::destroyed, QCoreApplication::instance(), [this, h] {
             QObject::disconnect(finished);
             QObject::disconnect(destroyed);
             QMetaObject::invokeMethod(

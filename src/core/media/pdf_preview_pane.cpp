@@ -2,6 +2,7 @@
 
 #include "core/media/pdf_module.h"
 #include "core/utils/log.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QLabel>
@@ -10,7 +11,7 @@
 #include <exception>
 
 namespace {
-const QString kUnreadable = QStringLiteral("Impossible d'afficher ce PDF.");
+constexpr StaticText kUnreadable = u"Impossible d'afficher ce PDF.";
 }
 
 PdfPreviewPane::PdfPreviewPane(QByteArray bytes, int maxPageWidth, QWidget* parent)

@@ -1,13 +1,14 @@
 #include "core/media/qr_camera_module.h"
 
 #include "core/utils/module_library.h"
+#include "core/utils/static_text.h"
 
 namespace {
 ModuleLibrary::Slot<QrCameraModule>& slot() {
     static ModuleLibrary::Slot<QrCameraModule> instance;
     return instance;
 }
-const QString kUnavailable = QStringLiteral("Lecture des QR codes indisponible");
+constexpr StaticText kUnavailable = u"Lecture des QR codes indisponible";
 }  // namespace
 
 QrCameraModule& QrCameraModule::instance() {

@@ -25,15 +25,16 @@ struct DialogAwaiter {
 
     bool await_ready() const { return dialog.isNull(); }
     void await_suspend(std::coroutine_handle<> h) {
-        finished = QObject::connect(dialog.data(), &QDialog::finished, [this, h](int code) {
-            QObject::disconnect(finished);
-            QObject::disconnect(destroyed);
-            result = code;
-            h.resume();
-        });
+        finished =
+            QObject::connect(dialog.data(), &QDialog::finished, QCoreApplication::instance(), [this, h](int code) {
+                QObject::disconnect(finished);
+                QObject::disconnect(destroyed);
+                result = code;
+                h.resume();
+            });
         // `destroyed` comes from inside the dialog's (and often its owner's) destructor: the caller
         // resumes from the event loop, once both are gone and its guards say so.
-        destroyed = QObject::connect(dialog.data(), &QObject::destroyed, [this, h] {
+        destroyed = QObject::connect(dialog.data(), &QObject::destroyed, QCoreApplication::instance(), [this, h] {
             QObject::disconnect(finished);
             QObject::disconnect(destroyed);
             result = QDialog::Rejected;

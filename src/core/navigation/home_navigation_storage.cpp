@@ -1,12 +1,13 @@
 #include "core/navigation/home_navigation_storage.h"
 
 #include "core/utils/preferences.h"
+#include "core/utils/static_text.h"
 
 #include <QStringList>
 
 namespace {
-const QString kSelectedKey = QStringLiteral("home_selected_menu_index");
-const QString kHistoryKey = QStringLiteral("home_menu_history");
+constexpr StaticText kSelectedKey = u"home_selected_menu_index";
+constexpr StaticText kHistoryKey = u"home_menu_history";
 }  // namespace
 
 namespace HomeNavigationStorage {

@@ -255,9 +255,7 @@ public:
     }
 
     void withdraw(const QString& text) {
-        m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
-                                       [&](const Message& message) { return message.text == text; }),
-                        m_pending.end());
+        m_pending.removeIf([&](const Message& message) { return message.text == text; });
         if (shown() && m_bar->text() == text) next();
     }
 

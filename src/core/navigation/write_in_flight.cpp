@@ -1,6 +1,7 @@
 #include "core/navigation/write_in_flight.h"
 
 #include "core/navigation/snack_bar.h"
+#include "core/utils/static_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString kStateName = QStringLiteral("veltraWriteInFlight");
+constexpr StaticText kStateName = u"veltraWriteInFlight";
 const char* const kFormProperty = "veltraWriteForm";
 
 bool inside(const QWidget* holder, const QObject* object) {

@@ -11,6 +11,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/storage/token_storage.h"
 #include "core/utils/log.h"
+#include "core/utils/static_text.h"
 
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
@@ -39,11 +40,11 @@ namespace {
 
 using Ms = std::chrono::milliseconds;
 
-const QString kNotifications = QStringLiteral("/notifications");
-const QString kSchoolWifi = QStringLiteral(
-    "Impossible de joindre le serveur de l'école. Vérifiez que vous êtes sur le Wi‑Fi de l'établissement.");
-const QString kTooSlow = QStringLiteral(
-    "Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet.");
+constexpr StaticText kNotifications = u"/notifications";
+constexpr StaticText kSchoolWifi =
+    u"Impossible de joindre le serveur de l'école. Vérifiez que vous êtes sur le Wi‑Fi de l'établissement.";
+constexpr StaticText kTooSlow =
+    u"Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet.";
 constexpr int kMaxAttempts = 3;
 constexpr int kMaxRedirects = 5;
 
@@ -1070,9 +1071,11 @@ void ApiClient::endEverythingInFlight() {
     InFlight& state = inFlight();
     ++state.generation;
     // Copies: an abort finishes its reply at once, which may end its entry.
-    for (QNetworkReply* reply : QSet<QNetworkReply*>(state.replies))
+    const QSet<QNetworkReply*> replies = state.replies;
+    for (QNetworkReply* reply : replies)
         if (state.replies.contains(reply) && !reply->isFinished()) reply->abort();
-    for (QTimer* timer : QSet<QTimer*>(state.pauses))
+    const QSet<QTimer*> pauses = state.pauses;
+    for (QTimer* timer : pauses)
         if (state.pauses.contains(timer)) timer->start(0);  // the pause ends now, and says it was cut
 }
 

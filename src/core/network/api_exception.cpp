@@ -8,7 +8,7 @@ ApiException::ApiException(QString message, QMap<QString, QString> errors, std::
 
 bool ApiException::isNotFound() const {
     if (m_statusCode == 404) return true;
-    return m_message.toLower().contains(QLatin1String("endpoint introuvable"));
+    return m_message.contains(QLatin1String("endpoint introuvable"), Qt::CaseInsensitive);
 }
 
 ApiException ApiException::outcomeUnknown(QString message) {

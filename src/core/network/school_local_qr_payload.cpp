@@ -3,6 +3,7 @@
 #include "core/network/api_base_url_service.h"
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/static_text.h"
 
 #include <QList>
 #include <QUrl>
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QString kApiSuffix = QStringLiteral("/api/v1");
+constexpr StaticText kApiSuffix = u"/api/v1";
 
 QString normalize(const QString& url) { return ApiBaseUrlService::normalize(url); }
 
@@ -20,7 +21,8 @@ bool looksLikeHttpUrl(const QString& text) {
     // A control character (a NUL, an escape, a vertical tab) has no place in an address. Blanks at
     // either end and before the trailing slashes go with normalizing; one left inside would be
     // taken, then written into the QR code's launch URL in a form that no longer reads back.
-    for (const QChar c : normalize(text))
+    const QString normalized = normalize(text);
+    for (const QChar c : normalized)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
     const QUrl url(text, QUrl::TolerantMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) return false;

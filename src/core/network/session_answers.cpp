@@ -155,13 +155,8 @@ QCoro::Task<ApiResponse> get(ApiClient client, QString url, ApiQuery query) {
 void forgetResourceOf(const QString& url) {
     const QString resource = resourceOf(url);
     if (resource.isEmpty()) return;
-    for (auto it = entries().begin(); it != entries().end();) {
-        // An answer still on its way stays shared with its waiters; the next ask starts afresh.
-        if ((*it)->resource == resource)
-            it = entries().erase(it);
-        else
-            ++it;
-    }
+    // An answer still on its way stays shared with its waiters; the next ask starts afresh.
+    entries().removeIf([&](const auto& entry) { return entry.value()->resource == resource; });
 }
 
 namespace {

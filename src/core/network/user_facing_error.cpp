@@ -2,11 +2,12 @@
 
 #include "core/network/api_base_url_service.h"
 #include "core/network/api_exception.h"
+#include "core/utils/static_text.h"
 
 namespace {
-const QString kSchoolWifi = QStringLiteral(
-    "Impossible de joindre le serveur de l'école. Vérifiez que vous êtes sur le Wi‑Fi de l'établissement.");
-const QString kUnreadable = QStringLiteral("Réponse du serveur illisible. Réessayez Générer.");
+constexpr StaticText kSchoolWifi =
+    u"Impossible de joindre le serveur de l'école. Vérifiez que vous êtes sur le Wi‑Fi de l'établissement.";
+constexpr StaticText kUnreadable = u"Réponse du serveur illisible. Réessayez Générer.";
 }  // namespace
 
 QString UserFacingError::message(const std::exception& error, const QString& fallback) {

@@ -145,8 +145,8 @@ public:
         // A followed colour is already the button's disabled one.
         if (mode == QIcon::Disabled && !m_follow.isValid()) tint.setAlphaF(0.38f);
         const quint64 key = (quint64(side) << 32) | tint.rgba();
-        auto it = m_cache.constFind(key);
-        if (it == m_cache.constEnd()) it = m_cache.insert(key, AppIcons::pixmap(m_name, side, tint));
+        auto it = m_cache.find(key);
+        if (it == m_cache.end()) it = m_cache.insert(key, AppIcons::pixmap(m_name, side, tint));
         return *it;
     }
     QIconEngine* clone() const override {

@@ -2,13 +2,14 @@
 
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/utils/static_text.h"
 
 #include <boost/json.hpp>
 
 #include <algorithm>
 
 namespace {
-const QString kUnexpectedFormat = QStringLiteral("Format de réponse inattendu");
+constexpr StaticText kUnexpectedFormat = u"Format de réponse inattendu";
 }
 
 ApiQuery PaginationHelper::paginatedQuery(int page, int perPage, const std::optional<QString>& search,
@@ -20,7 +21,7 @@ ApiQuery PaginationHelper::paginatedQuery(int page, int perPage, const std::opti
     if (search && !search->isEmpty()) items.append({QStringLiteral("search"), *search});
     for (const auto& [key, value] : extra.items()) {
         const auto same =
-            std::find_if(items.begin(), items.end(), [&key](const auto& item) { return item.first == key; });
+            std::find_if(items.begin(), items.end(), [&name = key](const auto& item) { return item.first == name; });
         if (same != items.end())
             same->second = value;
         else

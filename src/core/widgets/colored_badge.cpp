@@ -151,8 +151,8 @@ void ColoredBadge::paint(QPainter& p, const QRect& box, const QString& text, con
         return;
     }
     DrawnKey key{text, colour.rgba(), box.size(), qRound(ratio * 100), dark, base};
-    auto it = drawn->pixmaps.constFind(key);
-    if (it == drawn->pixmaps.cend()) {
+    auto it = drawn->pixmaps.find(key);
+    if (it == drawn->pixmaps.end()) {
         QPixmap pixmap(box.size() * ratio);
         pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(Qt::transparent);

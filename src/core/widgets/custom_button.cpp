@@ -45,10 +45,12 @@ void CustomButton::setOnPressed(std::function<void()> onPressed) {
 }
 
 void CustomButton::setLabel(const QString& text) {
+    const bool changed = text != m_label;
     m_label = text;
     setAccessibleName(text);
     updateGeometry();
     refreshLabel();
+    if (changed) emit labelChanged();
 }
 
 void CustomButton::setIconName(const QString& name) {

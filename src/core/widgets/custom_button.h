@@ -19,7 +19,7 @@ enum class ButtonVariant { filled, outlined, text };
 class CustomButton : public QPushButton {
     Q_OBJECT
     // The whole label, also while the text drawn is cut.
-    Q_PROPERTY(QString label READ label)
+    Q_PROPERTY(QString label READ label NOTIFY labelChanged)
 public:
     // Fills the width available (the button's `width` set to infinity).
     static constexpr double kFullWidth = std::numeric_limits<double>::infinity();
@@ -42,6 +42,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+signals:
+    void labelChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -31,7 +31,7 @@ QStringList twoLines(const QString& text, const QFontMetrics& metrics, int width
         }
         int cut = int(rest.size());
         while (cut > 1 && metrics.horizontalAdvance(rest.left(cut)) > width) --cut;
-        const qsizetype blank = rest.left(cut + 1).lastIndexOf(QLatin1Char(' '));
+        const qsizetype blank = QStringView(rest).left(cut + 1).lastIndexOf(QLatin1Char(' '));
         if (blank > 0) cut = int(blank);
         lines << rest.left(cut).trimmed();
         rest = rest.mid(cut).trimmed();

@@ -158,8 +158,9 @@ void MultiPickDialog::applyFilter() {
     int shown = 0;
     for (int r = 0; r < m_items.size(); ++r) {
         const MultiPickItem& item = m_items[r];
-        const bool match = q.isEmpty() || item.label.toLower().contains(q) || item.subtitle.toLower().contains(q) ||
-                           item.searchExtra.toLower().contains(q);
+        const bool match = q.isEmpty() || item.label.contains(q, Qt::CaseInsensitive) ||
+                           item.subtitle.contains(q, Qt::CaseInsensitive) ||
+                           item.searchExtra.contains(q, Qt::CaseInsensitive);
         m_list->setRowHidden(r, !match);
         if (match) ++shown;
     }

@@ -379,8 +379,8 @@ bool QuillEditor::eventFilter(QObject* watched, QEvent* event) {
 
 void QuillEditor::buildFullToolbar(QWidget* toolbar, QToolButton* indent, QToolButton* outdent) {
     const QuillToolbarIconTheme theme = quillToolbarIconTheme(this);
-    const auto combo = [toolbar, this](const char* name, const QString& tip,
-                                       const QList<std::pair<QString, QString>>& items) {
+    const auto combo = [toolbar](const char* name, const QString& tip,
+                                 const QList<std::pair<QString, QString>>& items) {
         auto* box = new QComboBox(toolbar);
         box->setObjectName(QLatin1String(name));
         box->setToolTip(tip);

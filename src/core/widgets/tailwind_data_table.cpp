@@ -24,8 +24,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QStyle>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -740,8 +740,8 @@ private:
     // drawn its pixmap again each time the pills were rebuilt.
     QIcon chevron(const QString& name, const QColor& colour) {
         const QString key = name + QLatin1Char('|') + QString::number(colour.rgba(), 16);
-        auto it = m_icons.constFind(key);
-        if (it == m_icons.constEnd()) {
+        auto it = m_icons.find(key);
+        if (it == m_icons.end()) {
             // Colours of an earlier theme are not asked again.
             if (m_icons.size() >= 8) m_icons.clear();
             it = m_icons.insert(key, AppIcons::icon(name, colour));
@@ -1098,7 +1098,7 @@ QList<std::optional<int>> TailwindDataTable::pageItems(int currentPage, int last
         if (p >= 1 && p <= lastPage) pages.append(p);
     }
     std::sort(pages.begin(), pages.end());
-    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    pages.resize(std::unique(pages.begin(), pages.end()) - pages.begin());
     // A gap of a single page shows that page rather than "...".
     const QList<int> sorted = pages;
     for (qsizetype i = 0; i + 1 < sorted.size(); ++i) {

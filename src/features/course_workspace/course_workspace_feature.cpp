@@ -3,8 +3,8 @@
 #include "features/ai_tutor/presentation/widgets/course_prof_ai_tab.h"
 #include "features/course_materials/presentation/widgets/course_materials_tab.h"
 #include "features/course_workspace/presentation/pages/course_detail_content.h"
-#include "features/evaluations/presentation/widgets/course_max_detail_content.h"
 #include "features/course_workspace/presentation/pages/course_workspace_tabs_wiring.h"
+#include "features/evaluations/presentation/widgets/course_max_detail_content.h"
 
 #include "shell/shell_registry.h"
 
@@ -26,9 +26,10 @@ void registerAll() {
                                                                       {"Exercices", CourseMaterialCategory::exercise}};
     CourseMaxDetailContent::clearRegisteredTabs();
     for (const auto& [title, category] : shelves) {
-        CourseMaxDetailContent::registerTab(QString::fromUtf8(title), [category](const CourseModel& course) -> QWidget* {
-            return new CourseMaterialsTab(course, category, std::nullopt, true, false, false);
-        });
+        CourseMaxDetailContent::registerTab(
+            QString::fromUtf8(title), [shelf = category](const CourseModel& course) -> QWidget* {
+                return new CourseMaterialsTab(course, shelf, std::nullopt, true, false, false);
+            });
     }
     CourseMaxDetailContent::registerTab(QStringLiteral("Prof IA"), [](const CourseModel& course) -> QWidget* {
         return new CourseProfAiTab(course, std::nullopt);

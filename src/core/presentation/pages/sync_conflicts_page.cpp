@@ -12,6 +12,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/date_time_format.h"
 #include "core/utils/log.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/save_cancel_row.h"
 
@@ -28,7 +29,7 @@
 
 namespace {
 
-const QString kDash = QStringLiteral("—");
+constexpr StaticText kDash = u"—";
 
 QLabel* textLabel(const QString& text, QWidget* parent, const char* role = "bodyMedium") {
     auto* label = new QLabel(parent);

@@ -20,8 +20,8 @@ std::optional<QDateTime> parseDateTime(const QString& text) {
     if (zone == QLatin1String("Z")) return QDateTime(date, time, Qt::UTC);
     QString digits = zone.mid(1);
     digits.remove(u':');
-    const int hours = digits.left(2).toInt();
-    const int minutes = digits.size() > 2 ? digits.mid(2, 2).toInt() : 0;
+    const int hours = QStringView(digits).left(2).toInt();
+    const int minutes = digits.size() > 2 ? QStringView(digits).mid(2, 2).toInt() : 0;
     if (hours > 23 || minutes > 59) return std::nullopt;
     const int sign = zone.startsWith(u'-') ? -1 : 1;
     return QDateTime(date, time, Qt::OffsetFromUTC, sign * (hours * 3600 + minutes * 60));

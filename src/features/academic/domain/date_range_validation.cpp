@@ -1,10 +1,11 @@
 #include "features/academic/domain/date_range_validation.h"
 
+#include "core/utils/static_text.h"
 #include "features/academic/domain/calendar_date.h"
 
 namespace {
 
-const QString kEndBeforeStart = QStringLiteral("La date de fin doit être postérieure à la date de début.");
+constexpr StaticText kEndBeforeStart = u"La date de fin doit être postérieure à la date de début.";
 
 bool overlaps(const QDate& aStart, const QDate& aEnd, const QDate& bStart, const QDate& bEnd) {
     return !(aStart > bEnd || bStart > aEnd);

@@ -4,7 +4,7 @@ namespace {
 
 bool isKind(const DegreeModel& degree, QLatin1String code, QLatin1String word) {
     if (degree.code.trimmed().toUpper() == code) return true;
-    return degree.title.toLower().contains(word);
+    return degree.title.contains(word, Qt::CaseInsensitive);
 }
 
 }  // namespace

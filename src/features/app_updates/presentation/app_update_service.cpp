@@ -8,6 +8,7 @@
 #include "core/network/api_base_url_service.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/static_text.h"
 #include "platform/plugin_registry.h"
 
 #include <QDialog>
@@ -25,9 +26,9 @@ namespace {
 bool g_dialogOpen = false;
 std::optional<int> g_lastOfferedCode;
 
-const QString kDefaultChangelog = QStringLiteral(
-    "Une nouvelle version est disponible. Vous pouvez continuer à utiliser l'application ou mettre à jour quand "
-    "vous le souhaitez.");
+constexpr StaticText kDefaultChangelog =
+    u"Une nouvelle version est disponible. Vous pouvez continuer à utiliser l'application ou mettre à jour quand "
+    u"vous le souhaitez.";
 
 QLabel* plainLabel(const QString& text, QWidget* parent, const char* name) {
     auto* label = new QLabel(text, parent);

@@ -175,7 +175,8 @@ ColumnCalc columnCalc(const ClassGradingInput& input, const typename Side::Colum
                     e.id = evaluation.id;
                     e.embedded = !evaluation.scores.isEmpty();
                     for (const GradingEvaluation::Score& score : evaluation.scores)
-                        for (qint64 owner : index.owners(score.studentId, score.studentRef))
+                        for (const QSet<qint64> owners = index.owners(score.studentId, score.studentRef);
+                             qint64 owner : owners)
                             e.sumByStudent[owner] += score.obtained;
                     calc.evaluations << e;
                 }

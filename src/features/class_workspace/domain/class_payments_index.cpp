@@ -24,8 +24,8 @@ ClassPaymentsIndex::ClassPaymentsIndex(QList<PaymentModel> payments) : m_payment
             signature += QLatin1Char('|') + QString::number(p.classInstallment->id) + QLatin1Char('|') +
                          p.classInstallment->uuid.value_or(QString()).toLower() + QLatin1Char('|') +
                          p.classInstallment->routeId().toLower();
-        auto found = m_installments.bySignature.constFind(signature);
-        if (found == m_installments.bySignature.constEnd()) {
+        auto found = m_installments.bySignature.find(signature);
+        if (found == m_installments.bySignature.end()) {
             const int group = int(m_installments.members.size());
             m_installments.members.append(QList<int>{});
             found = m_installments.bySignature.insert(signature, group);
@@ -43,8 +43,8 @@ ClassPaymentsIndex::ClassPaymentsIndex(QList<PaymentModel> payments) : m_payment
         // Student: the reference as sent and the numeric id.
         const QString studentRef = p.studentRef.value_or(QString()).trimmed();
         const QString studentSignature = QString::number(p.studentId) + QLatin1Char('|') + studentRef;
-        auto own = m_students.bySignature.constFind(studentSignature);
-        if (own == m_students.bySignature.constEnd()) {
+        auto own = m_students.bySignature.find(studentSignature);
+        if (own == m_students.bySignature.end()) {
             const int group = int(m_students.members.size());
             m_students.members.append(QList<int>{});
             own = m_students.bySignature.insert(studentSignature, group);
@@ -63,7 +63,7 @@ QList<int> ClassPaymentsIndex::confirmed(const Groups& groups, const QStringList
         if (it != groups.byKey.constEnd()) candidates << *it;
     }
     std::sort(candidates.begin(), candidates.end());
-    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    candidates.resize(std::unique(candidates.begin(), candidates.end()) - candidates.begin());
     QList<int> out;
     for (int group : candidates) {
         const QList<int>& members = groups.members[group];

@@ -1,6 +1,7 @@
 #include "features/courses/domain/course_table_grouping.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/static_text.h"
 
 #include <QHash>
 
@@ -9,7 +10,7 @@
 namespace CourseTableGrouping {
 namespace {
 
-const QString kOther = QStringLiteral("__other__");
+constexpr StaticText kOther = u"__other__";
 
 QString idKey(qint64 id) { return QStringLiteral("id:") + QString::number(id); }
 
@@ -178,8 +179,8 @@ QList<CourseTableRow> buildRows(const QList<CourseModel>& input, const QList<Stu
             others << i;
             continue;
         }
-        auto it = groupAt.constFind(key);
-        if (it == groupAt.cend()) {
+        auto it = groupAt.find(key);
+        if (it == groupAt.end()) {
             Group g{key, std::nullopt, {}};
             if (const StudyDomainModel* d = index.find(key))
                 g.domain = *d;

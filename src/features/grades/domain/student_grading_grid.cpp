@@ -389,8 +389,8 @@ StudentGradingGrid StudentGradingGridBuilder::buildOwnSheet(const QList<StudentT
     QList<OwnCourse> courses;
     QHash<qint64, qsizetype> at;
     auto rowFor = [&](qint64 id, const QString& title) -> OwnCourse& {
-        auto found = at.constFind(id);
-        if (found == at.cend()) {
+        auto found = at.find(id);
+        if (found == at.end()) {
             found = at.insert(id, courses.size());
             courses << OwnCourse{id, title, {}, {}};
         }

@@ -35,7 +35,7 @@ std::optional<Json> read(const QString& text, Cleanup cleanup) {
         s.replace(u',', u'.');
     }
     if (s.isEmpty()) return std::nullopt;
-    for (const QChar c : s)
+    for (const QChar c : std::as_const(s))
         if (c.unicode() > 127) return std::nullopt;
     QByteArray latin = s.toLatin1();
     if (latin.startsWith('+')) latin.remove(0, 1);

@@ -9,8 +9,11 @@ namespace {
 
 using Kind = PayrollFormulaTokenKind;
 
-const QStringList kFunctions{QStringLiteral("floor"), QStringLiteral("ceil"), QStringLiteral("round"),
-                             QStringLiteral("min"), QStringLiteral("max")};
+const QStringList& formulaFunctions() {
+    static const QStringList values{QStringLiteral("floor"), QStringLiteral("ceil"), QStringLiteral("round"),
+                                    QStringLiteral("min"), QStringLiteral("max")};
+    return values;
+}
 
 bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -268,7 +271,7 @@ QList<PayrollFormulaToken> parseFormulaExpression(const QString& text, const QHa
             while (j < n && isIdentifierPart(s[j])) ++j;
             const QString identifier = s.mid(i, j - i);
             const QString lower = identifier.toLower();
-            if (kFunctions.contains(lower)) {
+            if (formulaFunctions().contains(lower)) {
                 tokens.append({Kind::function, lower, std::nullopt});
             } else {
                 QString display = identifier;
@@ -351,7 +354,7 @@ PayrollFormulaValidation validatePayrollFormula(const QString& text, bool allowE
             if (--depth < 0) return V::invalid(QStringLiteral("Parenthèse fermante en trop."));
         }
         if (t.kind == Kind::function) {
-            if (!kFunctions.contains(t.value.toLower()))
+            if (!formulaFunctions().contains(t.value.toLower()))
                 return V::invalid(QStringLiteral("Fonction non autorisée : %1()").arg(t.value));
             if (i + 1 >= tokens.size() || tokens[i + 1].value != u"(")
                 return V::invalid(QStringLiteral("La fonction %1() doit être suivie de parenthèses.").arg(t.value));

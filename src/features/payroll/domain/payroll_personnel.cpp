@@ -196,10 +196,10 @@ QList<int> filter(const QList<Row>& rows, const QString& status, const std::opti
             if (!ref || *ref != *category) continue;
         }
         if (!q.isEmpty()) {
-            bool hit = row.displayName.toLower().contains(q);
+            bool hit = row.displayName.contains(q, Qt::CaseInsensitive);
             for (const QString& role : row.roleLabels)
-                if (!hit && role.toLower().contains(q)) hit = true;
-            if (!hit && row.profile) hit = textOf(*row.profile, "matricule").toLower().contains(q);
+                if (!hit && role.contains(q, Qt::CaseInsensitive)) hit = true;
+            if (!hit && row.profile) hit = textOf(*row.profile, "matricule").contains(q, Qt::CaseInsensitive);
             if (!hit) continue;
         }
         out << i;

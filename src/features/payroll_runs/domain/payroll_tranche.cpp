@@ -33,7 +33,8 @@ double PayrollTrancheValue::toDouble() const { return double(scaled) / double(po
 
 std::optional<PayrollTrancheValue> PayrollTrancheValue::read(const QString& text) {
     QString t;
-    for (const QChar c : text.trimmed())
+    const QString trimmed = text.trimmed();
+    for (const QChar c : trimmed)
         if (!c.isSpace() && c != QChar(0x00A0) && c != QChar(0x202F)) t += c == u',' ? QChar(u'.') : c;
     if (t.isEmpty()) return std::nullopt;
     int i = 0;

@@ -417,7 +417,7 @@ QCoro::Task<> StudentImportDialog::runImport() {
         // The dialog was closed meanwhile: the page tells the outcome.
         if (page) {
             if (result)
-                SnackBar::show(page, QStringLiteral("Import terminé : ") + summaryLines(*result).first() + u'.',
+                SnackBar::show(page, QStringLiteral("Import terminé : ") + summaryLines(*result).constFirst() + u'.',
                                result->failureCount > 0 ? SnackBar::Kind::Validation : SnackBar::Kind::Success);
             else if (failure)
                 SnackBar::error(page, *failure);

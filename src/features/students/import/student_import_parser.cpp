@@ -1,6 +1,7 @@
 #include "features/students/import/student_import_parser.h"
 
 #include "core/network/api_exception.h"
+#include "core/utils/static_text.h"
 #include "features/students/import/student_import_column.h"
 
 #include <quazip/quazip.h>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString kSheet1 = QStringLiteral("xl/worksheets/sheet1.xml");
+constexpr StaticText kSheet1 = u"xl/worksheets/sheet1.xml";
 constexpr qsizetype kMaxSmallPartBytes = 4 * 1024 * 1024;  // workbook.xml and its relationships
 
 [[noreturn]] void fail(const QString& message) { throw ApiException(message); }
@@ -651,8 +652,9 @@ QList<StudentImportRow> StudentImportParser::parseFile(const QByteArray& bytes, 
     if (bytes.size() > kMaxFileBytes)
         fail(QStringLiteral("Fichier trop volumineux : %1 Mo au plus.").arg(number(kMaxFileBytes / (1024 * 1024))));
     QList<int> lines;
-    const QList<QStringList> rows =
-        fileName.toLower().endsWith(QLatin1String(".xlsx")) ? xlsxRows(bytes, &lines) : csvRows(bytes, &lines);
+    const QList<QStringList> rows = fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)
+                                        ? xlsxRows(bytes, &lines)
+                                        : csvRows(bytes, &lines);
     if (rows.isEmpty()) fail(QStringLiteral("Le fichier est vide."));
 
     const int headerIndex = findHeaderRowIndex(rows);

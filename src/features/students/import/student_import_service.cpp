@@ -5,6 +5,7 @@
 #include "core/network/api_exception.h"
 #include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/static_text.h"
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/students/import/student_import_column.h"
 
@@ -21,12 +22,12 @@
 
 namespace {
 
-const QString kCode = QStringLiteral("code_classe");
-const QString kLastName = QStringLiteral("last_name");
-const QString kFirstName = QStringLiteral("first_name");
-const QString kNumber = QStringLiteral("registration_number");
-const QString kGender = QStringLiteral("gender");
-const QString kBirthDate = QStringLiteral("birth_date");
+constexpr StaticText kCode = u"code_classe";
+constexpr StaticText kLastName = u"last_name";
+constexpr StaticText kFirstName = u"first_name";
+constexpr StaticText kNumber = u"registration_number";
+constexpr StaticText kGender = u"gender";
+constexpr StaticText kBirthDate = u"birth_date";
 
 bool digitsOnly(const QString& text) {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });

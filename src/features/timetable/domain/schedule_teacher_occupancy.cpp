@@ -3,6 +3,7 @@
 #include "features/timetable/domain/schedule_entity_match.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/static_text.h"
 
 #include <boost/json.hpp>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-const QString kTeacher = QStringLiteral("Enseignant");
+constexpr StaticText kTeacher = u"Enseignant";
 
 QString idText(qint64 id) { return QString::number(id); }
 

@@ -180,7 +180,8 @@ QSet<QString> idsForDay(const StudyDayModel& day) {
 
 bool dayAllowsSeventhHour(const std::optional<QStringList>& dayIds, const StudyDayModel& day) {
     if (!dayIds) return true;
-    for (const QString& id : idsForDay(day))
+    const QSet<QString> ids = idsForDay(day);
+    for (const QString& id : ids)
         if (dayIds->contains(id)) return true;
     return false;
 }
@@ -194,7 +195,8 @@ QStringList toggledSeventhHourDays(const QList<StudyDayModel>& days, const std::
         allowed.insert(persistDayId(day));
     } else {
         allowed.remove(persistDayId(day));
-        for (const QString& id : idsForDay(day)) allowed.remove(id);
+        const QSet<QString> ids = idsForDay(day);
+        for (const QString& id : ids) allowed.remove(id);
     }
     QStringList out;
     for (const StudyDayModel& d : days) {

@@ -5,17 +5,18 @@
 #include "core/network/api_endpoints.h"
 #include "core/utils/api_id.h"
 #include "core/utils/pagination_helper.h"
+#include "core/utils/static_text.h"
 #include "core/utils/uuid_helper.h"
 
 #include <boost/json.hpp>
 
 namespace {
 
-const QString kReadFailure = QStringLiteral("Erreur lors de la récupération des niveaux");
-const QString kCreateFailure = QStringLiteral("Erreur lors de la création du niveau");
-const QString kUpdateFailure = QStringLiteral("Erreur lors de la mise à jour du niveau");
-const QString kDeleteFailure = QStringLiteral("Erreur lors de la suppression du niveau");
-const QString kSyncFailure = QStringLiteral("Erreur lors de la mise à jour des options du niveau");
+constexpr StaticText kReadFailure = u"Erreur lors de la récupération des niveaux";
+constexpr StaticText kCreateFailure = u"Erreur lors de la création du niveau";
+constexpr StaticText kUpdateFailure = u"Erreur lors de la mise à jour du niveau";
+constexpr StaticText kDeleteFailure = u"Erreur lors de la suppression du niveau";
+constexpr StaticText kSyncFailure = u"Erreur lors de la mise à jour des options du niveau";
 
 }  // namespace
 

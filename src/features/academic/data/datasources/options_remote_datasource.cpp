@@ -8,6 +8,7 @@
 
 #include "features/academic/data/datasources/academic_replies.h"
 
+#include "core/utils/static_text.h"
 #include "core/utils/uuid_helper.h"
 
 #include <boost/json.hpp>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString kFailure = QStringLiteral("Erreur lors de la récupération des options");
+constexpr StaticText kFailure = u"Erreur lors de la récupération des options";
 constexpr const char* kNotAList = "la liste des options n'est pas une liste";
 
 }  // namespace

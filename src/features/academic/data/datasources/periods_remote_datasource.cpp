@@ -4,13 +4,14 @@
 
 #include "core/network/api_endpoints.h"
 #include "core/utils/api_id.h"
+#include "core/utils/static_text.h"
 #include "core/utils/uuid_helper.h"
 
 #include <boost/json.hpp>
 
 namespace {
 
-const QString kReadFailure = QStringLiteral("Erreur lors de la récupération des périodes");
+constexpr StaticText kReadFailure = u"Erreur lors de la récupération des périodes";
 
 // The keys after "uuid", in the order the server documents; `create` leaves an empty
 // abbreviation out, an update sends it so that "" clears it.

@@ -5,13 +5,14 @@
 #include "core/network/api_endpoints.h"
 #include "core/utils/api_id.h"
 #include "core/utils/pagination_helper.h"
+#include "core/utils/static_text.h"
 #include "core/utils/uuid_helper.h"
 
 #include <boost/json.hpp>
 
 namespace {
 
-const QString kReadFailure = QStringLiteral("Erreur lors de la récupération des années scolaires");
+constexpr StaticText kReadFailure = u"Erreur lors de la récupération des années scolaires";
 
 boost::json::string day(const QDate& date) { return JsonValue::fromQString(date.toString(Qt::ISODate)); }
 

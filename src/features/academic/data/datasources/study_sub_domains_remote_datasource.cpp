@@ -4,13 +4,14 @@
 
 #include "core/network/api_endpoints.h"
 #include "core/utils/api_id.h"
+#include "core/utils/static_text.h"
 #include "core/utils/uuid_helper.h"
 
 #include <boost/json.hpp>
 
 namespace {
 
-const QString kCreateFailure = QStringLiteral("Erreur lors de la création");
+constexpr StaticText kCreateFailure = u"Erreur lors de la création";
 
 }  // namespace
 

@@ -77,7 +77,7 @@ JsonObject MaxPointsModel<Self>::toJson() const {
 }
 
 template <class Self>
-bool MaxPointsModel<Self>::operator==(const Self& other) const {
+bool MaxPointsModel<Self>::equalsRecord(const Self& other) const {
     namespace P = MaxPointsFields;
     const Self& self = static_cast<const Self&>(*this);
     return AcademicFields::equalTables(self, other, P::head<Self>(), P::own<Self>().relation, P::tail<Self>(),

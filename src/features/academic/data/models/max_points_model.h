@@ -39,5 +39,10 @@ struct MaxPointsModel {
     QString routeId() const { return RecordIdentity{id, uuid}.routeId(); }
     std::optional<QString> apiUuid() const { return RecordIdentity{id, uuid}.apiUuid(); }
 
-    bool operator==(const Self& other) const;
+    // Both sides are the derived record: a member taking the base would make C++20's reversed
+    // candidate as good as the forward one.
+    friend bool operator==(const Self& a, const Self& b) { return a.equalsRecord(b); }
+
+private:
+    bool equalsRecord(const Self& other) const;
 };

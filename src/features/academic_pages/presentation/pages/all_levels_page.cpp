@@ -73,8 +73,8 @@ void AllLevelsPage::applySort(QList<LevelModel>& levels, const QString& key, boo
 
 QList<LevelModel> AllLevelsPage::filteredLevels() const {
     return filterRecords([](const LevelModel& level, const QString& needle) {
-        return level.title.toLower().contains(needle) ||
-               level.abbreviation.value_or(QString()).toLower().contains(needle);
+        return level.title.contains(needle, Qt::CaseInsensitive) ||
+               level.abbreviation.value_or(QString()).contains(needle, Qt::CaseInsensitive);
     });
 }
 

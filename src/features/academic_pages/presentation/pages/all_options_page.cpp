@@ -64,8 +64,8 @@ void AllOptionsPage::applySort(QList<OptionModel>& options, const QString& key, 
 
 QList<OptionModel> AllOptionsPage::filteredOptions() const {
     return filterRecords([](const OptionModel& option, const QString& needle) {
-        return option.title.toLower().contains(needle) ||
-               (option.abbreviation && option.abbreviation->toLower().contains(needle));
+        return option.title.contains(needle, Qt::CaseInsensitive) ||
+               (option.abbreviation && option.abbreviation->contains(needle, Qt::CaseInsensitive));
     });
 }
 

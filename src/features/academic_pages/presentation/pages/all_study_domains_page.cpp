@@ -20,6 +20,7 @@
 #include "core/utils/log.h"
 #include "core/utils/mobile_layout_watch.h"
 #include "core/utils/responsive_helper.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -40,8 +41,7 @@ using namespace CataloguePageParts;
 
 namespace {
 
-const QString kDomainRelations =
-    QStringLiteral("degree,level,option,assignments,assignments.level,assignments.option");
+constexpr StaticText kDomainRelations = u"degree,level,option,assignments,assignments.level,assignments.option";
 
 QString orDash(const std::optional<QString>& text) {
     return text && !text->isEmpty() ? *text : QStringLiteral("—");

@@ -73,7 +73,7 @@ void AllTermsPage::applySort(QList<TermModel>& terms, const QString& key, bool a
 
 QList<TermModel> AllTermsPage::filteredTerms() const {
     return filterRecords(
-        [](const TermModel& term, const QString& needle) { return term.title.toLower().contains(needle); });
+        [](const TermModel& term, const QString& needle) { return term.title.contains(needle, Qt::CaseInsensitive); });
 }
 
 QString AllTermsPage::formatDateRange(const std::optional<QString>& start, const std::optional<QString>& end) {

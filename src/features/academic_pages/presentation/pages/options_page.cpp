@@ -386,7 +386,7 @@ QList<OptionModel> OptionsPage::currentOptions() const {
     for (const OptionModel& option : m_available) {
         if (keys.contains(option.routeId()) || keys.contains(QString::number(option.id))) continue;
         if (option.uuid && keys.contains(*option.uuid)) continue;
-        if (!needle.isEmpty() && !option.title.toLower().contains(needle)) continue;
+        if (!needle.isEmpty() && !option.title.contains(needle, Qt::CaseInsensitive)) continue;
         out << option;
     }
     return out;

@@ -164,7 +164,8 @@ QList<RegimeModel> RegimesPage::filteredRegimes() const {
     const QString needle = m_search.toLower();
     QList<RegimeModel> out;
     for (const RegimeModel& r : m_regimes)
-        if (r.title.toLower().contains(needle) || (r.description && r.description->toLower().contains(needle)))
+        if (r.title.contains(needle, Qt::CaseInsensitive) ||
+            (r.description && r.description->contains(needle, Qt::CaseInsensitive)))
             out << r;
     return out;
 }

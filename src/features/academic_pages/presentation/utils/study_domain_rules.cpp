@@ -31,7 +31,8 @@ QList<StudyDomainModel> filterDomains(const QList<StudyDomainModel>& domains, co
     const QString needle = search.toLower();
     QList<StudyDomainModel> out;
     for (const StudyDomainModel& d : domains)
-        if (d.title.toLower().contains(needle) || (d.abbreviation && d.abbreviation->toLower().contains(needle)))
+        if (d.title.contains(needle, Qt::CaseInsensitive) ||
+            (d.abbreviation && d.abbreviation->contains(needle, Qt::CaseInsensitive)))
             out << d;
     return out;
 }
@@ -41,8 +42,9 @@ QList<StudySubDomainModel> filterSubDomains(const QList<StudySubDomainModel>& su
     const QString needle = search.toLower();
     QList<StudySubDomainModel> out;
     for (const StudySubDomainModel& s : subDomains)
-        if (s.title.toLower().contains(needle) || (s.abbreviation && s.abbreviation->toLower().contains(needle)) ||
-            (s.studyDomain && s.studyDomain->title.toLower().contains(needle)))
+        if (s.title.contains(needle, Qt::CaseInsensitive) ||
+            (s.abbreviation && s.abbreviation->contains(needle, Qt::CaseInsensitive)) ||
+            (s.studyDomain && s.studyDomain->title.contains(needle, Qt::CaseInsensitive)))
             out << s;
     return out;
 }

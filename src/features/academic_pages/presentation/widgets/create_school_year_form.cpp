@@ -20,8 +20,9 @@
 
 namespace {
 
-const QDate kFirstDay(2020, 1, 1);
-const QDate kLastDay(2100, 1, 1);
+// The range the date pickers offer: 1 January 2020 to 1 January 2100.
+constexpr QDate kFirstDay = QDate::fromJulianDay(2458850);
+constexpr QDate kLastDay = QDate::fromJulianDay(2488070);
 
 QPushButton* dayButton(const QString& name, QWidget* parent) {
     auto* button = new QPushButton(AppIcons::icon(QStringLiteral("calendar_today")), QString(), parent);

@@ -7,11 +7,11 @@
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
-#include "core/theme/app_icons.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/animations.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/eliding_label.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
@@ -42,10 +42,10 @@ public:
     QSize minimumSizeHint() const override { return {0, QWidget::minimumSizeHint().height()}; }
 };
 
-const QString kUserBubble = QStringLiteral(
-    "background: #DBEAFE; color: #1E3A8A; border-radius: 16px; border-bottom-right-radius: 4px; padding: 10px 12px;");
-const QString kTutorBubble = QStringLiteral(
-    "background: #F1F5F9; color: #0F172A; border-radius: 16px; border-bottom-left-radius: 4px; padding: 10px 12px;");
+constexpr StaticText kUserBubble =
+    u"background: #DBEAFE; color: #1E3A8A; border-radius: 16px; border-bottom-right-radius: 4px; padding: 10px 12px;";
+constexpr StaticText kTutorBubble =
+    u"background: #F1F5F9; color: #0F172A; border-radius: 16px; border-bottom-left-radius: 4px; padding: 10px 12px;";
 
 // One bubble: the user's on the right, the tutor's on the left; its text is plain (answers
 // come from the server) and can be selected and copied.

@@ -82,7 +82,7 @@ QString AttendanceWeekBar::weekLabel(const QDate& weekStart) {
 void AttendanceWeekBar::onMove(QObject* context, std::function<void(int weeks)> move) {
     const std::pair<QPushButton*, int> buttons[] = {{m_previous, -1}, {m_next, 1}, {m_current, 0}};
     for (const auto& [button, weeks] : buttons)
-        QObject::connect(button, &QPushButton::clicked, context, [move, weeks] { move(weeks); });
+        QObject::connect(button, &QPushButton::clicked, context, [move, step = weeks] { move(step); });
 }
 
 void AttendanceWeekBar::setWeek(const QDate& weekStart, const QDate& currentMonday) {

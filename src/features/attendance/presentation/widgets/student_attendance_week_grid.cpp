@@ -46,7 +46,7 @@ QList<AttendanceGridDay> StudentAttendanceWeekGrid::buildDays(const QDate& weekS
 const StudentAttendanceHistoryItemModel* StudentAttendanceWeekGrid::itemOf(const QString& columnKey) const {
     if (!columnKey.startsWith(QStringLiteral("item_"))) return nullptr;
     bool ok = false;
-    const int index = columnKey.mid(5).toInt(&ok);
+    const int index = QStringView(columnKey).mid(5).toInt(&ok);
     return ok && index >= 0 && index < m_items.size() ? &m_items[index] : nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/utils/static_text.h"
 #include "core/utils/uuid_helper.h"
 
 #include <boost/json.hpp>
@@ -19,9 +20,8 @@
 
 namespace {
 
-const QString kNullIsNotAType = QStringLiteral("null is not a type");
-const QString kNullParsing =
-    QStringLiteral("Erreur de parsing: La réponse API contient des valeurs null inattendues. ");
+constexpr StaticText kNullIsNotAType = u"null is not a type";
+constexpr StaticText kNullParsing = u"Erreur de parsing: La réponse API contient des valeurs null inattendues. ";
 
 QString describe(const Json& value) { return JsonText::toString(value); }
 
@@ -403,7 +403,7 @@ const JsonObject& acceptedAnswer(const ApiResponse& response, const QString& fal
     throw ApiException(message ? *message : fallback);
 }
 
-const QString kSendCodeFailed = QStringLiteral("Impossible d'envoyer le code");
+constexpr StaticText kSendCodeFailed = u"Impossible d'envoyer le code";
 
 }  // namespace
 

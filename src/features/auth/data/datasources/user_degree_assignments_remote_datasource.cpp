@@ -7,14 +7,15 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/json_records.h"
 #include "core/utils/pagination_helper.h"
+#include "core/utils/static_text.h"
 
 #include <QSet>
 
 namespace {
 
-const QString kListFallback = QStringLiteral("Erreur lors de la récupération des agents");
-const QString kRemoveFallback = QStringLiteral("Erreur lors de la suppression de l'agent");
-const QString kUnexpectedFormat = QStringLiteral("Format de réponse inattendu");
+constexpr StaticText kListFallback = u"Erreur lors de la récupération des agents";
+constexpr StaticText kRemoveFallback = u"Erreur lors de la suppression de l'agent";
+constexpr StaticText kUnexpectedFormat = u"Format de réponse inattendu";
 
 // An item that is not an object stays in its place as an empty assignment.
 QList<JsonObject> assignmentList(const Json& data) {

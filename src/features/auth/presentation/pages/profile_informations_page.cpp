@@ -5,6 +5,7 @@
 #include "core/theme/app_icons.h"
 #include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/responsive_padding_builder.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-const QString kNotGiven = QStringLiteral("Non renseigné");
+constexpr StaticText kNotGiven = u"Non renseigné";
 
 std::optional<QString> textOf(const std::optional<JsonObject>& map, std::string_view key) {
     if (!map) return std::nullopt;

@@ -9,6 +9,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/responsive_helper.h"
 #include "core/utils/role_titles.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/responsive_padding_builder.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-const QString kNotGiven = QStringLiteral("Non renseigné");
+constexpr StaticText kNotGiven = u"Non renseigné";
 
 ProfileTile* tile(const char* objectName, const QString& icon, const QString& title, ProfileTile::Options options = {}) {
     auto* t = new ProfileTile(icon, title, std::move(options));

@@ -1,6 +1,5 @@
 #include "features/auth/presentation/pages/school_registration_pending_page.h"
 
-#include "core/realtime/reverb_service.h"
 #include "core/constants/build_config.h"
 #include "core/di/session_events.h"
 #include "core/di/session_hooks.h"
@@ -8,24 +7,25 @@
 #include "core/network/api_client.h"
 #include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/realtime/reverb_service.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
-#include "core/utils/whatsapp_link.h"
 #include "core/utils/responsive_helper.h"
+#include "core/utils/whatsapp_link.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/copyright_text.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/widget_tones.h"
+#include "features/auth/data/datasources/customer_support_remote_datasource.h"
 #include "features/auth/presentation/pages/account_routes.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/auth/presentation/state/user_cubit.h"
 #include "features/auth/presentation/widgets/account_app_bar.h"
-#include "features/auth/data/datasources/customer_support_remote_datasource.h"
 #include "platform/plugin_registry.h"
 
 #include <QFrame>
@@ -211,7 +211,8 @@ QString SchoolRegistrationPendingPage::schoolName() const {
 
 QString SchoolRegistrationPendingPage::internationalPhone(const std::optional<QString>& number) {
     QString digits;
-    for (const QChar c : number.value_or(QString()))
+    const QString given = number.value_or(QString());
+    for (const QChar c : given)
         if (c >= u'0' && c <= u'9') digits += c;
     if (digits.isEmpty() || digits.startsWith(QLatin1String("243"))) return digits;
     if (digits.startsWith(u'0')) return QStringLiteral("243") + digits.mid(1);

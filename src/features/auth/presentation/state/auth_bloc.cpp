@@ -3,6 +3,7 @@
 #include "core/di/session_hooks.h"
 #include "core/storage/token_storage.h"
 #include "core/utils/log.h"
+#include "core/utils/static_text.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -20,8 +21,8 @@ Overloaded(F...) -> Overloaded<F...>;
 
 bool hasToken(const std::optional<QString>& token) { return token && !token->isEmpty(); }
 
-const QString kSessionRefused = QStringLiteral("Session expirée. Veuillez vous reconnecter.");
-const QString kSessionExpired = QStringLiteral("Votre session a expiré. Veuillez vous reconnecter.");
+constexpr StaticText kSessionRefused = u"Session expirée. Veuillez vous reconnecter.";
+constexpr StaticText kSessionExpired = u"Votre session a expiré. Veuillez vous reconnecter.";
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/form_field_support.h"
 #include "core/widgets/form_row.h"
@@ -20,12 +21,12 @@
 namespace {
 
 // A row field without a hint of its own shows a row of dots.
-const QString kRowHintDots = QString(51, u'.');
+constexpr StaticText kRowHintDots = u"...................................................";
 
 bool matches(const CityModel& city, const QString& query) {
-    if (city.title.toLower().contains(query) || city.code.toLower().contains(query)) return true;
-    if (city.province && city.province->title.toLower().contains(query)) return true;
-    return city.country && city.country->title.toLower().contains(query);
+    if (city.title.contains(query, Qt::CaseInsensitive) || city.code.contains(query, Qt::CaseInsensitive)) return true;
+    if (city.province && city.province->title.contains(query, Qt::CaseInsensitive)) return true;
+    return city.country && city.country->title.contains(query, Qt::CaseInsensitive);
 }
 
 QString entryText(const CityModel& city) {

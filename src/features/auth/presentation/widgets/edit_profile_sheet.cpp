@@ -6,6 +6,7 @@
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/date_picker.h"
@@ -27,17 +28,17 @@
 
 namespace {
 
-const QString kEmail = QStringLiteral("email");
-const QString kPhone = QStringLiteral("phone");
-const QString kLastName = QStringLiteral("person.last_name");
-const QString kMiddleName = QStringLiteral("person.middle_name");
-const QString kFirstName = QStringLiteral("person.first_name");
-const QString kGender = QStringLiteral("person.gender");
-const QString kDateOfBirth = QStringLiteral("person.birth.date_of_birth");
-const QString kPlaceOfBirth = QStringLiteral("person.birth.place_of_birth");
-const QString kNumber = QStringLiteral("person.address.number");
-const QString kAvenue = QStringLiteral("person.address.avenue");
-const QString kCommune = QStringLiteral("person.address.commune");
+constexpr StaticText kEmail = u"email";
+constexpr StaticText kPhone = u"phone";
+constexpr StaticText kLastName = u"person.last_name";
+constexpr StaticText kMiddleName = u"person.middle_name";
+constexpr StaticText kFirstName = u"person.first_name";
+constexpr StaticText kGender = u"person.gender";
+constexpr StaticText kDateOfBirth = u"person.birth.date_of_birth";
+constexpr StaticText kPlaceOfBirth = u"person.birth.place_of_birth";
+constexpr StaticText kNumber = u"person.address.number";
+constexpr StaticText kAvenue = u"person.address.avenue";
+constexpr StaticText kCommune = u"person.address.commune";
 
 QString textAt(const std::optional<JsonObject>& map, std::string_view key) {
     if (!map) return {};
@@ -304,10 +305,16 @@ QString EditProfileSheet::errorFor(const QString& key) const {
 std::optional<QString> EditProfileSheet::fieldKeyForServerName(const QString& name) {
     if (name == kEmail || name.endsWith(QLatin1String(".email"))) return kEmail;
     if (name == kPhone || name.endsWith(QLatin1String(".phone"))) return kPhone;
-    static const std::pair<const char*, const QString*> rules[] = {
-        {"last_name", &kLastName},   {"first_name", &kFirstName},         {"middle_name", &kMiddleName},
-        {"gender", &kGender},        {"place_of_birth", &kPlaceOfBirth}, {"date_of_birth", &kDateOfBirth},
-        {"commune", &kCommune},      {"avenue", &kAvenue},               {"number", &kNumber},
+    static constexpr std::pair<const char*, const StaticText*> rules[] = {
+        {"last_name", &kLastName},
+        {"first_name", &kFirstName},
+        {"middle_name", &kMiddleName},
+        {"gender", &kGender},
+        {"place_of_birth", &kPlaceOfBirth},
+        {"date_of_birth", &kDateOfBirth},
+        {"commune", &kCommune},
+        {"avenue", &kAvenue},
+        {"number", &kNumber},
     };
     for (const auto& [fragment, key] : rules) {
         if (name.contains(QLatin1String(fragment))) return *key;
@@ -325,18 +332,18 @@ QDate EditProfileSheet::initialPickerDate(const QString& text, const QDate& toda
 
 void EditProfileSheet::showServerErrors() {
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
-        const auto message = m_serverErrors.find(it.key());
+        const auto message = m_serverErrors.constFind(it.key());
         it.value()->setExternalError(message == m_serverErrors.cend() ? std::nullopt
                                                                       : std::optional<QString>(*message));
     }
-    const auto gender = m_serverErrors.find(kGender);
+    const auto gender = m_serverErrors.constFind(kGender);
     m_genderErrors->setExternalError(gender == m_serverErrors.cend() ? std::nullopt : std::optional<QString>(*gender));
 }
 
 bool EditProfileSheet::validateAll() {
     bool valid = true;
-    for (const QString& key : {kEmail, kPhone, kLastName, kMiddleName, kFirstName, kDateOfBirth, kPlaceOfBirth,
-                               kNumber, kAvenue, kCommune}) {
+    for (const StaticText& key : {kEmail, kPhone, kLastName, kMiddleName, kFirstName, kDateOfBirth, kPlaceOfBirth,
+                                  kNumber, kAvenue, kCommune}) {
         valid = m_fields.value(key)->validate() && valid;
     }
     valid = m_genderErrors->validate(m_gender->currentData().toString()) && valid;

@@ -4,6 +4,7 @@
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/widget_tones.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString kLabel = QStringLiteral("Déconnexion");
+constexpr StaticText kLabel = u"Déconnexion";
 constexpr int kTileIcon = 22;
 constexpr int kTileRadius = 10;
 

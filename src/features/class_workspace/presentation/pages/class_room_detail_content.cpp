@@ -305,15 +305,12 @@ void ClassRoomDetailContent::rebuildTabs() {
     m_visibleKeys = keys;
 
     // Panes are kept by key: only those whose tab is gone are released.
-    for (auto it = m_panes.begin(); it != m_panes.end();) {
-        if (!keys.contains(it.key())) {
-            m_tabStack->removeWidget(it.value());
-            it.value()->deleteLater();
-            it = m_panes.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    m_panes.removeIf([&](const auto& pane) {
+        if (keys.contains(pane.key())) return false;
+        m_tabStack->removeWidget(pane.value());
+        pane.value()->deleteLater();
+        return true;
+    });
     if (m_recoveryBody && !m_state->recoveryOnlyMode()) {
         m_body->removeWidget(m_recoveryBody);
         m_recoveryBody->deleteLater();

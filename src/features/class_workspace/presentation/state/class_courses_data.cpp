@@ -392,7 +392,7 @@ void ClassCoursesData::applyCourseFilters() {
     }
     m_filteredCourses.clear();
     for (const CourseModel& c : m_courses)
-        if (c.title.toLower().contains(search)) m_filteredCourses << c;
+        if (c.title.contains(search, Qt::CaseInsensitive)) m_filteredCourses << c;
 }
 
 void ClassCoursesData::setCourseSearch(const QString& text) {

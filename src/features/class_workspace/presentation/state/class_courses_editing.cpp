@@ -308,9 +308,7 @@ QCoro::Task<> ClassCoursesData::persistCourseTeachingFlags(CourseModel course, F
                 const bool present =
                     std::any_of(list.cbegin(), list.cend(), [&](const QString& id) { return forms.contains(id); });
                 if (!wanted)
-                    list.erase(
-                        std::remove_if(list.begin(), list.end(), [&](const QString& id) { return forms.contains(id); }),
-                        list.end());
+                    list.removeIf([&](const QString& id) { return forms.contains(id); });
                 else if (!present)
                     list << uuid;
             }

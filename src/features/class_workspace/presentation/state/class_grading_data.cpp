@@ -233,7 +233,7 @@ QCoro::Task<> ClassGradingData::loadGradingDataForCourse(CourseModel course) {
 QString ClassGradingData::gradingSheetFileName(const QString& courseTitle) {
     QString title = courseTitle;
     title.replace(QLatin1Char('/'), QLatin1Char('-'));
-    for (const QChar c : QStringLiteral("<>:\"\\|?*")) title.remove(c);
+    for (const QChar c : QStringView(u"<>:\"\\|?*")) title.remove(c);
     return QStringLiteral("Fiche cotation ") + title + QStringLiteral(".pdf");
 }
 

@@ -9,12 +9,13 @@
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/utils/log.h"
+#include "core/utils/static_text.h"
 
 #include <QPointer>
 
 namespace {
-const QString kDetailRelations = QStringLiteral("degree_school,level,option,teacher,registrations");
-const QString kDetailIncludes = QStringLiteral("registrations,installments");
+constexpr StaticText kDetailRelations = u"degree_school,level,option,teacher,registrations";
+constexpr StaticText kDetailIncludes = u"registrations,installments";
 
 // What a class detail carries beside the class's own fields: the pages and counts of its
 // registrations, courses and installments.

@@ -5,6 +5,7 @@
 #include "core/network/api_exception.h"
 #include "core/utils/log.h"
 #include "core/utils/pdf_bytes_merger.h"
+#include "core/utils/static_text.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -18,7 +19,7 @@ namespace ClassBulletinsExport {
 
 namespace {
 
-const QString kInterrupted = QStringLiteral("Préparation des bulletins interrompue.");
+constexpr StaticText kInterrupted = u"Préparation des bulletins interrompue.";
 
 void report(const Progress& progress, const QString& text, int total, int index) {
     if (progress.report) progress.report(text, total, index);

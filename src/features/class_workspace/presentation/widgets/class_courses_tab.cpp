@@ -22,8 +22,8 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
-#include "core/utils/person_names.h"
 #include "core/utils/log.h"
+#include "core/utils/person_names.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
@@ -46,7 +46,10 @@
 
 namespace {
 
-const QList<int> kFixedWidths{160, 40, 48};
+const QList<int>& fixedWidths() {
+    static const QList<int> values{160, 40, 48};
+    return values;
+}
 constexpr int kMaxWidth = 64;
 constexpr int kHoursWidth = 48;
 constexpr int kHolderWidth = 120;
@@ -222,7 +225,7 @@ void ClassCoursesTab::resizeEvent(QResizeEvent* event) {
 }
 
 void ClassCoursesTab::applyWidths() {
-    QList<double> widths(kFixedWidths.begin(), kFixedWidths.end());
+    QList<double> widths(fixedWidths().begin(), fixedWidths().end());
     for (int i = 0; i < m_data->columns().size(); ++i) widths << kMaxWidth;
     widths << kHoursWidth << kHolderWidth;
     // The two switch headings keep their words readable.

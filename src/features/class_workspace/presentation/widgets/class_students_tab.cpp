@@ -40,7 +40,10 @@
 
 namespace {
 
-const QList<int> kPageSizes{10, 15, 25, 50, 100};
+const QList<int>& pageSizes() {
+    static const QList<int> values{10, 15, 25, 50, 100};
+    return values;
+}
 
 QWidget* emptyCard(const QString& name, const QString& icon, const QString& text, QWidget* parent) {
     auto* card = new QFrame(parent);
@@ -115,7 +118,7 @@ ClassStudentsTab::ClassStudentsTab(ClassRoomDetailContent& workspace, QWidget* p
     sizeRow->addWidget(new QLabel(QStringLiteral("Afficher :"), content));
     m_pageSize = new QComboBox(content);
     m_pageSize->setObjectName(QStringLiteral("pageSizeCombo"));
-    for (int size : kPageSizes) m_pageSize->addItem(QString::number(size), size);
+    for (int size : pageSizes()) m_pageSize->addItem(QString::number(size), size);
     connect(m_pageSize, &QComboBox::activated, this, [this](int index) {
         const int size = m_pageSize->itemData(index).toInt();
         if (size != m_state->registrationsPerPage()) m_state->loadClassRoomDetail(1, size);
@@ -531,8 +534,7 @@ void ClassStudentsTab::syncSelectionFromTable() {
 }
 
 void ClassStudentsTab::rememberNames() {
-    for (auto it = m_selectedNames.begin(); it != m_selectedNames.end();)
-        it = m_selectedIds.contains(it.key()) ? std::next(it) : m_selectedNames.erase(it);
+    m_selectedNames.removeIf([this](const auto& name) { return !m_selectedIds.contains(name.key()); });
     for (const JsonObject& row : m_rows) {
         const auto id = ClassWorkspaceLabels::registrationRouteId(row);
         if (id && m_selectedIds.contains(*id) && !m_selectedNames.contains(*id))

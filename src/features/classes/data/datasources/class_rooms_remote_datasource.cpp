@@ -9,15 +9,16 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/json_records.h"
 #include "core/utils/pagination_helper.h"
+#include "core/utils/static_text.h"
 #include "core/utils/uuid_helper.h"
 
 #include <boost/json.hpp>
 
 namespace {
 
-const QString kUnexpectedFormat = QStringLiteral("Format de réponse inattendu");
-const QString kListFallback = QStringLiteral("Erreur lors de la récupération des classes");
-const QString kUntaughtFallback = QStringLiteral("Erreur lors de la récupération des cours non enseignés");
+constexpr StaticText kUnexpectedFormat = u"Format de réponse inattendu";
+constexpr StaticText kListFallback = u"Erreur lors de la récupération des classes";
+constexpr StaticText kUntaughtFallback = u"Erreur lors de la récupération des cours non enseignés";
 
 bool& assemblyFlag() {
     static bool available = true;

@@ -135,7 +135,7 @@ QList<DegreeModel> SectionsPage::filteredSections() const {
     const QString needle = m_search.toLower();
     QList<DegreeModel> out;
     for (const DegreeModel& s : m_sections)
-        if (s.title.toLower().contains(needle) || s.code.toLower().contains(needle)) out << s;
+        if (s.title.contains(needle, Qt::CaseInsensitive) || s.code.contains(needle, Qt::CaseInsensitive)) out << s;
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/utils/static_text.h"
 
 #include <boost/json.hpp>
 
@@ -15,8 +16,8 @@
 
 namespace {
 
-const QString kRefused = QStringLiteral("Erreur lors de la récupération des activités");
-const QString kUnexpectedShape = QStringLiteral("Format de réponse inattendu");
+constexpr StaticText kRefused = u"Erreur lors de la récupération des activités";
+constexpr StaticText kUnexpectedShape = u"Format de réponse inattendu";
 constexpr qsizetype kMaxLoggedChars = 2000;  // an answer of 100 entries would flood the console
 
 QString queryText(const ApiQuery& query) {

@@ -5,6 +5,7 @@
 #include "core/network/api_exception.h"
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/static_text.h"
 #include "core/utils/uuid_helper.h"
 
 #include <boost/json.hpp>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString kListError = QStringLiteral("Erreur lors de la récupération des annonces");
+constexpr StaticText kListError = u"Erreur lors de la récupération des annonces";
 
 Json text(const QString& value) { return Json(JsonValue::fromQString(value)); }
 

@@ -48,7 +48,8 @@ std::optional<QDateTime> SchoolYearEventModel::parseDate(const QString& raw) {
     if (zone != QLatin1String("Z")) {
         QString digits = zone.mid(1);
         digits.remove(u':');
-        offset = (digits.left(2).toInt() * 3600 + digits.mid(2, 2).toInt() * 60) * (zone.startsWith(u'-') ? -1 : 1);
+        offset = (QStringView(digits).left(2).toInt() * 3600 + QStringView(digits).mid(2, 2).toInt() * 60) *
+                 (zone.startsWith(u'-') ? -1 : 1);
     }
     // The instant, seen in UTC: its date fields are the UTC ones.
     return QDateTime(date, time, QTimeZone(offset)).toUTC();

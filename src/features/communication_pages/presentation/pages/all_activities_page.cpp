@@ -33,12 +33,18 @@ std::optional<QDateTime>& fixedNow() {
     return now;
 }
 
-const QList<std::pair<QString, QString>> kEvents{{QStringLiteral("Tous"), QStringLiteral("Tous")},
-                                                 {QStringLiteral("Créé"), QStringLiteral("created")},
-                                                 {QStringLiteral("Modifié"), QStringLiteral("updated")},
-                                                 {QStringLiteral("Supprimé"), QStringLiteral("deleted")},
-                                                 {QStringLiteral("Restauré"), QStringLiteral("restored")}};
-const QList<int> kPeriods{1, 3, 7, 15, 30};
+const QList<std::pair<QString, QString>>& eventChoices() {
+    static const QList<std::pair<QString, QString>> values{{QStringLiteral("Tous"), QStringLiteral("Tous")},
+                                                           {QStringLiteral("Créé"), QStringLiteral("created")},
+                                                           {QStringLiteral("Modifié"), QStringLiteral("updated")},
+                                                           {QStringLiteral("Supprimé"), QStringLiteral("deleted")},
+                                                           {QStringLiteral("Restauré"), QStringLiteral("restored")}};
+    return values;
+}
+const QList<int>& periodChoices() {
+    static const QList<int> values{1, 3, 7, 15, 30};
+    return values;
+}
 
 QString plural(qint64 n, const QString& word) {
     return QStringLiteral("Il y a %1 %2%3").arg(n).arg(word, n >= 2 ? "s" : "");
@@ -53,8 +59,9 @@ QString eventIcon(const QString& event) {
 }
 
 void fillBoxes(QComboBox* event, QComboBox* period) {
-    for (const auto& [label, value] : kEvents) event->addItem(label, value);
-    for (int days : kPeriods) period->addItem(QStringLiteral("%1 jour%2").arg(days).arg(days >= 2 ? "s" : ""), days);
+    for (const auto& [label, value] : eventChoices()) event->addItem(label, value);
+    for (int days : periodChoices())
+        period->addItem(QStringLiteral("%1 jour%2").arg(days).arg(days >= 2 ? "s" : ""), days);
 }
 
 }  // namespace
@@ -78,7 +85,7 @@ QColor AllActivitiesPage::eventColor(const QString& event) {
 }
 
 QString AllActivitiesPage::eventLabel(const QString& event) {
-    for (const auto& [label, value] : kEvents)
+    for (const auto& [label, value] : eventChoices())
         if (value == event && value != QLatin1String("Tous")) return label;
     return event;
 }
@@ -139,7 +146,7 @@ AllActivitiesPage::AllActivitiesPage(std::function<void()> onBack, QWidget* pare
     m_periodBox = new QComboBox(this);
     m_periodBox->setObjectName(QStringLiteral("activitiesPeriod"));
     fillBoxes(m_eventBox, m_periodBox);
-    m_periodBox->setCurrentIndex(int(kPeriods.indexOf(7)));
+    m_periodBox->setCurrentIndex(int(periodChoices().indexOf(7)));
     eventColumn->addWidget(m_eventBox);
     periodColumn->addWidget(m_periodBox);
     boxes->addLayout(eventColumn, 1);
@@ -344,7 +351,7 @@ QCoro::Task<> AllActivitiesPage::showFilterDialog() {
         m_event = QStringLiteral("Tous");
         m_period = 7;
         m_eventBox->setCurrentIndex(0);
-        m_periodBox->setCurrentIndex(int(kPeriods.indexOf(7)));
+        m_periodBox->setCurrentIndex(int(periodChoices().indexOf(7)));
         dialog->accept();
     });
     connect(apply, &QPushButton::clicked, dialog, &QDialog::accept);

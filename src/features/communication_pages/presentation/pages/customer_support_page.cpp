@@ -57,7 +57,8 @@ QFrame* card(const QString& name, QWidget* parent) {
 
 QString CustomerSupportPage::normalizedNumber(const std::optional<QString>& value) {
     QString digits;
-    for (const QChar c : value.value_or(QString()))
+    const QString given = value.value_or(QString());
+    for (const QChar c : given)
         if (c >= u'0' && c <= u'9') digits += c;
     if (digits.isEmpty() || digits.startsWith(QLatin1String("243"))) return digits;
     if (digits.startsWith(u'0')) return QStringLiteral("243") + digits.mid(1);

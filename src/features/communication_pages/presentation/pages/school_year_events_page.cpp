@@ -180,7 +180,7 @@ public:
                                : (m_event ? QStringLiteral("Mettre à jour") : QStringLiteral("Enregistrer")));
     }
     bool isSaving() const { return m_saving; }
-    const std::optional<SchoolYearEventModel>& event() const { return m_event; }
+    const std::optional<SchoolYearEventModel>& editedEvent() const { return m_event; }
     QString title() const { return m_title->text().trimmed(); }
     QString description() const { return m_description->toPlainText().trimmed(); }
     QDate start() const { return m_start; }
@@ -633,7 +633,7 @@ QCoro::Task<> SchoolYearEventsPage::saveEvent() {
     const QString description = form->description();
     const QDateTime start(form->start(), QTime(0, 0));
     const QDateTime end(form->end(), QTime(0, 0));
-    const std::optional<SchoolYearEventModel> editing = form->event();
+    const std::optional<SchoolYearEventModel> editing = form->editedEvent();
     const QStringList chosen = form->allSections() ? QStringList() : form->chosen();
     const QString yearId = form->yearId();
     const QString uuid = form->submissionUuid();

@@ -22,7 +22,7 @@ namespace {
 // The title line: label, ":" and field on one line when there is room (480 px), else stacked.
 class TitleRow : public QWidget {
 public:
-    TitleRow(QLineEdit* field, QWidget* parent) : QWidget(parent), m_field(field) {
+    TitleRow(QLineEdit* field, QWidget* parent) : QWidget(parent) {
         m_label = PlainLabel::create(QStringLiteral("TITRE"), this, QString(), false);
         QFont bold = m_label->font();
         bold.setBold(true);
@@ -51,7 +51,6 @@ private:
         m_label->setMinimumWidth(0);
         m_colon->setVisible(wide);
     }
-    QLineEdit* m_field;
     QLabel* m_label;
     QLabel* m_colon;
     QBoxLayout* m_layout;

@@ -212,7 +212,7 @@ private:
 
 QString pdfFileName(const CourseMaterialModel& m) {
     QString name = m.fileName && !m.fileName->trimmed().isEmpty() ? *m.fileName : m.title + QStringLiteral(".pdf");
-    if (!name.toLower().endsWith(QStringLiteral(".pdf"))) name += QStringLiteral(".pdf");
+    if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) name += QStringLiteral(".pdf");
     return name;
 }
 

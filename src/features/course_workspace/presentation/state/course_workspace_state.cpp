@@ -852,8 +852,7 @@ QCoro::Task<> CourseWorkspaceState::loadEvaluations() {
                 for (const auto& row : it.value())
                     if (row.id) valid.insert(R::scoreMapKey(*row.id, true, it.key(), s.id));
         }
-        for (auto it = m_scoreTexts.begin(); it != m_scoreTexts.end();)
-            it = valid.contains(it.key()) ? std::next(it) : m_scoreTexts.erase(it);
+        m_scoreTexts.removeIf([&valid](const auto& text) { return !valid.contains(text.key()); });
     } catch (...) {
         if (stale()) co_return;
         const QString message = UserFacingError::message(std::current_exception());

@@ -140,7 +140,7 @@ QString CourseScheduleTab::teacherLine(const ScheduleModel& slot) const {
     }
     if (!chosen) return {};
     const QString name = resolveHolderTeacherName(*chosen);
-    return name == QLatin1String("Non renseigné") ? QString() : name;
+    return name == u"Non renseigné" ? QString() : name;
 }
 
 QString CourseScheduleTab::slotSummary(const ScheduleModel& slot) {

@@ -7,14 +7,15 @@
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/utils/static_text.h"
 #include "core/utils/uuid_helper.h"
 
 #include <boost/json.hpp>
 
 namespace {
 
-const QString kListFailure = QStringLiteral("Erreur lors de la récupération des cours");
-const QString kCreateFailure = QStringLiteral("Erreur lors de la création");
+constexpr StaticText kListFailure = u"Erreur lors de la récupération des cours";
+constexpr StaticText kCreateFailure = u"Erreur lors de la création";
 
 ApiQuery coursesQuery(const CoursesQuery& q) {
     ApiQuery query;

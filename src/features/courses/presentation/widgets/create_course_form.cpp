@@ -201,7 +201,7 @@ CreateCourseForm::CreateCourseForm(CreateCourseFormConfig config, QWidget* paren
         chips->addWidget(chip);
         m_linkChips << chip;
         // A chip is only ever switched on: unselecting does nothing.
-        connect(chip, &QAbstractButton::clicked, this, [this, link] { applyLink(link); });
+        connect(chip, &QAbstractButton::clicked, this, [this, chosen = link] { applyLink(chosen); });
         m_linkCombo->addItem(label, int(link));
     }
     chips->addStretch(1);

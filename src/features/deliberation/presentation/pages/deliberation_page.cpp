@@ -29,6 +29,7 @@
 #include "core/utils/degree_api_id.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
@@ -53,8 +54,8 @@
 
 namespace {
 
-const QString kPeriod = QStringLiteral("period");
-const QString kExam = QStringLiteral("exam");
+constexpr StaticText kPeriod = u"period";
+constexpr StaticText kExam = u"exam";
 
 QColor withAlpha(QColor colour, double alpha) {
     colour.setAlphaF(float(alpha));

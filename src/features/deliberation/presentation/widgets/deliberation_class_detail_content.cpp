@@ -4,6 +4,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/plain_label.h"
 
@@ -18,13 +19,13 @@ QString rgba(QColor colour, double alpha) {
     return colour.name(QColor::HexArgb);
 }
 
-const QString kBlockedText = QStringLiteral(
-    "Les cellules en rouge signalent une cotation manquante ou incomplète. Les cellules orange signalent une "
-    "cote modifiée après proclamation. Touchez une cellule pour voir le détail.");
-const QString kCompleteText = QStringLiteral("Tous les élèves sont cotés pour cette période/examen.");
-const QString kChangedText = QStringLiteral(
-    "Des cotes ont été modifiées après la proclamation (cellules orange). Touchez une cellule pour le détail. "
-    "Une re-proclamation peut être nécessaire.");
+constexpr StaticText kBlockedText =
+    u"Les cellules en rouge signalent une cotation manquante ou incomplète. Les cellules orange signalent une "
+    u"cote modifiée après proclamation. Touchez une cellule pour voir le détail.";
+constexpr StaticText kCompleteText = u"Tous les élèves sont cotés pour cette période/examen.";
+constexpr StaticText kChangedText =
+    u"Des cotes ont été modifiées après la proclamation (cellules orange). Touchez une cellule pour le détail. "
+    u"Une re-proclamation peut être nécessaire.";
 
 }  // namespace
 

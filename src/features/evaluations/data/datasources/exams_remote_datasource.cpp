@@ -7,13 +7,14 @@
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/json_records.h"
+#include "core/utils/static_text.h"
 #include "core/utils/uuid_helper.h"
 
 #include <boost/json.hpp>
 
 namespace {
 
-const QString kListFailure = QStringLiteral("Erreur lors de la récupération des examens");
+constexpr StaticText kListFailure = u"Erreur lors de la récupération des examens";
 
 QList<ExamModel> readExams(const Json& answer, bool strictList) {
     const Json& data = ApiEnvelope::dataOrThrow(answer, kListFailure);

@@ -7,6 +7,7 @@
 #include "core/network/api_exception.h"
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/static_text.h"
 #include "core/utils/uuid_helper.h"
 
 #include <boost/json.hpp>
@@ -16,7 +17,7 @@ using FeeApiSupport::tracedCall;
 
 namespace {
 
-const QString kRelations = QStringLiteral("feeType,degreeSchool,currency");
+constexpr StaticText kRelations = u"feeType,degreeSchool,currency";
 
 PaymentInstallmentModel readInstallment(const Json& answer, const QString& fallback) {
     return PaymentInstallmentModel::fromJson(ApiEnvelope::dataOrThrow(answer, fallback, ApiEnvelope::Need::Present));
@@ -28,7 +29,7 @@ QCoro::Task<QList<PaymentInstallmentModel>> PaymentInstallmentsRemoteDataSource:
     QString feeTypeId) const {
     const ApiClient client = m_client;
     const QString url = ApiEndpoints::paymentInstallmentsByFeeType(ApiId::normalize(feeTypeId));
-    const ApiQuery query{{QStringLiteral("with"), kRelations}};
+    const ApiQuery query{{QStringLiteral("with"), kRelations.toString()}};
     try {
         const ApiResponse response = co_await client.get(url, query);
         const Json& data = ApiEnvelope::dataOrThrow(response.data, kListError);
@@ -53,7 +54,7 @@ QCoro::Task<PaymentInstallmentModel> PaymentInstallmentsRemoteDataSource::create
     body["currency_id"] = text(input.currencyId);
     body["fee_type_id"] = text(feeTypeId);
     body["degree_school_id"] = text(degreeSchoolId);
-    const ApiQuery query{{QStringLiteral("with"), kRelations}};
+    const ApiQuery query{{QStringLiteral("with"), kRelations.toString()}};
     return tracedCall(m_client, QStringLiteral("Create PaymentInstallment"),
                       {ApiVerb::Post, ApiEndpoints::paymentInstallments(), Json(ApiId::normalizePayload(body)), query},
                       [](const Json& answer) { return readInstallment(answer, kCreateError); });
@@ -66,7 +67,7 @@ QCoro::Task<PaymentInstallmentModel> PaymentInstallmentsRemoteDataSource::update
     body["start_date"] = text(input.startDate);
     body["end_date"] = text(input.endDate);
     body["currency_id"] = text(input.currencyId);
-    const ApiQuery query{{QStringLiteral("with"), kRelations}};
+    const ApiQuery query{{QStringLiteral("with"), kRelations.toString()}};
     return tracedCall(m_client, QStringLiteral("Update PaymentInstallment"),
                       {ApiVerb::Put, ApiEndpoints::updatePaymentInstallment(ApiId::normalize(id)),
                        Json(ApiId::normalizePayload(body)), query},

@@ -10,6 +10,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/json_records.h"
 #include "core/utils/log.h"
+#include "core/utils/static_text.h"
 #include "core/utils/uuid_helper.h"
 
 #include <boost/json.hpp>
@@ -21,7 +22,7 @@ using FeeApiSupport::tracedCall;
 
 namespace {
 
-const QString kInvalidFormat = QStringLiteral("Format de réponse invalide");
+constexpr StaticText kInvalidFormat = u"Format de réponse invalide";
 
 // The body as an object: used as it is, or decoded when it arrived as JSON text.
 Json envelopeOf(const Json& body) {

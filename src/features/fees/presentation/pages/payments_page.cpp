@@ -30,6 +30,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/utils/pdf_fonts.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
@@ -51,8 +52,8 @@ namespace {
 
 enum ListIndex { kLoading = 0, kError, kEmpty, kCards };
 
-const QString kMissingIds =
-    QStringLiteral("Identifiants section ou année scolaire non disponibles (UUID requis). Resélectionnez la section.");
+constexpr StaticText kMissingIds =
+    u"Identifiants section ou année scolaire non disponibles (UUID requis). Resélectionnez la section.";
 
 // A numeric id, or the id its reference text stands for, equals the filter.
 bool matchesEntity(qint64 id, const std::optional<QString>& ref, qint64 filter) {

@@ -6,6 +6,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/money_format.h"
 #include "core/utils/pdf_fonts.h"
+#include "core/utils/static_text.h"
 
 #include <boost/json.hpp>
 
@@ -22,7 +23,7 @@ namespace {
 const QColor kInk(33, 33, 33);
 const QColor kSecondary(117, 117, 117);
 const QColor kRule(158, 158, 158);
-const QString kDash = QStringLiteral("—");
+constexpr StaticText kDash = u"—";
 
 // Free texts are capped so that the receipt always fits on its one page and its QR code stays
 // readable at 58 pt, whatever the server sends; what is cut ends with "…".

@@ -6,6 +6,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/utils/log.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QTimer>
@@ -45,7 +46,8 @@ void finish(const QString& key, const std::shared_ptr<Entry>& entry, std::option
     if (!cents && entries().value(key) == entry) entries().remove(key);
     std::vector<std::coroutine_handle<>> waiting;
     waiting.swap(entry->waiters);
-    for (std::coroutine_handle<> handle : waiting) QTimer::singleShot(0, [handle] { handle.resume(); });
+    for (std::coroutine_handle<> handle : waiting)
+        QTimer::singleShot(0, QCoreApplication::instance(), [handle] { handle.resume(); });
 }
 
 QCoro::Task<std::optional<qint64>> compute(QString studentApiId, ClassInstallmentModel installment) {

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/utils/money_format.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/numeric_field.h"
 
 #include <QColor>
@@ -10,7 +11,7 @@
 #include <algorithm>
 
 namespace {
-const QString kUnreadable = QStringLiteral("Montant illisible : saisissez un nombre positif, par exemple 1 500 ou 12,5");
+constexpr StaticText kUnreadable = u"Montant illisible : saisissez un nombre positif, par exemple 1 500 ou 12,5";
 }  // namespace
 
 FeeAmountsModel::FeeAmountsModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -48,9 +49,8 @@ void FeeAmountsModel::setCombinations(QList<FeeClassCombination> combinations) {
             keys.insert(m_combinations[i].key);
         }
     }
-    for (auto it = m_texts.begin(); it != m_texts.end();) it = keys.contains(it.key()) ? std::next(it) : m_texts.erase(it);
-    for (auto it = m_amounts.begin(); it != m_amounts.end();)
-        it = keys.contains(it.key()) ? std::next(it) : m_amounts.erase(it);
+    m_texts.removeIf([&keys](const auto& text) { return !keys.contains(text.key()); });
+    m_amounts.removeIf([&keys](const auto& amount) { return !keys.contains(amount.key()); });
     m_invalid.intersect(keys);
     endResetModel();
     emit amountsChanged();

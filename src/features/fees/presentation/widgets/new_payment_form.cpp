@@ -560,7 +560,7 @@ void NewPaymentForm::refreshTranches() {
         const QString haystack = (ci.paymentInstallment ? ci.paymentInstallment->title : QString()) +
                                  QLatin1Char('\n') + (ci.level ? ci.level->title : QString()) + QLatin1Char('\n') +
                                  (ci.option ? ci.option->title : QString());
-        if (query.isEmpty() || haystack.toLower().contains(query)) shown << &entry;
+        if (query.isEmpty() || haystack.contains(query, Qt::CaseInsensitive)) shown << &entry;
     }
     {
         const QSignalBlocker block(m_trancheCombo);

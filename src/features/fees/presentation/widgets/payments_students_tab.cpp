@@ -17,6 +17,7 @@
 #include "core/utils/api_id.h"
 #include "core/utils/log.h"
 #include "core/utils/money_format.h"
+#include "core/utils/static_text.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/initial_badge.h"
@@ -43,7 +44,7 @@
 
 namespace {
 
-const QString kGreen = QStringLiteral("#2E7D32");
+constexpr StaticText kGreen = u"#2E7D32";
 
 // The cards show no class for a "-" label.
 QString classLabelOf(const StudentModel& student, const PaymentsPageScope& scope) {

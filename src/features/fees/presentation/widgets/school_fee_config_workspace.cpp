@@ -16,6 +16,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/mnemonics.h"
 #include "core/utils/responsive_helper.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/home_icon_button.h"
@@ -43,7 +44,7 @@
 
 namespace {
 
-const QString kAmountRelations = QStringLiteral("schoolYear,paymentInstallment,degreeSchool,option,level");
+constexpr StaticText kAmountRelations = u"schoolYear,paymentInstallment,degreeSchool,option,level";
 
 // The amount fields commit on every key, so the card's count follows the typing.
 class AmountDelegate : public QStyledItemDelegate {

@@ -15,6 +15,7 @@
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/static_text.h"
 
 #include <boost/json.hpp>
 
@@ -26,7 +27,7 @@
 
 namespace {
 
-const QString kEndBeforeStart = QStringLiteral("La date de fin doit être après la date de début");
+constexpr StaticText kEndBeforeStart = u"La date de fin doit être après la date de début";
 
 QString plural(int n, const QString& word) { return word + (n >= 2 ? QStringLiteral("s") : QString()); }
 

@@ -156,7 +156,7 @@ QString StudentBulletinTab::bulletinPdfFileName(const QString& displayName) {
     const QString name = displayName.trimmed();
     if (name.isEmpty()) return QStringLiteral("bulletin_eleve.pdf");
     QString cleaned = name;
-    for (QChar c : QStringLiteral("\\/:*?\"<>|")) cleaned.remove(c);
+    for (const QChar c : QStringView(u"\\/:*?\"<>|")) cleaned.remove(c);
     return QStringLiteral("Bulletin ") + cleaned.trimmed() + QStringLiteral(".pdf");
 }
 

@@ -220,7 +220,7 @@ void StudentGradingTab::refresh() {
 
 QString StudentGradingTab::printFileName(const QString& studentName) {
     QString name = studentName;
-    for (QChar c : QStringLiteral("\\/:*?\"<>|")) name.remove(c);
+    for (const QChar c : QStringView(u"\\/:*?\"<>|")) name.remove(c);
     name = name.trimmed();
     if (name.isEmpty()) name = QStringLiteral("eleve");
     return QStringLiteral("Notes ") + name + QStringLiteral(".pdf");

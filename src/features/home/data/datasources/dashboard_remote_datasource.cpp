@@ -4,6 +4,7 @@
 #include "core/network/api_envelope.h"
 #include "core/network/session_answers.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/static_text.h"
 
 #include <boost/json.hpp>
 
@@ -23,7 +24,7 @@ int countRows(const Json& answer, const QString& refused, const QString& badShap
     return int(rows->size());
 }
 
-const QString kUnexpectedFormat = QStringLiteral("Format de réponse inattendu");
+constexpr StaticText kUnexpectedFormat = u"Format de réponse inattendu";
 
 }  // namespace
 

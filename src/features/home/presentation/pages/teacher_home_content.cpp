@@ -16,6 +16,7 @@
 #include "features/timetable/data/datasources/schedules_remote_datasource.h"
 
 #include "core/theme/app_theme.h"
+#include "core/utils/static_text.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -29,7 +30,7 @@ const QColor kTeal(0x00, 0x96, 0x88);
 const QColor kDeepOrange(0xFF, 0x57, 0x22);
 const QColor kGreen(0x4C, 0xAF, 0x50);
 
-const QString kClassRelations = QStringLiteral("level,option,teacher");
+constexpr StaticText kClassRelations = u"level,option,teacher";
 
 template <typename T>
 QCoro::Task<QList<T>> listOrEmpty(QCoro::Task<QList<T>> task) {

@@ -1,17 +1,18 @@
 #include "features/home/presentation/widgets/home_app_bar_actions.h"
 
+#include "core/utils/static_text.h"
+#include "core/widgets/home_icon_button.h"
+#include "features/home/presentation/widgets/permission_gated_create_action.h"
 #include "shell/home_shell_slots.h"
 #include "shell/menu_helper.h"
 #include "shell/shell_registry.h"
-#include "core/widgets/home_icon_button.h"
-#include "features/home/presentation/widgets/permission_gated_create_action.h"
 
 #include <QToolButton>
 #include <QWidget>
 
 namespace {
 
-const QString kAdd = QStringLiteral("add");
+constexpr StaticText kAdd = u"add";
 
 // The operation is looked up when the button is pressed, so a page registered later still gets it.
 std::function<void()> operation(int index, HomePageVariant variant) {

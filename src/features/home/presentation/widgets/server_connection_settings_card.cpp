@@ -7,6 +7,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/utils/log.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/widget_tones.h"
 #include "features/home/presentation/widgets/settings_radio_tile.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-const QString kSyncing = QStringLiteral("Synchronisation…");
+constexpr StaticText kSyncing = u"Synchronisation…";
 
 // Buttons side by side, wrapping onto the next line when the width runs out.
 class FlowLayout : public QLayout {
@@ -116,9 +117,14 @@ QString ServerConnectionSettingsCard::sanitizeForDisplay(const std::optional<QSt
     out.remove(ipv4);
     const QString host = cloudHostLabel();
     if (!host.isEmpty()) {
-        const QRegularExpression word(
-            QStringLiteral(R"([A-Za-z0-9_.\-]*%1[A-Za-z0-9_.\-]*)").arg(QRegularExpression::escape(host)),
-            QRegularExpression::CaseInsensitiveOption);
+        // The host is a build setting: its pattern is compiled once, not at every message.
+        static QRegularExpression word;
+        const QString pattern =
+            QStringLiteral(R"([A-Za-z0-9_.\-]*%1[A-Za-z0-9_.\-]*)").arg(QRegularExpression::escape(host));
+        if (word.pattern() != pattern) {
+            word.setPattern(pattern);
+            word.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
+        }
         out.remove(word);
     }
     static const QRegularExpression emptyParentheses(QStringLiteral(R"(\(\s*\))"));

@@ -155,11 +155,8 @@ QList<CourseClassFilterOption> MaxCoursesGridState::classFilterOptions() const {
     QList<CourseClassFilterOption> pairs =
         CourseClassFilterOptions::build(m_data.classCombinations, filteredLevels(), filteredOptions());
     if (m_data.restrictToTeacherCombos)
-        pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
-                                   [this](const CourseClassFilterOption& p) {
-                                       return !m_data.teacherComboKeys.contains(p.comboKey());
-                                   }),
-                    pairs.end());
+        pairs.removeIf(
+            [this](const CourseClassFilterOption& p) { return !m_data.teacherComboKeys.contains(p.comboKey()); });
     return pairs;
 }
 
@@ -569,9 +566,7 @@ QCoro::Task<> MaxCoursesGridState::loadCourseHoldersForScope(CourseClassFilterOp
                 refs.insert(classRef(*chosen));
             else
                 for (const ClassRoomModel& c : teacherRooms) refs.insert(classRef(c));
-            kept.erase(std::remove_if(kept.begin(), kept.end(),
-                                      [&](const ClassRoomModel& c) { return !refs.contains(classRef(c)); }),
-                       kept.end());
+            kept.removeIf([&](const ClassRoomModel& c) { return !refs.contains(classRef(c)); });
             if (chosen && kept.isEmpty()) kept << *chosen;
         }
         CourseHolderFilters filters;
@@ -773,10 +768,7 @@ QCoro::Task<> MaxCoursesGridState::persistScopeTeachingFlags(CourseModel course,
         if (!self) co_return;
         // Each class's own lists, with only this course added or removed.
         auto edited = [&](QStringList list, bool add, bool remove) {
-            if (remove || add)
-                list.erase(std::remove_if(list.begin(), list.end(),
-                                          [&](const QString& e) { return namesCourse(e, course, uuid); }),
-                           list.end());
+            if (remove || add) list.removeIf([&](const QString& e) { return namesCourse(e, course, uuid); });
             if (add) list << uuid;
             return list;
         };
@@ -979,7 +971,7 @@ QCoro::Task<> MaxCoursesGridState::savePendingChanges() {
     for (auto& w : workers) co_await std::move(w);
     if (!self) co_return;
     // What was saved leaves the pending list; only failed cells stay orange.
-    for (const QString& key : *succeeded) {
+    for (const QString& key : std::as_const(*succeeded)) {
         const auto it = m_data.pendingChanges.constFind(key);
         if (it != m_data.pendingChanges.constEnd() && it->value == edits.value(key).value) {
             m_data.pendingChanges.remove(key);
@@ -1082,11 +1074,8 @@ QList<ClassRoomModel> MaxCoursesGridState::teacherClassRoomsForCurrentCombo() co
     if (!m_data.teacherScope.restricted) return {};
     QList<ClassRoomModel> rooms = m_data.teacherClassRooms;
     if (m_data.canOverseeSchoolSchedules && m_data.selectedClassOption)
-        rooms.erase(std::remove_if(rooms.begin(), rooms.end(),
-                                   [this](const ClassRoomModel& c) {
-                                       return !classRoomMatchesPair(c, *m_data.selectedClassOption);
-                                   }),
-                    rooms.end());
+        rooms.removeIf(
+            [this](const ClassRoomModel& c) { return !classRoomMatchesPair(c, *m_data.selectedClassOption); });
     std::stable_sort(rooms.begin(), rooms.end(), [](const ClassRoomModel& a, const ClassRoomModel& b) {
         return a.displayClassLabel() < b.displayClassLabel();
     });

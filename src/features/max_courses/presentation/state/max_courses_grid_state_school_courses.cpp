@@ -106,14 +106,11 @@ QCoro::Task<> MaxCoursesGridState::deleteConfirmedSchoolCourse(CourseModel cours
     if (deleted) {
         // Maxima typed for a course that no longer exists could never be saved.
         const QString prefix = QString::number(course.id) + QLatin1Char('_');
-        for (auto it = m_data.pendingChanges.begin(); it != m_data.pendingChanges.end();) {
-            if (it.key().startsWith(prefix)) {
-                m_data.pendingOrder.removeAll(it.key());
-                it = m_data.pendingChanges.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        m_data.pendingChanges.removeIf([&](const auto& change) {
+            if (!change.key().startsWith(prefix)) return false;
+            m_data.pendingOrder.removeAll(change.key());
+            return true;
+        });
         emit notify(QStringLiteral("Cours « ") + course.title + QStringLiteral(" » supprimé"), kSuccess, 4000);
         try {
             co_await loadData(true);

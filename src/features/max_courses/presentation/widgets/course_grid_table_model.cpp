@@ -48,10 +48,7 @@ bool CourseGridTableModel::isGroupRow(int row) const {
 }
 
 void CourseGridTableModel::dropEmptyCourseRows(QList<CourseTableRow>& rows) {
-    rows.erase(
-        std::remove_if(rows.begin(), rows.end(),
-                       [](const CourseTableRow& r) { return r.kind == CourseTableRowKind::course && !r.course; }),
-        rows.end());
+    rows.removeIf([](const CourseTableRow& r) { return r.kind == CourseTableRowKind::course && !r.course; });
 }
 
 void CourseGridTableModel::setRows(QList<CourseTableRow> rows) {

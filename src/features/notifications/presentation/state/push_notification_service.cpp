@@ -9,6 +9,7 @@
 #include "core/storage/token_storage.h"
 #include "core/utils/log.h"
 #include "core/utils/secret_store.h"
+#include "core/utils/static_text.h"
 #include "platform/plugin_registry.h"
 
 #include <QDateTime>
@@ -16,7 +17,7 @@
 #include <QTimer>
 
 namespace {
-const QString kAppName = QStringLiteral("Veltra SCHOOL");
+constexpr StaticText kAppName = u"Veltra SCHOOL";
 }
 
 PushNotificationService& PushNotificationService::instance() {

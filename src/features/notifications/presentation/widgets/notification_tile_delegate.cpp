@@ -151,20 +151,15 @@ QSize NotificationTileDelegate::sizeHint(const QStyleOptionViewItem& option, con
     int width = option.rect.width();
     if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) width = view->viewport()->width();
     const quint64 key = (quint64(index.row()) << 16) | quint64(std::clamp(width, 0, 0xffff));
-    auto it = m_heights.constFind(key);
-    if (it == m_heights.cend())
+    auto it = m_heights.find(key);
+    if (it == m_heights.end())
         it = m_heights.insert(key, layoutFor(model->item(index.row()), model->isExpanded(index.row()), width).height);
     return {width, *it};
 }
 
 void NotificationTileDelegate::rowChanged(const QModelIndex& index) {
     // Every width of that row is measured again.
-    for (auto it = m_heights.begin(); it != m_heights.end();) {
-        if (int(it.key() >> 16) == index.row())
-            it = m_heights.erase(it);
-        else
-            ++it;
-    }
+    m_heights.removeIf([row = index.row()](const auto& height) { return int(height.key() >> 16) == row; });
     emit sizeHintChanged(index);
 }
 

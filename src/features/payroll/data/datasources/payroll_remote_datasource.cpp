@@ -7,13 +7,14 @@
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/json_records.h"
+#include "core/utils/static_text.h"
 
 #include <QDateTime>
 
 namespace {
 
-const QString kLoadFallback = QStringLiteral("Erreur chargement paie");
-const QString kDeleteFallback = QStringLiteral("Erreur suppression");
+constexpr StaticText kLoadFallback = u"Erreur chargement paie";
+constexpr StaticText kDeleteFallback = u"Erreur suppression";
 
 }  // namespace
 
@@ -53,7 +54,7 @@ QCoro::Task<QList<JsonObject>> listOf(const ApiClient& client, QString path, QSt
                                       QList<std::pair<QString, QString>> filters = {}) {
     QList<std::pair<QString, QString>> entries{{QStringLiteral("degree_school_id"), ApiId::normalize(degreeSchoolId)}};
     for (const auto& [name, value] : filters) {
-        auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == name; });
+        auto it = std::find_if(entries.begin(), entries.end(), [&key = name](const auto& e) { return e.first == key; });
         if (it != entries.end())
             it->second = value;
         else

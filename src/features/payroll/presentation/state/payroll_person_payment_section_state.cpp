@@ -131,12 +131,7 @@ void PayrollPersonPaymentSectionState::syncPercentControllers(const std::optiona
         else if (percent)
             m_percents[key] = formatPercent(*percent);
     }
-    for (auto it = m_percents.begin(); it != m_percents.end();) {
-        if (kept.contains(it.key()))
-            ++it;
-        else
-            it = m_percents.erase(it);
-    }
+    m_percents.removeIf([&kept](const auto& percent) { return !kept.contains(percent.key()); });
 }
 
 double PayrollPersonPaymentSectionState::editablePercentSum() const {

@@ -112,8 +112,8 @@ PayrollFormulaBuilder::PayrollFormulaBuilder(const QString& initialExpression,
         const Kind kind = value == u"(" || value == u")" ? Kind::paren : Kind::operator_;
         operatorFlow->addWidget(paletteChip(secondaryContainer, onSecondaryContainer, value, display,
                                             QStringLiteral("formulaOp_%1").arg(operatorNames[i]),
-                                            [this, kind, value, display] {
-                                                add({kind, value, display});
+                                            [this, kind, text = value, label = display] {
+                                                add({kind, text, label});
                                             }));
     }
     column->addWidget(operators);
@@ -124,7 +124,8 @@ PayrollFormulaBuilder::PayrollFormulaBuilder(const QString& initialExpression,
                                    QStringLiteral("formulaFunctionSection")));
     auto* functions = new QWidget(this);
     auto* functionFlow = new FlowLayout(functions, 6);
-    for (const QString name : {"floor", "ceil", "round", "min", "max"}) {
+    for (const char* function : {"floor", "ceil", "round", "min", "max"}) {
+        const QString name = QLatin1String(function);
         functionFlow->addWidget(paletteChip(errorContainer, onErrorContainer, name, name + QStringLiteral("(…)"),
                                             QStringLiteral("formulaFn_%1").arg(name), [this, name] {
                                                 // Three tokens, three emissions: the user then drags the

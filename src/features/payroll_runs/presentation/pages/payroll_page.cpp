@@ -1,10 +1,10 @@
 #include "features/payroll_runs/presentation/pages/payroll_page.h"
 
+#include "features/payroll/domain/payroll_status.h"
 #include "features/payroll/presentation/state/payroll_reference_lists.h"
 #include "features/payroll/presentation/widgets/payroll_catalog_tab.h"
 #include "features/payroll/presentation/widgets/payroll_personnel_tab.h"
 #include "features/payroll_runs/domain/payroll_run_values.h"
-#include "features/payroll/domain/payroll_status.h"
 #include "features/payroll_runs/presentation/widgets/payroll_deductions_tab.h"
 #include "features/payroll_runs/presentation/widgets/payroll_plain_tip.h"
 #include "features/payroll_runs/presentation/widgets/payroll_runs_table.h"
@@ -393,9 +393,7 @@ QCoro::Task<> PayrollPage::loadRuns() {
         m_runsCurrent = true;
         QSet<QString> ids;
         for (const JsonObject& r : m_runs) ids.insert(text(r, "uuid"));
-        m_selectedRuns.erase(std::remove_if(m_selectedRuns.begin(), m_selectedRuns.end(),
-                                            [&ids](const QString& id) { return !ids.contains(id); }),
-                             m_selectedRuns.end());
+        m_selectedRuns.removeIf([&ids](const QString& id) { return !ids.contains(id); });
     } catch (const std::exception& e) {
         if (!self || request != m_runsCounter || selectedPeriodUuid() != periodId) co_return;
         // Never the runs of another month under this one's header: the table empties and says why.

@@ -32,8 +32,8 @@
 
 namespace {
 
-const QColor kHeaderDark(0xFF3A4652);
-const QColor kTotalDark(0xFF2F3A44);
+constexpr QColor kHeaderDark(0x3A, 0x46, 0x52);
+constexpr QColor kTotalDark(0x2F, 0x3A, 0x44);
 
 QString fmt(const std::optional<double>& value, const std::optional<QString>& symbol) {
     if (!value || *value == 0) return {};

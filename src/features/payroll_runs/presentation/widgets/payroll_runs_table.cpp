@@ -23,9 +23,9 @@ namespace {
 constexpr int kHeaderHeight = 128;
 constexpr int kBoxWidth = 112;
 
-const QColor kAvailableColour(0xFF7E57C2);
-const QColor kWithdrawnColour(0xFF1976D2);
-const QColor kSettledColour(0xFF388E3C);
+constexpr QColor kAvailableColour(0x7E, 0x57, 0xC2);
+constexpr QColor kWithdrawnColour(0x19, 0x76, 0xD2);
+constexpr QColor kSettledColour(0x38, 0x8E, 0x3C);
 
 class RunsDelegate : public QStyledItemDelegate {
 public:

@@ -28,9 +28,9 @@
 namespace {
 
 constexpr int kMaxMotif = 500;
-const QColor kOrange(0xFFEF6C00);
-const QColor kGreen(0xFF388E3C);
-const QColor kPurple(0xFF7E57C2);
+constexpr QColor kOrange(0xEF, 0x6C, 0x00);
+constexpr QColor kGreen(0x38, 0x8E, 0x3C);
+constexpr QColor kPurple(0x7E, 0x57, 0xC2);
 
 QFrame* section(const QString& title, QWidget* parent, QVBoxLayout** content) {
     auto* frame = new QFrame(parent);
@@ -122,7 +122,7 @@ PayrollTrancheConfirmPage::PayrollTrancheConfirmPage(QString periodName, JsonObj
         group->addButton(b);
         modesFlow->addWidget(b);
         m_modeButtons << b;
-        connect(b, &QRadioButton::clicked, this, [this, value] { setMode(value); });
+        connect(b, &QRadioButton::clicked, this, [this, mode = value] { setMode(mode); });
     }
     form->addWidget(modes);
     m_valueBox = new QWidget(m_form);

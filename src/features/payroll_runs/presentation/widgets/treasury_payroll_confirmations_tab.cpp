@@ -54,10 +54,10 @@ using PayrollRunValues::money;
 
 namespace {
 
-const QColor kPurple(0xFF7E57C2);
-const QColor kGreen(0xFF388E3C);
-const QColor kOrange(0xFFEF6C00);
-const QColor kBlue(0xFF1976D2);
+constexpr QColor kPurple(0x7E, 0x57, 0xC2);
+constexpr QColor kGreen(0x38, 0x8E, 0x3C);
+constexpr QColor kOrange(0xEF, 0x6C, 0x00);
+constexpr QColor kBlue(0x19, 0x76, 0xD2);
 
 std::optional<QString> opt(const JsonObject& map, std::string_view key) { return JsonParse::asText(map, key); }
 
@@ -618,11 +618,11 @@ QWidget* TreasuryPayrollConfirmationsTab::periodCard(const VisibleRow& visible, 
                 : QString::number(count(d, "agents_count")));
         PcCell badge;
         const QString statusTip = opt(d, "status_label").value_or(QString());
-        badge.widget = [colour, word, statusTip, tranches](QWidget* parent) -> QWidget* {
+        badge.widget = [tint = colour, label = word, statusTip, tranches](QWidget* parent) -> QWidget* {
             auto* box = new QWidget(parent);
             auto* bv = new QVBoxLayout(box);
             bv->setContentsMargins(0, 0, 0, 0);
-            bv->addWidget(new PcStatusBadge(word, colour, statusTip, box));
+            bv->addWidget(new PcStatusBadge(label, tint, statusTip, box));
             if (tranches > 0)
                 bv->addWidget(PlainLabel::create(QStringLiteral("%1 tranche(s)").arg(tranches), box, {}, false));
             return box;

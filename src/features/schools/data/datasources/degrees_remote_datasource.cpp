@@ -9,6 +9,7 @@
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/utils/static_text.h"
 #include "core/utils/uuid_helper.h"
 
 #include <boost/json.hpp>
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString kNotFound = QStringLiteral("Section non trouvée");
+constexpr StaticText kNotFound = u"Section non trouvée";
 
 ApiQuery toQuery(const QMap<QString, QString>& params) {
     ApiQuery query;

@@ -7,6 +7,7 @@
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/pagination_helper.h"
+#include "core/utils/static_text.h"
 #include "core/utils/uuid_helper.h"
 
 #include <boost/json.hpp>
@@ -15,8 +16,8 @@
 
 namespace {
 
-const QString kFetchFailed = QStringLiteral("Erreur lors de la récupération");
-const QString kUnexpectedShape = QStringLiteral("Format de réponse inattendu");
+constexpr StaticText kFetchFailed = u"Erreur lors de la récupération";
+constexpr StaticText kUnexpectedShape = u"Format de réponse inattendu";
 
 // Reads a list of records; a row that is not an object or does not read fails the whole call.
 QList<OptionDegreeSchoolModel> readRows(const JsonArray& rows) {

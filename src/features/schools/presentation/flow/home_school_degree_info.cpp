@@ -17,6 +17,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/widget_tones.h"
 
@@ -37,7 +38,7 @@
 
 namespace {
 
-const QString kRelations = QStringLiteral("degree,school,addresses.city");
+constexpr StaticText kRelations = u"degree,school,addresses.city";
 
 // A row the user may tap: the section row of the block when it opens the selector.
 class TapRow : public QFrame {

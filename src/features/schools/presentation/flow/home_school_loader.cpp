@@ -10,6 +10,7 @@
 #include "core/storage/token_storage.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/utils/static_text.h"
 
 #include <boost/json.hpp>
 
@@ -18,12 +19,11 @@
 
 namespace {
 
-const QString kProfileRelations = QStringLiteral(
-    "roles,permissions,degree_assignments.degree_school.school,degree_assignments.degree_school.degree,"
-    "degree_assignments.degree_school.addresses,student,primary_school,primary_degree_school.school,"
-    "degree_assignments.course");
-const QString kEnrollmentRelations =
-    QStringLiteral("primary_school,primary_degree_school.degree,primary_degree_school.school");
+constexpr StaticText kProfileRelations =
+    u"roles,permissions,degree_assignments.degree_school.school,degree_assignments.degree_school.degree,"
+    u"degree_assignments.degree_school.addresses,student,primary_school,primary_degree_school.school,"
+    u"degree_assignments.course";
+constexpr StaticText kEnrollmentRelations = u"primary_school,primary_degree_school.degree,primary_degree_school.school";
 
 void logFailure(const QString& step, const std::exception& e) {
     Log::warning(QStringLiteral("HomeSchoolLoader: ") + step + QStringLiteral(": ") + QString::fromUtf8(e.what()));

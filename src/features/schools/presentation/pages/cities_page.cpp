@@ -10,6 +10,7 @@
 #include "core/utils/log.h"
 #include "core/utils/pagination_helper.h"
 #include "core/utils/responsive_helper.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/cache_refresh_banner.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
@@ -33,7 +34,7 @@
 
 namespace {
 
-const QString kDash = QStringLiteral("—");
+constexpr StaticText kDash = u"—";
 
 QString orDash(const QString& text) { return text.isEmpty() ? kDash : text; }
 QString orDash(const std::optional<QString>& text) { return text ? *text : kDash; }

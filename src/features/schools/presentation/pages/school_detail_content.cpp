@@ -12,6 +12,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/font_scale.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/static_text.h"
 #include "features/academic/data/datasources/regimes_remote_datasource.h"
 #include "features/schools/presentation/state/school_cubit.h"
 #include "features/schools/presentation/widgets/school_server_dialog.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-const QString kDash = QStringLiteral("—");
+constexpr StaticText kDash = u"—";
 
 QString orDash(const std::optional<QString>& text) { return text && !text->isEmpty() ? *text : kDash; }
 
@@ -269,7 +270,8 @@ QString SchoolDetailContent::fmtDate(const std::optional<QString>& text) {
     if (!parsed.isValid()) {
         // Microseconds, as the server writes them.
         QString trimmed = *text;
-        trimmed.replace(QRegularExpression(QStringLiteral("(\\.\\d{3})\\d+")), QStringLiteral("\\1"));
+        static const QRegularExpression beyondMillis(QStringLiteral("(\\.\\d{3})\\d+"));
+        trimmed.replace(beyondMillis, QStringLiteral("\\1"));
         parsed = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
     }
     if (!parsed.isValid()) return *text;

@@ -38,8 +38,11 @@
 
 namespace {
 
-const QStringList kStepLabels = {QStringLiteral("Sections"), QStringLiteral("Détails"), QStringLiteral("Options"),
-                                 QStringLiteral("Jours"), QStringLiteral("Heures")};
+const QStringList& stepLabels() {
+    static const QStringList values{QStringLiteral("Sections"), QStringLiteral("Détails"), QStringLiteral("Options"),
+                                    QStringLiteral("Jours"), QStringLiteral("Heures")};
+    return values;
+}
 
 // A box layout that lines its items up side by side from `minWidth` on and stacks them below it.
 class WidthSwitchingRow : public QWidget {
@@ -666,7 +669,7 @@ void SchoolEssentialSetupPage::rebuild() {
         QStringLiteral("bodyMedium"), host));
     auto* marks = new QHBoxLayout;
     marks->setSpacing(6);
-    for (int i = 0; i < kStepLabels.size(); ++i) {
+    for (int i = 0; i < stepLabels().size(); ++i) {
         auto* mark = new QVBoxLayout;
         mark->setSpacing(4);
         auto* barLine = new QFrame(host);
@@ -675,7 +678,7 @@ void SchoolEssentialSetupPage::rebuild() {
             QStringLiteral("background: %1; border-radius: 2px;")
                 .arg(WidgetTones::css(i <= d->step ? theme.primary : theme.divider)));
         mark->addWidget(barLine);
-        QLabel* label = SchoolPageParts::label(kStepLabels.at(i), QStringLiteral("labelSmall"), host, false);
+        QLabel* label = SchoolPageParts::label(stepLabels().at(i), QStringLiteral("labelSmall"), host, false);
         label->setObjectName(QStringLiteral("essentialSetupStepLabel_%1").arg(i));
         label->setMinimumWidth(0);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

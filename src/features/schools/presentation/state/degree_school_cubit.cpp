@@ -7,6 +7,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences.h"
+#include "core/utils/static_text.h"
 #include "core/utils/stored_id.h"
 
 #include <boost/json.hpp>
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString kRelations = QStringLiteral("degree,school,addresses");
+constexpr StaticText kRelations = u"degree,school,addresses";
 
 bool isUuid(const std::optional<QString>& text) { return DegreeSchoolModel::isUuid(text); }
 

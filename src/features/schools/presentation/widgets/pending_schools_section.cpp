@@ -348,7 +348,7 @@ void PendingSchoolsSection::refresh() {
         const QString ownerText = ownerName(s);
         const QString emailText = ownerEmail(s);
         ownerColumn->addWidget(capped(ownerText, 220, font()));
-        if (emailText != QLatin1String("—") && emailText != ownerText) {
+        if (emailText != u"—" && emailText != ownerText) {
             QFont small = font();
             small.setPixelSize(12);
             QLabel* email = capped(emailText, 220, small);

@@ -18,16 +18,17 @@
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
-#include "core/utils/json_parse.h"
-#include "core/utils/json_records.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/log.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/layout_clearing.h"
-#include "core/widgets/widget_tones.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/widget_tones.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -41,7 +42,7 @@
 
 namespace {
 
-const QString kRelations = QStringLiteral("user.person,user.birth,user.address,role,degreeSchool,degreeSchoolRole");
+constexpr StaticText kRelations = u"user.person,user.birth,user.address,role,degreeSchool,degreeSchoolRole";
 
 QString textOf(const JsonObject& map, std::string_view key) { return JsonParse::asText(map, key).value_or(QString()); }
 const JsonObject& objectOf(const JsonObject* map, std::string_view key) {

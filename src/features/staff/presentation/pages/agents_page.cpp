@@ -4,8 +4,8 @@
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 #include "features/staff/presentation/pages/agent_detail_content.h"
-#include "features/staff/presentation/utils/assignment_picker_overlay.h"
 #include "features/staff/presentation/utils/agent_display.h"
+#include "features/staff/presentation/utils/assignment_picker_overlay.h"
 #include "features/staff/presentation/widgets/create_agent_form.h"
 
 #include "shell/agent_permissions.h"
@@ -16,8 +16,9 @@
 #include "core/state/scope.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
-#include "core/widgets/form_error_reveal.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/current_page_stack.h"
+#include "core/widgets/form_error_reveal.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
@@ -41,7 +42,7 @@
 
 namespace {
 
-const QString kRelations = QStringLiteral("user,user.person,role,degreeSchool,degreeSchoolRole");
+constexpr StaticText kRelations = u"user,user.person,role,degreeSchool,degreeSchoolRole";
 constexpr int kMaxContentWidth = 1500;
 
 QPointer<AgentsPage>& latestPage() {

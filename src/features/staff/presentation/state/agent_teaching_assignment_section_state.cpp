@@ -13,6 +13,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/utils/static_text.h"
 #include "core/utils/uuid_helper.h"
 
 #include <QPointer>
@@ -25,8 +26,8 @@ using namespace CourseClassMatching;
 
 namespace {
 
-const QString kClassRelations = QStringLiteral("level,option,teacher");
-const QString kHolderRelations = QStringLiteral("course,classRoom.level,classRoom.option,teacher");
+constexpr StaticText kClassRelations = u"level,option,teacher";
+constexpr StaticText kHolderRelations = u"course,classRoom.level,classRoom.option,teacher";
 
 std::optional<QString> teacherField(const std::optional<JsonObject>& teacher, std::string_view key) {
     if (!teacher) return std::nullopt;
@@ -457,7 +458,7 @@ QList<CourseModel> AgentTeachingAssignmentSectionState::visiblePickerCourses() c
 
 bool AgentTeachingAssignmentSectionState::matchesPickerSearch(const QString& title) const {
     const QString needle = m_pickerSearchText.trimmed().toLower();
-    return needle.isEmpty() || title.toLower().contains(needle);
+    return needle.isEmpty() || title.contains(needle, Qt::CaseInsensitive);
 }
 
 // ---- Weekly hours ---------------------------------------------------------------------------
@@ -513,9 +514,7 @@ AgentTeachingAssignmentSectionState::troncCommunAssignments() const {
         else
             it->assignments << a;
     }
-    groups.erase(std::remove_if(groups.begin(), groups.end(),
-                                [](const TroncAssignmentGroup& g) { return g.assignments.size() < 2; }),
-                 groups.end());
+    groups.removeIf([](const TroncAssignmentGroup& g) { return g.assignments.size() < 2; });
     return groups;
 }
 
@@ -541,9 +540,7 @@ double AgentTeachingAssignmentSectionState::totalAssignedHours() const {
 
 void AgentTeachingAssignmentSectionState::removeAssignment(const QString& key) {
     if (!m_editable) return;
-    m_assignments.erase(std::remove_if(m_assignments.begin(), m_assignments.end(),
-                                       [&key](const AgentCourseClassAssignment& a) { return a.key() == key; }),
-                        m_assignments.end());
+    m_assignments.removeIf([&key](const AgentCourseClassAssignment& a) { return a.key() == key; });
     emit changed();
 }
 

@@ -12,6 +12,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/utils/mnemonics.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clearing.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-const QString kRestRed = QStringLiteral("#B71C1C");
+constexpr StaticText kRestRed = u"#B71C1C";
 
 }  // namespace
 

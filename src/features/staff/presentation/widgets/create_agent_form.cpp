@@ -23,6 +23,7 @@
 #include "core/utils/phone_number_input_controller.h"
 #include "core/utils/phone_number_utils.h"
 #include "core/utils/responsive_helper.h"
+#include "core/utils/static_text.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/identification_sheet_row.h"
@@ -47,11 +48,11 @@
 
 namespace {
 
-const QString kNoRole = QStringLiteral("Veuillez sélectionner au moins un rôle");
-const QString kStepLookup = QStringLiteral("vérification du contact");
-const QString kStepCreate = QStringLiteral("création de l'agent");
-const QString kStepAssign = QStringLiteral("affectation à la section");
-const QString kStepTeaching = QStringLiteral("affectation pédagogique");
+constexpr StaticText kNoRole = u"Veuillez sélectionner au moins un rôle";
+constexpr StaticText kStepLookup = u"vérification du contact";
+constexpr StaticText kStepCreate = u"création de l'agent";
+constexpr StaticText kStepAssign = u"affectation à la section";
+constexpr StaticText kStepTeaching = u"affectation pédagogique";
 
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -676,15 +677,15 @@ bool CreateAgentForm::validateFields() {
         check(m_email, email.isEmpty()                     ? std::optional<QString>(QStringLiteral("L'email est requis"))
                        : !email.contains(QLatin1Char('@')) ? std::optional<QString>(QStringLiteral("Email invalide"))
                                                            : std::nullopt);
-        check(m_password, m_password->text().size() < 8
-                              ? std::optional<QString>(QStringLiteral("Le mot de passe doit contenir au moins 8 caractères"))
-                              : std::nullopt);
-        check(m_passwordConfirm,
-              m_passwordConfirm->text().isEmpty()
-                  ? std::optional<QString>(QStringLiteral("Veuillez confirmer le mot de passe"))
-              : m_passwordConfirm->text() != m_password->text()
-                  ? std::optional<QString>(QStringLiteral("Les mots de passe ne correspondent pas"))
+        check(m_password,
+              m_password->text().size() < 8
+                  ? std::optional<QString>(QStringLiteral("Le mot de passe doit contenir au moins 8 caractères"))
                   : std::nullopt);
+        check(m_passwordConfirm, m_passwordConfirm->text().isEmpty()
+                                     ? std::optional<QString>(QStringLiteral("Veuillez confirmer le mot de passe"))
+                                 : m_passwordConfirm->text() != m_password->text()
+                                     ? std::optional<QString>(QStringLiteral("Les mots de passe ne correspondent pas"))
+                                     : std::nullopt);
     } else {
         m_fieldErrors.set(m_email, std::nullopt);
         m_fieldErrors.set(m_password, std::nullopt);

@@ -7,6 +7,7 @@
 #include "features/timetable_rules/data/models/course_study_hours_model.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/static_text.h"
 
 #include <algorithm>
 #include <map>
@@ -15,7 +16,7 @@
 namespace StudentCoursesRules {
 namespace {
 
-const QString kOtherKey = QStringLiteral("__other__");
+constexpr StaticText kOtherKey = u"__other__";
 constexpr qint64 kNoOrder = 9999;
 constexpr qint64 kOtherSubDomainOrder = 100000;
 

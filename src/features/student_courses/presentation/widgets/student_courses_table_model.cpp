@@ -4,6 +4,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/static_text.h"
 
 #include <QApplication>
 #include <QFont>
@@ -16,7 +17,7 @@ namespace R = StudentCoursesRules;
 
 namespace {
 
-const QString kNone = QStringLiteral("—");
+constexpr StaticText kNone = u"—";
 
 QColor dimmed() {
     QColor c = AppTheme::current().onSurface;

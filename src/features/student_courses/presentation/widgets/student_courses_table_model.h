@@ -21,6 +21,7 @@ public:
     explicit StudentCoursesTableModel(QObject* parent = nullptr);
 
     // Recomputes columns, bands and rows from `data`.
+    using QAbstractItemModel::setData;
     void setData(const StudentCoursesData& data);
 
     const QList<StudentCourseMaxColumn>& maxColumns() const { return m_columns; }

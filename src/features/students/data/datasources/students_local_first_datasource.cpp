@@ -9,6 +9,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/utils/record_identity.h"
+#include "core/utils/static_text.h"
 #include "features/students/data/student_matricule.h"
 
 #include <QSet>
@@ -181,7 +182,7 @@ QString prefetchScope(const LocalFirstStudentsQuery& q) {
     return parts.join(u'|');
 }
 
-const QString kConnectionRequired = QStringLiteral("Connexion requise pour créer un élève.");
+constexpr StaticText kConnectionRequired = u"Connexion requise pour créer un élève.";
 
 QString existsText(const QString& number, const QString& name) {
     return QStringLiteral("Un élève avec le matricule « %1 » existe déjà (%2).").arg(number, name);

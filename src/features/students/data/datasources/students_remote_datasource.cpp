@@ -8,6 +8,7 @@
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/utils/static_text.h"
 #include "core/utils/uuid_helper.h"
 
 namespace {
@@ -66,9 +67,9 @@ QString apiDate(const QDate& date) {
         .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
-const QString kDetailRelations = QStringLiteral(
-    "person.birth,studentID,registrations,registrations.classRoom,registrations.classRoom.level,"
-    "registrations.classRoom.option,registrations.schoolYear");
+constexpr StaticText kDetailRelations =
+    u"person.birth,studentID,registrations,registrations.classRoom,registrations.classRoom.level,"
+    u"registrations.classRoom.option,registrations.schoolYear";
 
 }  // namespace
 

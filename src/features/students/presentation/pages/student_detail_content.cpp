@@ -2,6 +2,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/font_scale.h"
+#include "core/utils/static_text.h"
 
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/students/presentation/widgets/student_coming_soon_tab.h"
@@ -21,12 +22,12 @@
 
 namespace {
 
-const QString kConductText = QStringLiteral(
-    "Enregistrez et consultez le comportement scolaire : observations, encouragements, avertissements et bilans "
-    "disciplinaires pour un accompagnement cohérent.");
-const QString kAiAgentText = QStringLiteral(
-    "Un assistant intelligent qui analyse le parcours de l'élève, identifie ses qualités et ses points à renforcer, "
-    "propose des pistes pour mieux apprendre et peut suggérer des cours du soir ou un enseignant adapté.");
+constexpr StaticText kConductText =
+    u"Enregistrez et consultez le comportement scolaire : observations, encouragements, avertissements et bilans "
+    u"disciplinaires pour un accompagnement cohérent.";
+constexpr StaticText kAiAgentText =
+    u"Un assistant intelligent qui analyse le parcours de l'élève, identifie ses qualités et ses points à renforcer, "
+    u"propose des pistes pour mieux apprendre et peut suggérer des cours du soir ou un enseignant adapté.";
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/utils/class_labels.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/static_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,7 @@
 namespace {
 
 constexpr qint64 kOtherOrder = 100000;
-const QString kOtherTitle = QStringLiteral("Autre");
+constexpr StaticText kOtherTitle = u"Autre";
 
 // Later duplicates of a course id fold into the first: the larger maximum, both evaluation
 // lists, the first study domain, proclaimed when either is, the later proclamation values.
@@ -42,8 +43,8 @@ void collect(const QList<Course>& courses, qint64 slotId, double Course::*max, b
              QList<StudentGradingCourseData>& rows, QHash<qint64, qsizetype>& rowAt) {
     for (const Course& c : courses) {
         const qint64 canonical = untaught.canonicalCourseId(c.id, c.title, classCourses);
-        auto found = rowAt.constFind(canonical);
-        if (found == rowAt.cend()) {
+        auto found = rowAt.find(canonical);
+        if (found == rowAt.end()) {
             found = rowAt.insert(canonical, rows.size());
             StudentGradingCourseData row;
             row.id = canonical;
@@ -121,8 +122,8 @@ QList<StudentGradingDomainGroup> StudentGradingLayout::groupCoursesByStudyDomain
     for (const StudentGradingCourseData& row : rows) {
         const bool other = !row.studyDomain || row.studyDomain->id < 1;
         const QString key = other ? QStringLiteral("__other__") : QStringLiteral("sd_%1").arg(row.studyDomain->id);
-        auto found = at.constFind(key);
-        if (found == at.cend()) {
+        auto found = at.find(key);
+        if (found == at.end()) {
             Bucket b;
             if (other) {
                 b.title = kOtherTitle;

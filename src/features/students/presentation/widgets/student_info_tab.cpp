@@ -18,6 +18,7 @@
 #include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/responsive_helper.h"
+#include "core/utils/static_text.h"
 #include "core/utils/student_class_change_motif.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/form_error_reveal.h"
@@ -37,9 +38,9 @@
 
 namespace {
 
-const QString kDetailRelations = QStringLiteral(
-    "user,person.birth,studentID,address,registrations,registrations.classRoom,registrations.classRoom.level,"
-    "registrations.classRoom.option,registrations.schoolYear");
+constexpr StaticText kDetailRelations =
+    u"user,person.birth,studentID,address,registrations,registrations.classRoom,registrations.classRoom.level,"
+    u"registrations.classRoom.option,registrations.schoolYear";
 
 QLabel* heading(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);

@@ -134,7 +134,7 @@ int TeacherWeeklyHoursModel::compareForDisplay(const TeacherWeeklyHoursModel& a,
     if (ra && !rb) return -1;
     if (!ra && rb) return 1;
     if (a.totalWeeklyHours != b.totalWeeklyHours) return a.totalWeeklyHours > b.totalWeeklyHours ? -1 : 1;
-    return a.name.toLower().compare(b.name.toLower());
+    return a.name.compare(b.name, Qt::CaseInsensitive);
 }
 
 QList<TeacherWeeklyHoursModel> TeacherWeeklyHoursModel::sortedForDisplay(const QList<TeacherWeeklyHoursModel>& teachers) {

@@ -56,7 +56,7 @@ UnassignedCoursesBundle UnassignedCoursesBundle::withoutInvalid(
             if (!key.isEmpty()) keys.insert(key);
         }
         const auto shared = std::make_shared<const QSet<QString>>(keys);
-        for (const QString& key : keys)
+        for (const QString& key : std::as_const(keys))
             if (!aliasIndex.contains(key.toLower())) aliasIndex.insert(key.toLower(), shared);
     }
     const auto aliasesFor = [&](const QString& ref) -> QSet<QString> {

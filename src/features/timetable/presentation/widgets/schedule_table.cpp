@@ -379,7 +379,7 @@ QString ScheduleTable::getAbbreviation(const QString& text) {
     if (words.isEmpty()) return {};
     if (words.size() == 1) return text.left(4).toUpper();
     QString initials;
-    for (int i = 0; i < std::min<qsizetype>(3, words.size()); ++i) initials += words[i].left(1);
+    for (int i = 0; i < std::min<qsizetype>(3, words.size()); ++i) initials += QStringView(words[i]).left(1);
     return initials.toUpper();
 }
 

@@ -170,7 +170,7 @@ TeacherSchedulePriorityView::TeacherSchedulePriorityView(Inputs inputs, QWidget*
     for (auto [chip, sort] : {std::pair{m_sortName, TeacherSort::name}, std::pair{m_sortHours, TeacherSort::hours},
                               std::pair{m_sortHebdo, TeacherSort::hebdoDays}}) {
         flow->addWidget(chip);
-        connect(chip, &Chip::clicked, this, [this, sort] { setSort(sort); });
+        connect(chip, &Chip::clicked, this, [this, order = sort] { setSort(order); });
     }
     column->addWidget(chips);
     m_othersEmpty = plain(QStringLiteral("othersEmpty"), content);
@@ -276,8 +276,8 @@ QCoro::Task<> TeacherSchedulePriorityView::save() {
 }
 
 void TeacherSchedulePriorityView::addToPriority(const QString& teacherId) {
-    const auto it = std::find_if(m_others.begin(), m_others.end(), [&](const auto& t) { return t.id == teacherId; });
-    if (it == m_others.end()) return;
+    const auto it = std::find_if(m_others.cbegin(), m_others.cend(), [&](const auto& t) { return t.id == teacherId; });
+    if (it == m_others.cend()) return;
     const TeacherWeeklyHoursModel teacher = *it;
     m_others.erase(it);
     const bool present =
@@ -288,8 +288,8 @@ void TeacherSchedulePriorityView::addToPriority(const QString& teacherId) {
 
 void TeacherSchedulePriorityView::removeFromPriority(const QString& teacherId) {
     const auto it =
-        std::find_if(m_priority.begin(), m_priority.end(), [&](const auto& t) { return t.id == teacherId; });
-    if (it == m_priority.end()) return;
+        std::find_if(m_priority.cbegin(), m_priority.cend(), [&](const auto& t) { return t.id == teacherId; });
+    if (it == m_priority.cend()) return;
     const TeacherWeeklyHoursModel teacher = *it;
     m_priority.erase(it);
     const bool present =
@@ -380,7 +380,7 @@ int TeacherSchedulePriorityView::compareTeachers(const TeacherWeeklyHoursModel& 
     int key = 0;
     switch (m_sort) {
         case TeacherSort::name:
-            key = a.name.toLower().compare(b.name.toLower());
+            key = a.name.compare(b.name, Qt::CaseInsensitive);
             break;
         case TeacherSort::hours:
             key = a.totalWeeklyHours < b.totalWeeklyHours ? -1 : a.totalWeeklyHours > b.totalWeeklyHours ? 1 : 0;
@@ -390,7 +390,7 @@ int TeacherSchedulePriorityView::compareTeachers(const TeacherWeeklyHoursModel& 
             break;
     }
     if (key != 0) return m_ascending ? key : -key;
-    return a.name.toLower().compare(b.name.toLower());
+    return a.name.compare(b.name, Qt::CaseInsensitive);
 }
 
 void TeacherSchedulePriorityView::sortOthers() {

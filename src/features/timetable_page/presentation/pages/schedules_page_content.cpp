@@ -829,7 +829,7 @@ QWidget* SchedulesPage::ensureView(Shown which) {
     TimetablePageViewRequest request = viewRequest();
     const QString id = degreeSchoolKey().value_or(m_proposalDegreeSchoolId.value_or(QString()));
     request.degreeSchoolId = id;
-    auto sectionText = [this] {
+    auto sectionText = [] {
         auto* text = new QLabel(QStringLiteral("Sélectionnez d'abord une section."));
         text->setAlignment(Qt::AlignCenter);
         return text;

@@ -25,6 +25,7 @@
 #include "core/state/scope.h"
 #include "core/utils/log.h"
 #include "core/utils/pdf_fonts.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QDialog>
@@ -41,8 +42,7 @@ struct SchedulesPage::Run {
 };
 
 namespace {
-const QString kNoSection = QStringLiteral("Sélectionnez d'abord une section.");
-const std::optional<QString> kNone;
+constexpr StaticText kNoSection = u"Sélectionnez d'abord une section.";
 
 QString classId(const ClassRoomModel& room) { return room.apiUuid().value_or(room.routeId()); }
 }  // namespace
@@ -256,8 +256,9 @@ QCoro::Task<> SchedulesPage::printOneClassSchedule() {
     QList<ScheduleModel> slotList;
     try {
         const SchedulesRemoteDataSource remote{run->client};
+        const std::optional<QString> none;  // named: no temporary inside co_await
         const ScheduleContextModel context =
-            co_await remote.getSchedulesContext(run->degreeSchoolId, kNone, kNone, kNone, kNone);
+            co_await remote.getSchedulesContext(run->degreeSchoolId, none, none, none, none);
         if (!self) co_return;
         fillPageLists(context);
         if (!m_teacherOccupancy) co_await ensureTeacherOccupancy(run->degreeSchoolId);
@@ -306,8 +307,9 @@ QCoro::Task<> SchedulesPage::printOneTeacherSchedule() {
         if (!self) co_return;
         if (m_teacherOccupancy) teachers = m_teacherOccupancy->teacherOptions();
         const SchedulesRemoteDataSource remote{run->client};
+        const std::optional<QString> none;  // named: no temporary inside co_await
         const ScheduleContextModel context =
-            co_await remote.getSchedulesContext(run->degreeSchoolId, kNone, kNone, kNone, kNone);
+            co_await remote.getSchedulesContext(run->degreeSchoolId, none, none, none, none);
         if (!self) co_return;
         fillPageLists(context);
         if (teachers.isEmpty() && (!m_teacherOccupancy || m_teacherOccupancy->teacherOptions().isEmpty())) {
@@ -357,8 +359,9 @@ QCoro::Task<> SchedulesPage::downloadInstitutionSchedule() {
     QList<ClassRoomModel> rooms;
     try {
         const SchedulesRemoteDataSource remote{run->client};
+        const std::optional<QString> none;  // named: no temporary inside co_await
         const ScheduleContextModel context =
-            co_await remote.getSchedulesContext(run->degreeSchoolId, kNone, kNone, kNone, kNone);
+            co_await remote.getSchedulesContext(run->degreeSchoolId, none, none, none, none);
         if (!self) co_return;
         rooms = context.classRooms.isEmpty() ? m_classRooms : context.classRooms;
     } catch (const std::exception& e) {
@@ -476,8 +479,8 @@ QCoro::Task<QByteArray> SchedulesPage::buildCourseAttributionsPdfLocally(ApiClie
     } catch (const std::exception&) {
     }
     const SchedulesRemoteDataSource remote{client};
-    const ScheduleContextModel context =
-        co_await remote.getSchedulesContext(degreeSchoolId, kNone, kNone, kNone, kNone);
+    const std::optional<QString> none;  // named: no temporary inside co_await
+    const ScheduleContextModel context = co_await remote.getSchedulesContext(degreeSchoolId, none, none, none, none);
     CourseAttributionsPdfBuilder::Inputs in;
     in.teachers = teachers;
     in.classRooms = context.classRooms.isEmpty() ? pageRooms : context.classRooms;

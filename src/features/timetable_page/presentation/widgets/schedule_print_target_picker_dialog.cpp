@@ -8,8 +8,11 @@
 #include <QPointer>
 
 namespace {
-const QStringList kFormats{QStringLiteral("a4"), QStringLiteral("a3"), QStringLiteral("a2"), QStringLiteral("a1"),
-                           QStringLiteral("a0")};
+const QStringList& pageFormats() {
+    static const QStringList values{QStringLiteral("a4"), QStringLiteral("a3"), QStringLiteral("a2"),
+                                    QStringLiteral("a1"), QStringLiteral("a0")};
+    return values;
+}
 
 QString plural(int n) { return n >= 2 ? QStringLiteral("s") : QString(); }
 }  // namespace
@@ -110,7 +113,7 @@ InstitutionScheduleClassPickerDialog::InstitutionScheduleClassPickerDialog(
 }
 
 void InstitutionScheduleClassPickerDialog::chooseFormat(const QString& code) {
-    if (!kFormats.contains(code)) return;
+    if (!pageFormats().contains(code)) return;
     m_pageFormat = code;
     m_formatChosen = true;
     refreshFormat();
@@ -124,12 +127,12 @@ void InstitutionScheduleClassPickerDialog::syncFormat() {
 void InstitutionScheduleClassPickerDialog::refreshFormat() {
     const QString best = recommended(chosenCount());
     m_format->clear();
-    for (const QString& code : kFormats) {
+    for (const QString& code : pageFormats()) {
         QString text = menuText(code);
         if (code == best) text += QStringLiteral(" — conseillé");
         m_format->addItem(text, code);
     }
-    m_format->setCurrentIndex(int(kFormats.indexOf(m_pageFormat)));
+    m_format->setCurrentIndex(int(pageFormats().indexOf(m_pageFormat)));
     m_hint->setText(hint(m_pageFormat, chosenCount()));
 }
 

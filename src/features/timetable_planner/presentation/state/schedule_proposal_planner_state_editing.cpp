@@ -10,6 +10,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/user_facing_error.h"
+#include "core/utils/static_text.h"
 
 #include <QPointer>
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString kSavingRefusal = QStringLiteral("Enregistrement en cours : la grille pourra être modifiée ensuite.");
+constexpr StaticText kSavingRefusal = u"Enregistrement en cours : la grille pourra être modifiée ensuite.";
 
 }  // namespace
 

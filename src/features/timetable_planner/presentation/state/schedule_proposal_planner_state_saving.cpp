@@ -165,7 +165,7 @@ QCoro::Task<> ScheduleProposalPlannerState::persistClassScheduleLegacy(Schedules
 
     auto runIt = m_legacyRuns.find(classKey);
     if (runIt != m_legacyRuns.end() && runIt->draft != draft) {
-        m_legacyRuns.erase(runIt);
+        m_legacyRuns.remove(classKey);
         runIt = m_legacyRuns.end();
     }
     if (runIt == m_legacyRuns.end()) {
@@ -209,7 +209,7 @@ QCoro::Task<> ScheduleProposalPlannerState::persistClassScheduleLegacy(Schedules
     runIt = m_legacyRuns.find(classKey);
     if (runIt != m_legacyRuns.end() && runIt->batch == batch) {
         absorbLegacyRun(*runIt);
-        if (!failure) m_legacyRuns.erase(runIt);
+        if (!failure) m_legacyRuns.remove(classKey);
     }
     if (failure) std::rethrow_exception(failure);
     if (ClassProposalState* now = mutableState(classId); now && now->placements == draft) now->saved = true;

@@ -280,7 +280,7 @@ public:
         m_longPress.setInterval(kLongPressMs);
         // A coarse timer may fire up to 5 % early; the hold is half a second, not less.
         m_longPress.setTimerType(Qt::PreciseTimer);
-        connect(&m_longPress, &QTimer::timeout, this, [this] { startDrag(); });
+        connect(&m_longPress, &QTimer::timeout, this, [this] { beginDrag(); });
         m_tap.setSingleShot(true);
         connect(&m_tap, &QTimer::timeout, this, [this] { fireTap(m_tapIndex); });
     }
@@ -439,7 +439,7 @@ private:
         event->accept(visualRect(at));
     }
 
-    void startDrag() {
+    void beginDrag() {
         if (!isDraggable(m_pressIndex)) return;
         const Cell& c = cellAt(m_pressIndex);
         ClassProposalDragPayload payload{m_section->classRoomId(), c.placement->courseId, *c.placement};

@@ -39,7 +39,6 @@ namespace {
 
 // Cards are built this far outside the viewport, so that scrolling finds them ready.
 constexpr int kCacheExtent = 600;
-constexpr int kScrolledOffset = 24;
 constexpr int kMenuRowHeight = 48;
 const QColor kProgressGreen(0x1B, 0x7F, 0x3A);
 

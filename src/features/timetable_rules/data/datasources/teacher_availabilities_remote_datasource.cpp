@@ -3,13 +3,14 @@
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/utils/api_id.h"
+#include "core/utils/static_text.h"
 
 #include <QDateTime>
 
 namespace {
 
-const QString kLoadFallback = QStringLiteral("Erreur lors du chargement des disponibilités");
-const QString kSaveFallback = QStringLiteral("Erreur lors de l'enregistrement des disponibilités");
+constexpr StaticText kLoadFallback = u"Erreur lors du chargement des disponibilités";
+constexpr StaticText kSaveFallback = u"Erreur lors de l'enregistrement des disponibilités";
 
 }  // namespace
 

@@ -378,7 +378,7 @@ QCoro::Task<> CourseTimingsSection::pickClass() {
         if (!current) all->setSelected(true);
         int shown = 0;
         for (const TimetableFilterItem& item : items) {
-            if (!needle.isEmpty() && !item.title.toLower().contains(needle)) continue;
+            if (!needle.isEmpty() && !item.title.contains(needle, Qt::CaseInsensitive)) continue;
             auto* entry = new QListWidgetItem(item.title, list);
             entry->setData(Qt::UserRole, item.id);
             if (current == item.id) entry->setSelected(true);

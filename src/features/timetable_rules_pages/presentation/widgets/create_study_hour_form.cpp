@@ -7,6 +7,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/static_text.h"
 #include "core/utils/time_format.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/busy_button_ring.h"
@@ -83,7 +84,7 @@ QLineEdit* timeField(const QString& name, QWidget* parent, std::function<void()>
     return field;
 }
 
-const QString kEndBeforeStart = QStringLiteral("L'heure de fin doit suivre l'heure de début.");
+constexpr StaticText kEndBeforeStart = u"L'heure de fin doit suivre l'heure de début.";
 
 std::optional<int> minutesOf(const QString& text) {
     const std::optional<TimeOfDay> time = TimeFormat::parse(text);

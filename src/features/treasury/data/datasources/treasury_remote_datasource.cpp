@@ -7,6 +7,7 @@
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/json_records.h"
+#include "core/utils/static_text.h"
 #include "core/utils/uuid_helper.h"
 
 #include <boost/json.hpp>
@@ -15,7 +16,7 @@
 
 namespace {
 
-const QString kInvalidFormat = QStringLiteral("Format de réponse invalide");
+constexpr StaticText kInvalidFormat = u"Format de réponse invalide";
 
 Json textJson(const QString& text) { return Json(JsonValue::fromQString(text)); }
 

@@ -4,6 +4,7 @@
 #include "core/utils/json_records.h"
 #include "core/utils/log.h"
 #include "core/utils/record_identity.h"
+#include "core/utils/static_text.h"
 
 #include <boost/json.hpp>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-const QString kPendingValidation = QStringLiteral("pending_validation");
+constexpr StaticText kPendingValidation = u"pending_validation";
 
 std::optional<QString> text(const JsonObject& json, std::string_view key) { return JsonParse::asText(json, key); }
 QString textOr(const JsonObject& json, std::string_view key, const QString& fallback) {
@@ -165,8 +166,9 @@ QString CashInModel::inCategory() const {
     if (isStudentPayment()) return QStringLiteral("eleve");
     const QString type = entryType.toLower().trimmed();
     if (type == QLatin1String("transfer") || type == QLatin1String("transfert")) return QStringLiteral("transfert");
-    if (title.toLower().contains(QLatin1String("transfert"))) return QStringLiteral("transfert");
-    if (source.value_or(QString()).toLower().contains(QLatin1String("transfer"))) return QStringLiteral("transfert");
+    if (title.contains(QLatin1String("transfert"), Qt::CaseInsensitive)) return QStringLiteral("transfert");
+    if (source.value_or(QString()).contains(QLatin1String("transfer"), Qt::CaseInsensitive))
+        return QStringLiteral("transfert");
     return QStringLiteral("entree");
 }
 

@@ -38,14 +38,26 @@
 
 namespace {
 
-const QStringList kTypes{QStringLiteral("cash_in"), QStringLiteral("cash_out"), QStringLiteral("loan"),
-                         QStringLiteral("transfer")};
-const QStringList kTypeLabels{QStringLiteral("Entrée"), QStringLiteral("Sortie"), QStringLiteral("Crédit"),
-                              QStringLiteral("Transfert")};
-const QStringList kTypeIcons{QStringLiteral("arrow_downward"), QStringLiteral("arrow_upward"),
-                             QStringLiteral("credit_card"), QStringLiteral("swap_horiz")};
-const QStringList kDirections{QStringLiteral("caisse_to_compte"), QStringLiteral("compte_to_caisse"),
-                              QStringLiteral("caisse_to_caisse"), QStringLiteral("compte_to_compte")};
+const QStringList& movementTypes() {
+    static const QStringList values{QStringLiteral("cash_in"), QStringLiteral("cash_out"), QStringLiteral("loan"),
+                                    QStringLiteral("transfer")};
+    return values;
+}
+const QStringList& movementTypeLabels() {
+    static const QStringList values{QStringLiteral("Entrée"), QStringLiteral("Sortie"), QStringLiteral("Crédit"),
+                                    QStringLiteral("Transfert")};
+    return values;
+}
+const QStringList& movementTypeIcons() {
+    static const QStringList values{QStringLiteral("arrow_downward"), QStringLiteral("arrow_upward"),
+                                    QStringLiteral("credit_card"), QStringLiteral("swap_horiz")};
+    return values;
+}
+const QStringList& transferDirections() {
+    static const QStringList values{QStringLiteral("caisse_to_compte"), QStringLiteral("compte_to_caisse"),
+                                    QStringLiteral("caisse_to_caisse"), QStringLiteral("compte_to_compte")};
+    return values;
+}
 
 Json textJson(const QString& s) { return Json(JsonValue::fromQString(s)); }
 Json orNull(const QString& s) { return s.isEmpty() ? Json(nullptr) : textJson(s); }
@@ -202,17 +214,17 @@ void TreasuryMovementFormPage::buildUi() {
     typeColumn->addWidget(PlainLabel::create(QStringLiteral("Type"), m_typeCard, QStringLiteral("formTypeCaption")));
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(6);
-    for (qsizetype i = 0; i < kTypes.size(); ++i) {
+    for (qsizetype i = 0; i < movementTypes().size(); ++i) {
         // Icon over label: four tiles fit a phone's width.
         auto* tile = new QToolButton(m_typeCard);
-        tile->setIcon(AppIcons::icon(kTypeIcons[i], theme.primary));
-        tile->setText(kTypeLabels[i]);
+        tile->setIcon(AppIcons::icon(movementTypeIcons()[i], theme.primary));
+        tile->setText(movementTypeLabels()[i]);
         tile->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        tile->setObjectName(QStringLiteral("typeTile_") + kTypes[i]);
+        tile->setObjectName(QStringLiteral("typeTile_") + movementTypes()[i]);
         tile->setCheckable(true);
         tile->setMinimumWidth(0);
         tile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        const QString type = kTypes[i];
+        const QString type = movementTypes()[i];
         connect(tile, &QToolButton::clicked, this, [this, type] {
             setMovementType(type);
             if (drawsOnCash()) refreshAvailableCashBalance();
@@ -253,7 +265,7 @@ void TreasuryMovementFormPage::buildUi() {
         PlainLabel::create(QStringLiteral("Sens du transfert"), m_transferBox, QStringLiteral("formDirectionLabel")));
     m_direction = new QComboBox(m_transferBox);
     m_direction->setObjectName(QStringLiteral("formDirection"));
-    for (const QString& d : kDirections) m_direction->addItem(treasuryTransferTypeLabel(d), d);
+    for (const QString& d : transferDirections()) m_direction->addItem(treasuryTransferTypeLabel(d), d);
     connect(m_direction, &QComboBox::activated, this, [this] {
         if (const std::optional<QString> v = comboValue(m_direction)) setTransferDirection(*v);
     });
@@ -434,13 +446,13 @@ QString TreasuryMovementFormPage::pageSubtitle() const {
 }
 
 void TreasuryMovementFormPage::setMovementType(const QString& type) {
-    if (isEdit() || !kTypes.contains(type)) return;
+    if (isEdit() || !movementTypes().contains(type)) return;
     m_movementType = type;
     refresh();
 }
 
 void TreasuryMovementFormPage::setTransferDirection(const QString& direction) {
-    if (!kDirections.contains(direction)) return;
+    if (!transferDirections().contains(direction)) return;
     m_transferDirection = direction;
     refresh();
 }
@@ -526,7 +538,7 @@ void TreasuryMovementFormPage::refresh() {
     QColor faint = primary;
     faint.setAlphaF(0.08f);
     for (qsizetype i = 0; i < m_tiles.size(); ++i) {
-        const bool on = kTypes[i] == type;
+        const bool on = movementTypes()[i] == type;
         m_tiles[i]->setChecked(on);
         m_tiles[i]->setStyleSheet(
             on ? QStringLiteral("QToolButton { color: %1; font-weight: bold; background: %2; border: 1px solid %1; "

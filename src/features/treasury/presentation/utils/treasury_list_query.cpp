@@ -76,7 +76,8 @@ const char* fold(char32_t c) {
 }
 
 QStringList queryWords(const QString& query) {
-    return tlNormalize(query).trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return tlNormalize(query).trimmed().split(blanks, Qt::SkipEmptyParts);
 }
 
 bool containsAll(const QString& folded, const QStringList& words) {

@@ -4,6 +4,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/mnemonics.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clearing.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-const QString kAll = QStringLiteral("\u0001tous");  // the "Tous" entry; no option uses it
+constexpr StaticText kAll = u"\u0001tous";  // the "Tous" entry; no option uses it
 
 QString chipStyle(bool highlighted) {
     const AppTheme& t = AppTheme::current();
@@ -211,7 +212,7 @@ QPushButton* TreasuryListToolbar::menuChip(const QString& objectName, const QStr
     auto* menu = new QMenu(chip);
     if (allowAll) {
         QAction* all = menu->addAction(QStringLiteral("Tous"));
-        all->setData(kAll);
+        all->setData(kAll.toString());
         all->setCheckable(true);
         all->setChecked(!current);
     }

@@ -223,8 +223,8 @@ int TreasuryMovementCardDelegate::rowHeight(const TreasuryMovementCardData& card
     const int right = textRight(r, card);
     const int amountLeft = right - amountWidthOf(card, fonts, left, right);
     const int width = std::max(0, amountLeft - 4 - (left + 28));
-    const QFontMetrics titleMetrics(fonts.title), secondMetrics(fonts.second), noteMetrics(fonts.note),
-        smallMetrics(fonts.small), boldMetrics(fonts.bold);
+    const QFontMetrics titleMetrics(fonts.title), noteMetrics(fonts.note), smallMetrics(fonts.small),
+        boldMetrics(fonts.bold);
     const bool pillBelow = pillUnderTitle(card, fonts, width);
     int y = 10 + titleMetrics.height() * (titleWraps(card, fonts, width, pillBelow) ? 2 : 1) + 2;
     if (const int second = secondLineHeight(card, fonts, pillBelow); second > 0)

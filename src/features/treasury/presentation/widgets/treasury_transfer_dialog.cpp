@@ -25,8 +25,11 @@
 
 namespace {
 
-const QStringList kTypes{QStringLiteral("caisse_to_compte"), QStringLiteral("compte_to_caisse"),
-                         QStringLiteral("caisse_to_caisse"), QStringLiteral("compte_to_compte")};
+const QStringList& transferTypes() {
+    static const QStringList values{QStringLiteral("caisse_to_compte"), QStringLiteral("compte_to_caisse"),
+                                    QStringLiteral("caisse_to_caisse"), QStringLiteral("compte_to_compte")};
+    return values;
+}
 
 bool present(const std::optional<QString>& id) { return id && !id->isEmpty(); }
 
@@ -183,7 +186,8 @@ TreasuryTransferRequest TreasuryTransferDraft::request() const {
 // ---- the dialog ---------------------------------------------------------------------------
 
 QString TreasuryTransferDialog::typeLabel(const QString& type) {
-    return kTypes.contains(type) ? treasuryTransferTypeLabel(type) : treasuryTransferTypeLabel(kTypes.first());
+    return transferTypes().contains(type) ? treasuryTransferTypeLabel(type)
+                                          : treasuryTransferTypeLabel(transferTypes().first());
 }
 
 TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> registers, QList<TreasuryAccountModel> accounts,
@@ -238,7 +242,7 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
     form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     m_type = new QComboBox(this);
     m_type->setObjectName(QStringLiteral("transferType"));
-    for (const QString& t : kTypes) m_type->addItem(treasuryTransferTypeLabel(t), t);
+    for (const QString& t : transferTypes()) m_type->addItem(treasuryTransferTypeLabel(t), t);
     form->addRow(QStringLiteral("Type d'opération"), m_type);
     m_sourceLabel = new QLabel(this);
     m_sourceRegister = new QComboBox(this);
