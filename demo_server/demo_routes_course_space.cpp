@@ -139,8 +139,6 @@ void registerCourseSpace(DemoApi& api) {
         const auto material = store.find(kMaterials, req.param(1));
         const auto course = store.find(QStringLiteral("courses"), req.param(0));
         if (!material || !course || id(*material, "course_id") != id(*course)) return DemoApi::notFound(QStringLiteral("Matériel introuvable"));
-        if (!id(*material, "degree_school_id"))
-            return DemoApi::failure(403, QStringLiteral("Les matériels du catalogue ne peuvent pas être supprimés par une école."));
         store.remove(kMaterials, req.param(1));
         return DemoApi::ok(Json(nullptr), QStringLiteral("Matériel supprimé"));
     });
