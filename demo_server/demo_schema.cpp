@@ -444,6 +444,8 @@ QString paramCollection(const QString& pattern, int index) {
 }
 
 QString keyCollection(const QString& from, const QString& key) {
+    // A list of ids ("degree_school_ids") names records of the collection its one id would.
+    if (key.endsWith(QLatin1String("_ids"))) return keyCollection(from, key.chopped(1));
     if (!key.endsWith(QLatin1String("_id")) || key == QLatin1String("id")) return {};
     for (const Reference* r : referencesFrom(from))
         if (key == QLatin1String(r->key)) return QString::fromLatin1(r->to);

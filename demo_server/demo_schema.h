@@ -132,8 +132,9 @@ std::optional<RouteTarget> routeTarget(const QString& pattern);
 // The collection the `index`-th "*" of a route pattern names: the record of its own route, else
 // the word before it ("/payments/student/*": students), else none.
 QString paramCollection(const QString& pattern, int index);
-// The collection a key names ("class_room_id": class_rooms), as declared from `collection`,
-// else as the key spells it; empty when it names none that the store holds.
+// The collection a key names ("class_room_id": class_rooms; a list "degree_school_ids":
+// degree_schools), as declared from `collection`, else as the key spells it; empty when it names
+// none that the data model declares.
 QString keyCollection(const QString& collection, const QString& key);
 
 // The schools a record belongs to, through its section, its school or the record it hangs on
