@@ -430,7 +430,7 @@ std::optional<Payout> payoutOf(const DemoStore& store, const QString& paymentId,
         if (DemoJson::text(p.record, "beneficiary").isEmpty())
             p.record["beneficiary"] = DemoJson::str(DemoJson::text(*share, "agent_name"));
     }
-    p.reference = DemoJson::text(p.record, "uuid").left(8).toUpper();
+    p.fromCashOut = cashOut.has_value();
     for (const auto& [row, key] : {std::pair{cashOut, "validated_at"}, std::pair{share, "settled_at"},
                                    std::pair{share, "confirmed_at"}, std::pair{cashOut, "created_at"}})
         if (p.at.isEmpty() && row) p.at = DemoJson::text(*row, key);

@@ -116,8 +116,8 @@ void settleShareOf(DemoStore& store, const JsonObject& cashOut);
 struct Payout {
     JsonObject record;
     QString kind;       // "Retrait de salaire", "Sortie de caisse"
-    QString reference;  // the same for the payout whichever way it is asked
     QString at;         // when the money left (ISO, UTC); when it was made available before that
+    bool fromCashOut = false;  // the record is the cash-out (else the share, made available only)
 };
 std::optional<Payout> payoutOf(const DemoStore& store, const QString& paymentId, const QString& disbursementId,
                                const QString& cashOutId);

@@ -60,6 +60,12 @@ QString counted(const Reference& r, qsizetype n) {
 
 bool succeeded(const DemoResponse& answer) { return answer.status >= 200 && answer.status < 300; }
 
+// A flag held: true, or 1 as some writes send it.
+bool raised(const JsonObject& row, const char* flag) {
+    const Json* v = row.if_contains(flag);
+    return v && ((v->is_bool() && v->as_bool()) || DemoJson::id(row, flag) == 1);
+}
+
 // A field's value as a unique key compares it: an id as the record it names, a date by its day,
 // a text trimmed and in lower case; none as a value of its own.
 QString keyValue(const DemoStore& store, const QString& collection, const JsonObject& row, const QString& field) {
@@ -78,10 +84,6 @@ QString keyValue(const DemoStore& store, const QString& collection, const JsonOb
 }  // namespace
 
 DemoRules::DemoRules(DemoApi& api) : m_api(api), m_store(api.store()) {}
-
-std::optional<QString> DemoRules::inUse(const QString& collection, const JsonObject& row) const {
-    return blocked(collection, row, nullptr, 4);
-}
 
 std::optional<QString> DemoRules::blocked(const QString& collection, const JsonObject& row, std::vector<Step>* plan,
                                           int depth) const {
@@ -230,13 +232,10 @@ void DemoRules::takeFlags(const QString& collection, qint64 id) {
     for (const DemoSchema::OnlyOne& one : DemoSchema::onlyOnes()) {
         if (collection != QLatin1String(one.collection)) continue;
         const std::optional<JsonObject> row = m_store.findById(collection, id);
-        const Json* flag = row ? row->if_contains(one.flag) : nullptr;
-        if (!flag || !((flag->is_bool() && flag->as_bool()) || DemoJson::id(*row, one.flag) == 1)) continue;
+        if (!row || !raised(*row, one.flag)) continue;
         const QSet<qint64> owners = DemoSchema::ownersOf(m_store, collection, *row);
         for (const JsonObject& other : m_store.select(collection, [&](const JsonObject& other) {
-                 if (DemoJson::id(other) == id) return false;
-                 const Json* f = other.if_contains(one.flag);
-                 if (!f || !((f->is_bool() && f->as_bool()) || DemoJson::id(other, one.flag) == 1)) return false;
+                 if (DemoJson::id(other) == id || !raised(other, one.flag)) return false;
                  const QSet<qint64> theirs = DemoSchema::ownersOf(m_store, collection, other);
                  return theirs.isEmpty() || owners.isEmpty() || theirs.intersects(owners);
              }))
@@ -247,16 +246,18 @@ void DemoRules::takeFlags(const QString& collection, qint64 id) {
 DemoResponse DemoRules::apply(const DemoRequest& req, const DemoRoute& route, const DemoApi::Handler& handler) {
     if (route.open || req.method.compare(QLatin1String("GET"), Qt::CaseInsensitive) == 0) return handler(req);
     const std::optional<DemoSchema::RouteTarget> target = DemoSchema::routeTarget(route.pattern);
-    if (!target || target->kind == Kind::other) {
-        // A write of its own ("/payroll/runs/calculate"): the records its body names are there.
-        if (target && req.json)
-            if (auto refused = dangling(QString::fromLatin1(target->collection->name), *req.json)) return *refused;
+    if (!target) return handler(req);
+    const QString collection = QString::fromLatin1(target->collection->name);
+    if (target->kind == Kind::other || target->kind == Kind::action) {
+        // A write of its own ("/payroll/runs/calculate") or an action on one record
+        // ("/loans/*/repay"): the records its body names are there.
+        if (req.json)
+            if (auto refused = dangling(collection, *req.json)) return *refused;
         return handler(req);
     }
-    const QString collection = QString::fromLatin1(target->collection->name);
     const std::lock_guard writing(m_writes);
     std::optional<JsonObject> held;
-    if (target->kind != Kind::collection) {
+    if (target->kind == Kind::record) {
         held = m_store.find(collection, req.param(target->param));
         if (!held) return handler(req);  // the route answers what it finds
     }
@@ -265,14 +266,14 @@ DemoResponse DemoRules::apply(const DemoRequest& req, const DemoRoute& route, co
     if (target->kind == Kind::record && deleting) {
         if (auto refused = validated(collection, *held, req, true)) return *refused;
         std::vector<Step> plan;
-        if (std::optional<QString> reason = blocked(collection, *held, &plan, 4)) return DemoApi::invalid({{collection, *reason}});
+        // Not a field of the body: the record itself is in use.
+        if (std::optional<QString> reason = blocked(collection, *held, &plan, 4)) return DemoApi::failure(422, *reason);
         DemoResponse answer = handler(req);
         if (succeeded(answer)) carryOut(plan);
         return answer;
     }
     if (req.json)
         if (auto refused = dangling(collection, *req.json)) return *refused;
-    if (target->kind == Kind::action) return handler(req);
 
     if (target->kind == Kind::record) {
         if (auto refused = validated(collection, *held, req, false)) return *refused;
@@ -295,7 +296,7 @@ DemoResponse DemoRules::apply(const DemoRequest& req, const DemoRoute& route, co
     if (auto refused = outOfBounds(collection, would, nullptr)) return *refused;
     DemoRequest numbered = req;
     for (const DemoSchema::Sequence& s : DemoSchema::sequences())
-        if (collection == QLatin1String(s.collection) && DemoJson::text(*numbered.json, s.field).trimmed().isEmpty())
+        if (s.onCreate && collection == QLatin1String(s.collection) && DemoJson::text(*numbered.json, s.field).trimmed().isEmpty())
             (*numbered.json)[s.field] = DemoJson::str(DemoSchema::nextNumber(m_store, s));
     DemoResponse answer = handler(numbered);
     if (succeeded(answer))

@@ -20,10 +20,6 @@ public:
     // Answers the request with `handler` when the rules let it through.
     DemoResponse apply(const DemoRequest& req, const DemoRoute& route, const DemoApi::Handler& handler);
 
-    // Why `row` of `collection` cannot be deleted (something uses it, it holds money), none when
-    // it can.
-    std::optional<QString> inUse(const QString& collection, const JsonObject& row) const;
-
     // An agent leaves a section: what he held there is ended or cleared as the references to
     // users declare (his classes' titularships, his courses).
     static void leaveSection(DemoStore& store, qint64 userId, qint64 degreeSchoolId);
@@ -36,6 +32,8 @@ private:
         qint64 id;
         qint64 target;  // for clear: the record it named
     };
+    // Why `row` cannot be deleted (something uses it, it holds money), none when it can; `plan`
+    // gathers what goes or is cleared with it, `depth` bounds the records followed.
     std::optional<QString> blocked(const QString& collection, const JsonObject& row, std::vector<Step>* plan,
                                    int depth) const;
     void carryOut(const std::vector<Step>& plan);

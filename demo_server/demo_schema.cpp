@@ -377,8 +377,17 @@ const std::vector<Sequence>& sequences() {
     static const std::vector<Sequence> table{
         {"payments", "reference", "REC-", 6},
         {"students", "registration_number", "DEMO-", 4},
+        // A payout's withdrawal slip, numbered when it is first printed (its cash-out or its share).
+        {"cash_outs", "slip_number", "BR-", 6, false},
     };
     return table;
+}
+
+const Sequence& sequence(const char* collection, const char* field) {
+    for (const Sequence& s : sequences())
+        if (qstrcmp(s.collection, collection) == 0 && qstrcmp(s.field, field) == 0) return s;
+    static const Sequence none{"", "", "", 0, false};
+    return none;
 }
 
 QString nextNumber(DemoStore& store, const Sequence& sequence) {

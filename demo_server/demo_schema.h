@@ -107,14 +107,17 @@ struct OnlyOne {
 };
 const std::vector<OnlyOne>& onlyOnes();
 
-// A number a create is given from a stored sequence when its body has none: "REC-100764".
+// A number a create is given from a stored sequence when its body has none ("REC-100764"), or,
+// not `onCreate`, the first time its document is made (a withdrawal slip's).
 struct Sequence {
     const char* collection;
     const char* field;
     const char* prefix;
     int width;
+    bool onCreate = true;
 };
 const std::vector<Sequence>& sequences();
+const Sequence& sequence(const char* collection, const char* field);
 // The next number of the sequence, above every one held by the collection's records.
 QString nextNumber(DemoStore& store, const Sequence& sequence);
 
