@@ -194,13 +194,15 @@ TEST_F(DemoOwnSchoolTest, ANewSchoolsToken_ReadsNothingOfTheDemoSchool_AndWrites
     EXPECT_TRUE(demoSnapshot() == before) << "des enregistrements de l'école de démonstration ont changé";
 }
 
-// The new school's timetable settings: its section's week holds none of the demo school's study
-// days, and its own currencies may use the codes the demo school uses.
-TEST_F(DemoOwnSchoolTest, ANewSchoolsTimetableSettings_HoldItsOwnDaysOnly) {
+// The new school's timetable settings: its section's week offers the platform's days (those of no
+// section) and none of the demo school's, and its own currencies may use the demo school's codes.
+TEST_F(DemoOwnSchoolTest, ANewSchoolsTimetableSettings_OfferThePlatformsDays_NoneOfTheDemoSchools) {
+    const QString monday = uuidOf(store().insert(QStringLiteral("study_days"), {{"title", "Lundi"}, {"day_number", 1}}).record);
     for (const std::string& path : {"/study-days/degree-school/" + m_section, std::string("/study-days")}) {
         const Answer a = asNewSchool("GET", path);
         ASSERT_EQ(a.status, 200) << path << ' ' << a.raw.left(200).toStdString();
         EXPECT_EQ(demoUuidsIn(a.raw), QStringList()) << path;
+        EXPECT_TRUE(a.raw.contains(monday.toUtf8())) << path;
     }
     const Answer usd = asNewSchool("POST", "/currencies",
                                    bodyOf({{"code", "USD"}, {"title", "Dollar"}, {"degree_school_id", DemoJson::str(q(m_section))},
