@@ -93,9 +93,9 @@ std::optional<QString> DemoRules::blocked(const QString& collection, const JsonO
     const QString uuid = DemoJson::text(row, "uuid");
     for (const Reference& r : DemoSchema::references()) {
         if (collection != QLatin1String(r.to)) continue;
-        const std::vector<JsonObject> pointing = m_store.select(QString::fromLatin1(r.from), [&](const JsonObject& from) {
-            return names(from, r, id, uuid) && (!r.applies || r.applies(from));
-        });
+        const std::vector<JsonObject> pointing = m_store.select(
+            QString::fromLatin1(r.from),
+            [&](const JsonObject& from) { return names(from, r, id, uuid) && (!r.applies || r.applies(from)); });
         if (pointing.empty()) continue;
         switch (r.onDelete) {
             case OnDelete::refuse:
@@ -103,9 +103,11 @@ std::optional<QString> DemoRules::blocked(const QString& collection, const JsonO
             case OnDelete::cascade:
                 for (const JsonObject& child : pointing) {
                     if (depth > 0)
-                        if (std::optional<QString> reason = blocked(QString::fromLatin1(r.from), child, plan, depth - 1))
+                        if (std::optional<QString> reason =
+                                blocked(QString::fromLatin1(r.from), child, plan, depth - 1))
                             return reason;
-                    if (plan) plan->push_back({Step::Kind::remove, &r, QString::fromLatin1(r.from), DemoJson::id(child), id});
+                    if (plan)
+                        plan->push_back({Step::Kind::remove, &r, QString::fromLatin1(r.from), DemoJson::id(child), id});
                 }
                 break;
             case OnDelete::clear:
@@ -169,8 +171,8 @@ void DemoRules::leaveSection(DemoStore& store, qint64 userId, qint64 degreeSchoo
     }
 }
 
-std::optional<DemoResponse> DemoRules::validated(const QString& collection, const JsonObject& row, const DemoRequest& req,
-                                                 bool deleting) const {
+std::optional<DemoResponse> DemoRules::validated(const QString& collection, const JsonObject& row,
+                                                 const DemoRequest& req, bool deleting) const {
     const DemoSchema::Validation* v = DemoSchema::validation(collection);
     if (!v || !v->validated(row)) return std::nullopt;
     if (!(v->final && v->final(row))) {
@@ -189,8 +191,9 @@ std::optional<DemoResponse> DemoRules::dangling(const QString& collection, const
         for (const QString& given : givenKeys(*v)) {
             if (m_store.find(QString::fromLatin1(r->to), given)) continue;
             const DemoSchema::Collection* target = DemoSchema::collection(QString::fromLatin1(r->to));
-            const QString message = target && target->missing[0] ? QString::fromUtf8(target->missing)
-                                                                 : QStringLiteral("L'enregistrement choisi n'existe plus.");
+            const QString message = target && target->missing[0]
+                                        ? QString::fromUtf8(target->missing)
+                                        : QStringLiteral("L'enregistrement choisi n'existe plus.");
             return DemoApi::invalid({{QString::fromLatin1(r->key), message}});
         }
     }
@@ -291,12 +294,14 @@ DemoResponse DemoRules::apply(const DemoRequest& req, const DemoRoute& route, co
     if (!req.json || req.method.compare(QLatin1String("POST"), Qt::CaseInsensitive) != 0) return handler(req);
     if (const QString uuid = req.field("uuid"); !uuid.isEmpty() && m_store.find(collection, uuid)) return handler(req);
     JsonObject would = m_api.normalizeKeys(collection, *req.json);
-    if (!would.contains("degree_school_id") && req.degreeSchool) would["degree_school_id"] = DemoJson::id(*req.degreeSchool);
+    if (!would.contains("degree_school_id") && req.degreeSchool)
+        would["degree_school_id"] = DemoJson::id(*req.degreeSchool);
     if (auto refused = duplicate(collection, would, 0)) return *refused;
     if (auto refused = outOfBounds(collection, would, nullptr)) return *refused;
     DemoRequest numbered = req;
     for (const DemoSchema::Sequence& s : DemoSchema::sequences())
-        if (s.onCreate && collection == QLatin1String(s.collection) && DemoJson::text(*numbered.json, s.field).trimmed().isEmpty())
+        if (s.onCreate && collection == QLatin1String(s.collection) &&
+            DemoJson::text(*numbered.json, s.field).trimmed().isEmpty())
             (*numbered.json)[s.field] = DemoJson::str(DemoSchema::nextNumber(m_store, s));
     DemoResponse answer = handler(numbered);
     if (succeeded(answer))

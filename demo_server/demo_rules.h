@@ -41,7 +41,8 @@ private:
                                           bool deleting) const;
     std::optional<DemoResponse> dangling(const QString& collection, const JsonObject& body) const;
     std::optional<DemoResponse> duplicate(const QString& collection, const JsonObject& row, qint64 self) const;
-    std::optional<DemoResponse> outOfBounds(const QString& collection, const JsonObject& row, const JsonObject* held) const;
+    std::optional<DemoResponse> outOfBounds(const QString& collection, const JsonObject& row,
+                                            const JsonObject* held) const;
     void takeFlags(const QString& collection, qint64 id);
 
     DemoApi& m_api;

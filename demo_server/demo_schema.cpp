@@ -45,7 +45,9 @@ bool proclaimed(const JsonObject&) { return true; }
 bool loanRepayment(const JsonObject& row) {
     return DemoJson::text(row, "source").startsWith(QLatin1String("loan_repayment:"));
 }
-bool payrollWithdrawalPaid(const JsonObject& row) { return flagged(row, "is_payroll_tranche") && movementValidated(row); }
+bool payrollWithdrawalPaid(const JsonObject& row) {
+    return flagged(row, "is_payroll_tranche") && movementValidated(row);
+}
 
 // --- what a record still holds ---------------------------------------------------------------------------
 
@@ -88,40 +90,46 @@ constexpr char kTransfers[] = "treasury_transfers";
 const std::vector<Reference>& references() {
     static const std::vector<Reference> table{
         // --- schools, sections and the catalogue --------------------------------------------------
-        {"degree_schools", "school_id", "schools", Delete::refuse, "Cette école organise %1 : supprimez-les avant de la supprimer.",
-         "section", "sections", nullptr, true},
-        {"degree_schools", "degree_id", "degrees", Delete::refuse, "Ce degré est organisé par %1 : il ne peut pas être supprimé.",
-         "section", "sections"},
-        {"levels", "degree_id", "degrees", Delete::refuse, "Ce degré compte %1 : supprimez-les avant de le supprimer.", "niveau", "niveaux"},
-        {"options", "degree_id", "degrees", Delete::refuse, "Ce degré compte %1 : supprimez-les avant de le supprimer.", "option", "options"},
-        {"terms", "degree_id", "degrees", Delete::refuse, "Ce degré compte %1 : supprimez-les avant de le supprimer.", "trimestre",
-         "trimestres"},
-        {"periods", "term_id", "terms", Delete::refuse, "Ce trimestre compte %1 : supprimez-les avant de le supprimer.", "période",
-         "périodes"},
-        {"exams", "term_id", "terms", Delete::refuse, "Ce trimestre compte %1 : supprimez-les avant de le supprimer.", "examen", "examens"},
+        {"degree_schools", "school_id", "schools", Delete::refuse,
+         "Cette école organise %1 : supprimez-les avant de la supprimer.", "section", "sections", nullptr, true},
+        {"degree_schools", "degree_id", "degrees", Delete::refuse,
+         "Ce degré est organisé par %1 : il ne peut pas être supprimé.", "section", "sections"},
+        {"levels", "degree_id", "degrees", Delete::refuse, "Ce degré compte %1 : supprimez-les avant de le supprimer.",
+         "niveau", "niveaux"},
+        {"options", "degree_id", "degrees", Delete::refuse, "Ce degré compte %1 : supprimez-les avant de le supprimer.",
+         "option", "options"},
+        {"terms", "degree_id", "degrees", Delete::refuse, "Ce degré compte %1 : supprimez-les avant de le supprimer.",
+         "trimestre", "trimestres"},
+        {"periods", "term_id", "terms", Delete::refuse, "Ce trimestre compte %1 : supprimez-les avant de le supprimer.",
+         "période", "périodes"},
+        {"exams", "term_id", "terms", Delete::refuse, "Ce trimestre compte %1 : supprimez-les avant de le supprimer.",
+         "examen", "examens"},
         {"class_rooms", "level_id", "levels", Delete::refuse,
          "Ce niveau compte %1 : supprimez-les ou changez leur niveau avant de le supprimer.", "classe", "classes"},
-        {"courses", "level_id", "levels", Delete::refuse, "Ce niveau compte %1 : supprimez-les avant de le supprimer.", "cours", "cours"},
+        {"courses", "level_id", "levels", Delete::refuse, "Ce niveau compte %1 : supprimez-les avant de le supprimer.",
+         "cours", "cours"},
         {"class_installments", "level_id", "levels", Delete::cascade},
         {"class_rooms", "option_id", "options", Delete::refuse,
          "Cette option est utilisée par %1 : changez leur option avant de la supprimer.", "classe", "classes"},
-        {"courses", "option_id", "options", Delete::refuse, "Cette option est utilisée par %1 : supprimez-les avant de la supprimer.",
-         "cours", "cours"},
+        {"courses", "option_id", "options", Delete::refuse,
+         "Cette option est utilisée par %1 : supprimez-les avant de la supprimer.", "cours", "cours"},
         {"option_degree_schools", "option_id", "options", Delete::refuse,
-         "Cette option est organisée par %1 : retirez-la de leurs options avant de la supprimer.", "section", "sections"},
+         "Cette option est organisée par %1 : retirez-la de leurs options avant de la supprimer.", "section",
+         "sections"},
         {"class_installments", "option_id", "options", Delete::cascade},
         {"levels", "option_ids", "options", Delete::clear, "", "", "", nullptr, false, Delete::keep, true},
         {"option_degree_schools", "degree_school_id", "degree_schools", Delete::cascade, "", "", "", nullptr, true},
         {"class_rooms", "degree_school_id", "degree_schools", Delete::refuse,
          "Cette section compte %1 : supprimez-les avant de la supprimer.", "classe", "classes", nullptr, true},
-        {"courses", "degree_school_id", "degree_schools", Delete::refuse, "Cette section compte %1 : supprimez-les avant de la supprimer.",
-         "cours", "cours", nullptr, true},
+        {"courses", "degree_school_id", "degree_schools", Delete::refuse,
+         "Cette section compte %1 : supprimez-les avant de la supprimer.", "cours", "cours", nullptr, true},
         {"cash_registers", "degree_school_id", "degree_schools", Delete::refuse,
          "Cette section a %1 : supprimez-les avant de la supprimer.", "caisse", "caisses", nullptr, true},
         {"treasury_accounts", "degree_school_id", "degree_schools", Delete::refuse,
          "Cette section a %1 : supprimez-les avant de la supprimer.", "compte", "comptes", nullptr, true},
-        {"fee_types", "degree_school_id", "degree_schools", Delete::refuse, "Cette section a %1 : supprimez-les avant de la supprimer.",
-         "frais scolaire", "frais scolaires", nullptr, true},
+        {"fee_types", "degree_school_id", "degree_schools", Delete::refuse,
+         "Cette section a %1 : supprimez-les avant de la supprimer.", "frais scolaire", "frais scolaires", nullptr,
+         true},
         {"degree_assignments", "degree_school_id", "degree_schools", Delete::cascade, "", "", "", nullptr, true},
         {"study_days", "degree_school_id", "degree_schools", Delete::cascade, "", "", "", nullptr, true},
         {"study_hours", "degree_school_id", "degree_schools", Delete::cascade, "", "", "", nullptr, true},
@@ -131,8 +139,8 @@ const std::vector<Reference>& references() {
          "Cette année scolaire compte %1 : elle ne peut plus être supprimée.", "classe", "classes"},
 
         // --- classes, their students and the staff ------------------------------------------------
-        {"registrations", "class_room_id", "class_rooms", Delete::refuse, "Cette classe compte %1 : déplacez-les avant de la supprimer",
-         "élève", "élèves", enrolled, true},
+        {"registrations", "class_room_id", "class_rooms", Delete::refuse,
+         "Cette classe compte %1 : déplacez-les avant de la supprimer", "élève", "élèves", enrolled, true},
         // A student who left keeps no class that is gone.
         {"students", "class_room_id", "class_rooms", Delete::clear, "", "", "", nullptr, true},
         {"registrations", "student_id", "students", Delete::keep, "", "", "", nullptr, true},
@@ -144,7 +152,8 @@ const std::vector<Reference>& references() {
         {"period_evaluations", "class_room_id", "class_rooms", Delete::refuse,
          "Cette classe a %1 : elle ne peut plus être supprimée.", "évaluation", "évaluations", nullptr, true},
         {"exam_evaluations", "class_room_id", "class_rooms", Delete::refuse,
-         "Cette classe a %1 : elle ne peut plus être supprimée.", "évaluation d'examen", "évaluations d'examen", nullptr, true},
+         "Cette classe a %1 : elle ne peut plus être supprimée.", "évaluation d'examen", "évaluations d'examen",
+         nullptr, true},
         {"proclamations", "class_room_id", "class_rooms", Delete::refuse,
          "Cette classe a %1 : elle ne peut plus être supprimée.", "proclamation", "proclamations", nullptr, true},
         // An agent who leaves a section is no longer the titular of its classes nor holds its courses.
@@ -157,50 +166,56 @@ const std::vector<Reference>& references() {
         {"max_periods", "course_id", "courses", Delete::cascade, "", "", "", nullptr, true},
         {"max_exams", "course_id", "courses", Delete::cascade, "", "", "", nullptr, true},
         {"schedules", "course_id", "courses", Delete::cascade, "", "", "", nullptr, true},
-        {"period_evaluations", "course_id", "courses", Delete::refuse, "Ce cours a %1 : il ne peut plus être supprimé.", "évaluation",
-         "évaluations", nullptr, true},
+        {"period_evaluations", "course_id", "courses", Delete::refuse, "Ce cours a %1 : il ne peut plus être supprimé.",
+         "évaluation", "évaluations", nullptr, true},
         {"exam_evaluations", "course_id", "courses", Delete::refuse, "Ce cours a %1 : il ne peut plus être supprimé.",
          "évaluation d'examen", "évaluations d'examen", nullptr, true},
-        {"course_materials", "course_id", "courses", Delete::refuse, "Ce cours a %1 : supprimez-les avant de le supprimer.",
-         "support de cours", "supports de cours", nullptr, true},
-        {"attendance_sessions", "course_id", "courses", Delete::refuse, "Ce cours a %1 : il ne peut plus être supprimé.", "appel",
-         "appels", nullptr, true},
+        {"course_materials", "course_id", "courses", Delete::refuse,
+         "Ce cours a %1 : supprimez-les avant de le supprimer.", "support de cours", "supports de cours", nullptr,
+         true},
+        {"attendance_sessions", "course_id", "courses", Delete::refuse,
+         "Ce cours a %1 : il ne peut plus être supprimé.", "appel", "appels", nullptr, true},
         {"ai_conversations", "course_id", "courses", Delete::cascade, "", "", "", nullptr, true},
         {"period_evaluations", "max_period_id", "max_periods", Delete::refuse,
          "Ce maximum est celui de %1 : il ne peut plus être supprimé.", "évaluation", "évaluations", nullptr, true},
-        {"exam_evaluations", "max_exam_id", "max_exams", Delete::refuse, "Ce maximum est celui de %1 : il ne peut plus être supprimé.",
-         "évaluation d'examen", "évaluations d'examen", nullptr, true},
-        {"period_evaluation_scores", "period_evaluation_id", "period_evaluations", Delete::cascade, "", "", "", nullptr, true},
-        {"exam_evaluation_scores", "exam_evaluation_id", "exam_evaluations", Delete::cascade, "", "", "", nullptr, true},
-        {"max_periods", "period_id", "periods", Delete::refuse, "Cette période a %1 : elle ne peut plus être supprimée.", "maximum",
+        {"exam_evaluations", "max_exam_id", "max_exams", Delete::refuse,
+         "Ce maximum est celui de %1 : il ne peut plus être supprimé.", "évaluation d'examen", "évaluations d'examen",
+         nullptr, true},
+        {"period_evaluation_scores", "period_evaluation_id", "period_evaluations", Delete::cascade, "", "", "", nullptr,
+         true},
+        {"exam_evaluation_scores", "exam_evaluation_id", "exam_evaluations", Delete::cascade, "", "", "", nullptr,
+         true},
+        {"max_periods", "period_id", "periods", Delete::refuse,
+         "Cette période a %1 : elle ne peut plus être supprimée.", "maximum", "maxima"},
+        {"period_evaluations", "period_id", "periods", Delete::refuse,
+         "Cette période a %1 : elle ne peut plus être supprimée.", "évaluation", "évaluations"},
+        {"proclamations", "period_id", "periods", Delete::refuse,
+         "Cette période a %1 : elle ne peut plus être supprimée.", "proclamation", "proclamations"},
+        {"max_exams", "exam_id", "exams", Delete::refuse, "Cet examen a %1 : il ne peut plus être supprimé.", "maximum",
          "maxima"},
-        {"period_evaluations", "period_id", "periods", Delete::refuse, "Cette période a %1 : elle ne peut plus être supprimée.",
+        {"exam_evaluations", "exam_id", "exams", Delete::refuse, "Cet examen a %1 : il ne peut plus être supprimé.",
          "évaluation", "évaluations"},
-        {"proclamations", "period_id", "periods", Delete::refuse, "Cette période a %1 : elle ne peut plus être supprimée.",
-         "proclamation", "proclamations"},
-        {"max_exams", "exam_id", "exams", Delete::refuse, "Cet examen a %1 : il ne peut plus être supprimé.", "maximum", "maxima"},
-        {"exam_evaluations", "exam_id", "exams", Delete::refuse, "Cet examen a %1 : il ne peut plus être supprimé.", "évaluation",
-         "évaluations"},
         {"study_sub_domains", "study_domain_id", "study_domains", Delete::cascade},
-        {"courses", "study_domain_id", "study_domains", Delete::refuse, "Ce domaine regroupe %1 : il ne peut pas être supprimé.",
-         "cours", "cours"},
+        {"courses", "study_domain_id", "study_domains", Delete::refuse,
+         "Ce domaine regroupe %1 : il ne peut pas être supprimé.", "cours", "cours"},
         {"courses", "study_sub_domain_id", "study_sub_domains", Delete::refuse,
          "Ce sous-domaine regroupe %1 : il ne peut pas être supprimé.", "cours", "cours"},
-        {"schedules", "study_day_id", "study_days", Delete::refuse, "Ce jour est utilisé par %1 de l'emploi du temps.", "leçon",
-         "leçons"},
-        {"schedules", "study_hour_id", "study_hours", Delete::refuse, "Cette heure est utilisée par %1 de l'emploi du temps.",
+        {"schedules", "study_day_id", "study_days", Delete::refuse, "Ce jour est utilisé par %1 de l'emploi du temps.",
          "leçon", "leçons"},
+        {"schedules", "study_hour_id", "study_hours", Delete::refuse,
+         "Cette heure est utilisée par %1 de l'emploi du temps.", "leçon", "leçons"},
 
         // --- fees and payments -----------------------------------------------------------------------
-        {"payment_installments", "fee_type_id", "fee_types", Delete::refuse, "Ce frais a %1 : supprimez-les avant de le supprimer.",
-         "tranche", "tranches", nullptr, true},
-        {"class_installments", "payment_installment_id", "payment_installments", Delete::cascade, "", "", "", nullptr, true},
+        {"payment_installments", "fee_type_id", "fee_types", Delete::refuse,
+         "Ce frais a %1 : supprimez-les avant de le supprimer.", "tranche", "tranches", nullptr, true},
+        {"class_installments", "payment_installment_id", "payment_installments", Delete::cascade, "", "", "", nullptr,
+         true},
         {"payments", "class_installment_id", "class_installments", Delete::refuse,
          "Cette tranche a %1 : elle ne peut plus être supprimée.", "paiement", "paiements", nullptr, true},
-        {"payments", "student_id", "students", Delete::refuse, "Cet élève a %1 : il ne peut pas être supprimé.", "paiement",
-         "paiements", nullptr, true},
-        {"payments", "cash_register_id", "cash_registers", Delete::refuse, "Cette caisse a reçu %1 : elle ne peut plus être supprimée.",
-         "paiement", "paiements"},
+        {"payments", "student_id", "students", Delete::refuse, "Cet élève a %1 : il ne peut pas être supprimé.",
+         "paiement", "paiements", nullptr, true},
+        {"payments", "cash_register_id", "cash_registers", Delete::refuse,
+         "Cette caisse a reçu %1 : elle ne peut plus être supprimée.", "paiement", "paiements"},
 
         // --- treasury ----------------------------------------------------------------------------------
         {"cash_ins", "cash_register_id", "cash_registers", Delete::refuse,
@@ -261,7 +276,8 @@ const std::vector<Collection>& collections() {
         {"periods", paths({"/periods"}), "La période choisie n'existe plus.", true},
         {"exams", paths({"/exams"}), "L'examen choisi n'existe plus.", true},
         {"regimes", paths({"/regimes"}), "Le régime choisi n'existe plus.", true},
-        {"study_domains", paths({"/study-domains", "/study-domains/with-sub-domains"}), "Le domaine d'étude choisi n'existe plus.", true},
+        {"study_domains", paths({"/study-domains", "/study-domains/with-sub-domains"}),
+         "Le domaine d'étude choisi n'existe plus.", true},
         {"study_sub_domains", paths({"/study-sub-domains"}), "Le sous-domaine choisi n'existe plus.", true},
         {"countries", paths({"/countries"}), "Le pays choisi n'existe plus.", true},
         {"provinces", paths({"/provinces"}), "La province choisie n'existe plus.", true},
@@ -280,7 +296,8 @@ const std::vector<Collection>& collections() {
         {"school_year_events", paths({"/school-year-events"}), "", false, true},
         {"class_rooms", paths({"/class-rooms"}), "La classe choisie n'existe plus."},
         {"students", paths({"/students"}), "L'élève choisi n'existe plus."},
-        {"registrations", paths({"/registrations", "/registrations/existing-student"}), "L'inscription choisie n'existe plus."},
+        {"registrations", paths({"/registrations", "/registrations/existing-student"}),
+         "L'inscription choisie n'existe plus."},
         {"courses", paths({"/courses"}), "Le cours choisi n'existe plus.", false, true},
         {"course_materials", paths({"/courses/*/materials"}), "", false, true},
         {"ai_conversations", paths({"/courses/*/ai/conversations"}), ""},
@@ -305,7 +322,8 @@ const std::vector<Collection>& collections() {
         {"payments", paths({"/payments"}), "", false, false, nullptr, {paymentBound}},
         {"currencies", paths({"/currencies"}), "La devise choisie n'existe plus.", false, false, currencyHolds},
         {"cash_registers", paths({"/cash-registers"}), "La caisse choisie n'existe plus.", false, false, registerHolds},
-        {"treasury_accounts", paths({"/treasury-accounts"}), "Le compte choisi n'existe plus.", false, false, accountHolds},
+        {"treasury_accounts", paths({"/treasury-accounts"}), "Le compte choisi n'existe plus.", false, false,
+         accountHolds},
         {"cash_ins", paths({"/cash-ins"}), "", false, false, nullptr, {repaymentBound}},
         {"cash_outs", paths({"/cash-outs"}), "", false, false, nullptr, {leavingBound<kCashOuts>}},
         {"loans", paths({"/loans"}), "Le crédit choisi n'existe plus.", false, false, nullptr, {leavingBound<kLoans>}},
@@ -362,8 +380,11 @@ const std::vector<UniqueKey>& uniqueKeys() {
         {"currencies", {QStringLiteral("code")}, "code", "Cette devise existe déjà dans l'école."},
         {"students", {QStringLiteral("registration_number")}, "registration_number", "Ce matricule est déjà utilisé"},
         {"attendance_sessions",
-         {QStringLiteral("class_room_id"), QStringLiteral("course_id"), QStringLiteral("attendance_date"), QStringLiteral("study_hour_id")},
-         "attendance_date", "Un appel existe déjà pour ce cours, dans cette classe, ce jour et à cette heure.", false},
+         {QStringLiteral("class_room_id"), QStringLiteral("course_id"), QStringLiteral("attendance_date"),
+          QStringLiteral("study_hour_id")},
+         "attendance_date",
+         "Un appel existe déjà pour ce cours, dans cette classe, ce jour et à cette heure.",
+         false},
     };
     return table;
 }
@@ -436,7 +457,8 @@ std::optional<RouteTarget> routeTarget(const QString& pattern) {
 }
 
 QString paramCollection(const QString& pattern, int index) {
-    if (const auto target = routeTarget(pattern); target && target->param == index) return QString::fromLatin1(target->collection->name);
+    if (const auto target = routeTarget(pattern); target && target->param == index)
+        return QString::fromLatin1(target->collection->name);
     const QStringList segments = pattern.split(u'/', Qt::SkipEmptyParts);
     int seen = -1;
     for (qsizetype i = 0; i < segments.size(); ++i) {
@@ -488,7 +510,8 @@ QSet<qint64> schoolsOfSections(const DemoStore& store, const JsonObject& row) {
     };
     add(DemoJson::text(row, "degree_school_id"));
     if (const Json* list = row.if_contains("degree_school_ids"); list && list->is_array())
-        for (const Json& v : list->as_array()) add(v.is_string() ? JsonValue::toQString(v.get_string()) : JsonText::toString(v));
+        for (const Json& v : list->as_array())
+            add(v.is_string() ? JsonValue::toQString(v.get_string()) : JsonText::toString(v));
     return out;
 }
 
@@ -504,7 +527,8 @@ QSet<qint64> usersSchools(const DemoStore& store, const JsonObject& user) {
         return false;
     });
     if (const qint64 student = DemoJson::id(user, "student_id"))
-        if (const auto s = store.findById(QStringLiteral("students"), student)) sections.insert(DemoJson::id(*s, "degree_school_id"));
+        if (const auto s = store.findById(QStringLiteral("students"), student))
+            sections.insert(DemoJson::id(*s, "degree_school_id"));
     for (const qint64 ds : std::as_const(sections))
         if (const auto section = store.findById(QStringLiteral("degree_schools"), ds))
             if (const qint64 school = DemoJson::id(*section, "school_id")) out.insert(school);

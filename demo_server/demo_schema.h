@@ -62,10 +62,10 @@ struct Broken {
 using Bound = std::optional<Broken> (*)(const DemoStore& store, const JsonObject& row, const JsonObject* held);
 
 struct Collection {
-    const char* name;           // "class_rooms"
-    QStringList paths;          // its routes: "/class-rooms" (list, create), "/class-rooms/*" (one)
-    const char* missing = "";   // a write naming one that is not there: "La classe choisie n'existe plus."
-    bool shared = false;        // the platform's catalogue: no school owns it
+    const char* name;          // "class_rooms"
+    QStringList paths;         // its routes: "/class-rooms" (list, create), "/class-rooms/*" (one)
+    const char* missing = "";  // a write naming one that is not there: "La classe choisie n'existe plus."
+    bool shared = false;       // the platform's catalogue: no school owns it
     // A record naming no section is the platform's catalogue (a course of the catalogue, an event
     // of every section); one naming a section is that school's.
     bool catalogue = false;

@@ -46,11 +46,15 @@ protected:
     // address verified, with one section of its own.
     bool signUpAndApprove() {
         const JsonObject city = store().select(QStringLiteral("cities")).front();
-        const Answer signedUp =
-            call("POST", "/register",
-                 bodyOf({{"name", "Aline Mbuyi"}, {"email", "aline@nouvelle-ecole.test"}, {"password", "Nouvelle-2026"},
-                         {"password_confirmation", "Nouvelle-2026"}, {"school_name", "Groupe scolaire Espoir"},
-                         {"city_id", DemoJson::str(uuidOf(city))}, {"commune", "Ngaliema"}, {"avenue", "Avenue des Écoles"}}));
+        const Answer signedUp = call("POST", "/register",
+                                     bodyOf({{"name", "Aline Mbuyi"},
+                                             {"email", "aline@nouvelle-ecole.test"},
+                                             {"password", "Nouvelle-2026"},
+                                             {"password_confirmation", "Nouvelle-2026"},
+                                             {"school_name", "Groupe scolaire Espoir"},
+                                             {"city_id", DemoJson::str(uuidOf(city))},
+                                             {"commune", "Ngaliema"},
+                                             {"avenue", "Avenue des Écoles"}}));
         EXPECT_EQ(signedUp.status, 201) << signedUp.raw.toStdString();
         if (signedUp.status != 201) return false;
         m_token = s(DemoJson::text(data(signedUp), "access_token"));
@@ -62,14 +66,19 @@ protected:
         const std::string super = signIn("superadmin@ecole-demo.test", "demo-super");
         const Answer approved = call("POST", "/schools/" + s(m_school) + "/approve", "{}", super);
         EXPECT_TRUE(ok(approved)) << approved.raw.toStdString();
-        const JsonObject user = store().select(QStringLiteral("users"), [](const JsonObject& u) {
-            return DemoJson::text(u, "email") == QLatin1String("aline@nouvelle-ecole.test");
-        }).front();
+        const JsonObject user =
+            store()
+                .select(QStringLiteral("users"),
+                        [](const JsonObject& u) {
+                            return DemoJson::text(u, "email") == QLatin1String("aline@nouvelle-ecole.test");
+                        })
+                .front();
         store().update(QStringLiteral("users"), uuidOf(user),
                        {{"email_verified_at", DemoJson::str(QDateTime::currentDateTimeUtc().toString(Qt::ISODate))}});
         const JsonObject degree = store().select(QStringLiteral("degrees")).front();
         const Answer section = call("POST", "/degree-schools",
-                                    bodyOf({{"title", "Primaire Espoir"}, {"school_id", DemoJson::str(m_school)},
+                                    bodyOf({{"title", "Primaire Espoir"},
+                                            {"school_id", DemoJson::str(m_school)},
                                             {"degree_id", DemoJson::str(uuidOf(degree))}}),
                                     m_token);
         EXPECT_EQ(section.status, 201) << section.raw.toStdString();
@@ -85,12 +94,14 @@ protected:
         QString out;
         for (const QString& collection : store().collections())
             for (const JsonObject& row : store().select(collection))
-                if (m_demoUuids.contains(uuidOf(row))) out += collection + u':' + JsonText::serialize(row).c_str() + u'\n';
+                if (m_demoUuids.contains(uuidOf(row)))
+                    out += collection + u':' + JsonText::serialize(row).c_str() + u'\n';
         return out;
     }
     // The demo school's uuids an answer holds.
     QStringList demoUuidsIn(const QByteArray& body) const {
-        static const QRegularExpression uuid(QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"));
+        static const QRegularExpression uuid(
+            QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"));
         QStringList found;
         for (auto it = uuid.globalMatch(QString::fromUtf8(body)); it.hasNext();)
             if (const QString u = it.next().captured(); m_demoUuids.contains(u) && !found.contains(u)) found << u;
@@ -119,10 +130,11 @@ TEST_F(DemoOwnSchoolTest, ANewSchoolsToken_ReadsNothingOfTheDemoSchool_AndWrites
     const JsonObject demoStudent = m_demoRecord.value(QStringLiteral("students"));
     ASSERT_FALSE(demoSection.empty() || demoClass.empty() || demoStudent.empty());
     // What a body names of the demo school when the route's own records are not the demo's.
-    const JsonObject naming{{"degree_school_id", DemoJson::str(uuidOf(demoSection))},
-                            {"class_room_id", DemoJson::str(uuidOf(demoClass))},
-                            {"student_id", DemoJson::str(uuidOf(demoStudent))},
-                            {"school_id", DemoJson::str(uuidOf(*store().findById(QStringLiteral("schools"), m_demoSchool)))}};
+    const JsonObject naming{
+        {"degree_school_id", DemoJson::str(uuidOf(demoSection))},
+        {"class_room_id", DemoJson::str(uuidOf(demoClass))},
+        {"student_id", DemoJson::str(uuidOf(demoStudent))},
+        {"school_id", DemoJson::str(uuidOf(*store().findById(QStringLiteral("schools"), m_demoSchool)))}};
 
     QStringList reads, writes;
     int asked = 0;
@@ -139,7 +151,8 @@ TEST_F(DemoOwnSchoolTest, ANewSchoolsToken_ReadsNothingOfTheDemoSchool_AndWrites
                 continue;
             }
             QString value = QStringLiteral("00000000-0000-4000-8000-000000000000");
-            for (const QString& collection : EndpointCatalogue::collectionsFor(segment.mid(1, segment.size() - 2), before)) {
+            for (const QString& collection :
+                 EndpointCatalogue::collectionsFor(segment.mid(1, segment.size() - 2), before)) {
                 if (m_demoRecord.contains(collection)) {
                     value = uuidOf(m_demoRecord.value(collection));
                     namesDemo = true;
@@ -166,7 +179,9 @@ TEST_F(DemoOwnSchoolTest, ANewSchoolsToken_ReadsNothingOfTheDemoSchool_AndWrites
             const QString method = methodOf(verb);
             const bool read = method == QLatin1String("GET");
             QStringList paths{path};
-            if (read && !namesDemo) paths << path + QStringLiteral("?degree_school_id=%1&class_room_id=%2").arg(uuidOf(demoSection), uuidOf(demoClass));
+            if (read && !namesDemo)
+                paths << path + QStringLiteral("?degree_school_id=%1&class_room_id=%2")
+                                    .arg(uuidOf(demoSection), uuidOf(demoClass));
             for (const QString& asking : paths) {
                 ++asked;
                 const Answer a = asNewSchool(s(method), s(asking), read ? std::string() : bodyOf(body));
@@ -197,7 +212,8 @@ TEST_F(DemoOwnSchoolTest, ANewSchoolsToken_ReadsNothingOfTheDemoSchool_AndWrites
 // The new school's timetable settings: its section's week offers the platform's days (those of no
 // section) and none of the demo school's, and its own currencies may use the demo school's codes.
 TEST_F(DemoOwnSchoolTest, ANewSchoolsTimetableSettings_OfferThePlatformsDays_NoneOfTheDemoSchools) {
-    const QString monday = uuidOf(store().insert(QStringLiteral("study_days"), {{"title", "Lundi"}, {"day_number", 1}}).record);
+    const QString monday =
+        uuidOf(store().insert(QStringLiteral("study_days"), {{"title", "Lundi"}, {"day_number", 1}}).record);
     for (const std::string& path : {"/study-days/degree-school/" + m_section, std::string("/study-days")}) {
         const Answer a = asNewSchool("GET", path);
         ASSERT_EQ(a.status, 200) << path << ' ' << a.raw.left(200).toStdString();
@@ -205,13 +221,20 @@ TEST_F(DemoOwnSchoolTest, ANewSchoolsTimetableSettings_OfferThePlatformsDays_Non
         EXPECT_TRUE(a.raw.contains(monday.toUtf8())) << path;
     }
     const Answer usd = asNewSchool("POST", "/currencies",
-                                   bodyOf({{"code", "USD"}, {"title", "Dollar"}, {"degree_school_id", DemoJson::str(q(m_section))},
+                                   bodyOf({{"code", "USD"},
+                                           {"title", "Dollar"},
+                                           {"degree_school_id", DemoJson::str(q(m_section))},
                                            {"is_default", true}}));
     EXPECT_EQ(usd.status, 201) << usd.raw.toStdString();
-    EXPECT_EQ(store().count(QStringLiteral("currencies"), [&](const JsonObject& c) {
-        const Json* d = c.if_contains("is_default");
-        return d && d->is_bool() && d->as_bool() && DemoSchema::ownersOf(store(), QStringLiteral("currencies"), c) == QSet<qint64>{m_demoSchool};
-    }), 1) << "the demo school keeps its own default";
+    EXPECT_EQ(store().count(QStringLiteral("currencies"),
+                            [&](const JsonObject& c) {
+                                const Json* d = c.if_contains("is_default");
+                                return d && d->is_bool() && d->as_bool() &&
+                                       DemoSchema::ownersOf(store(), QStringLiteral("currencies"), c) ==
+                                           QSet<qint64>{m_demoSchool};
+                            }),
+              1)
+        << "the demo school keeps its own default";
 }
 
 }  // namespace

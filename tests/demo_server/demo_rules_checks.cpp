@@ -47,7 +47,8 @@ protected:
         ASSERT_FALSE(m_cashier.empty() || m_super.empty());
     }
     DemoStore& store() { return m_server->store(); }
-    Answer as(const std::string& token, const std::string& method, const std::string& path, const std::string& body = {}) const {
+    Answer as(const std::string& token, const std::string& method, const std::string& path,
+              const std::string& body = {}) const {
         return call(method, path, body, token, m_section);
     }
     JsonObject first(const char* collection, const DemoStore::Predicate& keep = {}) {
@@ -104,14 +105,19 @@ TEST_F(DemoRulesTest, EveryDeclaredReference_HoldsOnDelete_AndOnAWriteNamingAMis
     QStringList faults;
     int n = 0, deletions = 0, writes = 0;
     for (const DemoSchema::Reference& r : DemoSchema::references()) {
-        const QString what = QStringLiteral("%1.%2 → %3").arg(QLatin1String(r.from), QLatin1String(r.key), QLatin1String(r.to));
-        ASSERT_TRUE(DemoSchema::collection(QString::fromLatin1(r.from)) && DemoSchema::collection(QString::fromLatin1(r.to)))
+        const QString what =
+            QStringLiteral("%1.%2 → %3").arg(QLatin1String(r.from), QLatin1String(r.key), QLatin1String(r.to));
+        ASSERT_TRUE(DemoSchema::collection(QString::fromLatin1(r.from)) &&
+                    DemoSchema::collection(QString::fromLatin1(r.to)))
             << s(what) << " : collection non déclarée";
         ++n;
         // The record pointed at, new (nothing else uses it), and one record pointing at it.
         const QString tag = QStringLiteral("ESSAI-%1").arg(n);
-        JsonObject target{{"title", DemoJson::str(tag)}, {"name", DemoJson::str(tag)}, {"code", DemoJson::str(tag)},
-                          {"degree_school_id", m_sectionId}, {"school_id", m_schoolId}};
+        JsonObject target{{"title", DemoJson::str(tag)},
+                          {"name", DemoJson::str(tag)},
+                          {"code", DemoJson::str(tag)},
+                          {"degree_school_id", m_sectionId},
+                          {"school_id", m_schoolId}};
         const JsonObject to = store().insert(QString::fromLatin1(r.to), target).record;
         JsonObject from{{"title", DemoJson::str(tag)}, {"status", "active"}, {"degree_school_id", m_sectionId}};
         if (r.list)
@@ -127,16 +133,21 @@ TEST_F(DemoRulesTest, EveryDeclaredReference_HoldsOnDelete_AndOnAWriteNamingAMis
             const bool stays = store().findById(QString::fromLatin1(r.to), DemoJson::id(to)).has_value();
             switch (r.onDelete) {
                 case DemoSchema::OnDelete::refuse: {
-                    const QString expected = QString::fromUtf8(r.inUse).arg(QStringLiteral("1 ") + QString::fromUtf8(r.noun));
+                    const QString expected =
+                        QString::fromUtf8(r.inUse).arg(QStringLiteral("1 ") + QString::fromUtf8(r.noun));
                     if (a.status != 422 || messageOf(a) != expected || !stays)
                         faults << QStringLiteral("%1 : suppression %2 « %3 », attendu 422 « %4 »")
-                                      .arg(what).arg(a.status).arg(messageOf(a), expected);
+                                      .arg(what)
+                                      .arg(a.status)
+                                      .arg(messageOf(a), expected);
                     break;
                 }
                 case DemoSchema::OnDelete::cascade:
                     if (!ok(a) || stays || left)
                         faults << QStringLiteral("%1 : suppression %2, l'enregistrement qui le nomme %3")
-                                      .arg(what).arg(a.status).arg(left ? QStringLiteral("reste") : QStringLiteral("est parti"));
+                                      .arg(what)
+                                      .arg(a.status)
+                                      .arg(left ? QStringLiteral("reste") : QStringLiteral("est parti"));
                     break;
                 case DemoSchema::OnDelete::clear: {
                     const Json* key = left ? left->if_contains(r.key) : nullptr;
@@ -147,7 +158,8 @@ TEST_F(DemoRulesTest, EveryDeclaredReference_HoldsOnDelete_AndOnAWriteNamingAMis
                 }
                 case DemoSchema::OnDelete::end:
                 case DemoSchema::OnDelete::keep:
-                    if (!ok(a)) faults << QStringLiteral("%1 : suppression %2 %3").arg(what).arg(a.status).arg(messageOf(a));
+                    if (!ok(a))
+                        faults << QStringLiteral("%1 : suppression %2 %3").arg(what).arg(a.status).arg(messageOf(a));
                     break;
             }
         }
@@ -162,7 +174,9 @@ TEST_F(DemoRulesTest, EveryDeclaredReference_HoldsOnDelete_AndOnAWriteNamingAMis
             const Answer a = as(m_super, "POST", s(path), bodyOf(body));
             if (!fieldRefused(a, r.key) || store().count(QString::fromLatin1(r.from)) != before)
                 faults << QStringLiteral("%1 : écriture nommant un enregistrement absent %2 %3")
-                              .arg(what).arg(a.status).arg(QString::fromUtf8(a.raw.left(160)));
+                              .arg(what)
+                              .arg(a.status)
+                              .arg(QString::fromUtf8(a.raw.left(160)));
         }
     }
     std::printf("[références] %d déclarées : %d suppressions et %d écritures demandées\n", n, deletions, writes);
@@ -172,9 +186,12 @@ TEST_F(DemoRulesTest, EveryDeclaredReference_HoldsOnDelete_AndOnAWriteNamingAMis
 // The finance page of a client that still had a deleted register selected: its movement is
 // refused on that register, and lands in no other (it was stored in "Caisse principale").
 TEST_F(DemoRulesTest, AMovementNamingADeletedRegister_IsRefused_AndLandsNowhere) {
-    const JsonObject usd = first("currencies", [](const JsonObject& c) { return DemoJson::text(c, "code") == QLatin1String("USD"); });
+    const JsonObject usd =
+        first("currencies", [](const JsonObject& c) { return DemoJson::text(c, "code") == QLatin1String("USD"); });
     const Answer opened = as(m_admin, "POST", "/cash-registers",
-                             bodyOf({{"name", "Caisse cantine"}, {"code", "CC-09"}, {"currency_id", DemoJson::str(uuidOf(usd))},
+                             bodyOf({{"name", "Caisse cantine"},
+                                     {"code", "CC-09"},
+                                     {"currency_id", DemoJson::str(uuidOf(usd))},
                                      {"degree_school_id", DemoJson::str(q(m_section))}}));
     ASSERT_TRUE(ok(opened)) << opened.raw.toStdString();
     const QString canteen = uuidOf(made(opened));
@@ -182,7 +199,9 @@ TEST_F(DemoRulesTest, AMovementNamingADeletedRegister_IsRefused_AndLandsNowhere)
     const int outs = store().count(QStringLiteral("cash_outs"));
 
     const Answer typed = as(m_cashier, "POST", "/cash-outs",
-                            bodyOf({{"title", "Achat de pain"}, {"amount", 5}, {"cash_register_id", DemoJson::str(canteen)},
+                            bodyOf({{"title", "Achat de pain"},
+                                    {"amount", 5},
+                                    {"cash_register_id", DemoJson::str(canteen)},
                                     {"degree_school_id", DemoJson::str(q(m_section))}}));
 
     EXPECT_TRUE(fieldRefused(typed, "cash_register_id")) << typed.raw.toStdString();
@@ -212,19 +231,27 @@ TEST_F(DemoRulesTest, AnAgentRemovedFromTheSection_IsNoLongerTitular_AndHisCours
     const auto section = store().findById(QStringLiteral("degree_schools"), ds);
     ASSERT_TRUE(user && section);
 
-    const Answer removed = as(m_admin, "DELETE", "/user-degree-assignments/user/" + s(uuidOf(*user)) + "/degree-school/" + s(uuidOf(*section)));
+    const Answer removed =
+        as(m_admin, "DELETE",
+           "/user-degree-assignments/user/" + s(uuidOf(*user)) + "/degree-school/" + s(uuidOf(*section)));
     ASSERT_TRUE(ok(removed)) << removed.raw.toStdString();
 
-    EXPECT_EQ(store().count(QStringLiteral("class_rooms"), [&](const JsonObject& r) {
-        return DemoJson::id(r, "user_id") == teacher && DemoJson::id(r, "degree_school_id") == ds;
-    }), 0);
+    EXPECT_EQ(store().count(QStringLiteral("class_rooms"),
+                            [&](const JsonObject& r) {
+                                return DemoJson::id(r, "user_id") == teacher &&
+                                       DemoJson::id(r, "degree_school_id") == ds;
+                            }),
+              0);
     const Answer sheet = as(m_admin, "GET", "/class-rooms/" + s(uuidOf(titular)));
     ASSERT_EQ(sheet.status, 200);
     EXPECT_TRUE(data(sheet).at("teacher").is_null()) << sheet.raw.left(300).toStdString();
-    EXPECT_EQ(store().count(QStringLiteral("course_holders"), [&](const JsonObject& h) {
-        return DemoJson::id(h, "user_id") == teacher && DemoSchema::sectionOf(store(), QStringLiteral("course_holders"), h) == ds &&
-               DemoJson::text(h, "status") != QLatin1String("inactive");
-    }), 0);
+    EXPECT_EQ(store().count(QStringLiteral("course_holders"),
+                            [&](const JsonObject& h) {
+                                return DemoJson::id(h, "user_id") == teacher &&
+                                       DemoSchema::sectionOf(store(), QStringLiteral("course_holders"), h) == ds &&
+                                       DemoJson::text(h, "status") != QLatin1String("inactive");
+                            }),
+              0);
 }
 
 // Every deletion of the route table is one record's, of a collection the data model declares (so
@@ -256,7 +283,9 @@ TEST_F(DemoRulesTest, EverySeededCollection_IsDeclared_AndItsRecordsBelongToASch
         if (c->shared || name == QLatin1String("users") || name == QLatin1String("notifications")) continue;
         int orphans = 0;
         store().count(name, [&](const JsonObject& row) {
-            if (DemoSchema::ownersOf(store(), name, row).isEmpty() && !(c->catalogue && DemoSchema::sectionOf(store(), name, row) == 0)) ++orphans;
+            if (DemoSchema::ownersOf(store(), name, row).isEmpty() &&
+                !(c->catalogue && DemoSchema::sectionOf(store(), name, row) == 0))
+                ++orphans;
             return false;
         });
         if (orphans) faults << QStringLiteral("%1 : %2 enregistrement(s) sans école").arg(name).arg(orphans);
@@ -285,21 +314,31 @@ TEST_F(DemoRulesTest, AValidatedRecord_IsNeitherEditedNorDeleted) {
     for (const DemoSchema::Validation& v : DemoSchema::validations()) {
         const QString collection = QString::fromLatin1(v.collection);
         ASSERT_TRUE(validatedStatus.contains(collection)) << v.collection << " : statut validé à donner au test";
-        const bool treasury = !collection.startsWith(QLatin1String("payroll")) && collection != QLatin1String("proclamations");
+        const bool treasury =
+            !collection.startsWith(QLatin1String("payroll")) && collection != QLatin1String("proclamations");
         const std::string& who = treasury ? m_cashier : m_admin;
-        const JsonObject row = store().insert(collection, {{"title", "Validé"}, {"amount", 10}, {"status", validatedStatus.value(collection)},
-                                                           {"degree_school_id", m_sectionId}, {"month", 1}, {"year", 2020}})
+        const JsonObject row = store()
+                                   .insert(collection, {{"title", "Validé"},
+                                                        {"amount", 10},
+                                                        {"status", validatedStatus.value(collection)},
+                                                        {"degree_school_id", m_sectionId},
+                                                        {"month", 1},
+                                                        {"year", 2020}})
                                    .record;
         ASSERT_TRUE(v.validated(row)) << v.collection;
         const QString path = DemoSchema::collection(collection)->paths.front() + u'/' + uuidOf(row);
         for (const char* method : {"PUT", "DELETE"}) {
-            if (!routes.contains(QString::fromLatin1(method) + u' ' + DemoSchema::collection(collection)->paths.front() + QStringLiteral("/*")))
+            if (!routes.contains(QString::fromLatin1(method) + u' ' +
+                                 DemoSchema::collection(collection)->paths.front() + QStringLiteral("/*")))
                 continue;
             const Answer a = as(who, method, s(path), R"({"title":"Modifié","amount":11})");
             const auto now = store().findById(collection, DemoJson::id(row));
             if (a.status != 409 || messageOf(a) != QStringLiteral("Opération déjà validée") || !now ||
                 DemoJson::text(*now, "title") != QStringLiteral("Validé"))
-                faults << QStringLiteral("%1 %2 : %3 %4").arg(QLatin1String(method), collection).arg(a.status).arg(messageOf(a));
+                faults << QStringLiteral("%1 %2 : %3 %4")
+                              .arg(QLatin1String(method), collection)
+                              .arg(a.status)
+                              .arg(messageOf(a));
         }
     }
     EXPECT_TRUE(faults.isEmpty()) << s(faults.join(u'\n'));
@@ -310,8 +349,12 @@ TEST_F(DemoRulesTest, AValidatedRecord_IsNeitherEditedNorDeleted) {
 // paid out is changed by nobody.
 TEST_F(DemoRulesTest, AValidatedMovement_IsChangedOnlyAsTheFinancePageAllows) {
     const auto validatedOut = [&](bool payroll) {
-        return uuidOf(store().insert(QStringLiteral("cash_outs"), {{"title", "Validée"}, {"amount", 1}, {"status", "approved"},
-                                                                     {"degree_school_id", m_sectionId}, {"is_payroll_tranche", payroll}})
+        return uuidOf(store()
+                          .insert(QStringLiteral("cash_outs"), {{"title", "Validée"},
+                                                                {"amount", 1},
+                                                                {"status", "approved"},
+                                                                {"degree_school_id", m_sectionId},
+                                                                {"is_payroll_tranche", payroll}})
                           .record);
     };
     const QString edited = validatedOut(false);
@@ -321,10 +364,13 @@ TEST_F(DemoRulesTest, AValidatedMovement_IsChangedOnlyAsTheFinancePageAllows) {
     EXPECT_EQ(as(m_admin, "DELETE", "/cash-outs/" + s(paidOut)).status, 409);
     EXPECT_TRUE(store().find(QStringLiteral("cash_outs"), paidOut).has_value());
 
-    const JsonObject loan = first("loans", [&](const JsonObject& l) { return DemoJson::text(l, "status") == QLatin1String("open"); });
+    const JsonObject loan =
+        first("loans", [&](const JsonObject& l) { return DemoJson::text(l, "status") == QLatin1String("open"); });
     ASSERT_FALSE(loan.empty());
-    const Answer repaid = call("POST", "/loans/" + s(uuidOf(loan)) + "/repay", R"({"amount":1})", m_cashier,
-                               s(DemoJson::text(*store().findById(QStringLiteral("degree_schools"), DemoJson::id(loan, "degree_school_id")), "uuid")));
+    const Answer repaid =
+        call("POST", "/loans/" + s(uuidOf(loan)) + "/repay", R"({"amount":1})", m_cashier,
+             s(DemoJson::text(
+                 *store().findById(QStringLiteral("degree_schools"), DemoJson::id(loan, "degree_school_id")), "uuid")));
     ASSERT_TRUE(ok(repaid)) << repaid.raw.toStdString();
     const JsonObject repayment = first("cash_ins", [&](const JsonObject& c) {
         return DemoJson::text(c, "source").endsWith(uuidOf(loan)) && DemoJson::number(c, "amount") == 1;
@@ -337,16 +383,22 @@ TEST_F(DemoRulesTest, AValidatedMovement_IsChangedOnlyAsTheFinancePageAllows) {
 // One rule for create and edit: a currency's code within the school, whatever its case ("usd" was
 // accepted beside "USD"), a student's matricule within the school, one roll call per lesson.
 TEST_F(DemoRulesTest, UniqueKeys_HoldOnCreateAndEdit) {
-    const JsonObject cdf = first("currencies", [](const JsonObject& c) { return DemoJson::text(c, "code") == QLatin1String("CDF"); });
-    const std::vector<JsonObject> students = store().select(QStringLiteral("students"), [&](const JsonObject& st) { return inSection(st); });
+    const JsonObject cdf =
+        first("currencies", [](const JsonObject& c) { return DemoJson::text(c, "code") == QLatin1String("CDF"); });
+    const std::vector<JsonObject> students =
+        store().select(QStringLiteral("students"), [&](const JsonObject& st) { return inSection(st); });
     ASSERT_GE(students.size(), 2u);
     const QString taken = DemoJson::text(students[0], "registration_number");
-    const JsonObject room = *store().findById(QStringLiteral("class_rooms"), DemoJson::id(students[0], "class_room_id"));
-    const JsonObject holder = first("course_holders", [&](const JsonObject& h) { return DemoJson::id(h, "class_room_id") == DemoJson::id(room); });
+    const JsonObject room =
+        *store().findById(QStringLiteral("class_rooms"), DemoJson::id(students[0], "class_room_id"));
+    const JsonObject holder = first(
+        "course_holders", [&](const JsonObject& h) { return DemoJson::id(h, "class_room_id") == DemoJson::id(room); });
     const auto course = store().findById(QStringLiteral("courses"), DemoJson::id(holder, "course_id"));
     ASSERT_TRUE(course);
-    const std::string rollCall = bodyOf({{"class_room_id", DemoJson::str(uuidOf(room))}, {"course_id", DemoJson::str(uuidOf(*course))},
-                                         {"attendance_date", "2026-11-09"}, {"records", JsonArray()}});
+    const std::string rollCall = bodyOf({{"class_room_id", DemoJson::str(uuidOf(room))},
+                                         {"course_id", DemoJson::str(uuidOf(*course))},
+                                         {"attendance_date", "2026-11-09"},
+                                         {"records", JsonArray()}});
     ASSERT_TRUE(ok(as(m_admin, "POST", "/attendance-sessions", rollCall)));
 
     const struct {
@@ -356,16 +408,22 @@ TEST_F(DemoRulesTest, UniqueKeys_HoldOnCreateAndEdit) {
         const char* message;
     } cases[] = {
         {"a currency's code, other case", "POST", "/currencies",
-         bodyOf({{"code", "usd"}, {"title", "Dollar"}, {"degree_school_id", DemoJson::str(q(m_section))}, {"is_default", false}}), "code",
-         "Cette devise existe déjà dans l'école."},
-        {"a currency renamed to another's code", "PUT", "/currencies/" + s(uuidOf(cdf)), R"({"code":"Usd","title":"Franc"})", "code",
-         "Cette devise existe déjà dans l'école."},
+         bodyOf({{"code", "usd"},
+                 {"title", "Dollar"},
+                 {"degree_school_id", DemoJson::str(q(m_section))},
+                 {"is_default", false}}),
+         "code", "Cette devise existe déjà dans l'école."},
+        {"a currency renamed to another's code", "PUT", "/currencies/" + s(uuidOf(cdf)),
+         R"({"code":"Usd","title":"Franc"})", "code", "Cette devise existe déjà dans l'école."},
         {"a new student's matricule", "POST", "/students",
-         bodyOf({{"last_name", "Kasongo"}, {"first_name", "Lina"}, {"class_room_id", DemoJson::str(uuidOf(room))},
+         bodyOf({{"last_name", "Kasongo"},
+                 {"first_name", "Lina"},
+                 {"class_room_id", DemoJson::str(uuidOf(room))},
                  {"registration_number", DemoJson::str(taken.toLower())}}),
          "registration_number", "Ce matricule est déjà utilisé"},
         {"a student's matricule edited", "PUT", "/students/" + s(uuidOf(students[1])),
-         bodyOf({{"registration_number", DemoJson::str(u' ' + taken + u' ')}}), "registration_number", "Ce matricule est déjà utilisé"},
+         bodyOf({{"registration_number", DemoJson::str(u' ' + taken + u' ')}}), "registration_number",
+         "Ce matricule est déjà utilisé"},
         {"a second roll call of the lesson", "POST", "/attendance-sessions", rollCall, "attendance_date",
          "Un appel existe déjà pour ce cours, dans cette classe, ce jour et à cette heure."},
     };
@@ -374,26 +432,34 @@ TEST_F(DemoRulesTest, UniqueKeys_HoldOnCreateAndEdit) {
         EXPECT_TRUE(fieldRefused(a, c.field)) << c.what << " : " << a.status << ' ' << a.raw.left(300).toStdString();
         EXPECT_EQ(messageOf(a), QString::fromUtf8(c.message)) << c.what;
     }
-    EXPECT_EQ(DemoJson::text(*store().findById(QStringLiteral("currencies"), DemoJson::id(cdf)), "code"), QStringLiteral("CDF"));
-    EXPECT_EQ(DemoJson::text(*store().findById(QStringLiteral("students"), DemoJson::id(students[1])), "registration_number"),
-              DemoJson::text(students[1], "registration_number"));
+    EXPECT_EQ(DemoJson::text(*store().findById(QStringLiteral("currencies"), DemoJson::id(cdf)), "code"),
+              QStringLiteral("CDF"));
+    EXPECT_EQ(
+        DemoJson::text(*store().findById(QStringLiteral("students"), DemoJson::id(students[1])), "registration_number"),
+        DemoJson::text(students[1], "registration_number"));
 }
 
 // One default currency per school: a new default takes the flag from the old one (both were the
 // default), and the list reads one.
 TEST_F(DemoRulesTest, ANewDefaultCurrency_TakesTheFlagFromTheFormerOne) {
     const Answer eur = as(m_admin, "POST", "/currencies",
-                          bodyOf({{"code", "EUR"}, {"title", "Euro"}, {"degree_school_id", DemoJson::str(q(m_section))}, {"is_default", true}}));
+                          bodyOf({{"code", "EUR"},
+                                  {"title", "Euro"},
+                                  {"degree_school_id", DemoJson::str(q(m_section))},
+                                  {"is_default", true}}));
     ASSERT_TRUE(ok(eur)) << eur.raw.toStdString();
     const auto defaults = [&] {
         QStringList out;
         for (const JsonObject& c : store().select(QStringLiteral("currencies")))
-            if (const Json* d = c.if_contains("is_default"); d && d->is_bool() && d->as_bool()) out << DemoJson::text(c, "code");
+            if (const Json* d = c.if_contains("is_default"); d && d->is_bool() && d->as_bool())
+                out << DemoJson::text(c, "code");
         return out;
     };
     EXPECT_EQ(defaults(), QStringList{QStringLiteral("EUR")});
-    const JsonObject usd = first("currencies", [](const JsonObject& c) { return DemoJson::text(c, "code") == QLatin1String("USD"); });
-    ASSERT_TRUE(ok(as(m_admin, "PUT", "/currencies/" + s(uuidOf(usd)), R"({"code":"USD","title":"Dollar américain","is_default":true})")));
+    const JsonObject usd =
+        first("currencies", [](const JsonObject& c) { return DemoJson::text(c, "code") == QLatin1String("USD"); });
+    ASSERT_TRUE(ok(as(m_admin, "PUT", "/currencies/" + s(uuidOf(usd)),
+                      R"({"code":"USD","title":"Dollar américain","is_default":true})")));
     EXPECT_EQ(defaults(), QStringList{QStringLiteral("USD")});
 }
 
@@ -410,7 +476,8 @@ TEST_F(DemoRulesTest, ReceiptNumbers_AreNeverGivenTwice_AfterADeletionOrARestart
     tranche["level_id"] = DemoJson::id(room, "level_id");
     tranche["option_id"] = DemoJson::id(room, "option_id");
     const QString trancheUuid = uuidOf(store().insert(QStringLiteral("class_installments"), tranche).record);
-    const std::string pay = bodyOf({{"amount", "10.00"}, {"student_id", DemoJson::str(uuidOf(student))},
+    const std::string pay = bodyOf({{"amount", "10.00"},
+                                    {"student_id", DemoJson::str(uuidOf(student))},
                                     {"class_installment_id", DemoJson::str(trancheUuid)}});
     QSet<QString> given;
     for (const JsonObject& p : store().select(QStringLiteral("payments"))) given.insert(DemoJson::text(p, "reference"));
@@ -443,7 +510,8 @@ TEST_F(DemoRulesTest, EveryWriteKeepsItsBounds) {
     tranche.erase("uuid");
     tranche["amount"] = "60.00";
     const QString trancheUuid = uuidOf(store().insert(QStringLiteral("class_installments"), tranche).record);
-    const std::string thirty = bodyOf({{"amount", "30.00"}, {"student_id", DemoJson::str(uuidOf(student))},
+    const std::string thirty = bodyOf({{"amount", "30.00"},
+                                       {"student_id", DemoJson::str(uuidOf(student))},
                                        {"class_installment_id", DemoJson::str(trancheUuid)}});
     const Answer a = as(m_admin, "POST", "/payments", thirty);
     ASSERT_TRUE(ok(a)) << a.raw.toStdString();
@@ -454,12 +522,18 @@ TEST_F(DemoRulesTest, EveryWriteKeepsItsBounds) {
     ASSERT_TRUE(ok(out)) << out.raw.toStdString();
     const std::string pendingOut = "/cash-outs/" + s(uuidOf(made(out)));
 
-    const JsonObject loan = first("loans", [&](const JsonObject& l) { return DemoJson::text(l, "status") == QLatin1String("open"); });
-    const std::string loanSection = s(DemoJson::text(*store().findById(QStringLiteral("degree_schools"), DemoJson::id(loan, "degree_school_id")), "uuid"));
+    const JsonObject loan =
+        first("loans", [&](const JsonObject& l) { return DemoJson::text(l, "status") == QLatin1String("open"); });
+    const std::string loanSection = s(DemoJson::text(
+        *store().findById(QStringLiteral("degree_schools"), DemoJson::id(loan, "degree_school_id")), "uuid"));
     ASSERT_TRUE(ok(call("POST", "/loans/" + s(uuidOf(loan)) + "/repay", R"({"amount":1})", m_cashier, loanSection)));
-    const JsonObject repayment = store().select(QStringLiteral("cash_ins"), [&](const JsonObject& c) {
-        return DemoJson::text(c, "source").endsWith(uuidOf(loan)) && DemoJson::number(c, "amount") == 1;
-    }).back();
+    const JsonObject repayment =
+        store()
+            .select(QStringLiteral("cash_ins"),
+                    [&](const JsonObject& c) {
+                        return DemoJson::text(c, "source").endsWith(uuidOf(loan)) && DemoJson::number(c, "amount") == 1;
+                    })
+            .back();
     const Answer after = call("GET", "/loans/" + s(uuidOf(loan)), {}, m_cashier, loanSection);
     ASSERT_EQ(after.status, 200);
     // What the credit owes with this repayment given back: the most it may be edited to.
@@ -472,16 +546,19 @@ TEST_F(DemoRulesTest, EveryWriteKeepsItsBounds) {
     } cases[] = {
         {"a payment edited above its tranche", m_admin, "PUT", paymentA, R"({"amount":"31.00"})", m_section,
          "Le montant dépasse le reste à payer (30.00)."},
-        {"a cash-out above its register", m_cashier, "POST", "/cash-outs", R"({"title":"Toiture","amount":100000000})", m_section,
+        {"a cash-out above its register", m_cashier, "POST", "/cash-outs", R"({"title":"Toiture","amount":100000000})",
+         m_section, "Solde insuffisant"},
+        {"a cash-out edited above its register", m_cashier, "PUT", pendingOut, R"({"amount":100000000})", m_section,
          "Solde insuffisant"},
-        {"a cash-out edited above its register", m_cashier, "PUT", pendingOut, R"({"amount":100000000})", m_section, "Solde insuffisant"},
         {"a repayment edited above what its credit owes", m_cashier, "PUT", "/cash-ins/" + s(uuidOf(repayment)),
          bodyOf({{"amount", owed + 5}}), loanSection, "Le remboursement dépasse le reste dû"},
     };
     for (const auto& c : cases) {
         const Answer refused = call(c.method, c.path, c.body, c.token, c.section);
-        EXPECT_TRUE(fieldRefused(refused, "amount")) << c.what << " : " << refused.status << ' ' << refused.raw.left(300).toStdString();
-        EXPECT_TRUE(messageOf(refused).startsWith(QString::fromUtf8(c.starts))) << c.what << " : " << s(messageOf(refused));
+        EXPECT_TRUE(fieldRefused(refused, "amount"))
+            << c.what << " : " << refused.status << ' ' << refused.raw.left(300).toStdString();
+        EXPECT_TRUE(messageOf(refused).startsWith(QString::fromUtf8(c.starts)))
+            << c.what << " : " << s(messageOf(refused));
     }
     EXPECT_EQ(DemoJson::number(*store().find(QStringLiteral("payments"), uuidOf(made(a))), "amount"), 30.0);
     // within the bound, the same edit is taken
