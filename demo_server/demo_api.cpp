@@ -238,11 +238,12 @@ DemoResponse DemoApi::handle(DemoRequest request) {
     if (!best->open && !request.user) return failure(401, QStringLiteral("Non authentifié."));
     request.params = bestParams;
     DemoVerdict verdict;
+    const DemoRoute route{best->method, u'/' + best->segments.join(u'/'), best->open};
     if (m_guard && request.user) {
-        verdict = m_guard(request, DemoRoute{best->method, u'/' + best->segments.join(u'/'), best->open});
+        verdict = m_guard(request, route);
         if (verdict.refusal) return *verdict.refusal;
     }
-    DemoResponse answer = best->handler(request);
+    DemoResponse answer = m_rules ? m_rules(request, route, best->handler) : best->handler(request);
     if (verdict.keep) narrow(answer, verdict.keep);
     return answer;
 }

@@ -111,6 +111,10 @@ public:
     // Every route of the table, in the order they were added.
     std::vector<DemoRoute> routes() const;
     void setGuard(Guard guard) { m_guard = std::move(guard); }
+    // Runs a request's handler once the guard let it through: the data model's rules, which may
+    // answer in its place.
+    using Rules = std::function<DemoResponse(const DemoRequest&, const DemoRoute&, const Handler&)>;
+    void setRules(Rules rules) { m_rules = std::move(rules); }
 
     using ListOptions = DemoListOptions;
     using WriteOptions = DemoWriteOptions;
@@ -212,6 +216,7 @@ private:
 
     std::vector<Route> m_routes;
     Guard m_guard;
+    Rules m_rules;
     QMap<QString, std::vector<DemoRelation>> m_relations;
     DemoStore& m_store;
 };

@@ -272,6 +272,77 @@ std::optional<QString> overdrawn(const DemoStore& store, const QString& collecti
         .arg(moneyText(amount, store, currency), name, moneyText(held, store, currency));
 }
 
+// --- the bounds a write keeps ----------------------------------------------------------------------
+
+namespace {
+
+// The record a key names by its id or its uuid.
+std::optional<JsonObject> named(const DemoStore& store, const char* collection, const JsonObject& row, const char* key) {
+    const QString given = DemoJson::text(row, key).trimmed();
+    if (given.isEmpty() || given == QLatin1String("0")) return std::nullopt;
+    return store.find(QString::fromLatin1(collection), given);
+}
+
+}  // namespace
+
+std::optional<QString> trancheOverpaid(const DemoStore& store, const JsonObject& payment, const JsonObject* held) {
+    const auto tranche = named(store, "class_installments", payment, "class_installment_id");
+    const auto student = named(store, "students", payment, "student_id");
+    if (!tranche || !student) return std::nullopt;
+    const qint64 trancheId = DemoJson::id(*tranche), studentId = DemoJson::id(*student);
+    const qint64 self = held ? DemoJson::id(*held) : 0;
+    qint64 paid = 0;
+    for (const JsonObject& p : store.select(QStringLiteral("payments"), [&](const JsonObject& r) {
+             return DemoJson::id(r) != self && DemoJson::id(r, "student_id") == studentId &&
+                    DemoJson::id(r, "class_installment_id") == trancheId;
+         }))
+        paid += cents(p, "amount");
+    const qint64 due = cents(*tranche, "amount");
+    if (paid + cents(payment, "amount") <= due) return std::nullopt;
+    const qint64 rest = std::max<qint64>(0, due - paid);
+    return QStringLiteral("Le montant dépasse le reste à payer (%1.%2).").arg(rest / 100).arg(rest % 100, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<QString> loanOverrepaid(const DemoStore& store, const JsonObject& cashIn, const JsonObject* held) {
+    const QString source = DemoJson::text(cashIn, "source");
+    if (!source.startsWith(QLatin1String("loan_repayment:"))) return std::nullopt;
+    const auto loan = store.find(QStringLiteral("loans"), source.mid(15));
+    if (!loan) return std::nullopt;
+    // What this repayment took back already, once validated, is owed again while it is edited.
+    const qint64 allowed = loanState(store, *loan).remaining + (held && approved(*held) ? cents(*held, "amount") : 0);
+    if (cents(cashIn, "amount") <= allowed) return std::nullopt;
+    return QStringLiteral("Le remboursement dépasse le reste dû : au plus %1 sur ce crédit.")
+        .arg(moneyText(allowed, store, currencyOf(store, *loan)));
+}
+
+std::optional<QString> sourceOverdrawn(const DemoStore& store, const QString& collection, const JsonObject& row,
+                                       const JsonObject* held) {
+    JsonObject out = row;
+    if (!currencyOf(store, out)) {
+        const auto [reg, acc] = sourceOf(store, collection, out);
+        if (const auto place =
+                store.findById(acc ? QStringLiteral("treasury_accounts") : QStringLiteral("cash_registers"), acc ? acc : reg))
+            out["currency_id"] = currencyOf(store, *place);
+    }
+    qint64 amount = cents(out, "amount");
+    // A validated movement edited: what it took out already is the place's again.
+    if (held && approved(*held) && sourceOf(store, collection, *held) == sourceOf(store, collection, out) &&
+        currencyOf(store, *held) == currencyOf(store, out))
+        amount -= cents(*held, "amount");
+    return amount > 0 ? overdrawn(store, collection, out, amount) : std::nullopt;
+}
+
+std::optional<QString> placeHoldsMoney(const DemoStore& store, const QString& collection, const JsonObject& place) {
+    const Balances all = balances(store, DemoJson::id(place, "degree_school_id"));
+    const QMap<qint64, qint64> held =
+        (collection == QLatin1String("cash_registers") ? all.registers : all.accounts).value(DemoJson::id(place));
+    QStringList amounts;
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        if (it.value() != 0) amounts << moneyText(it.value(), store, it.key());
+    if (amounts.isEmpty()) return std::nullopt;
+    return amounts.join(QStringLiteral(", "));
+}
+
 // --- a currency's uses -----------------------------------------------------------------------------
 
 std::optional<QString> currencyInUse(const DemoStore& store, const JsonObject& currency) {
@@ -359,7 +430,7 @@ std::optional<Payout> payoutOf(const DemoStore& store, const QString& paymentId,
         if (DemoJson::text(p.record, "beneficiary").isEmpty())
             p.record["beneficiary"] = DemoJson::str(DemoJson::text(*share, "agent_name"));
     }
-    p.reference = DemoJson::text(p.record, "uuid").left(8).toUpper();
+    p.fromCashOut = cashOut.has_value();
     for (const auto& [row, key] : {std::pair{cashOut, "validated_at"}, std::pair{share, "settled_at"},
                                    std::pair{share, "confirmed_at"}, std::pair{cashOut, "created_at"}})
         if (p.at.isEmpty() && row) p.at = DemoJson::text(*row, key);

@@ -89,6 +89,19 @@ std::pair<qint64, qint64> sourceOf(const DemoStore& store, const QString& collec
 std::optional<QString> overdrawn(const DemoStore& store, const QString& collection, const JsonObject& row,
                                  qint64 amount = -1);
 
+// --- the bounds a write keeps (the record as the write would leave it; `held`: before an edit) ---
+// A payment takes its tranche no further than the tranche's amount, with what the student paid
+// on it besides.
+std::optional<QString> trancheOverpaid(const DemoStore& store, const JsonObject& payment, const JsonObject* held);
+// A credit's repayment takes back no more than the credit still owes.
+std::optional<QString> loanOverrepaid(const DemoStore& store, const JsonObject& cashIn, const JsonObject* held);
+// Money leaving a register or an account ("cash_outs", "loans", "treasury_transfers"): no more
+// than it holds in that currency (the currency of the register or account when the row names none).
+std::optional<QString> sourceOverdrawn(const DemoStore& store, const QString& collection, const JsonObject& row,
+                                       const JsonObject* held);
+// The money a register or an account still holds, in its currencies: "185 000 FC".
+std::optional<QString> placeHoldsMoney(const DemoStore& store, const QString& collection, const JsonObject& place);
+
 // The French refusal of deleting a currency that anything uses (registers, accounts, fee
 // tranches, movements, payments, the payroll), none when nothing does.
 std::optional<QString> currencyInUse(const DemoStore& store, const JsonObject& currency);
@@ -103,8 +116,8 @@ void settleShareOf(DemoStore& store, const JsonObject& cashOut);
 struct Payout {
     JsonObject record;
     QString kind;       // "Retrait de salaire", "Sortie de caisse"
-    QString reference;  // the same for the payout whichever way it is asked
     QString at;         // when the money left (ISO, UTC); when it was made available before that
+    bool fromCashOut = false;  // the record is the cash-out (else the share, made available only)
 };
 std::optional<Payout> payoutOf(const DemoStore& store, const QString& paymentId, const QString& disbursementId,
                                const QString& cashOutId);

@@ -1,5 +1,6 @@
 #include "demo_server/demo_rights.h"
 
+#include "demo_server/demo_schema.h"
 #include "shell/menu_id.h"
 
 #include <QHash>
@@ -880,5 +881,71 @@ DemoVerdict DemoRights::check(const DemoRequest& req, const DemoRoute& route) co
         }
     }
     if (rule->narrow == Narrow::hisSchools) verdict.keep = keepSchools(schools);
+    return verdict;
+}
+
+// --- each school's own records ----------------------------------------------------------------------
+
+bool DemoRights::administers(const DemoStore& store, const JsonObject& user) {
+    const Who who = whoIs(store, user);
+    return who.superAdmin || who.owner;
+}
+
+DemoVerdict DemoRights::keepToOwnSchools(const DemoRequest& req, const DemoRoute& route, DemoVerdict verdict) const {
+    if (verdict.refusal || route.open || !req.user || whoIs(m_store, *req.user).superAdmin) return verdict;
+    const QSet<qint64> mine = DemoSchema::ownersOf(m_store, QStringLiteral("users"), *req.user);
+    bool everySchool = true;
+    eachRow(m_store, "schools", [&](const JsonObject& s) { everySchool = everySchool && mine.contains(DemoJson::id(s)); });
+    if (everySchool) return verdict;  // nothing here is another school's
+    const auto othersOne = [&](const QString& collection, const QString& key) {
+        if (collection.isEmpty() || key.trimmed().isEmpty()) return false;
+        const auto record = m_store.find(collection, key.trimmed());
+        if (!record) return false;  // the route answers what it does not find
+        const QSet<qint64> owners = DemoSchema::ownersOf(m_store, collection, *record);
+        return !owners.isEmpty() && !owners.intersects(mine);
+    };
+    const auto target = DemoSchema::routeTarget(route.pattern);
+    const QString collection = target ? QString::fromLatin1(target->collection->name) : QString();
+    const auto namesOthers = [&](const JsonObject& row) {
+        for (const auto& entry : row) {
+            const QString key = QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
+            const QString named = DemoSchema::keyCollection(collection, key);
+            if (named.isEmpty()) continue;
+            const Json& v = entry.value();
+            if (const JsonArray* list = v.if_array()) {
+                for (const Json& item : *list)
+                    if (!item.is_object() && othersOne(named, item.is_string() ? JsonValue::toQString(item.get_string()) : JsonText::toString(item)))
+                        return true;
+            } else if (!v.is_object() && !v.is_null() &&
+                       othersOne(named, v.is_string() ? JsonValue::toQString(v.get_string()) : JsonText::toString(v))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    bool others = req.degreeSchool && othersOne(QStringLiteral("degree_schools"), DemoJson::text(*req.degreeSchool, "uuid"));
+    for (qsizetype i = 0; i < req.params.size() && !others; ++i)
+        others = othersOne(DemoSchema::paramCollection(route.pattern, int(i)), req.params[i]);
+    for (auto it = req.query.cbegin(); it != req.query.cend() && !others; ++it)
+        others = othersOne(DemoSchema::keyCollection(collection, it.key()), it.value());
+    if (!others && req.json && route.method != QLatin1String("GET")) {
+        others = namesOthers(*req.json);
+        for (const auto& entry : *req.json)
+            if (const JsonArray* list = entry.value().if_array())
+                for (const Json& item : *list)
+                    if (const JsonObject* o = item.if_object(); o && !others) others = namesOthers(*o);
+    }
+    if (others) {
+        verdict.refusal = refused();
+        return verdict;
+    }
+    const auto keepRow = [store = &m_store, collection, mine](const JsonObject& row) {
+        const QSet<qint64> owners = DemoSchema::ownersOf(*store, collection, row);
+        return owners.isEmpty() || owners.intersects(mine);
+    };
+    if (verdict.keep)
+        verdict.keep = [first = std::move(verdict.keep), keepRow](const JsonObject& row) { return first(row) && keepRow(row); };
+    else
+        verdict.keep = keepRow;
     return verdict;
 }

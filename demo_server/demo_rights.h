@@ -29,6 +29,14 @@ public:
 
     DemoVerdict check(const DemoRequest& req, const DemoRoute& route) const;
 
+    // Holds a request that `check` let through to the records of the schools the user works in,
+    // studies in or owns: one of another school named by its path, its query, its body or the
+    // section it works in is refused, and a list keeps the rows of his schools and the platform's.
+    // The super administrator works on every school.
+    DemoVerdict keepToOwnSchools(const DemoRequest& req, const DemoRoute& route, DemoVerdict verdict) const;
+    // Whether the user administers his school (its owner's roles) or the platform.
+    static bool administers(const DemoStore& store, const JsonObject& user);
+
     // The routes of `routes` that no rule names ("GET /path"): each is refused to everyone but
     // the super administrator until it has one.
     QStringList withoutRule(const std::vector<DemoRoute>& routes) const;

@@ -68,7 +68,7 @@ QByteArray coursePlan(const DemoStore& store, const JsonObject& course) {
 void registerCourseSpace(DemoApi& api) {
     DemoStore& store = api.store();
 
-    // --- the course's timetable in one class ----------------------------------------------------
+    // --- the course's timetable in one class (of the section, the catalogue's course being every school's) ---
     api.on("GET", QStringLiteral("/courses/*/schedules-context"), [&api, &store](const DemoRequest& req) {
         const auto course = store.find(QStringLiteral("courses"), req.param(0));
         if (!course) return DemoApi::notFound(QStringLiteral("Cours introuvable"));
@@ -78,7 +78,8 @@ void registerCourseSpace(DemoApi& api) {
         const auto inSection = [section](const JsonObject& r) { return id(r, "degree_school_id") == section; };
         JsonObject data;
         data["schedules"] = api.presentAll(QStringLiteral("schedules"), store.select(QStringLiteral("schedules"), [&](const JsonObject& s) {
-                                               return id(s, "course_id") == id(*course) && (!room || id(s, "class_room_id") == room);
+                                               return id(s, "course_id") == id(*course) && (!room || id(s, "class_room_id") == room) &&
+                                                      (!section || inSection(s));
                                            }),
                                            1);
         data["study_days"] = api.presentAll(QStringLiteral("study_days"), store.select(QStringLiteral("study_days"), inSection), 0);
@@ -139,8 +140,6 @@ void registerCourseSpace(DemoApi& api) {
         const auto material = store.find(kMaterials, req.param(1));
         const auto course = store.find(QStringLiteral("courses"), req.param(0));
         if (!material || !course || id(*material, "course_id") != id(*course)) return DemoApi::notFound(QStringLiteral("Matériel introuvable"));
-        if (!id(*material, "degree_school_id"))
-            return DemoApi::failure(403, QStringLiteral("Les matériels du catalogue ne peuvent pas être supprimés par une école."));
         store.remove(kMaterials, req.param(1));
         return DemoApi::ok(Json(nullptr), QStringLiteral("Matériel supprimé"));
     });

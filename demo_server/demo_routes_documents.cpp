@@ -6,6 +6,7 @@
 #include "demo_server/demo_pdf.h"
 #include "demo_server/demo_results.h"
 #include "demo_server/demo_routes.h"
+#include "demo_server/demo_schema.h"
 #include "demo_server/demo_teaching.h"
 
 #include "core/media/pdf_timetable_sheet.h"
@@ -824,6 +825,13 @@ void registerDocuments(DemoApi& api) {
             DemoLedger::payoutOf(store, req.query.value(QStringLiteral("payment_id")), req.query.value(QStringLiteral("disbursement_id")),
                                  req.query.value(QStringLiteral("cash_out_id")));
         if (!payout) return DemoApi::notFound(QStringLiteral("Retrait introuvable"));
+        // Its number, given the first time its slip is made and kept on the payout.
+        QString reference = text(payout->record, "slip_number");
+        if (reference.isEmpty()) {
+            reference = DemoSchema::nextNumber(store, DemoSchema::sequence("cash_outs", "slip_number"));
+            const QString collection = payout->fromCashOut ? QStringLiteral("cash_outs") : QStringLiteral("payroll_disbursements");
+            store.update(collection, QString::number(id(payout->record)), {{"slip_number", DemoJson::str(reference)}});
+        }
         const std::optional<JsonObject> what = payout->record;
         const QString kind = payout->kind;
         const qint64 section = id(*what, "degree_school_id") ? id(*what, "degree_school_id") : DemoApi::degreeSchoolId(req);
@@ -860,7 +868,7 @@ void registerDocuments(DemoApi& api) {
         rows << PdfTableRow{DemoPdf::bold(QStringLiteral("Motif")), reason};
         if (!from.trimmed().isEmpty()) rows << PdfTableRow{DemoPdf::bold(QStringLiteral("Payé depuis")), from.trimmed()};
         rows << PdfTableRow{DemoPdf::bold(QStringLiteral("Montant")), DemoPdf::amount(DemoJson::number(*what, "amount"), symbol)}
-             << PdfTableRow{DemoPdf::bold(QStringLiteral("Référence")), payout->reference}
+             << PdfTableRow{DemoPdf::bold(QStringLiteral("Référence")), reference}
              << PdfTableRow{DemoPdf::bold(QStringLiteral("Date")), at.toString(QStringLiteral("dd/MM/yyyy HH:mm"))};
         PdfTable t = DemoPdf::table({DemoPdf::column(120), DemoPdf::column(0)}, {}, rows, 10);
         PdfColumns signatures;

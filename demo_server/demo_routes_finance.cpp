@@ -177,7 +177,8 @@ void registerFinance(DemoApi& api) {
         r.params = {QString::number(api.idOf(QStringLiteral("class_installments"), req.param(0)))};
         return paymentList(api, store, r, byTranche);
     });
-    // A payment is refused above what remains of its tranche; a replayed uuid answers the first.
+    // A payment names its student and tranche; a replayed uuid answers the first. Its receipt
+    // number comes from the payments' sequence.
     api.on("POST", QStringLiteral("/payments"), [&api, &store](const DemoRequest& req) {
         if (auto refused = DemoApi::missing(req, {{QStringLiteral("amount"), QStringLiteral("montant")},
                                                   {QStringLiteral("student_id"), QStringLiteral("élève")},
@@ -192,14 +193,7 @@ void registerFinance(DemoApi& api) {
         JsonObject row = *req.json;
         const qint64 amount = cents(row, "amount");
         if (amount <= 0) return DemoApi::invalid({{QStringLiteral("amount"), QStringLiteral("Le montant doit être supérieur à zéro.")}});
-        qint64 paid = 0;
-        for (const JsonObject& p : store.select(kPayments, [&](const JsonObject& r) {
-                 return DemoJson::id(r, "student_id") == student && DemoJson::id(r, "class_installment_id") == DemoJson::id(*tranche);
-             }))
-            paid += cents(p, "amount");
-        if (paid + amount > cents(*tranche, "amount"))
-            return DemoApi::invalid({{QStringLiteral("amount"),
-                                      QStringLiteral("Le montant dépasse le reste à payer (%1).").arg(amountText(cents(*tranche, "amount") - paid))}});
+        // What remains of the tranche bounds it, as it bounds an edit (the data model's rule).
         row["amount"] = str(amountText(amount));
         row["student_id"] = student;
         row["class_installment_id"] = DemoJson::id(*tranche);
@@ -211,7 +205,6 @@ void registerFinance(DemoApi& api) {
         if (const auto fee = store.findById(QStringLiteral("payment_installments"), DemoJson::id(*tranche, "payment_installment_id")))
             if (const qint64 currency = DemoJson::id(*fee, "currency_id")) row["currency_id"] = currency;
         if (const qint64 reg = DemoLedger::studentPaymentsRegister(store, DemoJson::id(*tranche, "degree_school_id"))) row["cash_register_id"] = reg;
-        if (!row.contains("reference")) row["reference"] = str(QStringLiteral("REC-%1").arg(store.count(kPayments) + 100001));
         const auto put = store.insert(kPayments, row);
         return DemoApi::created(paymentAnswer(api, store, put.record), QStringLiteral("Paiement enregistré avec succès"));
     });

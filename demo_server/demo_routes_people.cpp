@@ -3,6 +3,7 @@
 #include "demo_server/demo_auth.h"
 #include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
+#include "demo_server/demo_rules.h"
 #include "demo_server/demo_teaching.h"
 
 #include <QDateTime>
@@ -291,10 +292,7 @@ void registerPeople(DemoApi& api) {
         row["class_room_id"] = room;
         row["degree_school_id"] = roomRow ? DemoJson::id(*roomRow, "degree_school_id") : 0;
         row["school_year_id"] = currentYear(store);
-        if (DemoJson::text(row, "registration_number").isEmpty()) {
-            const int n = store.count(kStudents) + 1;
-            row["registration_number"] = str(QStringLiteral("DEMO-%1").arg(n, 4, 10, QLatin1Char('0')));
-        }
+        // (A matricule the form left empty was given by the students' sequence.)
         row["student_id"] = JsonObject{{"registration_number", row["registration_number"]}};
         const DemoStore::Inserted put = store.insert(kStudents, row);
         if (put.created) {
@@ -701,21 +699,13 @@ void registerPeople(DemoApi& api) {
             return DemoJson::id(a, "user_id") == user && DemoJson::id(a, "degree_school_id") == ds;
         });
         if (rows.empty()) return DemoApi::notFound(QStringLiteral("Affectation introuvable"));
-        // Someone no longer on the staff holds no course of the section any more: his courses
-        // are free to be given to another teacher (the history keeps his holders, inactive).
-        QSet<qint64> rooms;
-        for (const JsonObject& r : store.select(kRooms, [ds](const JsonObject& r) { return DemoJson::id(r, "degree_school_id") == ds; }))
-            rooms.insert(DemoJson::id(r));
         store.batch([&](DemoStore::Batch& batch) {
             for (const JsonObject& a : rows) batch.remove(QStringLiteral("degree_assignments"), QString::number(DemoJson::id(a)));
-            for (const JsonObject& h : batch.select(QStringLiteral("course_holders"), [&](const JsonObject& h) {
-                     const qint64 section = DemoJson::id(h, "degree_school_id");
-                     return DemoJson::id(h, "user_id") == user && DemoTeaching::holderIsActive(h) &&
-                            (section ? section == ds : rooms.contains(DemoJson::id(h, "class_room_id")));
-                 }))
-                batch.update(QStringLiteral("course_holders"), QString::number(DemoJson::id(h)),
-                             JsonObject{{"status", "inactive"}, {"is_active", false}});
         });
+        // Someone no longer on the staff holds nothing of the section any more: his courses are
+        // free to be given to another teacher (the history keeps his holders, inactive) and his
+        // classes have no titular until one is named.
+        DemoRules::leaveSection(store, user, ds);
         return DemoApi::ok(Json(nullptr), QStringLiteral("Agent retiré de la section"));
     });
 }

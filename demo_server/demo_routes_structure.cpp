@@ -397,7 +397,11 @@ void registerStructure(DemoApi& api) {
         return uuid.isEmpty() ? QString::number(DemoJson::id(row)) : uuid;
     };
     const auto sectionDays = [&api, &store, uuidOf](qint64 ds) {
-        const auto days = store.select(QStringLiteral("study_days"), [&](const JsonObject& r) { return idIs(r, "degree_school_id", ds); });
+        // The section's own days; a section that has none yet (a new school's) chooses among the
+        // platform's, which name no section: never among another school's.
+        auto days = store.select(QStringLiteral("study_days"), [&](const JsonObject& r) { return idIs(r, "degree_school_id", ds); });
+        if (days.empty())
+            days = store.select(QStringLiteral("study_days"), [](const JsonObject& r) { return DemoJson::id(r, "degree_school_id") <= 0; });
         const auto chosen = store.select(QStringLiteral("study_day_selections"), [&](const JsonObject& r) { return idIs(r, "degree_school_id", ds); });
         QSet<QString> kept;
         if (!chosen.empty())

@@ -421,7 +421,8 @@ void registerTreasury(DemoApi& api) {
                                          {"status", state.remaining == paid ? "closed" : "open"}});
         return DemoApi::ok(presentMovement(api, store, kLoans, *saved), QStringLiteral("Remboursement enregistré"));
     });
-    // A repayment edited stays within what its credit owes.
+    // A cash-in edited keeps its origin and status (a repayment stays within what its credit owes:
+    // the data model's bound).
     api.on("PUT", QStringLiteral("/cash-ins/*"), [&api, &store](const DemoRequest& req) {
         if (!req.json) return refuse("body", QStringLiteral("Le corps de la requête doit être un objet JSON."));
         const auto row = store.find(kCashIns, req.param(0));
@@ -430,17 +431,6 @@ void registerTreasury(DemoApi& api) {
         for (const char* key : {"status", "validated_at", "validated_by", "source", "entry_type"}) change.erase(key);
         if (change.contains("amount") && cents(change, "amount") <= 0)
             return refuse("amount", QStringLiteral("Le montant doit être supérieur à zéro."));
-        const QString source = DemoJson::text(*row, "source");
-        if (change.contains("amount") && source.startsWith(QLatin1String("loan_repayment:")))
-            if (const auto loan = store.find(kLoans, source.mid(15))) {
-                const qint64 allowed =
-                    DemoLedger::loanState(store, *loan).remaining + (isApproved(*row) ? cents(*row, "amount") : 0);
-                if (cents(change, "amount") > allowed)
-                    return refuse(
-                        "amount",
-                        QStringLiteral("Le remboursement dépasse le reste dû : au plus %1 sur ce crédit.")
-                            .arg(DemoLedger::moneyText(allowed, store, DemoLedger::currencyOf(store, *loan))));
-            }
         const auto saved = store.update(kCashIns, req.param(0), change);
         return DemoApi::ok(presentMovement(api, store, kCashIns, *saved),
                            QStringLiteral("Enregistrement mis à jour avec succès"));
@@ -476,10 +466,8 @@ void registerTreasury(DemoApi& api) {
                     key,
                     QStringLiteral(
                         "Cette sortie est liée à une avance ou un prêt RH : supprimez-le depuis la fiche de l'agent."));
-        if (const qint64 share = DemoJson::id(*out, "payroll_disbursement_id")) {
-            if (isApproved(*out)) return refuse("status", QStringLiteral("Retrait de paie validé — non modifiable."));
-            store.remove(kShares, QString::number(share));
-        }
+        // (A payroll withdrawal validated stays: the data model refuses its deletion.)
+        if (const qint64 share = DemoJson::id(*out, "payroll_disbursement_id")) store.remove(kShares, QString::number(share));
         store.remove(kCashOuts, QString::number(DemoJson::id(*out)));
         return DemoApi::ok(Json(nullptr), QStringLiteral("Enregistrement supprimé avec succès"));
     });
@@ -663,12 +651,10 @@ void registerTreasury(DemoApi& api) {
                return DemoApi::ok(data);
            });
 
-    // A currency that anything uses stays: its deletion is refused with what uses it.
+    // A currency that anything uses stays: the data model refuses its deletion with what uses it.
     api.on("DELETE", QStringLiteral("/currencies/*"), [&store](const DemoRequest& req) {
         const auto currency = store.find(QStringLiteral("currencies"), req.param(0));
         if (!currency) return DemoApi::notFound(QStringLiteral("Devise introuvable"));
-        if (const std::optional<QString> used = DemoLedger::currencyInUse(store, *currency))
-            return refuse("currency", *used);
         store.remove(QStringLiteral("currencies"), QString::number(DemoJson::id(*currency)));
         return DemoApi::ok(Json(nullptr), QStringLiteral("Devise supprimée avec succès"));
     });

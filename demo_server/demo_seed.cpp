@@ -218,6 +218,8 @@ void seed(Writer& w, const QDate& today) {
                                             {"registration_status", "approved"}, {"is_canceled", false},
                                             {"is_test_school", true}, {"owner_id", admin}, {"user_id", admin},
                                             {"regime_id", regime}, {"addresses", addresses}});
+    // The school's currencies, shared by its two sections.
+    for (const qint64 currency : {usd, cdf}) w.batch.update(QStringLiteral("currencies"), QString::number(currency), {{"school_id", school}});
 
     const qint64 primary = w.add("degrees", {{"title", "Primaire"}, {"code", "PRIM"}});
     const qint64 secondary = w.add("degrees", {{"title", "Secondaire"}, {"code", "SEC"}});

@@ -4,6 +4,7 @@
 #include "demo_server/demo_auth.h"
 #include "demo_server/demo_rights.h"
 #include "demo_server/demo_routes.h"
+#include "demo_server/demo_rules.h"
 #include "demo_server/demo_seed.h"
 #include "demo_server/demo_store.h"
 
@@ -43,6 +44,7 @@ struct DemoServer::Impl {
     std::unique_ptr<DemoStore> store;
     std::unique_ptr<DemoApi> api;
     std::unique_ptr<DemoRights> rights;
+    std::unique_ptr<DemoRules> rules;
     httplib::Server server;
     std::thread thread;
     int port = 0;
@@ -141,7 +143,12 @@ DemoServer::DemoServer(Options options) : d(std::make_unique<Impl>()) {
     // Who may ask what: one table, asked before every signed-in request reaches its route.
     d->rights = std::make_unique<DemoRights>(*d->store);
     d->api->setGuard([rights = d->rights.get()](const DemoRequest& req, const DemoRoute& route) {
-        return rights->check(req, route);
+        return rights->keepToOwnSchools(req, route, rights->check(req, route));
+    });
+    // What the data model holds for every write: references, unique keys, bounds, validation.
+    d->rules = std::make_unique<DemoRules>(*d->api);
+    d->api->setRules([rules = d->rules.get()](const DemoRequest& req, const DemoRoute& route, const DemoApi::Handler& handler) {
+        return rules->apply(req, route, handler);
     });
 
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { d->handle(req, res); };
@@ -204,6 +211,12 @@ qint64 DemoServer::seedMs() const { return d->seedMs; }
 DemoStore& DemoServer::store() { return *d->store; }
 
 QStringList DemoServer::routesWithoutRights() const { return d->rights->withoutRule(d->api->routes()); }
+
+QList<QPair<QString, QString>> DemoServer::routes() const {
+    QList<QPair<QString, QString>> out;
+    for (const DemoRoute& route : d->api->routes()) out.append({route.method, route.pattern});
+    return out;
+}
 
 QStringList DemoServer::failures() const {
     std::lock_guard lock(d->failuresMutex);

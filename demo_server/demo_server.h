@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 #include <memory>
@@ -43,6 +45,8 @@ public:
     // The routes no rule of the rights table names ("GET /path"): refused to everyone but the
     // super administrator.
     QStringList routesWithoutRights() const;
+    // Every route of the table ("DELETE", "/class-rooms/*").
+    QList<QPair<QString, QString>> routes() const;
     // The requests answered 400 or above since the start, as "404 GET /api/v1/…" (also written
     // to stderr): what a screen asked that the demo school could not give.
     QStringList failures() const;

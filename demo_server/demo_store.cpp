@@ -6,6 +6,7 @@
 #include <boost/json.hpp>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -87,6 +88,7 @@ DemoStore::DemoStore(const QString& file) {
     exec("CREATE TABLE IF NOT EXISTS credentials (login TEXT PRIMARY KEY, user_id INTEGER NOT NULL, salt BLOB NOT NULL, "
          "hash BLOB NOT NULL)");
     exec("CREATE TABLE IF NOT EXISTS tokens (digest BLOB PRIMARY KEY, user_id INTEGER NOT NULL, created_at TEXT NOT NULL)");
+    exec("CREATE TABLE IF NOT EXISTS sequences (name TEXT PRIMARY KEY, last INTEGER NOT NULL)");
     load();
 }
 
@@ -124,11 +126,21 @@ bool DemoStore::isEmpty() const {
     return m_collections.isEmpty();
 }
 
+QStringList DemoStore::collections() const {
+    std::shared_lock lock(m_lock);
+    QStringList out;
+    for (auto it = m_collections.cbegin(); it != m_collections.cend(); ++it)
+        if (!it->rows.empty()) out << it.key();
+    out.sort();
+    return out;
+}
+
 void DemoStore::clear() {
     std::unique_lock lock(m_lock);
     exec("DELETE FROM records");
     exec("DELETE FROM credentials");
     exec("DELETE FROM tokens");
+    exec("DELETE FROM sequences");
     m_collections.clear();
     m_tokens.clear();
 }
@@ -308,6 +320,19 @@ void DemoStore::batch(const std::function<void(Batch&)>& work) {
         m_collections = before;
         throw;
     }
+}
+
+qint64 DemoStore::nextNumber(const QString& name, qint64 atLeast) {
+    std::unique_lock lock(m_lock);
+    Statement get(m_db, "SELECT last FROM sequences WHERE name = ?1");
+    get.bind(1, name);
+    const qint64 last = get.step() ? get.integer(0) : 0;
+    const qint64 next = std::max(last + 1, atLeast);
+    Statement put(m_db, "INSERT OR REPLACE INTO sequences (name, last) VALUES (?1, ?2)");
+    put.bind(1, name);
+    put.bind(2, next);
+    put.step();
+    return next;
 }
 
 JsonObject DemoStore::Batch::insert(const QString& collection, JsonObject record) {

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -28,6 +29,8 @@ public:
     DemoStore& operator=(const DemoStore&) = delete;
 
     bool isEmpty() const;
+    // The names of the collections holding records.
+    QStringList collections() const;
     // Forgets every record, credential and token.
     void clear();
 
@@ -73,6 +76,11 @@ public:
         DemoStore& m_store;
     };
     void batch(const std::function<void(Batch&)>& work);
+
+    // The next number of the sequence `name` (a receipt's, a matricule's), kept on disk so that a
+    // number is never given twice, a deletion or a restart notwithstanding; `atLeast` is the
+    // smallest number it may give (above those already held when the sequence starts).
+    qint64 nextNumber(const QString& name, qint64 atLeast = 1);
 
     // Sign-in secrets, kept apart from the records the API answers.
     void setCredential(const QString& login, qint64 userId, const QByteArray& salt, const QByteArray& hash);

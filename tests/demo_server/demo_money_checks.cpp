@@ -706,7 +706,7 @@ TEST_F(DemoMoneyTest, OnePayout_HasOneWithdrawalSlip_WhicheverWayItIsOpened_Date
         slips << pdfText(a.raw);
     }
     // then it is one slip: the same reference, the matricule, and the date of the withdrawal
-    const QRegularExpression reference(QStringLiteral("Référence([0-9A-F]{8})"));
+    const QRegularExpression reference(QStringLiteral("Référence(BR-[0-9]{6})"));
     const QString first = reference.match(slips[0]).captured(1);
     EXPECT_FALSE(first.isEmpty()) << s(slips[0]);
     for (const QString& slip : slips) {
