@@ -1248,8 +1248,8 @@ TEST(DemoRights, EveryRouteOfTheDemo_HasARule) {
 
 
 // What the administrator of a school that waits for the platform's decision reaches: his session,
-// his registration (its status, the reminder, the code of its address), the support contacts, his
-// device and his notifications; and what is answered without a session at all.
+// his registration (its status, the reminder, the code of its address, the school he registered),
+// the support contacts, his device and his notifications; and what is answered without a session.
 const Rights kRegistration{
     {"me"},
     {"logout"},
@@ -1259,6 +1259,7 @@ const Rights kRegistration{
     {"sendRegistrationEmailCode"},
     {"registerStatus"},
     {"registerRemindAdmins"},
+    {"mySchools"},
     {"devicePushTokens"},
     {"deactivateDevicePushToken"},
     {"notifications"},

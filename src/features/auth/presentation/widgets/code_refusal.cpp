@@ -21,6 +21,8 @@ bool show(QWidget* page, CustomTextField* codeField, const std::exception& error
     action.onPressed = [alive, send = std::move(sendNewCode)] {
         if (alive && send) send();
     };
+    // It stays until taken or closed: a spent code is no use, the person needs the new one.
+    action.persistent = true;
     action.scope = page;
     SnackBar::showWithAction(page, *message, std::move(action), SnackBar::Kind::Error);
     return true;

@@ -1,6 +1,6 @@
 // A mailed code the server refused (wrong, expired, or spent by too many tries): its message
-// stays under the code field, where the person typed it, and the snack bar that says it offers
-// to send a new code at once.
+// stays under the code field, where the person typed it, and the snack bar that says it stays
+// with the offer to send a new code at once.
 #pragma once
 
 #include "core/utils/qt_fwd.h"
