@@ -731,13 +731,14 @@ QSet<qint64> schoolsOfUser(const DemoStore& store, qint64 user) {
 // --- a school the platform has not approved -------------------------------------------------------
 
 // The routes of a registration that waits for the platform's decision: the session, the status
-// and the reminder, the address's code, his own schools (the one registered), the support
-// contacts, the device's push token and the user's own notifications.
+// and the reminder, the address's code, his own schools (the one registered), the platform's
+// current school year (no school's record), the support contacts, the device's push token and
+// the user's own notifications.
 bool registrationRoute(const DemoRoute& route, const DemoRequest& req, qint64 userId, const DemoStore& store) {
     static const std::vector<std::pair<const char*, const char*>> routes{
         {"GET", "/auth/me"},           {"POST", "/auth/**"},          {"*", "/register/**"},
-        {"GET", "/schools/my-schools"}, {"GET", "/customer-support"}, {"POST", "/device-push-tokens/**"},
-        {"*", "/notifications/**"},    {"GET", "/app-version"},
+        {"GET", "/schools/my-schools"}, {"GET", "/school-years/current"}, {"GET", "/customer-support"},
+        {"POST", "/device-push-tokens/**"}, {"*", "/notifications/**"}, {"GET", "/app-version"},
     };
     const QStringList segments = route.pattern.split(u'/', Qt::SkipEmptyParts);
     for (const auto& [method, pattern] : routes)

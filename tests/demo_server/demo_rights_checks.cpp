@@ -1249,7 +1249,8 @@ TEST(DemoRights, EveryRouteOfTheDemo_HasARule) {
 
 // What the administrator of a school that waits for the platform's decision reaches: his session,
 // his registration (its status, the reminder, the code of its address, the school he registered),
-// the support contacts, his device and his notifications; and what is answered without a session.
+// the platform's current year, the support contacts, his device and his notifications; and what
+// is answered without a session.
 const Rights kRegistration{
     {"me"},
     {"logout"},
@@ -1260,6 +1261,7 @@ const Rights kRegistration{
     {"registerStatus"},
     {"registerRemindAdmins"},
     {"mySchools"},
+    {"currentSchoolYear"},
     {"devicePushTokens"},
     {"deactivateDevicePushToken"},
     {"notifications"},
