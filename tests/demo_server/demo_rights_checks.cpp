@@ -1247,37 +1247,20 @@ TEST(DemoRights, EveryRouteOfTheDemo_HasARule) {
 }
 
 
-// What the administrator of a school that waits for the platform's decision reaches: his session,
-// his registration (its status, the reminder, the code of its address, the school he registered),
-// the platform's current year, the support contacts, his device and his notifications; and what
-// is answered without a session.
-const Rights kRegistration{
-    {"me"},
-    {"logout"},
-    {"changePassword"},
-    {"changePasswordSendCode"},
-    {"confirmRegistrationEmail"},
-    {"sendRegistrationEmailCode"},
-    {"registerStatus"},
-    {"registerRemindAdmins"},
-    {"mySchools"},
-    {"currentSchoolYear"},
-    {"devicePushTokens"},
-    {"deactivateDevicePushToken"},
-    {"notifications"},
-    {"notification"},
-    {"markNotificationRead"},
-    {"markAllNotificationsRead"},
-    {"customerSupport", "GET"},
-    {"appVersion"},
-    {"login"},
-    {"matriculeLogin"},
-    {"forgotPassword"},
-    {"resetPassword"},
-    {"register_"},
-    {"cities", "GET"},
-    {"activeRegimes"},
-};
+// What the administrator of a school that waits for the platform's decision reaches: what every
+// signed-in user reaches (his session, his registration, the code of its address, the platform's
+// current year, the support contacts, his device and notifications, what needs no session), the
+// school he registered; not the degrees' catalogue, and his own assignments only when he names
+// himself (asked below).
+Rights registrationRights() {
+    Rights out;
+    for (const Right& r : kEveryone)
+        if (QLatin1String(r.entry) != QLatin1String("createDegree") &&
+            QLatin1String(r.entry) != QLatin1String("userDegreeAssignments"))
+            out.push_back(r);
+    out.push_back({"mySchools"});
+    return out;
+}
 
 // A school just signed up, still pending and its address unverified: its administrator's token
 // asks every route of the catalogue with the demo school's records in its paths. Nothing of the
@@ -1285,6 +1268,7 @@ const Rights kRegistration{
 // registration names a record of the demo school.
 TEST(DemoRights, ASchoolAwaitingApproval_ReachesItsRegistrationAlone_AndNothingOfTheDemoSchool) {
     ASSERT_EQ(catalogue().unreadable, QStringList());
+    const Rights allowed = registrationRights();
     AccountSession owner(QStringLiteral("rose.mwika@ecole-nouvelle.test"));
     ASSERT_TRUE(owner.signedIn());
     DemoStore& store = owner.store();
@@ -1321,9 +1305,7 @@ TEST(DemoRights, ASchoolAwaitingApproval_ReachesItsRegistrationAlone_AndNothingO
         for (const QString& verb : route.verbs) {
             const QString method = methodOf(verb);
             if (route.name == QLatin1String("logout")) continue;  // asked last, below
-            const bool registration = std::any_of(kRegistration.begin(), kRegistration.end(), [&](const Right& r) {
-                return QLatin1String(r.entry) == route.name && verbListed(QString::fromLatin1(r.verbs), verb);
-            });
+            const bool registration = matchesAny(allowed, route.name, verb);
             const std::string body = method == QLatin1String("GET") || method == QLatin1String("DELETE") ? "" : "{}";
             const Reply r = owner.send(method.toStdString(), path.toStdString(), body);
             ++asked;
