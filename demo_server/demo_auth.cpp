@@ -113,17 +113,15 @@ QList<QDateTime>& SignInLimits::recentLocked(const QString& login) {
     return times;
 }
 
-int SignInLimits::waitSeconds(const QString& login) {
+int SignInLimits::attempt(const QString& login) {
     const std::lock_guard guard(m_lock);
-    const QList<QDateTime>& times = recentLocked(login);
-    if (times.size() < kMaxFailures) return 0;
+    QList<QDateTime>& times = recentLocked(login);
+    if (times.size() < kMaxFailures) {
+        times.append(nowFrom(m_clock));
+        return 0;
+    }
     const QDateTime free = times[times.size() - kMaxFailures].addSecs(kWindowSeconds);
     return int(std::max<qint64>(1, nowFrom(m_clock).secsTo(free)));
-}
-
-void SignInLimits::failed(const QString& login) {
-    const std::lock_guard guard(m_lock);
-    recentLocked(login).append(nowFrom(m_clock));
 }
 
 void SignInLimits::succeeded(const QString& login) {

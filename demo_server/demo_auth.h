@@ -57,7 +57,9 @@ private:
 };
 
 // Wrong passwords per account: after five within 15 minutes, the account's sign-in waits until
-// the oldest of them is 15 minutes old, whatever password comes meanwhile.
+// the oldest of them is 15 minutes old, whatever password comes meanwhile. Each try counts as
+// wrong from the moment it is let through, so that tries sent at once are counted all the same;
+// a right password clears the count.
 class SignInLimits {
 public:
     static constexpr int kMaxFailures = 5;
@@ -65,9 +67,8 @@ public:
 
     explicit SignInLimits(Clock clock = {});
 
-    // Seconds before `login` may try again; 0 when it may now.
-    int waitSeconds(const QString& login);
-    void failed(const QString& login);
+    // Lets one try of `login` through (0), counted, or answers the seconds it must wait.
+    int attempt(const QString& login);
     void succeeded(const QString& login);
 
     // "Trop de tentatives de connexion : réessayez dans 15 minutes."

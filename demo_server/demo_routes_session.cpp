@@ -192,7 +192,7 @@ void registerSession(DemoApi& api) {
         const QString login = req.field("email");
         // Too many wrong passwords: the account waits, and the password is not even looked at, so
         // that guessing goes no faster with the right one among the tries.
-        if (const int wait = limits->waitSeconds(login); wait > 0) {
+        if (const int wait = limits->attempt(login); wait > 0) {
             DemoResponse answer = DemoApi::invalid({{QStringLiteral("email"), DemoAuth::SignInLimits::waitMessage(wait)}});
             answer.status = 429;
             answer.headers.insert("Retry-After", QByteArray::number(wait));
@@ -204,10 +204,7 @@ void registerSession(DemoApi& api) {
         const auto user = credential && DemoAuth::sameHash(DemoAuth::hashPassword(password, credential->salt), credential->hash)
                               ? store.findById(kUsers, credential->userId)
                               : std::nullopt;
-        if (!user) {
-            limits->failed(login);
-            return DemoApi::failure(401, QStringLiteral("Identifiants incorrects."));
-        }
+        if (!user) return DemoApi::failure(401, QStringLiteral("Identifiants incorrects."));
         limits->succeeded(login);
         return signedIn(api, store, *user);
     }, true);

@@ -12,8 +12,10 @@
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -99,19 +101,18 @@ TEST(DemoSignInLimits, FiveWrongPasswords_WaitUntilTheOldestIsFifteenMinutesOld)
     DemoAuth::SignInLimits limits(time.clock());
     const QString login = QStringLiteral("admin@ecole-demo.test");
     for (int i = 0; i < 4; ++i) {
-        limits.failed(login);
+        EXPECT_EQ(limits.attempt(login), 0);
         time.now = time.now.addSecs(60);
     }
-    EXPECT_EQ(limits.waitSeconds(login), 0);
-    limits.failed(QStringLiteral(" ADMIN@ecole-demo.test"));  // the same account, however typed
-    EXPECT_EQ(limits.waitSeconds(login), 15 * 60 - 4 * 60);
-    EXPECT_EQ(limits.waitSeconds(QStringLiteral("caisse@ecole-demo.test")), 0);
+    EXPECT_EQ(limits.attempt(QStringLiteral(" ADMIN@ecole-demo.test")), 0);  // the same account, however typed
+    EXPECT_EQ(limits.attempt(login), 15 * 60 - 4 * 60);
+    EXPECT_EQ(limits.attempt(login), 15 * 60 - 4 * 60);  // a try refused counts for nothing
+    EXPECT_EQ(limits.attempt(QStringLiteral("caisse@ecole-demo.test")), 0);
     time.now = time.now.addSecs(11 * 60 + 1);  // the first wrong password is now 15 minutes old
-    EXPECT_EQ(limits.waitSeconds(login), 0);
-    limits.failed(login);
-    EXPECT_GT(limits.waitSeconds(login), 0);
+    EXPECT_EQ(limits.attempt(login), 0);
+    EXPECT_GT(limits.attempt(login), 0);
     limits.succeeded(login);
-    EXPECT_EQ(limits.waitSeconds(login), 0);
+    EXPECT_EQ(limits.attempt(login), 0);
     EXPECT_EQ(DemoAuth::SignInLimits::waitMessage(900), QStringLiteral("Trop de tentatives de connexion : réessayez dans 15 minutes."));
     EXPECT_EQ(DemoAuth::SignInLimits::waitMessage(30), QStringLiteral("Trop de tentatives de connexion : réessayez dans 1 minute."));
 }
@@ -215,6 +216,20 @@ TEST_F(DemoCodesTest, FiveWrongPasswords_TheSixthSignInWaits_EvenWithTheRightPas
     EXPECT_EQ(login("caisse@ecole-demo.test", "demo-caisse")->status, 200);
     for (int i = 0; i < 5; ++i) login("personne@ecole-demo.test", "mauvais-mot");
     EXPECT_EQ(login("personne@ecole-demo.test", "mauvais-mot")->status, 429);
+    // twenty wrong passwords sent at once get no more than five tries
+    std::vector<std::thread> guesses;
+    std::atomic<int> refused{0}, tried{0};
+    for (int i = 0; i < 20; ++i)
+        guesses.emplace_back([&, i] {
+            httplib::Client c("127.0.0.1", m_server->port());
+            const auto r = c.Post("/api/v1/login", R"({"email":"enseignant@ecole-demo.test","password":"essai-)" +
+                                                       std::to_string(i) + R"("})", "application/json");
+            if (r && r->status == 429) ++refused;
+            if (r && r->status == 401) ++tried;
+        });
+    for (std::thread& t : guesses) t.join();
+    EXPECT_EQ(tried.load(), 5);
+    EXPECT_EQ(refused.load(), 15);
 }
 
 TEST_F(DemoCodesTest, ARejectionsReason_IsReadByTheNewSchoolsOwner_InHisRegistrationStatus) {
