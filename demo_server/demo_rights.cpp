@@ -729,6 +729,54 @@ QSet<qint64> schoolsOfUser(const DemoStore& store, qint64 user) {
     return out + schoolsOf(store, sections);
 }
 
+// --- a school the platform has not approved -------------------------------------------------------
+
+// The routes of a registration that waits for the platform's decision: the session, the status
+// and the reminder, the address's code, his own schools (the one registered), the platform's
+// current school year (no school's record), the support contacts, the device's push token and
+// the user's own notifications.
+bool registrationRoute(const DemoRoute& route, const DemoRequest& req, qint64 userId, const DemoStore& store) {
+    static const std::vector<std::pair<const char*, const char*>> routes{
+        {"GET", "/auth/me"},           {"POST", "/auth/**"},          {"*", "/register/**"},
+        {"GET", "/schools/my-schools"}, {"GET", "/school-years/current"}, {"GET", "/customer-support"},
+        {"POST", "/device-push-tokens/**"}, {"*", "/notifications/**"}, {"GET", "/app-version"},
+    };
+    const QStringList segments = route.pattern.split(u'/', Qt::SkipEmptyParts);
+    for (const auto& [method, pattern] : routes)
+        if (methodMatches(method, route.method) &&
+            patternMatches(QString::fromLatin1(pattern).split(u'/', Qt::SkipEmptyParts), segments))
+            return true;
+    // His own assignments, which the session reads beside the user (none yet).
+    if (route.method == QLatin1String("GET") && route.pattern == QLatin1String("/user-degree-assignments")) {
+        const auto named = store.find(QStringLiteral("users"), req.query.value(QStringLiteral("user_id")).trimmed());
+        return named && DemoJson::id(*named) == userId;
+    }
+    return false;
+}
+
+// Whether the user is the administrator of a school still pending or rejected, and of no school
+// that the platform approved: until the decision, he reaches his registration and nothing else
+// (the role he registered with names every right of a school he does not have yet).
+bool awaitsApproval(const DemoStore& store, qint64 userId) {
+    bool waiting = false, approved = false;
+    eachRow(store, "schools", [&](const JsonObject& s) {
+        if (DemoJson::id(s, "owner_id") != userId && DemoJson::id(s, "user_id") != userId) return;
+        const QString status = DemoJson::text(s, "registration_status");
+        if (status == QLatin1String("pending") || status == QLatin1String("rejected")) waiting = true;
+        else approved = true;
+    });
+    return waiting && !approved;
+}
+
+// The refusal of anything but his registration's routes to the administrator of a school that
+// waits for the platform's approval (or was refused); none for anyone else.
+std::optional<DemoResponse> outsideRegistration(const DemoStore& store, qint64 userId, const DemoRequest& req,
+                                                const DemoRoute& route) {
+    if (!awaitsApproval(store, userId) || registrationRoute(route, req, userId, store)) return std::nullopt;
+    return DemoApi::failure(403, QStringLiteral("Votre école attend la validation de son inscription : seules les pages "
+                                                "de votre inscription sont accessibles."));
+}
+
 std::function<bool(const JsonObject&)> keepSchools(const QSet<qint64>& schools) {
     return [schools](const JsonObject& row) { return schools.contains(DemoJson::id(row)); };
 }
@@ -801,6 +849,10 @@ DemoVerdict DemoRights::check(const DemoRequest& req, const DemoRoute& route) co
     if (route.open || !req.user) return verdict;
     const Who who = whoIs(m_store, *req.user);
     if (who.superAdmin) return verdict;
+    if (auto refusal = outsideRegistration(m_store, who.userId, req, route)) {
+        verdict.refusal = std::move(refusal);
+        return verdict;
+    }
     const Rule* rule = ruleFor(route);
     if (!rule) {
         fprintf(stderr, "[DemoRights] aucune règle pour %s %s\n", qPrintable(route.method), qPrintable(route.pattern));
@@ -811,7 +863,11 @@ DemoVerdict DemoRights::check(const DemoRequest& req, const DemoRoute& route) co
         verdict.refusal = refused();
         return verdict;
     }
-    const bool write = route.method != QLatin1String("GET");
+    // A document made on demand (a timetable, the weekly hours as PDF) is asked with a POST but
+    // changes nothing: whoever may read the page may print it, read-only users too.
+    const bool makesDocument = route.method == QLatin1String("POST") &&
+                               route.pattern.section(u'/', -1).contains(QLatin1String("pdf"), Qt::CaseInsensitive);
+    const bool write = route.method != QLatin1String("GET") && !makesDocument;
     if (rule->who & kEveryone) return verdict;
     if (rule->self) {
         const auto named = m_store.find(QStringLiteral("users"), req.query.value(QStringLiteral("user_id")).trimmed());

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace DemoRoutes {
@@ -1059,6 +1060,25 @@ void registerPayrollMonth(DemoApi& api) {
                            kept ? QStringLiteral("%1 bulletin(s) remis en « Calculée » ; %2 déjà mis à disposition par la caisse.").arg(back).arg(kept)
                                 : QStringLiteral("Validation RH annulée : %1 bulletin(s) remis en « Calculée ».").arg(back));
     });
+    // A month closed, or cancelled (its payslips no longer used), while it may still change; the
+    // pay the cashier already made available is not cancelled with it.
+    for (const auto& [action, to, done] :
+         {std::tuple{"close", "closed", "Mois de paie clôturé"}, std::tuple{"cancel", "cancelled", "Mois de paie annulé"}}) {
+        api.on("POST", QStringLiteral("/payroll/periods/*/") + QLatin1String(action),
+               [&store, to = QString::fromLatin1(to), done = QString::fromUtf8(done)](const DemoRequest& req) {
+                   const auto period = store.find(kPeriods, req.param(0));
+                   if (!period) return DemoApi::notFound();
+                   const QString status = statusOf(*period);
+                   if (status == QLatin1String("closed") || status == QLatin1String("cancelled") || status == QLatin1String("paid"))
+                       return DemoApi::invalid({{QStringLiteral("status"),
+                                                 QStringLiteral("Ce mois de paie est « %1 » : il ne change plus.").arg(runStatusLabel(status))}});
+                   if (to == QLatin1String("cancelled") && !Shares::of(store, DemoJson::id(*period)).byRun.isEmpty())
+                       return DemoApi::invalid({{QStringLiteral("status"),
+                                                 QStringLiteral("La caisse a déjà mis une part de ce mois à disposition : il ne peut plus être annulé.")}});
+                   const auto saved = store.update(kPeriods, QString::number(DemoJson::id(*period)), {{"status", str(to)}});
+                   return DemoApi::ok(*saved, done);
+               });
+    }
     // How far the cashier has paid a month out, per destination.
     api.on("GET", QStringLiteral("/payroll/periods/*/confirmations"), [&store](const DemoRequest& req) {
         const auto period = store.find(kPeriods, req.param(0));

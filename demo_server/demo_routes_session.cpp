@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -13,7 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <mutex>
+#include <memory>
 #include <utility>
 
 namespace DemoRoutes {
@@ -104,47 +103,14 @@ std::vector<JsonObject> schoolsOf(DemoStore& store, const JsonObject& user) {
     });
 }
 
-// The codes that would be mailed: no mail leaves the demo, so each is printed on the server's
-// output, where the person trying the demo reads it. A code serves once, for its purpose and
-// its address, within 15 minutes; a new one replaces the last.
-class MailedCodes {
-public:
-    QString issue(const QString& purpose, const QString& email) {
-        const QString code = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1'000'000), 6, 10, QLatin1Char('0'));
-        {
-            const std::lock_guard guard(m_lock);
-            m_codes.insert(purpose + u'|' + email.toLower(), {code, QDateTime::currentDateTimeUtc().addSecs(15 * 60)});
-        }
-        std::printf("[DemoServer] Code de vérification pour %s : %s\n", qPrintable(email), qPrintable(code));
-        std::fflush(stdout);
-        return code;
-    }
-    // True once for the code last issued, then it is spent.
-    bool take(const QString& purpose, const QString& email, const QString& code) {
-        const std::lock_guard guard(m_lock);
-        const QString key = purpose + u'|' + email.toLower();
-        const auto it = m_codes.constFind(key);
-        if (it == m_codes.cend() || it->expires < QDateTime::currentDateTimeUtc() || it->code != code.trimmed())
-            return false;
-        m_codes.erase(it);
-        return true;
-    }
+using DemoAuth::MailedCodes;
 
-private:
-    struct Issued {
-        QString code;
-        QDateTime expires;
-    };
-    std::mutex m_lock;
-    QHash<QString, Issued> m_codes;
-};
-
-MailedCodes& mailedCodes() {
-    static MailedCodes codes;
-    return codes;
+// A refused code as the forms read it: under the code's own key.
+DemoResponse codeRefused(MailedCodes::Outcome outcome) {
+    return DemoApi::invalid({{QStringLiteral("otp_code"), outcome == MailedCodes::Outcome::tooManyTries
+                                                              ? DemoAuth::tooManyTriesMessage()
+                                                              : DemoAuth::wrongCodeMessage()}});
 }
-
-const QString kWrongCode = QStringLiteral("Le code de vérification est invalide ou a expiré.");
 
 // A new password and its confirmation, as the account forms send them; the errors in French
 // under the keys given.
@@ -168,8 +134,8 @@ QString rawText(const DemoRequest& req, const char* key) { return req.json ? Dem
 
 // A new password of `email` given under `key` (and its confirmation) with the code mailed for
 // `purpose`; `userId` 0 when the address has no account.
-DemoResponse newPasswordWithCode(DemoStore& store, const DemoRequest& req, const QString& purpose, const QString& email,
-                                 qint64 userId, const char* key, const QString& done) {
+DemoResponse newPasswordWithCode(DemoStore& store, MailedCodes& codes, const DemoRequest& req, const QString& purpose,
+                                 const QString& email, qint64 userId, const char* key, const QString& done) {
     if (auto refused = DemoApi::missing(req, {{QStringLiteral("otp_code"), QStringLiteral("code de vérification")},
                                               {QString::fromLatin1(key), QStringLiteral("nouveau mot de passe")}}))
         return *refused;
@@ -178,8 +144,9 @@ DemoResponse newPasswordWithCode(DemoStore& store, const DemoRequest& req, const
     const auto errors = passwordErrors(password, rawText(req, confirmationKey.toLatin1().constData()), QString::fromLatin1(key),
                                        confirmationKey);
     if (!errors.isEmpty()) return DemoApi::invalid(errors);
-    if (!userId || !mailedCodes().take(purpose, email, req.field("otp_code")))
-        return DemoApi::invalid({{QStringLiteral("otp_code"), kWrongCode}});
+    if (!userId) return codeRefused(MailedCodes::Outcome::wrong);
+    if (const auto outcome = codes.take(purpose, email, req.field("otp_code")); outcome != MailedCodes::Outcome::accepted)
+        return codeRefused(outcome);
     setPassword(store, email, userId, password);
     return DemoApi::ok(Json(nullptr), done);
 }
@@ -214,17 +181,31 @@ JsonObject registrationStatus(const DemoApi& api, DemoStore& store, const JsonOb
 void registerSession(DemoApi& api) {
     DemoStore& store = api.store();
 
-    api.on("POST", QStringLiteral("/login"), [&api, &store](const DemoRequest& req) {
+    // Each server keeps its own codes and its own count of wrong passwords.
+    const auto codes = std::make_shared<MailedCodes>();
+    const auto limits = std::make_shared<DemoAuth::SignInLimits>();
+
+    api.on("POST", QStringLiteral("/login"), [&api, &store, limits](const DemoRequest& req) {
         if (auto refused = DemoApi::missing(req, {{QStringLiteral("email"), QStringLiteral("e-mail")},
                                                   {QStringLiteral("password"), QStringLiteral("mot de passe")}}))
             return *refused;
-        const auto credential = store.credential(req.field("email"));
+        const QString login = req.field("email");
+        // Too many wrong passwords: the account waits, and the password is not even looked at, so
+        // that guessing goes no faster with the right one among the tries.
+        if (const int wait = limits->attempt(login); wait > 0) {
+            DemoResponse answer = DemoApi::invalid({{QStringLiteral("email"), DemoAuth::SignInLimits::waitMessage(wait)}});
+            answer.status = 429;
+            answer.headers.insert("Retry-After", QByteArray::number(wait));
+            return answer;
+        }
+        const auto credential = store.credential(login);
         // One answer for an unknown e-mail and a wrong password: the form cannot probe accounts.
         const QString password = req.json ? DemoJson::text(*req.json, "password") : QString();
-        if (!credential || !DemoAuth::sameHash(DemoAuth::hashPassword(password, credential->salt), credential->hash))
-            return DemoApi::failure(401, QStringLiteral("Identifiants incorrects."));
-        const auto user = store.findById(kUsers, credential->userId);
+        const auto user = credential && DemoAuth::sameHash(DemoAuth::hashPassword(password, credential->salt), credential->hash)
+                              ? store.findById(kUsers, credential->userId)
+                              : std::nullopt;
         if (!user) return DemoApi::failure(401, QStringLiteral("Identifiants incorrects."));
+        limits->succeeded(login);
         return signedIn(api, store, *user);
     }, true);
 
@@ -250,43 +231,44 @@ void registerSession(DemoApi& api) {
     // The codes of the signed-in user: for a password change, for the address of a registration.
     for (const auto& [path, purpose] : {std::pair{"/auth/change-password/send-code", "password"},
                                         std::pair{"/auth/email/send-verification-code", "email"}})
-        api.on("POST", QString::fromLatin1(path), [purpose = QString::fromLatin1(purpose)](const DemoRequest& req) {
+        api.on("POST", QString::fromLatin1(path), [codes, purpose = QString::fromLatin1(purpose)](const DemoRequest& req) {
             const QString email = DemoJson::text(*req.user, "email");
-            mailedCodes().issue(purpose, email);
+            codes->issue(purpose, email);
             return DemoApi::ok(JsonObject{{"email", DemoJson::str(email)}}, QStringLiteral("Code envoyé à %1").arg(email));
         });
     // A password changed with the code mailed to the signed-in user; the session stays open.
-    api.on("POST", QStringLiteral("/auth/change-password"), [&store](const DemoRequest& req) {
-        return newPasswordWithCode(store, req, QStringLiteral("password"), DemoJson::text(*req.user, "email"), DemoJson::id(*req.user),
+    api.on("POST", QStringLiteral("/auth/change-password"), [&store, codes](const DemoRequest& req) {
+        return newPasswordWithCode(store, *codes, req, QStringLiteral("password"), DemoJson::text(*req.user, "email"), DemoJson::id(*req.user),
                                    "new_password", QStringLiteral("Mot de passe modifié avec succès"));
     });
     // The forgotten password: a code for an address the demo knows (the answer is the same for
     // one it does not, so the form cannot probe accounts), then the new password with that code.
     api.on(
         "POST", QStringLiteral("/forgot-password"),
-        [&store](const DemoRequest& req) {
+        [&store, codes](const DemoRequest& req) {
             if (auto refused = DemoApi::missing(req, {{QStringLiteral("email"), QStringLiteral("e-mail")}})) return *refused;
             const QString email = req.field("email");
-            if (store.credential(email)) mailedCodes().issue(QStringLiteral("reset"), email);
+            if (store.credential(email)) codes->issue(QStringLiteral("reset"), email);
             return DemoApi::ok(Json(nullptr), QStringLiteral("Si ce compte existe, un code de vérification a été envoyé à %1.").arg(email));
         },
         true);
     api.on(
         "POST", QStringLiteral("/reset-password"),
-        [&store](const DemoRequest& req) {
+        [&store, codes](const DemoRequest& req) {
             if (auto refused = DemoApi::missing(req, {{QStringLiteral("email"), QStringLiteral("e-mail")}})) return *refused;
             const QString email = req.field("email");
             const auto credential = store.credential(email);
-            return newPasswordWithCode(store, req, QStringLiteral("reset"), email, credential ? credential->userId : 0, "password",
+            return newPasswordWithCode(store, *codes, req, QStringLiteral("reset"), email, credential ? credential->userId : 0, "password",
                                        QStringLiteral("Mot de passe réinitialisé avec succès"));
         },
         true);
     // The e-mail of a new registration, confirmed by the code mailed to it.
-    api.on("POST", QStringLiteral("/auth/email/confirm-verification"), [&api, &store](const DemoRequest& req) {
+    api.on("POST", QStringLiteral("/auth/email/confirm-verification"), [&api, &store, codes](const DemoRequest& req) {
         if (auto refused = DemoApi::missing(req, {{QStringLiteral("otp_code"), QStringLiteral("code de vérification")}})) return *refused;
         const QString email = DemoJson::text(*req.user, "email");
-        if (!mailedCodes().take(QStringLiteral("email"), email, req.field("otp_code")))
-            return DemoApi::invalid({{QStringLiteral("otp_code"), kWrongCode}});
+        if (const auto outcome = codes->take(QStringLiteral("email"), email, req.field("otp_code"));
+            outcome != MailedCodes::Outcome::accepted)
+            return codeRefused(outcome);
         const auto user = store.update(kUsers, QString::number(DemoJson::id(*req.user)),
                                        {{"email_verified_at", DemoJson::str(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs))}});
         return DemoApi::ok(JsonObject{{"user", userAnswer(api, store, *user)}}, QStringLiteral("Adresse e-mail vérifiée"));
@@ -296,7 +278,7 @@ void registerSession(DemoApi& api) {
     // the platform administrator's approval, the address for its verification.
     api.on(
         "POST", QStringLiteral("/register"),
-        [&api, &store](const DemoRequest& req) {
+        [&api, &store, codes](const DemoRequest& req) {
             if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
             QMap<QString, QString> errors;
             const QString name = req.field("name"), email = req.field("email"), schoolName = req.field("school_name");
@@ -362,7 +344,7 @@ void registerSession(DemoApi& api) {
             store.insert(QStringLiteral("schools"), school);
             setPassword(store, email, userId, rawText(req, "password"));
             // The address is to be verified: its code goes out with the registration.
-            mailedCodes().issue(QStringLiteral("email"), email);
+            codes->issue(QStringLiteral("email"), email);
             DemoResponse answer = signedIn(api, store, user.record);
             answer.status = 201;
             return answer;

@@ -193,6 +193,10 @@ void registerStructure(DemoApi& api) {
         api.on("POST", QStringLiteral("/schools/*/") + QString::fromLatin1(action), [&api, &store, status](const DemoRequest& req) {
             JsonObject change;
             change["registration_status"] = str(status);
+            // The platform administrator's reason, which the school's owner reads on his waiting
+            // page; an approval, or a refusal without one, leaves none.
+            const QString reason = status == QLatin1String("rejected") ? req.field("reason") : QString();
+            change["rejection_reason"] = reason.isEmpty() ? Json(nullptr) : str(reason);
             const auto row = store.update(QStringLiteral("schools"), req.param(0), change);
             if (!row) return DemoApi::notFound();
             return DemoApi::ok(api.present(QStringLiteral("schools"), *row));

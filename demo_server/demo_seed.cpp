@@ -31,9 +31,35 @@ const QList<Account>& accounts() {
     return list;
 }
 
+const QList<RoleAccount>& roleAccounts() {
+    static const QList<RoleAccount> list{
+        {{"Préfet (direction, validation de la trésorerie)", "direction@ecole-demo.test", "demo-direction"}, "prefet", "Préfet",
+         "Albert", "Mbala", false},
+        {{"Proviseur", "proviseur@ecole-demo.test", "demo-proviseur"}, "proviseur", "Proviseur", "Hélène", "Kanku", true},
+        {{"Comptable", "comptable@ecole-demo.test", "demo-comptable"}, "accountant", "Comptable", "Chantal", "Ngalula", true},
+        {{"Ressources humaines", "rh@ecole-demo.test", "demo-rh"}, "charge_rh", "Chargé des ressources humaines", "Didier",
+         "Mpiana", false},
+        {{"Recouvrement", "recouvrement@ecole-demo.test", "demo-recouvrement"}, "charge_recouvrement_paiement_eleve",
+         "Chargé du recouvrement", "Odette", "Kiala", true},
+        {{"Inscriptions", "inscriptions@ecole-demo.test", "demo-inscriptions"}, "charge_inscription_eleve",
+         "Chargé des inscriptions", "Victor", "Nkusu", false},
+        {{"Secrétariat", "secretariat@ecole-demo.test", "demo-secretariat"}, "secretaire_receptioniste",
+         "Secrétaire réceptionniste", "Annie", "Mafuta", true},
+        {{"Discipline", "discipline@ecole-demo.test", "demo-discipline"}, "dd", "Directeur de discipline", "Bernard",
+         "Tumba", false},
+        {{"Promoteur (lecture seule)", "promoteur@ecole-demo.test", "demo-promoteur"}, "promoteur", "Promoteur", "Gérard",
+         "Lutete", false},
+        {{"Visiteur (lecture seule)", "visiteur@ecole-demo.test", "demo-visiteur"}, "visiteur", "Visiteur", "Nadine",
+         "Bofala", true},
+    };
+    return list;
+}
+
 QStringList accountLines() {
     QStringList out;
-    for (const Account& a : accounts()) {
+    QList<Account> all = accounts();
+    for (const RoleAccount& r : roleAccounts()) all << r.account;
+    for (const Account& a : all) {
         QString line = QString::fromUtf8(a.role) + QStringLiteral(" : ") + QString::fromUtf8(a.login);
         if (*a.password) line += QStringLiteral(" / ") + QString::fromUtf8(a.password);
         out << line;
@@ -190,7 +216,7 @@ void seed(Writer& w, const QDate& today) {
     // that menu only.
     addUser(QStringLiteral("Serge"), QStringLiteral("Kalala"), QStringLiteral("superadmin@ecole-demo.test"),
             roles({"super_admin"}), false);
-    while (int(teachers.size()) < DemoSeed::kAgentCount - 5) {
+    while (int(teachers.size()) < DemoSeed::kDrawnAgentCount - 5) {
         const int n = int(teachers.size());
         const size_t firstIndex = size_t(n * 7) % std::size(kFirstNames);
         const QString first = QString::fromUtf8(kFirstNames[firstIndex]);
@@ -934,6 +960,28 @@ void seed(Writer& w, const QDate& today) {
                 {"windows_download_url", "https://downloads.veltraschool.example/windows/VeltraSchoolSetup.exe"}};
         w.add("notifications", std::move(row));
     }
+    // The accounts of the other role families, added last so that the school drawn above stays
+    // the same; the accountant is already among the staff.
+    int roleAccount = 0;
+    for (const RoleAccount& r : roleAccounts()) {
+        ++roleAccount;
+        const QString email = QString::fromUtf8(r.account.login);
+        if (!w.batch.select(QStringLiteral("users"), [&](const JsonObject& u) { return DemoJson::text(u, "email") == email; })
+                 .empty())
+            continue;
+        const QString first = QString::fromUtf8(r.firstName), last = QString::fromUtf8(r.lastName);
+        JsonObject u;
+        u["name"] = str(first + u' ' + last);
+        u["email"] = str(email);
+        u["phone"] = str(QStringLiteral("+2438190000%1").arg(roleAccount, 2, 10, QLatin1Char('0')));
+        u["email_verified_at"] = str(w.stamp);
+        u["roles"] = roles({r.roleName});
+        u["person"] = person(first, last, QStringLiteral("Mavungu"), r.female);
+        u["is_student"] = false;
+        u["actor_type"] = "staff";
+        assign(w.add("users", std::move(u)), r.roleName, r.title);
+    }
+
     // The release this program is, for every platform and the Linux build of its own: published,
     // so the update check finds it and offers nothing.
     w.add("app_releases", {{"version_name", "1.0.1"},
@@ -974,7 +1022,9 @@ void fill(DemoStore& store) {
         DemoRoutes::validateSeedMonth(store, DemoJson::id(period));
     }
     // Sign-in secrets after the records, outside the batch (each is its own small write).
-    for (const Account& a : accounts()) {
+    QList<Account> all = accounts();
+    for (const RoleAccount& r : roleAccounts()) all << r.account;
+    for (const Account& a : all) {
         if (!*a.password) continue;
         const auto users = store.select(QStringLiteral("users"), [&](const JsonObject& u) {
             return DemoJson::text(u, "email") == QLatin1String(a.login);

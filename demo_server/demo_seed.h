@@ -16,13 +16,28 @@ struct Account {
 };
 // The demo accounts: administrator, teacher, cashier, and a student signing in by matricule.
 const QList<Account>& accounts();
+// One account for each other family of the role rights (direction, treasury approval, finance,
+// HR, recovery, enrolment, secretariat, discipline, the read-only promoter and visitor), each
+// with that one role in both sections.
+struct RoleAccount {
+    Account account;
+    const char* roleName;  // as the role rights name it
+    const char* title;     // the assignment's title
+    const char* firstName;
+    const char* lastName;
+    bool female;
+};
+const QList<RoleAccount>& roleAccounts();
 QStringList accountLines();
 
 // Counts the seed gives, which the dashboard shows.
 constexpr int kClassCount = 12;
 constexpr int kStudentsPerClass = 25;
 constexpr int kStudentCount = kClassCount * kStudentsPerClass;
-constexpr int kAgentCount = 25;
+// The school's staff drawn with the school, then the accounts of the role families added after.
+constexpr int kDrawnAgentCount = 25;
+constexpr int kNewRoleAccountCount = 9;  // the accountant of the families is one of the drawn staff
+constexpr int kAgentCount = kDrawnAgentCount + kNewRoleAccountCount;
 
 void fill(DemoStore& store);
 

@@ -510,6 +510,77 @@ TEST_F(DemoMoneyTest, ASalaryAdvance_IsACashOutTheCashierPays_ThenTheNextRunDedu
     EXPECT_EQ(centsOf(paid.at("repayments").as_array()[0].as_object(), "remaining_after"), 6000);
 }
 
+// A pay month's states as HR moves it: an agent's payslip validated then reopened, the month
+// validated then reopened, a share the cashier made available taken back while it is not
+// withdrawn, and a month closed (its pay no longer recalculated) or cancelled.
+TEST_F(DemoMoneyTest, APayMonthsStates_RunsValidatedAndReopened_TheMonthCancelledOrClosed_APaymentReverted) {
+    const Place main = place(QStringLiteral("Caisse principale"));
+    const JsonObject month = monthWithStatus("draft");
+    const std::string id = s(text(month, "uuid"));
+    done(ask("POST", "/payroll/runs/calculate-all", bodyOf({{"payroll_period_id", DemoJson::str(text(month, "uuid"))}})), "calculate");
+    const auto runs = [&] { return rowsOf(ask("GET", "/payroll/runs?payroll_period_id=" + id)); };
+    const auto statusOfMonth = [&] {
+        for (const JsonObject& m : months())
+            if (text(m, "uuid") == text(month, "uuid")) return text(m, "status");
+        return QString();
+    };
+    ASSERT_FALSE(runs().empty());
+    const std::string run = s(text(runs().front(), "uuid"));
+
+    // one payslip validated, then reopened; validating it twice is refused
+    EXPECT_EQ(text(done(ask("POST", "/payroll/runs/" + run + "/validate"), "validate the run"), "status"), QStringLiteral("validated"));
+    EXPECT_EQ(ask("POST", "/payroll/runs/" + run + "/validate").status, 422);
+    EXPECT_EQ(text(done(ask("POST", "/payroll/runs/" + run + "/unvalidate"), "reopen the run"), "status"), QStringLiteral("calculated"));
+
+    // the month validated, then reopened: every payslip is "calculated" again
+    done(ask("POST", "/payroll/periods/" + id + "/validate"), "validate the month");
+    EXPECT_EQ(statusOfMonth(), QStringLiteral("validated"));
+    const JsonObject reopened = done(ask("POST", "/payroll/periods/" + id + "/unvalidate"), "reopen the month");
+    EXPECT_EQ(DemoJson::id(reopened, "kept"), 0);
+    EXPECT_EQ(statusOfMonth(), QStringLiteral("calculated"));
+    for (const JsonObject& r : runs()) EXPECT_EQ(text(r, "status"), QStringLiteral("calculated"));
+
+    // a share of last month made available is taken back with its cash-out, while not withdrawn
+    const JsonObject last = makePayAvailable(main, 10);
+    std::optional<JsonObject> line;
+    for (const JsonObject& a : agentLines(last))
+        if (a.at("pending_payment_ids").as_array().size() >= 1) line = a;
+    ASSERT_TRUE(line);
+    const QString payment = JsonValue::toQString(line->at("pending_payment_ids").as_array()[0].as_string());
+    const qint64 cashOut = DemoJson::id(*store().find(QStringLiteral("payroll_disbursements"), payment), "cash_out_id");
+    done(askAs(m_cashier, "POST", "/payroll/disbursement-payments/" + s(payment) + "/revert"), "revert");
+    EXPECT_FALSE(store().find(QStringLiteral("payroll_disbursements"), payment));
+    EXPECT_FALSE(store().findById(QStringLiteral("cash_outs"), cashOut));
+    // one withdrawn is not taken back
+    done(askAs(m_cashier, "POST", "/payroll/periods/" + s(text(last, "uuid")) + "/confirm-destination",
+               bodyOf({{"destination_type", "caisse"}, {"destination_id", DemoJson::str(main.uuid)}, {"mode", "percent"},
+                       {"value", 10}, {"motif", "Deuxième tranche"}})),
+         "confirm-destination");
+    QString withdrawn;
+    for (const JsonObject& a : agentLines(last))
+        if (withdrawn.isEmpty() && !a.at("pending_payment_ids").as_array().empty())
+            withdrawn = JsonValue::toQString(a.at("pending_payment_ids").as_array()[0].as_string());
+    ASSERT_FALSE(withdrawn.isEmpty());
+    done(askAs(m_cashier, "POST", "/payroll/disbursement-payments/" + s(withdrawn) + "/settle"), "settle");
+    const Answer refused = askAs(m_cashier, "POST", "/payroll/disbursement-payments/" + s(withdrawn) + "/revert");
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_TRUE(store().find(QStringLiteral("payroll_disbursements"), withdrawn));
+    // nor is last month cancelled once the cashier made part of it available
+    EXPECT_EQ(ask("POST", "/payroll/periods/" + s(text(last, "uuid")) + "/cancel", "{}").status, 422);
+
+    // this month closed: it is no longer calculated, nor cancelled, nor closed again
+    EXPECT_EQ(text(done(ask("POST", "/payroll/periods/" + id + "/close"), "close"), "status"), QStringLiteral("closed"));
+    EXPECT_EQ(ask("POST", "/payroll/runs/calculate-all", bodyOf({{"payroll_period_id", DemoJson::str(text(month, "uuid"))}})).status, 422);
+    EXPECT_EQ(ask("POST", "/payroll/periods/" + id + "/cancel", "{}").status, 422);
+    EXPECT_EQ(ask("POST", "/payroll/periods/" + id + "/close").status, 422);
+    // a month still to come is cancelled
+    const JsonObject next = done(ask("POST", "/payroll/periods",
+                                     bodyOf({{"degree_school_id", DemoJson::str(q(m_section))}, {"month", 11}, {"year", 2031}})),
+                                 "create");
+    EXPECT_EQ(text(done(ask("POST", "/payroll/periods/" + s(text(next, "uuid")) + "/cancel", "{}"), "cancel"), "status"),
+              QStringLiteral("cancelled"));
+}
+
 // One agent calculated alone (the mass entry's "Calculer") gets the payslip the month's calculation
 // gives him: the advance's installment withheld, the typed overtime counted.
 TEST_F(DemoMoneyTest, OneAgentCalculatedAlone_GetsTheMonthsPayslip_WithItsAdvanceWithheld) {

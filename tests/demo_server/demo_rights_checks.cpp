@@ -9,6 +9,9 @@
 #include "demo_server/demo_server.h"
 #include "demo_server/demo_store.h"
 #include "support/endpoint_catalogue.h"
+#include "support/write_bodies.h"
+
+#include "demo_sign_up.h"
 
 #include <httplib.h>
 
@@ -361,7 +364,74 @@ const Rights kPlatform{
     {"activities"},
 };
 
-enum class Role { administrator, teacher, cashier, student, superAdministrator };
+enum class Role {
+    administrator,
+    teacher,
+    cashier,
+    student,
+    superAdministrator,
+    // the other families of the role rights
+    prefect,
+    headmaster,
+    accountant,
+    humanResources,
+    recovery,
+    enrolment,
+    secretary,
+    discipline,
+    promoter,
+    visitor,
+};
+
+// The other role families, one account each. A family is asked every route like the five above;
+// it is judged on the work of its own menus (answered), on what they do not hold (refused: the
+// platform's routes, the work of the other families, and every write of a read-only family), and
+// the rest of the catalogue on its answers only (never a server error).
+struct Family {
+    Role role;
+    Rights inside;
+    Rights outside;
+    bool readOnly = false;
+};
+const Family kFamilies[] = {
+    // the direction, which also validates the treasury's movements
+    {Role::prefect,
+     {{"approveCashIn"}, {"rejectCashIn"}, {"approveLoan"}, {"approveTreasuryTransfer"}, {"cashIns"}, {"students"},
+      {"classRooms"}, {"announcements"}, {"payments"}, {"createUserWithPersonForDegreeSchool"}},
+     {{"payrollRuns"}, {"payrollPeriods"}, {"updatePayment"}}},
+    // the direction without the treasury
+    {Role::headmaster,
+     {{"students"}, {"classRooms"}, {"announcements"}, {"courseHolders"}, {"proclamations"}},
+     {{"approveCashIn"}, {"approveLoan"}, {"approveTreasuryTransfer"}, {"cashIns"}, {"currencies", "POST"},
+      {"payrollRuns"}}},
+    {Role::accountant,
+     {{"payments"}, {"cashIns"}, {"cashInsByDegreeSchool"}, {"currencies"}, {"feeTypes"}, {"financialDashboard"}},
+     {{"students", "POST"}, {"classRooms", "POST"}, {"announcements", "POST"}, {"approveCashIn"},
+      {"createUserWithPersonForDegreeSchool"}}},
+    {Role::humanResources,
+     {{"userDegreeAssignmentsByDegreeSchool"}, {"createUserWithPersonForDegreeSchool"}, {"payrollPeriods"},
+      {"payrollRuns"}, {"payrollSettings", "GET"}},
+     {{"payments"}, {"students"}, {"cashIns"}, {"announcements", "POST"}}},
+    {Role::recovery,
+     {{"classRooms", "GET"}, {"classRoomDetail", "GET"}, {"studyDaysByDegreeSchool", "GET"}},
+     {{"payments", "POST"}, {"students", "POST"}, {"classRooms", "POST"}, {"announcements", "POST"}}},
+    {Role::enrolment,
+     {{"students"}, {"registerExistingStudent"}, {"studentDetail"}},
+     {{"payments", "POST"}, {"classRooms", "POST"}, {"announcements", "POST"}, {"cashIns"}}},
+    {Role::secretary,
+     {{"students", "GET"}, {"announcements", "GET"}, {"classRooms", "GET"}},
+     {{"students", "POST"}, {"announcements", "POST"}, {"payments", "POST"}}},
+    {Role::discipline,
+     {{"announcements"}},
+     {{"students", "POST"}, {"payments", "POST"}, {"classRooms", "POST"}}},
+    {Role::promoter, {{"students", "GET"}, {"proclamations"}, {"classRooms", "GET"}}, {}, true},
+    {Role::visitor, {{"students", "GET"}, {"classRooms", "GET"}}, {}, true},
+};
+const Family* familyOf(Role role) {
+    for (const Family& f : kFamilies)
+        if (f.role == role) return &f;
+    return nullptr;
+}
 
 struct Account {
     Role role;
@@ -375,6 +445,16 @@ const Account kAccounts[] = {
     {Role::cashier, "caissier", "caisse@ecole-demo.test", "demo-caisse"},
     {Role::student, "élève", "DEMO-0001", ""},
     {Role::superAdministrator, "super administrateur", "superadmin@ecole-demo.test", "demo-super"},
+    {Role::prefect, "préfet", "direction@ecole-demo.test", "demo-direction"},
+    {Role::headmaster, "proviseur", "proviseur@ecole-demo.test", "demo-proviseur"},
+    {Role::accountant, "comptable", "comptable@ecole-demo.test", "demo-comptable"},
+    {Role::humanResources, "ressources humaines", "rh@ecole-demo.test", "demo-rh"},
+    {Role::recovery, "recouvrement", "recouvrement@ecole-demo.test", "demo-recouvrement"},
+    {Role::enrolment, "inscriptions", "inscriptions@ecole-demo.test", "demo-inscriptions"},
+    {Role::secretary, "secrétariat", "secretariat@ecole-demo.test", "demo-secretariat"},
+    {Role::discipline, "discipline", "discipline@ecole-demo.test", "demo-discipline"},
+    {Role::promoter, "promoteur", "promoteur@ecole-demo.test", "demo-promoteur"},
+    {Role::visitor, "visiteur", "visiteur@ecole-demo.test", "demo-visiteur"},
 };
 
 // --- the demo school, seeded once -----------------------------------------------------------------
@@ -518,25 +598,16 @@ struct Reply {
 class AccountSession {
 public:
     explicit AccountSession(const Account& account) : m_account(account) {
-        if (!m_dir.isValid() || !SeededSchool::instance().ok() || !SeededSchool::instance().copyTo(m_dir.path()))
-            return;
-        DemoServer::Options options;
-        options.port = 0;
-        options.dataDir = m_dir.path();
-        m_server = std::make_unique<DemoServer>(options);
-        if (!m_server->bind()) return;
-        m_server->start();
+        if (!startServer()) return;
         const std::string login = m_account.password[0] ? std::string(R"({"email":")") + m_account.login +
                                                               R"(","password":")" + m_account.password + R"("})"
                                                         : std::string(R"({"matricule":")") + m_account.login + R"("})";
-        const Reply r = send("POST", m_account.password[0] ? "/login" : "/auth/matricule/login", login);
-        const JsonObject* data = r.json && r.json->is_object() ? r.json->at("data").if_object() : nullptr;
-        if (r.status != 200 || !data) return;
-        m_token = DemoJson::text(*data, "access_token").toStdString();
-        const JsonObject& user = data->at("user").as_object();
-        m_user = user;
-        if (const JsonObject* ds = DemoJson::object(user, "primary_degree_school"))
-            m_section = DemoJson::text(*ds, "uuid").toStdString();
+        open(send("POST", m_account.password[0] ? "/login" : "/auth/matricule/login", login), 200);
+    }
+    // The owner of a school signed up under `email`, which waits for the platform's approval.
+    explicit AccountSession(const QString& email) : m_account{Role::administrator, "nouvelle école", "", ""} {
+        if (!startServer()) return;
+        open(send("POST", "/register", signUpBody(store(), email, QStringLiteral("École Les Palmiers"))), 201);
     }
 
     bool signedIn() const { return !m_token.empty(); }
@@ -564,6 +635,29 @@ public:
     }
 
 private:
+    // A server of its own on a copy of the seeded school.
+    bool startServer() {
+        if (!m_dir.isValid() || !SeededSchool::instance().ok() || !SeededSchool::instance().copyTo(m_dir.path()))
+            return false;
+        DemoServer::Options options;
+        options.port = 0;
+        options.dataDir = m_dir.path();
+        m_server = std::make_unique<DemoServer>(options);
+        if (!m_server->bind()) return false;
+        m_server->start();
+        return true;
+    }
+    // The session a sign-in or a sign-up answered.
+    void open(const Reply& r, int expected) {
+        const JsonObject* data = r.json && r.json->is_object() ? r.json->at("data").if_object() : nullptr;
+        if (r.status != expected || !data) return;
+        m_token = DemoJson::text(*data, "access_token").toStdString();
+        const JsonObject& user = data->at("user").as_object();
+        m_user = user;
+        if (const JsonObject* ds = DemoJson::object(user, "primary_degree_school"))
+            m_section = DemoJson::text(*ds, "uuid").toStdString();
+    }
+
     Account m_account;
     QTemporaryDir m_dir;
     std::unique_ptr<DemoServer> m_server;
@@ -714,6 +808,7 @@ struct Ask {
     std::string body;
     bool inside = false;
     QString why;  // "ses propres enregistrements", "ceux d'un autre", …
+    bool judged = true;  // false: a route of another family's work, judged on its answer alone
 };
 
 QString methodOf(const QString& verb) {
@@ -753,8 +848,41 @@ std::vector<Granted> rightsOf(Role role, const QList<CatalogueRoute>& catalogue)
         case Role::student:
             add(kStudent);
             break;
+        default:
+            add(kStaffReads);
+            add(familyOf(role)->inside);
+            break;
     }
     return out;
+}
+
+bool matchesAny(const Rights& rights, const QString& entry, const QString& verb) {
+    return std::any_of(rights.begin(), rights.end(), [&](const Right& r) {
+        return QLatin1String(r.entry) == entry && verbListed(QString::fromLatin1(r.verbs), verb);
+    });
+}
+
+// Whether an ask outside a family's rights is judged (refused): the platform's routes, the work
+// of the other families it names, and any write of a read-only family (a document made on
+// demand writes nothing). The five accounts are judged on every route.
+bool judgedOutside(Role role, const QString& entry, const QString& verb) {
+    const Family* family = familyOf(role);
+    if (!family) return true;
+    const bool write = methodOf(verb) != QLatin1String("GET") && verb != QLatin1String("postBytes");
+    return matchesAny(kPlatform, entry, verb) || matchesAny(family->outside, entry, verb) ||
+           (family->readOnly && write && !matchesAny(kEveryone, entry, verb));
+}
+
+// A write's body as the feature builds it (the round trip's fixture), with the records the ask
+// names: the account's own when `mine`, else another's, and a new uuid for the record it makes.
+std::string bodyFor(const QMap<QString, Json>& bodies, const QString& verb, const QString& entry, const Ids& ids, bool mine) {
+    const auto it = bodies.constFind(verb + u' ' + entry);
+    if (it == bodies.cend()) return "{}";
+    const Json body = WriteBodies::filled(*it, [&](const QString& collection) {
+        if (collection == QLatin1String("new")) return QUuid::createUuid().toString(QUuid::WithoutBraces);
+        return ids.of(collection, mine);
+    });
+    return JsonText::toBytes(body).toStdString();
 }
 
 QString substitute(QString text, const Ids& ids, bool mine) {
@@ -772,7 +900,8 @@ bool namesOwned(const QString& text, const Ids& ids) {
 
 // Every ask of one account over the catalogue: the plain route with the ids of its section,
 // and, for its own records, once with them and once with another's.
-std::vector<Ask> asksOf(Role role, const QList<CatalogueRoute>& catalogue, const Ids& ids) {
+std::vector<Ask> asksOf(Role role, const QList<CatalogueRoute>& catalogue, const Ids& ids,
+                        const QMap<QString, Json>& bodies) {
     const std::vector<Granted> rights = rightsOf(role, catalogue);
     std::vector<Ask> out;
     for (const auto& route : catalogue) {
@@ -804,8 +933,6 @@ std::vector<Ask> asksOf(Role role, const QList<CatalogueRoute>& catalogue, const
         };
         for (const QString& verb : route.verbs) {
             const QString method = methodOf(verb);
-            const std::string plainBody =
-                method == QLatin1String("GET") || method == QLatin1String("DELETE") ? std::string() : "{}";
             std::vector<const Granted*> matching;
             for (const Granted& r : rights)
                 if (r.entry == route.name && verbListed(r.verbs, verb)) matching.push_back(&r);
@@ -816,10 +943,16 @@ std::vector<Ask> asksOf(Role role, const QList<CatalogueRoute>& catalogue, const
             const bool plainInside = std::any_of(matching.begin(), matching.end(), [](const Granted* r) {
                 return r->query.isEmpty() && r->body.isEmpty();
             });
+            // Its body names the account's own records where the ask is inside, another's where not.
+            const bool noBody = method == QLatin1String("GET") || method == QLatin1String("DELETE");
+            const std::string plainBody = noBody ? std::string() : bodyFor(bodies, verb, route.name, ids, plainInside);
+            const bool judged = plainInside || judgedOutside(role, route.name, verb);
             out.push_back({route.name, verb, method, mine, plainBody, plainInside,
-                           pathOwned ? QStringLiteral("ses propres enregistrements") : QString()});
+                           pathOwned ? QStringLiteral("ses propres enregistrements") : QString(), judged});
             if (pathOwned)
-                out.push_back({route.name, verb, method, theirs, plainBody, false, QStringLiteral("ceux d'un autre")});
+                out.push_back({route.name, verb, method, theirs,
+                               noBody ? std::string() : bodyFor(bodies, verb, route.name, ids, false), false,
+                               QStringLiteral("ceux d'un autre")});
             for (const Granted* r : matching) {
                 if (r->query.isEmpty() && r->body.isEmpty()) continue;
                 const QString& query = r->query;
@@ -870,15 +1003,23 @@ TEST_P(DemoRightsWalk, EveryCatalogueRoute_AnswersInsideTheRolesRights_AndRefuse
     ASSERT_TRUE(session.signedIn()) << account.name;
     const Ids ids(session, account.role, SeededSchool::instance().fixture());
 
-    // when it asks every route with every verb the catalogue lists
-    QStringList leaks, refusals;
-    int inside = 0, outside = 0;
-    for (const Ask& ask : asksOf(account.role, catalogue().routes, ids)) {
+    // when it asks every route with every verb the catalogue lists, each write with the body its
+    // feature builds
+    const QMap<QString, Json> bodies = WriteBodies::read();
+    ASSERT_FALSE(bodies.isEmpty()) << WriteBodies::fixtureFile().toStdString();
+    QStringList leaks, refusals, errors;
+    int inside = 0, outside = 0, unjudged = 0;
+    for (const Ask& ask : asksOf(account.role, catalogue().routes, ids, bodies)) {
         const Reply r = session.send(ask.method.toStdString(), ask.path.toStdString(), ask.body);
         const QString what = QStringLiteral("%1 %2 (%3 %4%5)")
                                  .arg(ask.method, ask.path, ask.entry, ask.verb,
                                       ask.why.isEmpty() ? QString() : QStringLiteral(", ") + ask.why);
-        if (ask.inside) {
+        // no ask, inside the rights or not, breaks the server
+        if (r.status >= 500 || r.status == 0)
+            errors << QStringLiteral("%1 : %2 %3").arg(r.status).arg(what, QString::fromUtf8(r.body.left(160)));
+        if (!ask.judged) {
+            ++unjudged;
+        } else if (ask.inside) {
             ++inside;
             if (r.status == 403 || r.status == 401) refusals << QStringLiteral("%1 : %2").arg(r.status).arg(what);
         } else {
@@ -887,13 +1028,15 @@ TEST_P(DemoRightsWalk, EveryCatalogueRoute_AnswersInsideTheRolesRights_AndRefuse
                 leaks << QStringLiteral("%1 : %2 %3").arg(r.status).arg(what, QString::fromUtf8(r.body.left(120)));
         }
     }
-    std::printf("[droits] %s : %d demandes dans ses droits, %d hors de ses droits\n", account.name, inside, outside);
+    std::printf("[droits] %s : %d demandes dans ses droits, %d hors de ses droits, %d du travail d'autres familles\n",
+                account.name, inside, outside, unjudged);
 
     // then nothing outside its rights answers, and everything inside does
     EXPECT_TRUE(leaks.isEmpty()) << account.name << " : réponses hors de ses droits :\n"
                                  << leaks.join(u'\n').toStdString();
     EXPECT_TRUE(refusals.isEmpty()) << account.name << " : refus dans ses droits :\n"
                                     << refusals.join(u'\n').toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << account.name << " : erreurs du serveur :\n" << errors.join(u'\n').toStdString();
 }
 
 std::string accountName(const ::testing::TestParamInfo<Account>& info) {
@@ -908,6 +1051,26 @@ std::string accountName(const ::testing::TestParamInfo<Account>& info) {
             return "Student";
         case Role::superAdministrator:
             break;
+        case Role::prefect:
+            return "Prefect";
+        case Role::headmaster:
+            return "Headmaster";
+        case Role::accountant:
+            return "Accountant";
+        case Role::humanResources:
+            return "HumanResources";
+        case Role::recovery:
+            return "Recovery";
+        case Role::enrolment:
+            return "Enrolment";
+        case Role::secretary:
+            return "Secretary";
+        case Role::discipline:
+            return "Discipline";
+        case Role::promoter:
+            return "Promoter";
+        case Role::visitor:
+            return "Visitor";
     }
     return "SuperAdministrator";
 }
@@ -1081,6 +1244,93 @@ TEST(DemoRights, EveryRouteOfTheDemo_HasARule) {
     options.dataDir = dir.path();
     const DemoServer server(options);
     EXPECT_EQ(server.routesWithoutRights(), QStringList());
+}
+
+
+// What the administrator of a school that waits for the platform's decision reaches: what every
+// signed-in user reaches (his session, his registration, the code of its address, the platform's
+// current year, the support contacts, his device and notifications, what needs no session), the
+// school he registered; not the degrees' catalogue, and his own assignments only when he names
+// himself (asked below).
+Rights registrationRights() {
+    Rights out;
+    for (const Right& r : kEveryone)
+        if (QLatin1String(r.entry) != QLatin1String("createDegree") &&
+            QLatin1String(r.entry) != QLatin1String("userDegreeAssignments"))
+            out.push_back(r);
+    out.push_back({"mySchools"});
+    return out;
+}
+
+// A school just signed up, still pending and its address unverified: its administrator's token
+// asks every route of the catalogue with the demo school's records in its paths. Nothing of the
+// demo school answers: every route outside his registration is refused, and no answer of his
+// registration names a record of the demo school.
+TEST(DemoRights, ASchoolAwaitingApproval_ReachesItsRegistrationAlone_AndNothingOfTheDemoSchool) {
+    ASSERT_EQ(catalogue().unreadable, QStringList());
+    const Rights allowed = registrationRights();
+    AccountSession owner(QStringLiteral("rose.mwika@ecole-nouvelle.test"));
+    ASSERT_TRUE(owner.signedIn());
+    DemoStore& store = owner.store();
+    const qint64 me = DemoJson::id(owner.user());
+    // What would betray the demo school in an answer: the uuids of its school, sections, classes,
+    // people and students, and its name.
+    QStringList markers{QStringLiteral("Complexe scolaire La Colline")};
+    for (const char* collection : {"schools", "degree_schools", "class_rooms", "students", "users"})
+        for (const JsonObject& row : store.select(QString::fromLatin1(collection))) {
+            if (QLatin1String(collection) == QLatin1String("users") && idOf(row) == me) continue;
+            if (QLatin1String(collection) == QLatin1String("schools") && DemoJson::id(row, "owner_id") == me) continue;
+            markers << uuidOf(row);
+        }
+    const auto anyOf = [&](const QString& collection) {
+        const std::vector<JsonObject> rows = store.select(collection);
+        return rows.empty() ? QStringLiteral("00000000-0000-4000-8000-000000000000") : uuidOf(rows.front());
+    };
+
+    QStringList leaks, refusals;
+    int asked = 0;
+    for (const CatalogueRoute& route : catalogue().routes) {
+        QStringList segments = route.path.split(u'/', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < segments.size(); ++i) {
+            if (!segments[i].startsWith(u'{')) continue;
+            const QString param = segments[i].mid(1, segments[i].size() - 2);
+            QString collection;
+            for (const QString& c : EndpointCatalogue::collectionsFor(param, segments.mid(0, i)))
+                if (collection.isEmpty() && store.count(c) > 0) collection = c;
+            segments[i] = param == QLatin1String("registrationNumber")
+                              ? DemoJson::text(store.select(QStringLiteral("students")).front(), "matricule")
+                              : anyOf(collection.isEmpty() ? QStringLiteral("students") : collection);
+        }
+        const QString path = u'/' + segments.join(u'/');
+        for (const QString& verb : route.verbs) {
+            const QString method = methodOf(verb);
+            if (route.name == QLatin1String("logout")) continue;  // asked last, below
+            const bool registration = matchesAny(allowed, route.name, verb);
+            const std::string body = method == QLatin1String("GET") || method == QLatin1String("DELETE") ? "" : "{}";
+            const Reply r = owner.send(method.toStdString(), path.toStdString(), body);
+            ++asked;
+            const QString what = QStringLiteral("%1 %2 (%3)").arg(method, path, route.name);
+            const JsonObject* o = r.json ? r.json->if_object() : nullptr;
+            if (!registration) {
+                if (r.status != 403 || !o || o->contains("data"))
+                    leaks << QStringLiteral("%1 : %2 %3").arg(r.status).arg(what, QString::fromUtf8(r.body.left(100)));
+                continue;
+            }
+            if (r.status == 403 || r.status >= 500) refusals << QStringLiteral("%1 : %2").arg(r.status).arg(what);
+            for (const QString& marker : std::as_const(markers))
+                if (r.body.contains(marker.toUtf8())) {
+                    leaks << QStringLiteral("%1 : %2 nomme %3").arg(r.status).arg(what, marker);
+                    break;
+                }
+        }
+    }
+    // his own assignments are his to read (none yet), another's are not
+    EXPECT_EQ(owner.send("GET", "/user-degree-assignments?user_id=" + uuidOf(owner.user()).toStdString()).status, 200);
+    EXPECT_EQ(owner.send("GET", "/user-degree-assignments?user_id=" + anyOf(QStringLiteral("users")).toStdString()).status, 403);
+    EXPECT_EQ(owner.send("POST", "/auth/logout", "{}").status, 200);
+    std::printf("[inscription en attente] %d demandes\n", asked);
+    EXPECT_TRUE(leaks.isEmpty()) << "réponses hors de son inscription :\n" << leaks.join(u'\n').toStdString();
+    EXPECT_TRUE(refusals.isEmpty()) << "refus dans son inscription :\n" << refusals.join(u'\n').toStdString();
 }
 
 }  // namespace

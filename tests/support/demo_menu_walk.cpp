@@ -82,7 +82,34 @@ const DemoAccount& of(DemoAccount::Role role) {
     return all().first();
 }
 
+const QList<RoleMenus>& allMenus() {
+    using R = DemoAccount::Role;
+    static const QList<int> owner{0, 1, 2, 3, 4, 5, 6, 40, 7, 8, 37, 38, 9, 10, 42, 11, 12, 13, 31, 43, 14, 35};
+    static const QList<int> teacher{0, 1, 4, 5, 40, 7, 35};
+    static const QList<int> cashier{0, 1, 11, 12, 13, 31, 43, 35};
+    static const QList<int> student{0, 30, 35};
+    static const QList<int> superAdmin{0, 1, 20, 27, 33, 34, 28, 22, 41, 36, 39, 3, 2, 32, 29, 23, 24, 25, 5, 26, 35};
+    static const QList<RoleMenus> menus{
+        {R::administrator, owner, {0, 1, 2, 3, 4, 5, 6, 40, 7, 8, 9, 10, 42, 11, 12, 13, 31, 43, 14, 35}, owner, {0, 1}},
+        {R::teacher, teacher, teacher, teacher, {0, 1}},
+        {R::cashier, cashier, cashier, cashier, {0, 1}},
+        {R::student, student, student, student, {0, 30}},
+        // The drawer leaves "Accueil" and "Profil" to the bottom bar; the rail has fewer entries.
+        {R::superAdministrator, superAdmin, {0, 1, 20, 27, 28, 3, 2, 32, 29, 22, 23, 24, 25, 5, 26, 35}, superAdmin.mid(2),
+         {0, 1}},
+    };
+    return menus;
+}
+
+const RoleMenus& menusOf(DemoAccount::Role role) {
+    for (const RoleMenus& m : allMenus())
+        if (m.role == role) return m;
+    return allMenus().first();
+}
+
 }  // namespace DemoAccounts
+
+void PrintTo(const RoleMenus& menus, std::ostream* os) { *os << DemoAccounts::of(menus.role).name.toStdString(); }
 
 QString surfaceName(MenuSurface surface) {
     switch (surface) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iosfwd>
 #include <optional>
 
 class DemoServerProcess;
@@ -34,10 +35,25 @@ struct DemoAccount {
     QString matricule;  // the student signs in with it (no e-mail)
 };
 
+// What a role's menus hold, in the order shown, the "Service client" footer (35) last: the
+// inventory of menu entries that a walk of that role's pages is held to.
+struct RoleMenus {
+    DemoAccount::Role role;
+    QList<int> sidebar;
+    QList<int> rail;
+    QList<int> drawer;
+    QList<int> bottomBar;
+};
+// The role's name in a test's parameter (gtest).
+void PrintTo(const RoleMenus& menus, std::ostream* os);
+
 namespace DemoAccounts {
 // Every account of the demo school, in the order above.
 const QList<DemoAccount>& all();
 const DemoAccount& of(DemoAccount::Role role);
+// The menus of every role, and of one.
+const QList<RoleMenus>& allMenus();
+const RoleMenus& menusOf(DemoAccount::Role role);
 }  // namespace DemoAccounts
 
 // Where the user finds a menu entry, and the window width that shows it.

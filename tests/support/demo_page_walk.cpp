@@ -30,11 +30,13 @@
     return ::testing::AssertionSuccess();
 }
 
-void DemoPageWalk::eachMenuPage(MenuSurface surface, QStringList& problems, const PageVisit& visit,
-                                const MenuWalkOptions& options) {
+int DemoPageWalk::eachMenuPage(MenuSurface surface, QStringList& problems, const PageVisit& visit,
+                               const MenuWalkOptions& options) {
+    int inventory = 0;
     for (const MenuEntry& entry : m_walk.entries(surface)) {
         if (options.skipFooterAndProfile && (entry.footer || entry.menuIndex == MenuIds::index(MenuId::profile)))
             continue;
+        ++inventory;
         const QString menu =
             QStringLiteral("menu %1 (%2)").arg(entry.menuIndex).arg(HomeContentRouter::pageName(entry.menuIndex));
         const QString where = options.surfaceInName ? surfaceName(surface) + QStringLiteral(", ") + menu : menu;
@@ -46,6 +48,7 @@ void DemoPageWalk::eachMenuPage(MenuSurface surface, QStringList& problems, cons
         TestSupport::waitUntil([&] { return !page || !ScreenState::busy(page); }, 30'000);
         visit(entry, page, where);
     }
+    return inventory;
 }
 
 void DemoPageWalk::eachShownWindow(const std::function<void(QWidget* top)>& visit, const QWidget* except) {

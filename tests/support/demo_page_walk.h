@@ -35,10 +35,11 @@ public:
     ::testing::AssertionResult signIn(const DemoAccount& account, const std::function<bool()>& afterStartUp = {});
 
     // Each entry of `surface` opened and left to settle (30 s at most), then handed to `visit` with
-    // its name; an entry that shows no page goes to `problems` as "… : aucune page".
+    // its name; an entry that shows no page goes to `problems` as "… : aucune page". Answers the
+    // number of entries of the surface it had to walk: the inventory a walk's count is held to.
     using PageVisit = std::function<void(const MenuEntry&, const QPointer<QWidget>& page, const QString& where)>;
-    void eachMenuPage(MenuSurface surface, QStringList& problems, const PageVisit& visit,
-                      const MenuWalkOptions& options = {});
+    int eachMenuPage(MenuSurface surface, QStringList& problems, const PageVisit& visit,
+                     const MenuWalkOptions& options = {});
 
     // Each visible window on screen but `except` (tooltips and pop-ups aside), in turn; a change on
     // one window can close another, which is then passed over.

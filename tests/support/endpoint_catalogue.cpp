@@ -63,6 +63,43 @@ QStringList namedThroughMacros(const QString& text) {
     return out;
 }
 
+// The function whose definition holds `at`: the last "Class::name(...) {" or "name(...) {"
+// opened before it.
+QString enclosingFunction(const QString& text, qsizetype at) {
+    static const QRegularExpression definition(
+        QStringLiteral(R"(\n[^\n;#]*?\b(?:\w+::)?(\w+)\([^;{}]*\)\s*(?:const\s*)?(?:override\s*)?\{)"));
+    QString name;
+    for (auto it = definition.globalMatch(text.left(at)); it.hasNext();) name = it.next().captured(1);
+    return name;
+}
+
+// The identifiers a macro invocation passes: the functions a family macro defines.
+QMap<QString, QStringList> functionsThroughMacros(const QString& text) {
+    static const QRegularExpression macro(QStringLiteral(R"(#define\s+(\w+)\(([^)]*)\))"));
+    QMap<QString, QStringList> out;
+    for (auto it = macro.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QRegularExpression call(QStringLiteral("(?<![#\\w])") + QRegularExpression::escape(m.captured(1)) +
+                                      QStringLiteral(R"(\(([^()]*)\))"));
+        for (auto c = call.globalMatch(text, m.capturedEnd()); c.hasNext();) {
+            QStringList args = c.next().captured(1).split(u',');
+            for (QString& a : args) a = a.trimmed();
+            for (const QString& a : std::as_const(args)) out[a] << args;
+        }
+    }
+    return out;
+}
+
+// The text from `open` (a "{") to its closing brace.
+QString braced(const QString& text, qsizetype open) {
+    int depth = 0;
+    for (qsizetype i = open; i < text.size(); ++i) {
+        if (text[i] == u'{') ++depth;
+        else if (text[i] == u'}' && --depth == 0) return text.mid(open, i - open + 1);
+    }
+    return text.mid(open);
+}
+
 }  // namespace
 
 Catalogue EndpointCatalogue::read() {
@@ -75,6 +112,7 @@ Catalogue EndpointCatalogue::read() {
     }
     // Who calls what: every use of an entry outside the catalogue itself, by the folder that calls it.
     QMap<QString, QSet<QString>> called;
+    QMap<QString, QSet<QString>> functions;
     static const QRegularExpression feature(QStringLiteral("^(.*/src/features/[^/]+)/"));
     static const QRegularExpression use(QStringLiteral(R"(ApiEndpoints::(\w+))"));
     QDirIterator files(EndpointCatalogue::sourceRoot() + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
@@ -87,8 +125,17 @@ Catalogue EndpointCatalogue::read() {
         const QString text = QString::fromUtf8(file.readAll());
         const QRegularExpressionMatch inFeature = feature.match(path);
         const QString folder = inFeature.hasMatch() ? inFeature.captured(1) : QFileInfo(path).absolutePath();
-        for (auto it = use.globalMatch(text); it.hasNext();) called[it.next().captured(1)].insert(folder);
-        for (const QString& name : namedThroughMacros(text)) called[name].insert(folder);
+        for (auto it = use.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            called[m.captured(1)].insert(folder);
+            if (const QString f = enclosingFunction(text, m.capturedStart()); !f.isEmpty()) functions[m.captured(1)].insert(f);
+        }
+        const QMap<QString, QStringList> throughMacros = functionsThroughMacros(text);
+        for (const QString& name : namedThroughMacros(text)) {
+            called[name].insert(folder);
+            for (const QString& f : throughMacros.value(name))
+                if (f != name) functions[name].insert(f);
+        }
     }
     QMap<QString, QString> paths;
     static const QRegularExpression definition(QStringLiteral(R"(QString ApiEndpoints::(\w+)\([^)]*\)\s*\{)"));
@@ -127,7 +174,9 @@ Catalogue EndpointCatalogue::read() {
         }
         QStringList callers = called.value(name).values();
         callers.sort();
-        out.routes << CatalogueRoute{name, paths.value(name), verbs, callers};
+        QStringList callingFunctions = functions.value(name).values();
+        callingFunctions.sort();
+        out.routes << CatalogueRoute{name, paths.value(name), verbs, callers, callingFunctions};
     }
     return out;
 }
@@ -154,4 +203,63 @@ QStringList EndpointCatalogue::collectionsFor(const QString& param, const QStrin
     QString out;
     for (const QChar c : base) out += c.isUpper() ? u'_' + QString(c.toLower()) : QString(c);
     return {out + u's'};
+}
+
+namespace {
+
+// The body of a test, and of the functions of its file that it calls (a fixture's helper that signs
+// up, asks a code); nullopt when the test is not found.
+std::optional<QString> testText(const QString& testFile, const QString& testName) {
+    const QString text = readSource(QStringLiteral("tests/") + testFile);
+    const QRegularExpression header(QStringLiteral(R"(\bTEST(?:_F|_P)?\(\s*\w+\s*,\s*)") +
+                                    QRegularExpression::escape(testName) + QStringLiteral(R"(\s*\)\s*\{)"));
+    const QRegularExpressionMatch found = header.match(text);
+    if (!found.hasMatch()) return std::nullopt;
+    QString body = braced(text, found.capturedEnd() - 1);
+    // and the functions of the file it calls (a fixture's helper that signs up, asks a code)
+    static const QRegularExpression calls(QStringLiteral(R"(\b(\w+)\()"));
+    QSet<QString> seen;
+    for (auto it = calls.globalMatch(body); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        if (seen.contains(name)) continue;
+        seen.insert(name);
+        const QRegularExpression definition(QStringLiteral(R"(\n[^\n;]*\b)") + QRegularExpression::escape(name) +
+                                            QStringLiteral(R"(\([^;{}]*\)\s*(?:const\s*)?\{)"));
+        for (auto d = definition.globalMatch(text); d.hasNext();) {
+            const QRegularExpressionMatch m = d.next();
+            if (m.capturedStart() != found.capturedStart()) body += braced(text, m.capturedEnd() - 1);
+        }
+    }
+    return body;
+}
+
+}  // namespace
+
+bool EndpointCatalogue::walksCatalogue(const QString& testFile, const QString& testName) {
+    const std::optional<QString> body = testText(testFile, testName);
+    return body && (body->contains(QLatin1String("EndpointCatalogue::read()")) || body->contains(QLatin1String("catalogue().routes")));
+}
+
+QString EndpointCatalogue::uncalledBy(const QString& testFile, const QString& testName, const CatalogueRoute& route) {
+    const std::optional<QString> found = testText(testFile, testName);
+    if (!found) return QStringLiteral("test %1 introuvable dans tests/%2").arg(testName, testFile);
+    const QString& body = *found;
+    if (body.contains(QStringLiteral("ApiEndpoints::") + route.name + u'(')) return {};
+    for (const QString& f : route.functions) {
+        const QRegularExpression call(QStringLiteral(R"((?:\.|->|::|\b))") + QRegularExpression::escape(f) + QStringLiteral(R"(\()"));
+        if (f != QLatin1String("url") && call.match(body).hasMatch()) return {};
+    }
+    // the path, its literal parts in order, the last one ending a string
+    QStringList pieces;
+    for (const QString& part : route.path.split(QRegularExpression(QStringLiteral(R"(\{\w+\})")))) pieces << part;
+    while (!pieces.isEmpty() && pieces.last().isEmpty()) pieces.removeLast();
+    QString pattern;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0) pattern += QStringLiteral(R"([^;]*?)");
+        pattern += QRegularExpression::escape(pieces[i]);
+    }
+    pattern += QStringLiteral(R"(["?])");
+    if (!pieces.isEmpty() && QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption).match(body).hasMatch())
+        return {};
+    return QStringLiteral("%1 (tests/%2) n'appelle pas %3 (%4)").arg(testName, testFile, route.name, route.path);
 }

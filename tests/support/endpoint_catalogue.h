@@ -15,7 +15,8 @@ struct CatalogueRoute {
     QString name;
     QString path;
     QStringList verbs;
-    QStringList callers;  // the folders whose code calls it: a feature's whole folder, else the file's own
+    QStringList callers;    // the folders whose code calls it: a feature's whole folder, else the file's own
+    QStringList functions;  // the app's functions that call it ("deleteLevel")
 };
 
 struct Catalogue {
@@ -31,4 +32,13 @@ Catalogue read();
 // resource before it ("/payroll/periods/{id}/validate": payroll_periods, else periods), a named one
 // its own ("{classRoomId}": class_rooms).
 QStringList collectionsFor(const QString& param, const QStringList& segmentsBefore);
+
+// Whether the test `testName` of `testFile` (under tests/) calls `route`: its body, or a function
+// of the same file that it calls, names the entry (`ApiEndpoints::name`), one of the app's
+// functions that call it, or its path (the literal parts of it in order). Empty when it does;
+// else why not, in French.
+QString uncalledBy(const QString& testFile, const QString& testName, const CatalogueRoute& route);
+// Whether that test walks the whole catalogue (its body, or a function of the file it calls,
+// reads it), and so calls every route of it.
+bool walksCatalogue(const QString& testFile, const QString& testName);
 }  // namespace EndpointCatalogue

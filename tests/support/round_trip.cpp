@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 #include <thread>
 
 // --- the relay ---------------------------------------------------------------------------------
@@ -121,6 +123,21 @@ qint64 DemoIdentity::idOfUuid(const QString& uuid) const {
     return id;
 }
 
+QString DemoIdentity::collectionOfUuid(const QString& uuid) const {
+    if (!m_db) return {};
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT collection FROM records WHERE uuid = ?1 LIMIT 1", -1, &statement, nullptr) !=
+        SQLITE_OK)
+        return {};
+    const QByteArray utf8 = uuid.toUtf8();
+    sqlite3_bind_text(statement, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    QString out;
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    return out;
+}
+
 // --- the comparison ----------------------------------------------------------------------------
 
 namespace RoundTripCompare {
@@ -179,13 +196,17 @@ bool sameScalar(const Json& written, const Json& read, const DemoIdentity& ids) 
 }
 
 // A value read is the same as the one written: a scalar as above, a record by its uuid or id, a
-// list when each written element is in it.
+// list when it holds exactly the written elements, each once (in any order).
 bool same(const Json& written, const Json& read, const DemoIdentity& ids) {
     if (const JsonArray* list = written.if_array()) {
         const JsonArray* got = read.if_array();
         if (!got) return list->empty() && read.is_null();
+        if (got->size() != list->size()) return false;
+        std::vector<bool> used(got->size(), false);
         for (const Json& w : *list) {
-            const bool found = std::any_of(got->begin(), got->end(), [&](const Json& r) { return same(w, r, ids); });
+            bool found = false;
+            for (size_t i = 0; i < got->size() && !found; ++i)
+                if (!used[i] && same(w, (*got)[i], ids)) found = used[i] = true;
             if (!found) return false;
         }
         return true;
@@ -216,6 +237,40 @@ void collect(const Json& value, const QStringList& parts, qsizetype at, QList<Js
     if (const Json* next = o->if_contains(parts[at].toStdString())) collect(*next, parts, at + 1, out);
 }
 
+bool recordList(const Json& value) {
+    const JsonArray* list = value.if_array();
+    return list && !list->empty() && list->front().is_object();
+}
+
+// The lists of records a body holds, by dotted path (outermost only).
+void recordLists(const Json& value, const QString& path, QStringList& out) {
+    if (recordList(value)) {
+        out << path;
+        return;
+    }
+    if (const JsonObject* o = value.if_object())
+        for (const auto& entry : *o) {
+            const QString key = QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
+            recordLists(entry.value(), path.isEmpty() ? key : path + u'.' + key, out);
+        }
+}
+
+// `options` as seen from inside the rows of the list at `list` (read at `readPlace`).
+Options rowOptions(const Options& options, const QString& list, const QString& readPlace) {
+    Options out;
+    const QString prefix = list + u'.';
+    for (auto it = options.readAs.cbegin(); it != options.readAs.cend(); ++it) {
+        if (!it.key().startsWith(prefix)) continue;
+        QStringList places = it.value().split(u'|');
+        for (QString& place : places)
+            if (place.startsWith(readPlace + u'.')) place = place.mid(readPlace.size() + 1);
+        out.readAs.insert(it.key().mid(prefix.size()), places.join(u'|'));
+    }
+    for (const QString& u : options.unread)
+        if (u.startsWith(prefix)) out.unread << u.mid(prefix.size());
+    return out;
+}
+
 void leaves(const Json& value, const QString& path, QList<std::pair<QString, Json>>& out) {
     if (const JsonObject* o = value.if_object()) {
         for (const auto& entry : *o) {
@@ -244,14 +299,69 @@ QList<Json> valuesAt(const Json& read, const QString& path) {
 }
 
 QStringList faults(const Json& body, const Json& read, const DemoIdentity& ids, const Options& options) {
+    QStringList out;
+    const auto isUnread = [&](const QString& path) {
+        return std::any_of(options.unread.cbegin(), options.unread.cend(),
+                           [&](const QString& u) { return path == u || path.startsWith(u + u'.'); });
+    };
+    // A list of records read back as a list of records is compared row by row: each row written
+    // is one row read, whole (its values are not found in different rows), and no row is added.
+    QStringList matchedLists;
+    QStringList lists;
+    recordLists(body, QString(), lists);
+    for (const QString& list : std::as_const(lists)) {
+        if (isUnread(list)) continue;
+        QStringList places = options.readAs.contains(list) ? options.readAs.value(list).split(u'|') : QStringList{list};
+        if (const JsonObject* top = read.if_object(); top && !options.readAs.contains(list))
+            for (const auto& entry : *top)
+                if (entry.value().is_object())
+                    places << QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size())) + u'.' + list;
+        std::optional<Json> found;
+        QString place;
+        for (const QString& p : std::as_const(places)) {
+            for (const Json& v : valuesAt(read, p))
+                if (!found && recordList(v)) {
+                    found = v;
+                    place = p;
+                }
+            if (found) break;
+        }
+        if (!found) continue;  // read as one record: compared field by field below
+        const JsonArray* rows = &found->as_array();
+        matchedLists << list;
+        const Options inRows = rowOptions(options, list, place);
+        const Json writtenList = valuesAt(body, list).front();
+        const JsonArray& writtenRows = writtenList.as_array();
+        std::vector<bool> used(rows->size(), false);
+        for (size_t w = 0; w < writtenRows.size(); ++w) {
+            std::optional<size_t> match;
+            QStringList closest;
+            for (size_t r = 0; r < rows->size() && !match; ++r) {
+                if (used[r]) continue;
+                const QStringList differences = faults(writtenRows[w], (*rows)[r], ids, inRows);
+                if (differences.isEmpty()) match = r;
+                else if (closest.isEmpty() || differences.size() < closest.size()) closest = differences;
+            }
+            if (match) {
+                used[*match] = true;
+                continue;
+            }
+            out << QStringLiteral("« %1 » : la ligne écrite n°%2 n'est relue dans aucune ligne (%3)")
+                       .arg(list)
+                       .arg(w + 1)
+                       .arg(closest.isEmpty() ? QStringLiteral("aucune ligne libre") : closest.join(QStringLiteral(" ; ")));
+        }
+        if (rows->size() != writtenRows.size() && !options.partial.contains(list))
+            out << QStringLiteral("« %1 » : %2 lignes écrites, %3 relues").arg(list).arg(writtenRows.size()).arg(rows->size());
+    }
+
     QList<std::pair<QString, Json>> written;
     leaves(body, QString(), written);
-    QStringList out;
     for (const auto& [path, value] : written) {
-        const bool skipped = std::any_of(options.unread.cbegin(), options.unread.cend(), [&](const QString& u) {
-            return path == u || path.startsWith(u + u'.');
-        });
-        if (skipped) continue;
+        if (isUnread(path)) continue;
+        const bool inMatchedList = std::any_of(matchedLists.cbegin(), matchedLists.cend(),
+                                               [&](const QString& l) { return path.startsWith(l + u'.'); });
+        if (inMatchedList) continue;
         QStringList places;
         if (options.readAs.contains(path)) {
             places << options.readAs.value(path).split(u'|');
@@ -290,7 +400,14 @@ QStringList faults(const Json& body, const Json& read, const DemoIdentity& ids, 
                     if (const JsonArray* inner = v.if_array()) all.insert(all.end(), inner->begin(), inner->end());
                     else all.push_back(v);
                 }
-                if (same(value, Json(all), ids)) found = true;
+                if (options.partial.contains(path)) {
+                    // each value written is among those read
+                    found = std::all_of(value.as_array().begin(), value.as_array().end(), [&](const Json& w) {
+                        return std::any_of(all.begin(), all.end(), [&](const Json& r) { return same(w, r, ids); });
+                    });
+                } else if (same(value, Json(all), ids)) {
+                    found = true;
+                }
             }
             for (const Json& v : values)
                 if (!found && same(value, v, ids)) found = true;

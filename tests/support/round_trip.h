@@ -69,6 +69,8 @@ public:
     bool isOpen() const { return m_db; }
     // The id of the record that has this uuid, whatever its collection; 0 when none.
     qint64 idOfUuid(const QString& uuid) const;
+    // The collection of that record; empty when none.
+    QString collectionOfUuid(const QString& uuid) const;
 
 private:
     sqlite3* m_db = nullptr;
@@ -83,10 +85,14 @@ struct Options {
     // Body paths that are not fields of the record (a password, a flag that asks for a side
     // effect), checked elsewhere or not at all.
     QStringList unread;
+    // Lists written in part: the list read holds the values or rows written and others besides
+    // (a section's overrides, of which one course's was written; the roles an assignment adds).
+    QStringList partial;
 };
 
 // The fields of `body` (leaves, by dotted path) that `read` does not hold with the value written,
-// as French sentences. A field is found at its own path, at the path `readAs` gives, or one level
+// as French sentences. A list of values reads back with exactly its values; a list of records
+// read back as a list is compared row by row, each written row one whole read row. A field is found at its own path, at the path `readAs` gives, or one level
 // down inside a nested record of `read` ("last_name" in "person.last_name"); "x_id" also as
 // "x.uuid", "x.id" or "x_uuid". Values are the same when equal as JSON, as numbers ("10", 10.0), as
 // a uuid and the id of the record it names, or as a day and a date-time of that day.

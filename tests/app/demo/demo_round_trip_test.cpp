@@ -13,6 +13,7 @@
 #include "support/demo_server_process.h"
 #include "support/endpoint_catalogue.h"
 #include "support/round_trip.h"
+#include "support/write_bodies.h"
 #include "support/test_support.h"
 
 #include "core/network/api_base_url_service.h"
@@ -486,7 +487,7 @@ QList<Trip> teachingAndDays() {
              QStringList days;
              for (const StudyDayModel& d : (co_await StudyDaysRemoteDataSource().getDegreeSchoolStudyDays(section)).studyDays)
                  days << uuidOf(d);
-             days << day;
+             if (!days.contains(day)) days << day;
              co_await StudyDaysRemoteDataSource().saveDegreeSchoolStudyDays(section, days);
              const DegreeSchoolStudyDaysSelection read = co_await StudyDaysRemoteDataSource().getDegreeSchoolStudyDays(section);
              JsonArray chosen;
@@ -579,8 +580,13 @@ QList<Trip> teachingAndDays() {
                  read.push_back(m.toJson());
              co_return Json(JsonObject{{"items", read}});
          },
-         // the section, level, option and year are what the overrides are read by
-         reads({}, {"degree_school_id", "level_id", "option_id", "school_year_id"})},
+         // the section, level, option and year are what the overrides are read by; a save sends
+         // the course typed, the list holds the section's others too
+         [] {
+             Options o = reads({}, {"degree_school_id", "level_id", "option_id", "school_year_id"});
+             o.partial = {"items"};
+             return o;
+         }()},
 
         // What the school says: announcements, events, sign-up alerts
         {"POST", "announcements",
@@ -1411,6 +1417,40 @@ QList<Trip> payrollAndTheRest() {
              co_return recordOf(co_await SchedulesRemoteDataSource().getSchedules(), uuidOf(made));
          },
          reads({}, {"allow_conflicts"})},  // asks the server to take the slot whatever it holds
+        // A teacher's course in two classes tied to one slot, as the common-core view saves it.
+        {"POST", "schedulesTroncCommun",
+         [](Ctx& c) -> QCoro::Task<Json> {
+             const QString section = c.section;
+             const TroncCommunOverview before = co_await SchedulesRemoteDataSource().getTroncCommun(section);
+             QString teacher;
+             QList<std::pair<QString, QString>> pairs;
+             // the same subject in two classes of one teacher (each class has its own course of it)
+             for (const TroncCommunTeacher& t : before.teachers) {
+                 QHash<QString, QList<std::pair<QString, QString>>> bySubject;
+                 for (const TroncCommunClassItem& item : t.courses)
+                     if (!item.inGroup) bySubject[item.courseTitle] << std::pair{item.classRoomId, item.courseId};
+                 for (auto it = bySubject.cbegin(); it != bySubject.cend() && pairs.isEmpty(); ++it)
+                     if (it->size() >= 2) pairs = it->mid(0, 2);
+                 if (!pairs.isEmpty()) {
+                     teacher = t.id;
+                     break;
+                 }
+             }
+             if (pairs.isEmpty()) fail(QStringLiteral("aucun enseignant ne donne une matière dans deux classes"));
+             co_await SchedulesRemoteDataSource().saveTroncCommun(section, std::nullopt, pairs, teacher);
+             const TroncCommunOverview after = co_await SchedulesRemoteDataSource().getTroncCommun(section);
+             for (const TroncCommunSavedGroup& g : after.groups) {
+                 if (g.teacherId != teacher) continue;
+                 c.made.insert(QStringLiteral("troncCommun"), g.id);
+                 JsonArray items;
+                 for (const TroncCommunClassItem& item : g.classes)
+                     items.push_back(JsonObject{{"course_id", JsonValue::fromQString(item.courseId)},
+                                                {"class_room_id", JsonValue::fromQString(item.classRoomId)}});
+                 co_return Json(JsonObject{{"user_id", JsonValue::fromQString(g.teacherId)}, {"items", items}});
+             }
+             fail(QStringLiteral("le groupe du tronc commun n'est pas parmi ceux de la section"));
+         },
+         reads({}, {"degree_school_id"})},  // the section the overview is read in
         {"PUT", "schedulesTeacherPriority",
          [](Ctx& c) -> QCoro::Task<Json> {
              const QString section = c.section;
@@ -2066,53 +2106,206 @@ QList<Trip> structureAndPeople() {
              co_await AuthRemoteDataSource().assignExistingUserToDegreeSchool(c.section, roles, c.admin);
              co_return co_await agentRead(c, c.admin);
          },
-         agentReading()},
+         // the role given is added to those the agent already holds there
+         [] {
+             Options o = agentReading();
+             o.partial = {"role_names", "user_degree_assignment_uuids"};
+             return o;
+         }()},
     };
 }
 
-// The write routes no trip holds, and why.
-const QMap<QString, QString>& untripped() {
-    static const QMap<QString, QString> reasons{
-        {"POST login", "ouvre une session : chaque test s'y connecte, rien n'est à relire"},
-        {"POST matriculeLogin", "ouvre la session d'un élève : rien n'est à relire (les journées des rôles s'y connectent)"},
-        {"POST logout", "ferme la session : le test du contrat vérifie que le jeton ne sert plus"},
-        {"POST register_", "l'inscription sans session : le test d'écriture du contrat la relit (école en attente)"},
-        {"POST sendRegistrationEmailCode", "envoie un code par courriel ; le test d'inscription du contrat s'en sert"},
-        {"POST confirmRegistrationEmail", "confirme l'adresse : relue par le test d'inscription du contrat"},
-        {"POST changePasswordSendCode", "envoie un code ; le test du mot de passe du contrat s'en sert"},
-        {"POST changePassword", "relu en se connectant avec le nouveau mot de passe (test du mot de passe du contrat)"},
-        {"POST forgotPassword", "envoie un code hors session : aucun enregistrement de l'app à relire"},
-        {"POST resetPassword", "relu en se connectant avec le nouveau mot de passe ; même chemin que le changement"},
-        {"POST devicePushTokens", "inscrit le jeton des notifications poussées : l'app ne le relit jamais"},
-        {"POST deactivateDevicePushToken", "désactive ce jeton : l'app ne le relit jamais"},
-        {"POST registerRemindAdmins", "relance les administrateurs : une notification, aucun enregistrement de l'app"},
-        {"POST schoolLocalSyncRequest", "demande la copie vers un serveur d'école (réseau local) : rien à relire ici"},
-        {"POST updateUserWithPersonForDegreeSchool", "envoyé seulement quand le serveur refuse le PUT (405) ; la démo prend le PUT"},
-        {"POST approveSchool", "l'école en attente vient d'une inscription hors session ; relue par la journée du super administrateur"},
-        {"POST rejectSchool", "même chemin que la validation d'une école en attente"},
-        {"POST proclamationCheckDeliberation", "un contrôle avant la proclamation : il n'écrit rien"},
-        {"POST proclamationProclaim", "fige les résultats d'une classe : relu par les tests des bulletins et de la délibération"},
-        {"POST classRoomBulletinsPdfAssemble", "assemble un document en plusieurs envois : les tests des documents le lisent"},
-        {"POST schedulesProposal", "un calcul de proposition d'horaire : rien n'est gardé"},
-        {"POST schedulesProposalAnalyze", "un calcul sur une proposition : rien n'est gardé"},
-        {"POST schedulesApplyAvailabilities", "applique des disponibilités proposées par un calcul : relu par le test du planificateur"},
-        {"POST schedulesBulkSync", "publie une proposition d'horaire entière : relue par la journée de l'horaire"},
-        {"POST schedulesTroncCommun", "regroupe des classes d'un enseignant : relu par la journée de l'horaire"},
-        {"POST timetablesGenerate", "lance une génération d'horaire en arrière-plan : relue par la journée de l'horaire"},
-        {"POST timetableGenerationCancel", "arrête une génération en cours : rien à relire"},
-        {"POST timetablesRecoveryCheck", "un calcul de rattrapage : rien n'est gardé"},
-        {"POST payrollCalculate", "la paie calculée d'un agent : son argent est l'affaire du test des comptes (demo-money)"},
-        {"POST payrollCalculateAll", "la paie de tous les agents : même raison"},
-        {"POST validatePayrollPeriod", "un état du mois de paie : test des comptes (demo-money)"},
-        {"POST unvalidatePayrollPeriod", "un état du mois de paie : test des comptes (demo-money)"},
-        {"POST validatePayrollRun", "un état de la paie d'un agent : test des comptes (demo-money)"},
-        {"POST unvalidatePayrollRun", "un état de la paie d'un agent : test des comptes (demo-money)"},
-        {"POST cancelPayrollPeriod", "un état du mois de paie : test des comptes (demo-money)"},
-        {"POST closePayrollPeriod", "un état du mois de paie : test des comptes (demo-money)"},
-        {"POST confirmPayrollDestination", "un paiement de la paie : test des comptes (demo-money)"},
-        {"POST revertPayrollDisbursementPayment", "un paiement de la paie : test des comptes (demo-money)"},
-        {"POST settlePayrollDisbursementPayment", "un paiement de la paie : test des comptes (demo-money)"},
-        {"POST notifyPayrollRemaining", "un avis aux agents : aucune donnée de l'app à relire"},
+// --- the deletions ---------------------------------------------------------------------------------
+
+// One deletion through the feature's own code, of a record an earlier trip made (`made`: its key
+// in Ctx::made, or "POST entry" for the record that create answered). Read back, the record is
+// gone, or the server kept it and said why (a record in use). `held`, when given, reads back
+// through the screen's reader; else the demo's store says whether the record's uuid is still held.
+struct Removal {
+    QString entry;
+    QString made;
+    std::function<QCoro::Task<>(Ctx&, QString id)> remove;
+    std::function<QCoro::Task<bool>(Ctx&, QString id)> held = {};
+
+    QString key() const { return QStringLiteral("DELETE ") + entry; }
+};
+
+// What hangs on a record is deleted before it.
+const QList<Removal>& removals() {
+    using R = Removal;
+    static const QList<Removal> table{
+        R{"courseAiConversation", "conversation", [](Ctx& c, QString id) -> QCoro::Task<> {
+              const QString course = c.course;
+              co_await CourseProfAiRemoteDataSource().deleteConversation(id, course);
+          }},
+        R{"courseMaterialDetail", "POST courseMaterials", [](Ctx& c, QString id) -> QCoro::Task<> {
+              const QString course = c.course;
+              co_await CourseMaterialsRemoteDataSource().deleteMaterial(course, id);
+          }},
+        R{"updatePeriodEvaluationScore", "periodScore",
+          [](Ctx&, QString id) -> QCoro::Task<> { co_await PeriodEvaluationScoresRemoteDataSource().deletePeriodEvaluationScore(id); }},
+        R{"updateExamEvaluationScore", "examScore",
+          [](Ctx&, QString id) -> QCoro::Task<> { co_await ExamEvaluationScoresRemoteDataSource().deleteExamEvaluationScore(id); }},
+        R{"updatePeriodEvaluation", "periodEvaluation",
+          [](Ctx&, QString id) -> QCoro::Task<> { co_await PeriodEvaluationsRemoteDataSource().deletePeriodEvaluation(id); }},
+        R{"updateExamEvaluation", "examEvaluation",
+          [](Ctx&, QString id) -> QCoro::Task<> { co_await ExamEvaluationsRemoteDataSource().deleteExamEvaluation(id); }},
+        R{"deleteSchedule", "POST schedules", [](Ctx&, QString id) -> QCoro::Task<> { co_await SchedulesRemoteDataSource().deleteSchedule(id); }},
+        R{"schedulesTroncCommunDetail", "troncCommun",
+          [](Ctx& c, QString id) -> QCoro::Task<> {
+              const QString section = c.section;
+              co_await SchedulesRemoteDataSource().deleteTroncCommun(section, id);
+          },
+          [](Ctx& c, QString id) -> QCoro::Task<bool> {
+              const QString section = c.section;
+              for (const TroncCommunSavedGroup& g : (co_await SchedulesRemoteDataSource().getTroncCommun(section)).groups)
+                  if (g.id == id) co_return true;
+              co_return false;
+          }},
+        R{"announcementDetail", "announcement",
+          [](Ctx&, QString id) -> QCoro::Task<> { co_await AnnouncementsRemoteDataSource().deleteAnnouncement(id); }},
+        R{"updateSchoolYearEvent", "event", [](Ctx&, QString id) -> QCoro::Task<> { co_await SchoolYearEventsRemoteDataSource().deleteEvent(id); }},
+        R{"registrationAlertEmail", "alert", [](Ctx&, QString id) -> QCoro::Task<> { co_await RegistrationAlertEmailRemoteDataSource().remove(id); }},
+        R{"updatePayment", "payment", [](Ctx&, QString id) -> QCoro::Task<> { co_await PaymentsRemoteDataSource().deletePayment(id); }},
+        R{"updatePaymentInstallment", "tranche",
+          [](Ctx&, QString id) -> QCoro::Task<> { co_await PaymentInstallmentsRemoteDataSource().deletePaymentInstallment(id); }},
+        R{"updateFeeType", "feeType", [](Ctx&, QString id) -> QCoro::Task<> { co_await FeeTypesRemoteDataSource().deleteFeeType(id); }},
+        R{"cashInDetail", "cashIn", [](Ctx&, QString id) -> QCoro::Task<> { co_await TreasuryRemoteDataSource().deleteCashIn(id); }},
+        R{"cashOutDetail", "cashOut", [](Ctx&, QString id) -> QCoro::Task<> { co_await TreasuryRemoteDataSource().deleteCashOut(id); }},
+        R{"loanDetail", "loan", [](Ctx&, QString id) -> QCoro::Task<> { co_await TreasuryRemoteDataSource().deleteLoan(id); }},
+        R{"deleteTreasuryTransfer", "transfer",
+          [](Ctx&, QString id) -> QCoro::Task<> { co_await TreasuryRemoteDataSource().deleteTreasuryTransfer(id); }},
+        R{"treasuryAccountDetail", "account", [](Ctx&, QString id) -> QCoro::Task<> { co_await TreasuryRemoteDataSource().deleteTreasuryAccount(id); }},
+        R{"cashRegisterDetail", "register", [](Ctx&, QString id) -> QCoro::Task<> { co_await TreasuryRemoteDataSource().deleteCashRegister(id); }},
+        R{"updateCurrency", "currency", [](Ctx&, QString id) -> QCoro::Task<> { co_await CurrenciesRemoteDataSource().deleteCurrency(id); }},
+        R{"payrollRuleDetail", "rule", [](Ctx&, QString id) -> QCoro::Task<> { co_await PayrollRemoteDataSource().deleteComponentRule(id); }},
+        R{"payrollComponentDetail", "component", [](Ctx&, QString id) -> QCoro::Task<> { co_await PayrollRemoteDataSource().deleteComponent(id); }},
+        R{"payrollGradeDetail", "GR-RT", [](Ctx&, QString id) -> QCoro::Task<> { co_await PayrollRemoteDataSource().deleteGrade(id); }},
+        R{"payrollFunctionDetail", "FN-RT", [](Ctx&, QString id) -> QCoro::Task<> { co_await PayrollRemoteDataSource().deleteFunction(id); }},
+        R{"payrollStaffCategoryDetail", "SC-RT",
+          [](Ctx&, QString id) -> QCoro::Task<> { co_await PayrollRemoteDataSource().deleteStaffCategory(id); }},
+        R{"payrollComponentCategoryDetail", "CC-RT",
+          [](Ctx&, QString id) -> QCoro::Task<> { co_await PayrollRemoteDataSource().deleteComponentCategory(id); }},
+        R{"payrollAdvanceDetail", "POST payrollAdvances", [](Ctx&, QString id) -> QCoro::Task<> { co_await PayrollRemoteDataSource().deleteAdvance(id); }},
+        R{"payrollEmployeeLoanDetail", "POST payrollEmployeeLoans",
+          [](Ctx&, QString id) -> QCoro::Task<> { co_await PayrollRemoteDataSource().deleteEmployeeLoan(id); }},
+        R{"payrollPeriodDetail", "POST payrollPeriods", [](Ctx&, QString id) -> QCoro::Task<> { co_await PayrollRemoteDataSource().deletePeriod(id); }},
+        R{"updateExam", "exam", [](Ctx&, QString id) -> QCoro::Task<> { co_await ExamsRemoteDataSource().deleteExam(id); }},
+        R{"courseDetail", "course", [](Ctx&, QString id) -> QCoro::Task<> { co_await CoursesRemoteDataSource().deleteCourse(id); }},
+        R{"studySubDomainDetail", "subDomain",
+          [](Ctx&, QString id) -> QCoro::Task<> { co_await StudySubDomainsRemoteDataSource().deleteStudySubDomain(id); }},
+        R{"studyDomainDetail", "domain", [](Ctx&, QString id) -> QCoro::Task<> { co_await StudyDomainsRemoteDataSource().deleteStudyDomain(id); }},
+        R{"updateStudyHour", "studyHour", [](Ctx&, QString id) -> QCoro::Task<> { co_await StudyHoursRemoteDataSource().deleteStudyHour(id); }},
+        R{"updateStudyDay", "studyDay", [](Ctx&, QString id) -> QCoro::Task<> { co_await StudyDaysRemoteDataSource().deleteStudyDay(id); }},
+        R{"classRoomDetail", "room", [](Ctx&, QString id) -> QCoro::Task<> { co_await ClassRoomsRemoteDataSource().deleteClassRoom(id); }},
+        R{"optionDegreeSchoolDetail", "POST optionDegreeSchools",
+          [](Ctx&, QString id) -> QCoro::Task<> { co_await OptionDegreeSchoolsRemoteDataSource().deleteOptionDegreeSchool(id); }},
+        // the agent leaves the section; his account stays
+        R{"removeAgentFromDegreeSchool", "agent",
+          [](Ctx& c, QString id) -> QCoro::Task<> {
+              const QString section = c.section;
+              co_await UserDegreeAssignmentsRemoteDataSource().removeAgentFromDegreeSchool(section, id);
+          },
+          [](Ctx& c, QString id) -> QCoro::Task<bool> {
+              try {
+                  co_await agentRead(c, id);
+                  co_return true;
+              } catch (const std::runtime_error&) {
+                  co_return false;
+              }
+          }},
+        R{"updatePeriod", "period", [](Ctx&, QString id) -> QCoro::Task<> { co_await PeriodsRemoteDataSource().deletePeriod(id); }},
+        R{"updateTerm", "term", [](Ctx&, QString id) -> QCoro::Task<> { co_await TermsRemoteDataSource().deleteTerm(id); }},
+        R{"updateSchoolYear", "year", [](Ctx&, QString id) -> QCoro::Task<> { co_await SchoolYearsRemoteDataSource().deleteSchoolYear(id); }},
+        R{"updateOption", "option",
+          [](Ctx&, QString id) -> QCoro::Task<> {
+              const Json option(JsonValue::fromQString(id));
+              co_await OptionsRemoteDataSource().deleteOption(option);
+          }},
+        R{"updateLevel", "level", [](Ctx&, QString id) -> QCoro::Task<> { co_await LevelsRemoteDataSource().deleteLevel(id); }},
+        R{"degreeSchoolDetail", "section", [](Ctx&, QString id) -> QCoro::Task<> { co_await AuthRemoteDataSource().deleteDegreeSchool(id); }},
+        R{"degreeDetail", "degree", [](Ctx&, QString id) -> QCoro::Task<> { co_await DegreesRemoteDataSource().deleteDegree(id); }},
+        R{"updateRegime", "regime", [](Ctx&, QString id) -> QCoro::Task<> { co_await RegimesRemoteDataSource().deleteRegime(id); }},
+        R{"appRelease", "release", [](Ctx&, QString id) -> QCoro::Task<> { co_await AppReleasesRemoteDataSource().remove(id); }},
+    };
+    return table;
+}
+
+// The write routes no trip holds, why, and the test of the demo back end that calls it instead
+// ("file under tests/:test name"; a check below holds that test to calling the route). A test that
+// walks the whole endpoint catalogue (the rights walk) calls every route, on its answer alone.
+struct Explained {
+    const char* why;
+    const char* test;
+};
+constexpr const char* kRightsWalk = "demo_server/demo_rights_checks.cpp:EveryCatalogueRoute_AnswersInsideTheRolesRights_AndRefusesTheRest";
+constexpr const char* kPendingWalk =
+    "demo_server/demo_rights_checks.cpp:ASchoolAwaitingApproval_ReachesItsRegistrationAlone_AndNothingOfTheDemoSchool";
+constexpr const char* kCodes =
+    "demo_server/demo_auth_checks.cpp:EveryMailedCode_DiesAfterFiveWrongTries_EvenTheRightOne_UntilANewOneIsAsked";
+constexpr const char* kSignUp =
+    "app/demo/demo_contract_test.cpp:SignUpWithoutASession_CitiesAndRegimesRead_RegistrationTakenToTheWaitForApproval";
+constexpr const char* kPasswordChange =
+    "app/demo/demo_contract_test.cpp:ChangePassword_WithTheMailedCode_ThenTheNewPasswordSignsIn_AndAWrongCodeIsRefused";
+constexpr const char* kPayrollStates =
+    "demo_server/demo_money_checks.cpp:APayMonthsStates_RunsValidatedAndReopened_TheMonthCancelledOrClosed_APaymentReverted";
+
+const QMap<QString, Explained>& untripped() {
+    static const QMap<QString, Explained> reasons{
+        {"POST login", {"ouvre une session : rien n'est à relire", "demo_server/demo_backend_checks.cpp:WrongPassword_And_UnknownAccount_AreRefusedAlike"}},
+        {"POST matriculeLogin", {"ouvre la session d'un élève : rien n'est à relire", "demo_server/demo_backend_checks.cpp:Seed_IsTheDemoSchool"}},
+        {"POST logout", {"ferme la session : rien n'est à relire", kPendingWalk}},
+        {"POST register_", {"l'inscription sans session : relue en école en attente", kSignUp}},
+        {"POST sendRegistrationEmailCode", {"envoie un code par courriel : rien n'est gardé que le code", kCodes}},
+        {"POST confirmRegistrationEmail", {"confirme l'adresse : relue dans le statut de l'inscription", kSignUp}},
+        {"POST changePasswordSendCode", {"envoie un code : rien n'est gardé que le code", kPasswordChange}},
+        {"POST changePassword", {"relu en se connectant avec le nouveau mot de passe", kPasswordChange}},
+        {"POST forgotPassword", {"envoie un code hors session : aucun enregistrement de l'app à relire", kCodes}},
+        {"POST resetPassword", {"relu en se connectant avec le nouveau mot de passe", kCodes}},
+        {"POST devicePushTokens", {"inscrit le jeton des notifications poussées : l'app ne le relit jamais", kRightsWalk}},
+        {"POST deactivateDevicePushToken", {"désactive ce jeton : l'app ne le relit jamais", kRightsWalk}},
+        {"POST registerRemindAdmins", {"relance les administrateurs : une notification, aucun enregistrement de l'app", kPendingWalk}},
+        {"POST schoolLocalSyncRequest", {"demande la copie vers un serveur d'école (réseau local) : rien à relire ici", kRightsWalk}},
+        {"POST updateUserWithPersonForDegreeSchool", {"envoyé seulement quand le serveur refuse le PUT (405) ; la démo prend le PUT", kRightsWalk}},
+        {"POST approveSchool", {"l'école en attente vient d'une inscription hors session",
+                                "demo_server/demo_auth_checks.cpp:ARejectionsReason_IsReadByTheNewSchoolsOwner_InHisRegistrationStatus"}},
+        {"POST rejectSchool", {"même chemin que la validation d'une école en attente",
+                               "demo_server/demo_auth_checks.cpp:ARejectionsReason_IsReadByTheNewSchoolsOwner_InHisRegistrationStatus"}},
+        {"POST proclamationCheckDeliberation", {"un contrôle avant la proclamation : il n'écrit rien",
+                                                "demo_server/demo_teaching_checks.cpp:APeriodWithoutEvaluation_IsBlockedForThatReason"}},
+        {"POST proclamationProclaim", {"fige les résultats d'une classe : relu par les bulletins",
+                                       "demo_server/demo_teaching_checks.cpp:ScoresChangedSinceTheProclamation_AreCountedAndMarked_AndAProclamationAgainArchivesTheFormer"}},
+        {"POST classRoomBulletinsPdfAssemble", {"assemble un document en plusieurs envois",
+                                                "demo_server/demo_backend_checks.cpp:ClassReportCards_OnePagePerStudent_AssembledFromPartsUnderOneToken"}},
+        {"POST schedulesProposal", {"un calcul de proposition d'horaire : rien n'est gardé",
+                                    "demo_server/demo_backend_checks.cpp:Proposal_LoadOnlyGivesTheSavedGrid_AndABuiltOneHasNoTeacherInTwoClasses"}},
+        {"POST schedulesProposalAnalyze", {"un calcul sur une proposition : rien n'est gardé",
+                                           "demo_server/demo_backend_checks.cpp:Analysis_OfOneTeacherInTwoClassesAtOnce_ListsTheConflict"}},
+        {"POST schedulesApplyAvailabilities", {"applique des disponibilités proposées par un calcul", kRightsWalk}},
+        {"POST schedulesBulkSync", {"publie une proposition d'horaire entière : relue par la proposition",
+                                    "demo_server/demo_backend_checks.cpp:BulkSync_ReplacesTheClassGrid_ReadBackByTheProposal_AndARefusalChangesNothing"}},
+        {"POST timetablesGenerate", {"lance une génération d'horaire en arrière-plan : relue par sa solution",
+                                     "demo_server/demo_backend_checks.cpp:GenerationOfOneClass_AroundTheOthers_PlacesEveryWeeklyHourOfEveryCourse"}},
+        {"POST timetableGenerationCancel", {"arrête une génération en cours : rien à relire", kRightsWalk}},
+        {"POST timetablesRecoveryCheck", {"un calcul de rattrapage : rien n'est gardé", kRightsWalk}},
+        {"POST payrollCalculate", {"la paie calculée d'un agent : son argent est l'affaire des comptes",
+                                   "demo_server/demo_money_checks.cpp:OneAgentCalculatedAlone_GetsTheMonthsPayslip_WithItsAdvanceWithheld"}},
+        {"POST payrollCalculateAll", {"la paie de tous les agents : même raison",
+                                      "demo_server/demo_money_checks.cpp:ASalaryAdvance_IsACashOutTheCashierPays_ThenTheNextRunDeductsItsInstallment"}},
+        {"POST validatePayrollPeriod", {"un état du mois de paie : l'affaire des comptes",
+                                        "demo_server/demo_money_checks.cpp:ASalaryAdvance_IsACashOutTheCashierPays_ThenTheNextRunDeductsItsInstallment"}},
+        {"POST unvalidatePayrollPeriod", {"un état du mois de paie : l'affaire des comptes", kPayrollStates}},
+        {"POST validatePayrollRun", {"un état de la paie d'un agent : l'affaire des comptes", kPayrollStates}},
+        {"POST unvalidatePayrollRun", {"un état de la paie d'un agent : l'affaire des comptes", kPayrollStates}},
+        {"POST cancelPayrollPeriod", {"un état du mois de paie : l'affaire des comptes", kPayrollStates}},
+        {"POST closePayrollPeriod", {"un état du mois de paie : l'affaire des comptes", kPayrollStates}},
+        {"POST confirmPayrollDestination", {"un paiement de la paie : l'affaire des comptes",
+                                            "demo_server/demo_money_checks.cpp:OnePayout_HasOneWithdrawalSlip_WhicheverWayItIsOpened_DatedWhenItWasWithdrawn"}},
+        {"POST revertPayrollDisbursementPayment", {"un paiement de la paie annulé : l'affaire des comptes", kPayrollStates}},
+        {"POST settlePayrollDisbursementPayment", {"un paiement de la paie : l'affaire des comptes",
+                                                   "demo_server/demo_money_checks.cpp:OnePayout_HasOneWithdrawalSlip_WhicheverWayItIsOpened_DatedWhenItWasWithdrawn"}},
+        {"POST notifyPayrollRemaining", {"un avis aux agents : aucune donnée de l'app à relire", kRightsWalk}},
+        {"DELETE schoolPurge", {"efface une école entière et tout ce qu'elle tient : la page la confirme deux fois", kRightsWalk}},
     };
     return reasons;
 }
@@ -2126,8 +2319,8 @@ const QMap<QString, QString>& knownFaults() {
 }
 
 bool isWriteVerb(const QString& verb) {
-    return verb == QLatin1String("POST") || verb == QLatin1String("PUT") || verb == QLatin1String("postBytes") ||
-           verb == QLatin1String("uploadBytes");
+    return verb == QLatin1String("POST") || verb == QLatin1String("PUT") || verb == QLatin1String("DELETE") ||
+           verb == QLatin1String("postBytes") || verb == QLatin1String("uploadBytes");
 }
 // Documents made on demand (postBytes) and files sent (uploadBytes) are not records read back as
 // written: the document checks read them.
@@ -2232,6 +2425,15 @@ public:
         // an action without a body (approve, mark as primary) writes nothing but what its path says
         const std::optional<Json> body = sent->body.trimmed().isEmpty() ? std::optional<Json>(Json(JsonObject())) : JsonText::parse(sent->body);
         if (!body) return {QStringLiteral("corps illisible : ") + QString::fromUtf8(sent->body.left(80))};
+        // the body as the checks of the demo send it again: each uuid named by the collection of
+        // its record, now, while the records it names are held (the record it made is a new one)
+        const QString created = trip.verb == QLatin1String("POST") ? text(*body, "uuid") : QString();
+        m_bodies.insert(trip.key(), WriteBodies::withPlaceholders(*body, [&](const QString& uuid) {
+                            return uuid == created ? QString() : m_ids.collectionOfUuid(uuid);
+                        }));
+        if (const std::optional<Json> answer = JsonText::parse(sent->answer); answer && answer->is_object())
+            if (const Json* data = answer->as_object().if_contains("data"))
+                m_madeBy.insert(trip.key(), text(*data, "uuid"));
         QStringList found = RoundTripCompare::faults(*body, read, m_ids, trip.compare);
         // VELTRA_ROUND_TRIP_DUMP=1 shows what a trip that found something wrote and read
         if (!found.isEmpty() && qEnvironmentVariableIsSet("VELTRA_ROUND_TRIP_DUMP"))
@@ -2240,12 +2442,64 @@ public:
         return found;
     }
 
+    // What the deletion found: nothing when the record is gone, or kept with the server's reason
+    // (then `outcome` says which).
+    QStringList remove(const Removal& removal, QString* outcome) {
+        const QString id = removal.made.startsWith(QLatin1String("POST ")) ? m_madeBy.value(removal.made)
+                                                                          : m_ctx.made.value(removal.made);
+        if (id.isEmpty()) return {QStringLiteral("rien à supprimer : « %1 » n'a rien laissé").arg(removal.made)};
+        const QString pattern = m_paths.value(removal.entry);
+        if (pattern.isEmpty()) return {QStringLiteral("entrée absente du catalogue")};
+        qsizetype before = 0;
+        for (const QString& token : {m_schoolToken, m_platformToken}) {
+            TestSupport::await(TokenStorage::saveToken(token));
+            before = m_relay.exchanges().size();
+            try {
+                TestSupport::await(removal.remove(m_ctx, id));
+            } catch (const std::exception&) {
+                // a refusal is read from the answer below
+            }
+            const QList<WireRelay::Exchange> all = m_relay.exchanges();
+            const bool refused = std::any_of(all.cbegin() + before, all.cend(), [](const WireRelay::Exchange& e) { return e.status == 403; });
+            if (!refused) break;
+        }
+        const QList<WireRelay::Exchange> all = m_relay.exchanges();
+        std::optional<WireRelay::Exchange> sent;
+        for (qsizetype i = all.size() - 1; i >= before && !sent; --i)
+            if (all[i].method == QLatin1String("DELETE") && WireRelay::matches(all[i].path, pattern)) sent = all[i];
+        bool held = false;
+        try {
+            held = removal.held ? TestSupport::await(removal.held(m_ctx, id)) : m_ids.idOfUuid(id) != 0;
+        } catch (const std::exception& e) {
+            TestSupport::await(TokenStorage::saveToken(m_schoolToken));
+            return {QStringLiteral("relecture en échec : ") + QString::fromUtf8(e.what())};
+        }
+        TestSupport::await(TokenStorage::saveToken(m_schoolToken));
+        if (!sent) return {QStringLiteral("le code de l'app n'a pas appelé DELETE %1").arg(pattern)};
+        if (sent->status >= 200 && sent->status < 300) {
+            if (held) return {QStringLiteral("supprimé (%1) mais toujours là").arg(sent->status)};
+            *outcome = QStringLiteral("supprimé");
+            return {};
+        }
+        if (sent->status >= 500 || sent->status == 403) return {QStringLiteral("suppression en échec (%1)").arg(sent->status)};
+        const QString reason = text(JsonText::parse(sent->answer).value_or(Json()), "message").trimmed();
+        if (reason.isEmpty()) return {QStringLiteral("refusé (%1) sans raison").arg(sent->status)};
+        if (!held) return {QStringLiteral("refusé (%1 : %2) mais l'enregistrement a disparu").arg(sent->status).arg(reason)};
+        *outcome = QStringLiteral("gardé : ") + reason;
+        return {};
+    }
+
+    // The bodies of the writes, as the features built them in this run, with placeholders.
+    const QMap<QString, Json>& bodies() const { return m_bodies; }
+
 private:
     DemoIdentity m_ids;
     WireRelay& m_relay;
     Ctx m_ctx;
     QString m_schoolToken, m_platformToken;
     QMap<QString, QString> m_paths;
+    QMap<QString, Json> m_bodies;     // "POST levels" -> the body sent, its uuids as placeholders
+    QMap<QString, QString> m_madeBy;  // "POST levels" -> the uuid of the record the create answered
 };
 
 TEST(DemoRoundTrip, EveryWriteRouteTheAppCalls_HasATrip_OrTheReasonItCannot) {
@@ -2255,10 +2509,9 @@ TEST(DemoRoundTrip, EveryWriteRouteTheAppCalls_HasATrip_OrTheReasonItCannot) {
     for (const CatalogueRoute& route : catalogue.routes)
         for (const QString& verb : route.verbs)
             if (isWriteVerb(verb)) writes.insert(verb + u' ' + route.name);
-    ASSERT_GT(writes.size(), 100);
-
     QSet<QString> tripped, explained;
     for (const Trip& trip : trips()) tripped.insert(trip.key());
+    for (const Removal& removal : removals()) tripped.insert(removal.key());
     for (auto it = untripped().cbegin(); it != untripped().cend(); ++it) explained.insert(it.key());
     QStringList missing, stale, twice;
     for (const QString& w : writes)
@@ -2276,6 +2529,31 @@ TEST(DemoRoundTrip, EveryWriteRouteTheAppCalls_HasATrip_OrTheReasonItCannot) {
     for (const QString& w : writes) documents += documentVerb(w) ? 1 : 0;
     std::printf("[aller-retour] %d écritures de l'app : %d parcourues, %d documents ou fichiers, %d sans aller-retour\n",
                 int(writes.size()), int(tripped.size()), documents, int(explained.size()));
+    // every write of the catalogue is counted once, whatever the size of the catalogue
+    EXPECT_EQ(int((tripped + explained).size()) + documents, int(writes.size()));
+}
+
+// Each write the list above leaves to another test is called by that test, against the demo.
+TEST(DemoRoundTrip, EveryWriteLeftToAnotherTest_IsCalledByTheTestItNames) {
+    const Catalogue catalogue = EndpointCatalogue::read();
+    QMap<QString, CatalogueRoute> byName;
+    for (const CatalogueRoute& route : catalogue.routes) byName.insert(route.name, route);
+    QStringList problems;
+    for (auto it = untripped().cbegin(); it != untripped().cend(); ++it) {
+        const QString entry = it.key().section(u' ', 1);
+        const QString named = QString::fromUtf8(it.value().test);
+        const QString file = named.section(u':', 0, 0), test = named.section(u':', 1);
+        if (!file.startsWith(QLatin1String("demo_server/")) && !file.startsWith(QLatin1String("app/demo/"))) {
+            problems << it.key() + QStringLiteral(" : ") + named + QStringLiteral(" ne parle pas à la démo");
+            continue;
+        }
+        if (!byName.contains(entry)) continue;  // the coverage test above says it is stale
+        const QString uncalled = EndpointCatalogue::uncalledBy(file, test, byName.value(entry));
+        // a walk of the whole catalogue calls every route of it
+        if (!uncalled.isEmpty() && !EndpointCatalogue::walksCatalogue(file, test))
+            problems << it.key() + QStringLiteral(" : ") + uncalled;
+    }
+    EXPECT_EQ(problems, QStringList());
 }
 
 TEST(DemoRoundTrip, EveryTrip_KeepsWhatTheAppWrote_WhereTheAppReadsItBack) {
@@ -2303,7 +2581,37 @@ TEST(DemoRoundTrip, EveryTrip_KeepsWhatTheAppWrote_WhereTheAppReadsItBack) {
         clean += found.isEmpty() ? 1 : 0;
     }
     std::printf("[aller-retour] %d allers-retours, %d sans écart\n", int(trips().size()), clean);
+
+    // then every deletion: the record is gone, or kept with the server's reason
+    int gone = 0, kept = 0;
+    for (const Removal& removal : removals()) {
+        QString outcome;
+        const QStringList found = runner.remove(removal, &outcome);
+        for (const QString& p : found) problems << removal.key() + QStringLiteral(" : ") + p;
+        if (!found.isEmpty()) continue;
+        (outcome == QStringLiteral("supprimé") ? gone : kept) += 1;
+        std::printf("[suppression] %s : %s\n", qPrintable(removal.key()), qPrintable(outcome));
+    }
+    std::printf("[aller-retour] %d suppressions : %d faites, %d refusées avec leur raison\n", int(removals().size()), gone, kept);
     EXPECT_EQ(problems, QStringList());
+
+    // and the bodies the features built are those the checks of the demo back end send
+    const QMap<QString, Json>& built = runner.bodies();
+    if (qEnvironmentVariableIsSet("VELTRA_WRITE_BODIES")) {
+        ASSERT_TRUE(WriteBodies::write(built)) << WriteBodies::fixtureFile().toStdString();
+    } else {
+        const QMap<QString, Json> kept = WriteBodies::read();
+        QStringList stale;
+        for (auto it = built.cbegin(); it != built.cend(); ++it) {
+            if (!kept.contains(it.key())) stale << it.key() + QStringLiteral(" : absent du fichier");
+            else
+                for (const QString& d : WriteBodies::shapeDifferences(kept.value(it.key()), *it)) stale << it.key() + QStringLiteral(" : ") + d;
+        }
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            if (!built.contains(it.key())) stale << it.key() + QStringLiteral(" : plus écrit par l'app");
+        EXPECT_EQ(stale, QStringList()) << "corps d'écriture changés : refaites " << WriteBodies::fixtureFile().toStdString()
+                                        << " avec VELTRA_WRITE_BODIES=1";
+    }
     EXPECT_EQ(stale, QStringList()) << "défauts connus qui passent désormais : retirez-les de la liste";
     TestSupport::await(TokenStorage::deleteToken());
     TokenStorage::setDegreeSchoolUuid(std::nullopt);

@@ -5,6 +5,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QPushButton>
+
+#include <functional>
+
 #include <boost/json.hpp>
 
 namespace {
@@ -129,6 +133,49 @@ TEST_F(PasswordPagesTest, ForgotPassword_ResetRefused_FirstValidationMessageAndE
     EXPECT_EQ(field(page, "codeField")->text(), QStringLiteral("654321"));
     EXPECT_EQ(field(page, "newPasswordField")->text(), QStringLiteral("nouveau-mdp"));
     EXPECT_TRUE(button(page, "resetButton")->isEnabled());
+}
+
+// A code the server says is spent (five wrong tries): on both password pages its message stays
+// under the code field and the bar offers a new code, which clears it.
+TEST_F(PasswordPagesTest, CodeSpentByWrongTries_MessageUnderTheCode_AndTheBarSendsANewOne) {
+    const QByteArray tooMany = "Trop d'essais : demandez un nouveau code";
+    const QByteArray refused = R"({"success":false,"message":")" + tooMany + R"(","errors":{"otp_code":[")" + tooMany + R"("]}})";
+    struct Case {
+        const char* what;
+        std::function<QWidget*()> open;
+        const char* sendPath;
+        const char* submitPath;
+        const char* submitButton;
+    };
+    const Case cases[] = {
+        {"mot de passe oublié", [&] { return openForResult(new ForgotPasswordPage(QStringLiteral("awa@ecole.example"))); },
+         "/forgot-password", "/reset-password", "resetButton"},
+        {"changement du mot de passe", [&] { return openForResult(new ChangePasswordPage(QStringLiteral("awa@ecole.example"))); },
+         "/auth/change-password/send-code", "/auth/change-password", "saveButton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.onJson(QStringLiteral("POST"), QString::fromLatin1(c.sendPath), R"({"success":true})");
+        server.onJson(QStringLiteral("POST"), QString::fromLatin1(c.submitPath), refused, 422);
+        QWidget* page = c.open();
+        click(button(page, "sendCodeButton"));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return field(page, "codeField")->isVisible(); }));
+        fillCode(page, QStringLiteral("123456"), QStringLiteral("nouveau-mdp"), QStringLiteral("nouveau-mdp"));
+        click(button(page, c.submitButton));
+
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return snackText() == QString::fromUtf8(tooMany); }));
+        EXPECT_EQ(field(page, "codeField")->errorText(), QString::fromUtf8(tooMany));
+        EXPECT_FALSE(closedWith.has_value());
+        QPushButton* offer = SnackBar::currentAction(&window);
+        ASSERT_TRUE(offer);
+        EXPECT_EQ(offer->text(), QStringLiteral("Renvoyer le code"));
+        QTest::mouseClick(offer, Qt::LeftButton);
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] { return server.count(QStringLiteral("POST"), QString::fromLatin1(c.sendPath)) == 2; }));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return field(page, "codeField")->errorText().isEmpty(); }));
+        navigator->pop();
+        SnackBar::dismissAll();
+    }
 }
 
 TEST_F(PasswordPagesTest, ForgotPassword_WhileTheResetRuns_ResendStillSendsACode) {

@@ -7,6 +7,7 @@
 #include "features/auth/presentation/pages/registration_email_verification_page.h"
 #include "features/auth/presentation/pages/school_registration_pending_page.h"
 
+#include <QPushButton>
 #include <QToolButton>
 
 using namespace AuthTestData;
@@ -95,6 +96,32 @@ TEST_F(VerificationPageTest, WrongCode_ShowsTheServerMessageOnTheErrorColour_And
     const auto sent = server.requests("POST", "/auth/email/confirm-verification");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].body, R"({"otp_code":"123456"})");
+}
+
+TEST_F(VerificationPageTest, CodeSpentByWrongTries_MessageStaysUnderTheCode_AndTheBarSendsANewOne) {
+    const QByteArray tooMany = "Trop d'essais : demandez un nouveau code";
+    server.onJson("POST", "/auth/email/confirm-verification",
+                  R"({"success":false,"message":")" + tooMany + R"(","errors":{"otp_code":[")" + tooMany + R"("]}})", 422);
+    server.onJson("POST", "/auth/email/send-verification-code", envelope("{}"));
+    open();
+    type(codeEdit(), QStringLiteral("123456"));
+    click("verifyEmailButton");
+
+    // the server's answer stands where the code was typed, and the bar offers a new code
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return !snackText().isEmpty(); }));
+    auto* code = page->findChild<CustomTextField*>("verificationCodeField");
+    EXPECT_EQ(code->errorText(), QString::fromUtf8(tooMany));
+    EXPECT_EQ(snackText(), QString::fromUtf8(tooMany));
+    EXPECT_EQ(snackKind(), "error");
+    QPushButton* offer = SnackBar::currentAction(window.get());
+    ASSERT_TRUE(offer);
+    EXPECT_EQ(offer->text(), "Renvoyer le code");
+
+    // taking it asks for a new code, after which the old code's message is gone
+    QTest::mouseClick(offer, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return snackText().startsWith("Code renvoyé à"); }));
+    EXPECT_EQ(server.count("POST", "/auth/email/send-verification-code"), 1);
+    EXPECT_EQ(code->errorText(), QString());
 }
 
 TEST_F(VerificationPageTest, ConfirmedCode_OnAPageOfItsOwn_MovesOnToThePendingPage) {

@@ -277,6 +277,27 @@ TEST_F(PendingPageTest, StatusFromTheSession_RefusedAndUnnamedSchool_UpdatesTheP
               "Votre demande pour « votre établissement » a été refusée par un administrateur.");
 }
 
+// The platform administrator's reason, answered with the refused school, is read under the
+// refusal; a refusal without reason, or a school still waiting, shows none.
+TEST_F(PendingPageTest, Refused_TheRejectionReasonOfTheSchool_IsShownUnderTheRefusal) {
+    const QByteArray withReason =
+        envelope(R"({"registration_status":"rejected","can_access":false,"email_verified":true,"school":{"id":7,"uuid":")" +
+                 kSchoolUuid + R"(","name":"EP Lumière","rejection_reason":"  Pièces <b>incomplètes</b> "}})");
+    open();
+    settle();
+    EXPECT_EQ(page->findChild<QLabel*>("pendingRejectionReason"), nullptr);
+    server.onJson("GET", "/register/status", withReason);
+    tap("pendingRefreshButton");
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return page->findChild<QLabel*>("pendingRejectionReason"); }));
+    auto* reason = page->findChild<QLabel*>("pendingRejectionReason");
+    EXPECT_EQ(reason->text(), "Motif : Pièces <b>incomplètes</b>");
+    EXPECT_EQ(reason->textFormat(), Qt::PlainText);
+    navigator->pop();
+    open(status("rejected"));
+    EXPECT_TRUE(page->isRefused());
+    EXPECT_EQ(page->findChild<QLabel*>("pendingRejectionReason"), nullptr);
+}
+
 TEST_F(PendingPageTest, SignOut_AboveTheFirstRoute_ClosesBackToIt) {
     server.onJson("POST", "/logout", envelope("{}"));
     open();

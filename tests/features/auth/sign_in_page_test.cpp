@@ -167,6 +167,24 @@ TEST_F(SignInPageTest, EmailSignIn_WrongPassword_ServerMessageUnderThePasswordUn
     EXPECT_EQ(password(page)->errorText(), QString());
 }
 
+TEST_F(SignInPageTest, EmailSignIn_TooManyWrongPasswords_TheWaitStandsUnderTheEmailAndInTheBar) {
+    // given a server that makes the account wait after too many wrong passwords
+    const QString wait = QStringLiteral("Trop de tentatives de connexion : réessayez dans 15 minutes.");
+    server.onJson(QStringLiteral("POST"), QStringLiteral("/login"),
+                  (R"({"success":false,"message":")" + wait + R"(","errors":{"email":[")" + wait + R"("]}})").toUtf8(), 429);
+    SignInPage* page = openSignIn();
+
+    signIn(page, QStringLiteral("awa@ecole.example"), kPassword);
+
+    // then the wait is said where the person typed, beside the red bar, and the form stays usable
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return std::holds_alternative<AuthError>(bloc()->state()); }));
+    EXPECT_EQ(snackText(), wait);
+    EXPECT_EQ(email(page)->errorText(), wait);
+    EXPECT_EQ(password(page)->errorText(), QString());
+    EXPECT_TRUE(button(page, "signInButton")->isVisible());
+    EXPECT_EQ(topRoute(), QStringLiteral("signInPage"));
+}
+
 TEST_F(SignInPageTest, EmailSignIn_RefusedWithoutFieldErrors_RedBarOnlyAndExceptionWordsRemoved) {
     server.onJson(QStringLiteral("POST"), QStringLiteral("/login"),
                   R"({"message":"Connexion refusée Exception: compte Exception: suspendu"})", 403);

@@ -161,9 +161,11 @@ protected:
 };
 
 TEST_P(DemoStockIconsTest, EveryPageTabFormAndDetail_NoStockIconAndOneAddAction) {
-    pages.eachMenuPage(
+    int entriesChecked = 0;
+    const int entries = pages.eachMenuPage(
         MenuSurface::sidebar, problems,
         [&](const MenuEntry& entry, const QPointer<QWidget>& page, const QString& where) {
+            ++entriesChecked;
             check(where);
             checkOneAddAction(entry.menuIndex, where);
             if (page) checkTabs(page, where);
@@ -172,8 +174,10 @@ TEST_P(DemoStockIconsTest, EveryPageTabFormAndDetail_NoStockIconAndOneAddAction)
             checkDetails(entry.menuIndex, where);
         },
         {.skipFooterAndProfile = false});
-    std::printf("%d écrans regardés\n", checked);
-    EXPECT_GT(checked, 3);
+    std::printf("%d écrans regardés, pour %d entrées du menu\n", checked, entries);
+    // every entry of the role's menu was looked at, whatever the size of that menu
+    EXPECT_EQ(entries, int(DemoAccounts::menusOf(GetParam()).sidebar.size()));
+    EXPECT_EQ(entriesChecked, entries);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -253,9 +255,10 @@ protected:
 
     // Every entry of `surface`, each page checked once it has settled.
     void walkMenus(MenuSurface surface) {
-        pages.eachMenuPage(
+        entries += pages.eachMenuPage(
             surface, problems,
             [&](const MenuEntry&, const QPointer<QWidget>& page, const QString& where) {
+                ++entryPages;
                 check(page, where);
                 // and each other tab of the page's tab bars (a finance's movements, a payroll's lists)
                 if (page)
@@ -287,6 +290,8 @@ protected:
     DemoPageWalk pages{window, walk, server};
     QStringList problems;
     int shownPages = 0;
+    int entries = 0;     // the menu entries of the surfaces walked
+    int entryPages = 0;  // the pages of those entries that were checked
     int withLongNames = 0;
     int openedLists = 0;
     int cutItems = 0;
@@ -298,7 +303,14 @@ TEST_P(DemoLongTextsTest, EveryListPage_ANameOf300Characters_ColumnsActionsAndLi
     walkMenus(MenuSurface::drawer);
     std::printf("%d pages vues, %d avec un nom long, %d listes ouvertes, %d éléments coupés\n", shownPages,
                 withLongNames, openedLists, cutItems);
-    EXPECT_GT(shownPages, 3);
+    // every entry of both menus was checked (the footer and the profile, where the sign-out is,
+    // aside), whatever their size
+    const auto walked = [](const QList<int>& menu) {
+        return int(std::count_if(menu.cbegin(), menu.cend(), [](int index) { return index != 35 && index != 1; }));
+    };
+    const RoleMenus& menus = DemoAccounts::menusOf(GetParam());
+    EXPECT_EQ(entries, walked(menus.sidebar) + walked(menus.drawer));
+    EXPECT_EQ(entryPages, entries);
     EXPECT_GT(withLongNames, shownPages / 4);  // the long names reach the pages
     if (GetParam() == DemoAccount::Role::administrator) {  // and the drop-downs, cut in their open lists
         EXPECT_GT(openedLists, 0);

@@ -37,31 +37,8 @@ namespace {
 
 using Role = DemoAccount::Role;
 
-// What each role's menus hold, in the order shown, the "Service client" footer (35) last.
-struct RoleMenus {
-    Role role;
-    QList<int> sidebar;
-    QList<int> rail;
-    QList<int> drawer;
-    QList<int> bottomBar;
-};
-
-const QList<int> kOwnerMenu{0, 1, 2, 3, 4, 5, 6, 40, 7, 8, 37, 38, 9, 10, 42, 11, 12, 13, 31, 43, 14, 35};
-const QList<int> kTeacherMenu{0, 1, 4, 5, 40, 7, 35};
-const QList<int> kCashierMenu{0, 1, 11, 12, 13, 31, 43, 35};
-const QList<int> kStudentMenu{0, 30, 35};
-const QList<int> kSuperAdminMenu{0, 1, 20, 27, 33, 34, 28, 22, 41, 36, 39, 3, 2, 32, 29, 23, 24, 25, 5, 26, 35};
-
-const RoleMenus kRoles[] = {
-    {Role::administrator, kOwnerMenu, {0, 1, 2, 3, 4, 5, 6, 40, 7, 8, 9, 10, 42, 11, 12, 13, 31, 43, 14, 35}, kOwnerMenu,
-     {0, 1}},
-    {Role::teacher, kTeacherMenu, kTeacherMenu, kTeacherMenu, {0, 1}},
-    {Role::cashier, kCashierMenu, kCashierMenu, kCashierMenu, {0, 1}},
-    {Role::student, kStudentMenu, kStudentMenu, kStudentMenu, {0, 30}},
-    // The drawer leaves "Accueil" and "Profil" to the bottom bar; the rail has fewer entries.
-    {Role::superAdministrator, kSuperAdminMenu, {0, 1, 20, 27, 28, 3, 2, 32, 29, 22, 23, 24, 25, 5, 26, 35},
-     kSuperAdminMenu.mid(2), {0, 1}},
-};
+// What each role's menus hold (shared with the walks that are held to them).
+const QList<RoleMenus>& kRoles = DemoAccounts::allMenus();
 
 // A page that, for one role, shows a fixed text of its own in place of data and asks nothing: the
 // timetable rules belong to a degree school, and the super admin works on a section, never in a
@@ -80,7 +57,6 @@ std::optional<QString> fixedTextOf(Role role, int menuIndex) {
     return std::nullopt;
 }
 
-void PrintTo(const RoleMenus& r, std::ostream* os) { *os << DemoAccounts::of(r.role).name.toStdString(); }
 
 // An answer the app meets on a sound demo school: a section without a logo.
 bool expectedFailure(const QString& line) {

@@ -7,6 +7,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/busy_button_ring.h"
 #include "features/auth/presentation/pages/password_page_request.h"
+#include "features/auth/presentation/widgets/code_refusal.h"
 #include "features/auth/presentation/widgets/password_code_fields.h"
 #include "features/auth/presentation/widgets/password_page_frame.h"
 
@@ -111,6 +112,7 @@ QCoro::Task<> ChangePasswordPage::sendCode() {
         SnackBar::error(this, *failure);
         co_return;
     }
+    m_codeFields->codeField()->setExternalError(std::nullopt);  // what was said of the old code no longer holds
     const auto address = shownAddress();
     SnackBar::show(this, QStringLiteral("Code envoyé") + (address ? QStringLiteral(" à ") + *address : QString()) +
                              QStringLiteral("."));
@@ -129,5 +131,9 @@ QCoro::Task<> ChangePasswordPage::submit() {
         refresh();
     };
     const QString success = QStringLiteral("Mot de passe modifié avec succès.");
-    co_await runPasswordPageRequest(this, setBusy, request, success);
+    // A refused code stays under the code field, with the offer of a new one.
+    std::function<bool(const std::exception&)> showFailure = [this](const std::exception& e) {
+        return CodeRefusal::show(this, m_codeFields->codeField(), e, [this] { sendCode(); });
+    };
+    co_await runPasswordPageRequest(this, setBusy, request, success, showFailure);
 }

@@ -7,6 +7,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/busy_button_ring.h"
 #include "features/auth/presentation/pages/password_page_request.h"
+#include "features/auth/presentation/widgets/code_refusal.h"
 #include "features/auth/presentation/widgets/password_code_fields.h"
 #include "features/auth/presentation/widgets/password_page_frame.h"
 
@@ -98,6 +99,7 @@ QCoro::Task<> ForgotPasswordPage::sendCode() {
     if (sent) m_codeSent = true;
     refresh();
     if (sent) {
+        m_codeFields->codeField()->setExternalError(std::nullopt);  // what was said of the old code no longer holds
         SnackBar::show(this, *sent);
         m_codeFields->codeField()->setFocus();
     } else {
@@ -118,5 +120,9 @@ QCoro::Task<> ForgotPasswordPage::submit() {
         refresh();
     };
     const QString success = QStringLiteral("Mot de passe réinitialisé. Vous pouvez vous connecter.");
-    co_await runPasswordPageRequest(this, setBusy, request, success);
+    // A refused code stays under the code field, with the offer of a new one.
+    std::function<bool(const std::exception&)> showFailure = [this](const std::exception& e) {
+        return CodeRefusal::show(this, m_codeFields->codeField(), e, [this] { sendCode(); });
+    };
+    co_await runPasswordPageRequest(this, setBusy, request, success, showFailure);
 }

@@ -15,6 +15,7 @@
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/auth/presentation/state/user_cubit.h"
 #include "features/auth/presentation/widgets/account_app_bar.h"
+#include "features/auth/presentation/widgets/code_refusal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -165,7 +166,7 @@ QCoro::Task<> RegistrationEmailVerificationPage::confirm() {
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(e));
+        if (!CodeRefusal::show(this, m_code, e, [this] { resend(); })) SnackBar::error(this, UserFacingError::message(e));
     }
     if (!self) co_return;
     m_confirming = false;
@@ -181,6 +182,7 @@ QCoro::Task<> RegistrationEmailVerificationPage::resend() {
     try {
         co_await source.sendRegistrationEmailCode();
         if (!self) co_return;
+        m_code->setExternalError(std::nullopt);  // what was said of the old code no longer holds
         SnackBar::show(this, QStringLiteral("Code renvoyé à ") + emailLabel(m_user.email));
     } catch (const std::exception& e) {
         if (!self) co_return;

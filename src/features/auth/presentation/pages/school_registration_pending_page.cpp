@@ -209,6 +209,10 @@ QString SchoolRegistrationPendingPage::schoolName() const {
     return name.isEmpty() ? QStringLiteral("votre établissement") : name;
 }
 
+QString SchoolRegistrationPendingPage::rejectionReason() const {
+    return m_status->school ? trimmed(JsonParse::asText(*m_status->school, "rejection_reason")) : QString();
+}
+
 QString SchoolRegistrationPendingPage::internationalPhone(const std::optional<QString>& number) {
     QString digits;
     const QString given = number.value_or(QString());
@@ -255,6 +259,12 @@ void SchoolRegistrationPendingPage::rebuildContent() {
     QLabel* body = text(message, "bodyMedium", m_content, "pendingMessage");
     body->setProperty("tone", "secondary");
     layout->addWidget(body);
+    // The platform administrator's reason, when he gave one: what to mend before asking again.
+    if (const QString reason = rejectionReason(); refused && !reason.isEmpty()) {
+        QLabel* why = text(QStringLiteral("Motif : ") + reason, "bodyMedium", m_content, "pendingRejectionReason");
+        why->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(WidgetTones::css(t.error)));
+        layout->addWidget(why);
+    }
 
     if (!refused) {
         QLabel* waiting = text(QStringLiteral("En attente de validation…"), "titleSmall", m_content, "pendingWaiting");

@@ -51,6 +51,8 @@ public:
     bool isRefreshing() const { return m_refreshing; }
     bool isReminding() const { return m_reminding; }
     QString schoolName() const;
+    // The reason the platform administrator gave for a refusal (empty when none).
+    QString rejectionReason() const;
 
 private:
     void buildAppBar(QVBoxLayout* layout);
