@@ -134,6 +134,29 @@ protected:
             if (entry.menuIndex == MenuIds::index(menu) && !entry.footer) return walk.open(entry);
         return nullptr;
     }
+    // Signed in as the teacher, her first course's workspace, its class and periods loaded.
+    CourseDetailContent* openFirstCourseAsTeacher() {
+        EXPECT_TRUE(walk.signIn(DemoAccounts::of(Role::teacher)));
+        QWidget* courses = openMenu(MenuId::courses);
+        EXPECT_TRUE(courses) << ScreenState::describe().toStdString();
+        if (!courses) return nullptr;
+        QWidget* card = nullptr;
+        EXPECT_TRUE(TestSupport::waitUntil([&] {
+            for (QWidget* c : courses->findChildren<QWidget*>(QStringLiteral("teacherCourseCard")))
+                if (c->isVisible()) return (card = c) != nullptr;
+            return false;
+        }, 30'000)) << ScreenState::describe().toStdString();
+        if (!card) return nullptr;
+        click(card);
+        auto* w = qobject_cast<CourseDetailContent*>(ScreenState::waitFor(QStringLiteral("courseDetailContent"), 30'000));
+        EXPECT_TRUE(w) << ScreenState::describe().toStdString();
+        if (!w) return nullptr;
+        EXPECT_TRUE(TestSupport::waitUntil([&] {
+            return w->state()->selectedClassRoom() && !w->state()->isLoadingClassData() && !w->state()->isLoadingMaxPeriods() &&
+                   !w->state()->students().isEmpty() && !w->state()->allPeriods().isEmpty();
+        }, 30'000));
+        return w;
+    }
     void signOut() {
         ASSERT_TRUE(openMenu(MenuId::profile)) << ScreenState::describe().toStdString();
         click(ScreenState::waitFor(QStringLiteral("logoutTile")));
@@ -157,23 +180,8 @@ protected:
 
 TEST_F(DemoTeacherTermTest, TeacherScoresAnEvaluation_TheDeliberationCountsIt_ProclaimedAgain_TheGradeSheetAddsUp) {
     // --- the teacher: a new evaluation of the first period, every student scored ---------------
-    ASSERT_TRUE(walk.signIn(DemoAccounts::of(Role::teacher)));
-    QWidget* courses = openMenu(MenuId::courses);
-    ASSERT_TRUE(courses) << ScreenState::describe().toStdString();
-    QWidget* card = nullptr;
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        for (QWidget* c : courses->findChildren<QWidget*>(QStringLiteral("teacherCourseCard")))
-            if (c->isVisible()) return (card = c) != nullptr;
-        return false;
-    }, 30'000)) << ScreenState::describe().toStdString();
-    click(card);
-    auto* workspace = ScreenState::waitFor(QStringLiteral("courseDetailContent"), 30'000);
-    auto* w = qobject_cast<CourseDetailContent*>(workspace);
-    ASSERT_TRUE(w) << ScreenState::describe().toStdString();
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        return w->state()->selectedClassRoom() && !w->state()->isLoadingClassData() && !w->state()->isLoadingMaxPeriods() &&
-               !w->state()->students().isEmpty() && !w->state()->allPeriods().isEmpty();
-    }, 30'000));
+    CourseDetailContent* w = openFirstCourseAsTeacher();
+    ASSERT_TRUE(w && !HasFailure());
     const qint64 classId = w->state()->selectedClassRoom()->id;
     const QString classTitle = w->state()->selectedClassRoom()->title;
     const int students = int(w->state()->students().size());
@@ -448,22 +456,9 @@ TEST_F(DemoTeacherTermTest, GradingSheetAndReportCards_CountTheMarksAsTheScoreGr
     ASSERT_FALSE(pupilsOf.isEmpty());
 
     // --- the teacher's score grid of that period ------------------------------------------------
-    ASSERT_TRUE(walk.signIn(DemoAccounts::of(Role::teacher)));
-    QWidget* courses = openMenu(MenuId::courses);
-    ASSERT_TRUE(courses) << ScreenState::describe().toStdString();
-    QWidget* card = nullptr;
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        for (QWidget* c : courses->findChildren<QWidget*>(QStringLiteral("teacherCourseCard")))
-            if (c->isVisible()) return (card = c) != nullptr;
-        return false;
-    }, 30'000)) << ScreenState::describe().toStdString();
-    click(card);
-    auto* w = qobject_cast<CourseDetailContent*>(ScreenState::waitFor(QStringLiteral("courseDetailContent"), 30'000));
-    ASSERT_TRUE(w) << ScreenState::describe().toStdString();
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        return w->state()->selectedClassRoom() && !w->state()->isLoadingClassData() && !w->state()->isLoadingEvaluations() &&
-               !w->state()->students().isEmpty() && !w->state()->allPeriods().isEmpty();
-    }, 30'000));
+    CourseDetailContent* w = openFirstCourseAsTeacher();
+    ASSERT_TRUE(w && !HasFailure());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !w->state()->isLoadingEvaluations(); }, 30'000));
     const ClassRoomModel room = *w->state()->selectedClassRoom();
     const QString roomId = room.apiUuid().value_or(room.routeId());
     ASSERT_TRUE(pupilsOf.contains(roomId)) << roomId.toStdString();
