@@ -148,6 +148,12 @@ QString number(double value) {
     return french.toString(rounded, 'f', std::fmod(std::abs(rounded), 1.0) < 1e-9 ? 0 : 1);
 }
 
+QString mark(double value) {
+    // The shortest form that reads back as the stored value (marks are entered with few decimals).
+    QString text = QString::number(value, 'g', 15);
+    return text.replace(u'.', u',');
+}
+
 QString amount(double value, const QString& symbol) {
     QLocale french(QLocale::French);
     french.setNumberOptions(QLocale::DefaultNumberOptions);

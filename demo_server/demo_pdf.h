@@ -63,6 +63,8 @@ PdfPageFormat portrait(const QString& name);
 
 // A number as the documents write it: French decimals, at most one decimal ("12,5", "40").
 QString number(double value);
+// A mark as it was entered, in French decimals ("9,25", "16").
+QString mark(double value);
 // An amount with its currency ("1 250,00 $", "185 000 FC").
 QString amount(double value, const QString& symbol);
 // "1er", "2e", …

@@ -166,10 +166,10 @@ DemoResults DemoResults::of(const DemoStore& store, qint64 classRoomId, qint64 s
             }
         }
     }
-    // The class's totals per column, for the places.
-    r.m_totals.assign(r.columns.size(), {});
+    // The class's percentages per column, for the places.
+    r.m_percentages.assign(r.columns.size(), {});
     for (size_t k = 0; k < r.columns.size(); ++k)
-        for (const Student& s : r.students) r.m_totals[k].push_back(r.total(s, r.columns[k]));
+        for (const Student& s : r.students) r.m_percentages[k].push_back(r.percentage(s, r.columns[k]));
     return r;
 }
 
@@ -188,8 +188,17 @@ int DemoResults::unitOf(qint64 unitId, bool exam) const {
 std::optional<double> DemoResults::points(const Student& s, size_t course, const Column& column) const {
     std::optional<double> out;
     for (const int u : column.units)
-        if (courses[course].counts[size_t(u)] && courses[course].max[size_t(u)])
-            out = out.value_or(0) + s.points[course][size_t(u)].value_or(0);
+        if (courses[course].counts[size_t(u)] && courses[course].max[size_t(u)] && s.points[course][size_t(u)])
+            out = out.value_or(0) + *s.points[course][size_t(u)];
+    return out;
+}
+
+std::optional<double> DemoResults::maximumOf(const Student& s, const Column& column) const {
+    std::optional<double> out;
+    for (size_t c = 0; c < courses.size(); ++c)
+        for (const int u : column.units)
+            if (courses[c].counts[size_t(u)] && courses[c].max[size_t(u)] && s.points[c][size_t(u)])
+                out = out.value_or(0) + *courses[c].max[size_t(u)];
     return out;
 }
 
@@ -217,17 +226,17 @@ std::optional<double> DemoResults::totalMaximum(const Column& column) const {
 
 std::optional<double> DemoResults::percentage(const Student& s, const Column& column) const {
     const auto got = total(s, column);
-    const auto over = totalMaximum(column);
+    const auto over = maximumOf(s, column);
     if (!got || !over || *over <= 0) return std::nullopt;
     return *got / *over * 100;
 }
 
 std::optional<int> DemoResults::place(const Student& s, size_t column) const {
     if (column >= columns.size()) return std::nullopt;
-    const auto mine = total(s, columns[column]);
+    const auto mine = percentage(s, columns[column]);
     if (!mine) return std::nullopt;
     int better = 0;
-    for (const auto& theirs : m_totals[column])
+    for (const auto& theirs : m_percentages[column])
         if (theirs && *theirs > *mine + 1e-9) ++better;
     return better + 1;
 }

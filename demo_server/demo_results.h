@@ -4,12 +4,14 @@
 //
 // The rules are the teaching routes' own (DemoTeaching), so a report card adds up to what the
 // grades and the deliberation show: a student's points in a course for one period (or exam) are
-// the scores of the class's evaluations of that course and period brought to the section's
-// maximum, Σ scores / Σ evaluation maxima × maximum (an evaluation the student missed counts 0).
-// A period counts for a course once the class has an evaluation of it and the course a maximum
-// there; until then its cells stay empty and its maximum is left out of the totals. A course the
-// class does not take is listed without points and out of the totals; one hidden from the report
-// cards is not listed at all.
+// the scores entered for him in the class's evaluations of that course and period brought to the
+// section's maximum, Σ scores / Σ maxima of those evaluations × maximum, as the score grid totals
+// them (a mark not entered counts neither way; without any, his cell stays empty). A period counts
+// for a course once the class has an evaluation of it and the course a maximum there; until then
+// its cells stay empty and its maximum is left out of the totals. A student's percentage is taken
+// over the maxima of the cells he has points in, and his place in the class from that percentage.
+// A course the class does not take is listed without points and out of the totals; one hidden from
+// the report cards is not listed at all.
 //
 // The report cards read a class's results as proclaimed: a period or exam the class has a current
 // proclamation of is taken from its snapshot (the scores, maxima and evaluations it froze), so a
@@ -87,14 +89,17 @@ public:
     std::vector<Course> courses;
     std::vector<Student> students;  // the class's enrolled students, by name
 
-    // Points and maxima of one course in one column; none while no unit of the column counts.
+    // Points and maxima of one course in one column; none while the student has points in no unit
+    // of the column that counts (the maxima: while no unit of it counts).
     std::optional<double> points(const Student& s, size_t course, const Column& column) const;
     std::optional<double> maximum(size_t course, const Column& column) const;
     // Over every course of the class.
     std::optional<double> total(const Student& s, const Column& column) const;
     std::optional<double> totalMaximum(const Column& column) const;
+    // The maxima of the cells of the column the student has points in.
+    std::optional<double> maximumOf(const Student& s, const Column& column) const;
     std::optional<double> percentage(const Student& s, const Column& column) const;
-    // 1 for the best total of the class in that column (equal totals share a place).
+    // 1 for the best percentage of the class in that column (equal ones share a place).
     std::optional<int> place(const Student& s, size_t column) const;
     // Some points of the column come from a period or exam not proclaimed yet.
     bool provisional(const Column& column) const;
@@ -104,5 +109,5 @@ public:
     int courseOf(qint64 id) const;            // -1 when none
 
 private:
-    std::vector<std::vector<std::optional<double>>> m_totals;  // [column][student], for the places
+    std::vector<std::vector<std::optional<double>>> m_percentages;  // [column][student], for the places
 };

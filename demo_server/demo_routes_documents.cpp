@@ -422,7 +422,7 @@ void registerDocuments(DemoApi& api) {
         for (const DemoResults::Student& s : r.students) {
             PdfTableRow row{QString::number(++n), s.name, s.matricule};
             for (const DemoResults::Course::Evaluation& e : evaluations)
-                row << PdfTableCell(s.scores.contains(e.id) ? DemoPdf::number(s.scores.value(e.id)) : QString());
+                row << PdfTableCell(s.scores.contains(e.id) ? DemoPdf::mark(s.scores.value(e.id)) : QString());
             row << DemoPdf::bold(optional(r.points(s, size_t(c), only)));
             rows << row;
         }

@@ -1,12 +1,14 @@
 // The timetable planner's routes: the scope's proposal (its saved slots, or lessons placed by a
-// placer below), the analysis of the planner's drafts (teachers in two classes at once),
+// placer below), the analysis of the planner's drafts (teachers in two classes at once, in this
+// section or another),
 // the bulk save of whole class timetables, the application of proposed availabilities, and the
 // generation job, whose one solution is placed by the same placer. The placer never puts a
-// teacher in two classes at one day and hour, keeps to the section's days and teaching hours and
+// teacher in two classes at one day and hour, nor where she teaches in another section then, keeps to the section's days and teaching hours and
 // to the teachers' stored weeks, and gives a class all its lessons whenever its free cells allow
 // it; a lesson it cannot place is left out and shows as missing in its class's counts.
 #include "demo_server/demo_api.h"
 #include "demo_server/demo_routes.h"
+#include "demo_server/demo_timetable.h"
 
 #include <QHash>
 #include <QSet>
@@ -52,6 +54,14 @@ struct Need {
     int lessons = 0;
 };
 
+// A lesson of the school's other sections: its teacher is busy then.
+struct Elsewhere {
+    qint64 teacher = 0;
+    qint64 room = 0;
+    qint64 course = 0;
+    DemoTimetable::When when;
+};
+
 // A section's timetable as the planner sees it: its classes in scope, their courses, days, hours
 // and teachers, and the common-core groups that may share a teacher's slot.
 class Section {
@@ -81,17 +91,49 @@ public:
         std::stable_sort(hours.begin(), hours.end(), [](const JsonObject& a, const JsonObject& b) {
             return DemoJson::text(a, "start_time") < DemoJson::text(b, "start_time");
         });
-        // Who teaches what in every class of the section: the classes outside the scope keep
-        // their teachers busy too.
-        QSet<qint64> sectionRooms;
-        for (const JsonObject& r : m_store.select(QStringLiteral("class_rooms"), bySection))
-            sectionRooms.insert(DemoJson::id(r));
+        for (const JsonObject& d : days)
+            for (const JsonObject& h : hours) m_when.insert(cell(DemoJson::id(d), DemoJson::id(h)), DemoTimetable::whenOf(d, h));
+        // Who teaches what in every class of the school: the classes outside the scope keep their
+        // teachers busy too, and so do the lessons of the school's other sections.
+        const auto section = m_store.findById(QStringLiteral("degree_schools"), ds);
+        const qint64 school = section ? DemoJson::id(*section, "school_id") : 0;
+        QSet<qint64> otherSections;
+        if (school)
+            for (const JsonObject& other : m_store.select(QStringLiteral("degree_schools"), [&](const JsonObject& d) {
+                     return DemoJson::id(d, "school_id") == school && DemoJson::id(d) != ds;
+                 }))
+                otherSections.insert(DemoJson::id(other));
+        QSet<qint64> schoolRooms;
+        QHash<qint64, qint64> sectionOfRoom;
+        for (const JsonObject& r : m_store.select(QStringLiteral("class_rooms"), [&](const JsonObject& r) {
+                 return DemoJson::id(r, "degree_school_id") == ds || otherSections.contains(DemoJson::id(r, "degree_school_id"));
+             })) {
+            schoolRooms.insert(DemoJson::id(r));
+            sectionOfRoom.insert(DemoJson::id(r), DemoJson::id(r, "degree_school_id"));
+        }
         for (const JsonObject& h : m_store.select(QStringLiteral("course_holders"), [&](const JsonObject& h) {
-                 return sectionRooms.contains(DemoJson::id(h, "class_room_id")) &&
+                 return schoolRooms.contains(DemoJson::id(h, "class_room_id")) &&
                         DemoJson::text(h, "status") != QLatin1String("inactive");
              }))
             m_teacherByPair.insert(pairKey(DemoJson::id(h, "class_room_id"), DemoJson::id(h, "course_id")),
                                    DemoJson::id(h, "user_id"));
+        if (!otherSections.isEmpty()) {
+            const auto inOthers = [&](const JsonObject& r) { return otherSections.contains(DemoJson::id(r, "degree_school_id")); };
+            QHash<qint64, JsonObject> otherDays, otherHours;
+            for (const JsonObject& d : m_store.select(QStringLiteral("study_days"), inOthers)) otherDays.insert(DemoJson::id(d), d);
+            for (const JsonObject& h : m_store.select(QStringLiteral("study_hours"), inOthers)) otherHours.insert(DemoJson::id(h), h);
+            for (const JsonObject& s : m_store.select(QStringLiteral("schedules"), [&](const JsonObject& s) {
+                     return otherSections.contains(sectionOfRoom.value(DemoJson::id(s, "class_room_id")));
+                 })) {
+                const qint64 room = DemoJson::id(s, "class_room_id"), course = DemoJson::id(s, "course_id");
+                qint64 teacher = teacherOf(room, course);
+                if (!teacher) teacher = DemoJson::id(s, "user_id");
+                const auto day = otherDays.constFind(DemoJson::id(s, "study_day_id"));
+                const auto hour = otherHours.constFind(DemoJson::id(s, "study_hour_id"));
+                if (!teacher || day == otherDays.cend() || hour == otherHours.cend()) continue;
+                elsewhere.push_back({teacher, room, course, DemoTimetable::whenOf(*day, *hour)});
+            }
+        }
         for (const JsonObject& r : rooms)
             for (const JsonObject& c : m_store.select(QStringLiteral("courses"), [&](const JsonObject& c) {
                      return DemoJson::id(c, "level_id") == DemoJson::id(r, "level_id") &&
@@ -158,20 +200,21 @@ public:
     }
 
     // Places the lessons of `toPlace` around `fixed` (lessons that stay), class by class. A cell
-    // suits a lesson when the class is free there, its teacher teaches nowhere else then (outside
-    // a common-core group of theirs) and is available. Lesson i of a course prefers day
+    // suits a lesson when the class is free there, its teacher teaches nowhere else then (in no
+    // other class, and in no other section of the school at an hour that overlaps) and is available. Lesson i of a course prefers day
     // (i + course rank), then the next days, each from its first teaching hour; when a lesson finds
     // no cell left, lessons placed before it move to other cells that suit them (an augmenting
     // path), so a class gets all its lessons whenever its cells allow it: a course is never left
     // short while its teacher is free at an hour another course of the class could leave.
     std::vector<Lesson> place(const QList<qint64>& toPlace, const std::vector<Lesson>& fixed) const {
-        QSet<QString> classBusy, teacherBusy;
+        QSet<QString> classBusy;
+        DemoTimetable::Busy teacherBusy;
         const auto mark = [&](const Lesson& l) {
             classBusy.insert(QString::number(l.room) + u'@' + cell(l.day, l.hour));
-            if (const qint64 t = teacherOf(l.room, l.course))
-                teacherBusy.insert(QString::number(t) + u'@' + cell(l.day, l.hour));
+            teacherBusy.take(teacherOf(l.room, l.course), whenAt(l.day, l.hour));
         };
         for (const Lesson& l : fixed) mark(l);
+        for (const Elsewhere& e : elsewhere) teacherBusy.take(e.teacher, e.when);
         std::vector<Lesson> out;
         if (days.empty()) return out;
         std::vector<qint64> teachingHours;
@@ -195,7 +238,7 @@ public:
                         const qint64 day = DemoJson::id(days[(size_t(i + rank) + d) % days.size()]);
                         for (const qint64 hour : teachingHours) {
                             if (classBusy.contains(QString::number(room) + u'@' + cell(day, hour))) continue;
-                            if (teacherBusy.contains(QString::number(n.teacher) + u'@' + cell(day, hour))) continue;
+                            if (!teacherBusy.isFree(n.teacher, whenAt(day, hour))) continue;
                             if (open != availability.cend() && !open->contains(cell(day, hour))) continue;
                             w.cells.emplace_back(day, hour);
                         }
@@ -203,29 +246,12 @@ public:
                     wanted.push_back(std::move(w));
                 }
             }
-            // One lesson per cell of the class: each lesson in turn takes a free cell that suits
-            // it, or one whose lesson can move on to another (Kuhn's augmenting paths).
-            QHash<QString, int> lessonAt;  // "day|hour" -> index in `wanted`
-            std::vector<QString> cellOf(wanted.size());
-            QSet<QString> seen;
-            const std::function<bool(int)> settle = [&](int l) {
-                for (const auto& [day, hour] : wanted[size_t(l)].cells) {
-                    const QString at = cell(day, hour);
-                    if (seen.contains(at)) continue;
-                    seen.insert(at);
-                    const auto holder = lessonAt.constFind(at);
-                    if (holder == lessonAt.cend() || settle(*holder)) {
-                        lessonAt.insert(at, l);
-                        cellOf[size_t(l)] = at;
-                        return true;
-                    }
-                }
-                return false;
-            };
-            for (int l = 0; l < int(wanted.size()); ++l) {
-                seen.clear();
-                settle(l);
+            std::vector<std::vector<QString>> suitable;
+            for (const Wanted& w : wanted) {
+                suitable.emplace_back();
+                for (const auto& [day, hour] : w.cells) suitable.back().push_back(cell(day, hour));
             }
+            const std::vector<QString> cellOf = DemoTimetable::placeLessons(suitable);
             for (size_t l = 0; l < wanted.size(); ++l) {
                 if (cellOf[l].isEmpty()) continue;  // no cell suits it: missing in the class's counts
                 const Lesson placed{room, wanted[l].course, cellOf[l].section(u'|', 0, 0).toLongLong(),
@@ -237,8 +263,9 @@ public:
         return out;
     }
 
-    // Teachers in two classes at one day and hour, outside one common-core group of theirs; only
-    // the clashes that involve one of `lessons` (those of `others` among themselves are not asked).
+    // Teachers in two classes at one day and hour, outside one common-core group of theirs, or
+    // teaching in another section of the school then; only the clashes that involve one of
+    // `lessons` (those of `others` among themselves are not asked).
     JsonArray conflicts(const std::vector<Lesson>& lessons, const std::vector<Lesson>& others) const {
         QMap<QString, std::vector<Lesson>> byCell;
         QSet<QString> asked;
@@ -253,15 +280,21 @@ public:
                 byCell[QString::number(t) + u'@' + cell(l.day, l.hour)].push_back(l);
         JsonArray out;
         for (auto it = byCell.cbegin(); it != byCell.cend(); ++it) {
+            const qint64 teacher = it.key().section(u'@', 0, 0).toLongLong();
+            const Lesson& first = it.value().front();
             QSet<qint64> roomSet;
             QSet<QString> pairs;
             for (const Lesson& l : it.value()) {
                 roomSet.insert(l.room);
                 pairs.insert(QString::number(l.room) + u'|' + QString::number(l.course));
             }
-            if (roomSet.size() < 2) continue;
-            const qint64 teacher = it.key().section(u'@', 0, 0).toLongLong();
-            const bool grouped = std::any_of(groups.cbegin(), groups.cend(), [&](const auto& g) {
+            // Her lessons of the other sections at that time.
+            std::vector<const Elsewhere*> away;
+            const DemoTimetable::When when = whenAt(first.day, first.hour);
+            for (const Elsewhere& e : elsewhere)
+                if (e.teacher == teacher && e.when.meets(when)) away.push_back(&e);
+            if (roomSet.size() + away.size() < 2) continue;
+            const bool grouped = away.empty() && std::any_of(groups.cbegin(), groups.cend(), [&](const auto& g) {
                 return g.first == teacher && std::all_of(pairs.cbegin(), pairs.cend(),
                                                          [&](const QString& p) { return g.second.contains(p); });
             });
@@ -274,7 +307,24 @@ public:
                     roomIds.push_back(str(uuidOf(*r)));
                 courseIds.push_back(str(uuidOf(courses.value(l.course))));
             }
-            const Lesson& first = it.value().front();
+            QStringList awayClasses;
+            for (const Elsewhere* e : away) {
+                const auto r = m_store.findById(QStringLiteral("class_rooms"), e->room);
+                if (!r) continue;
+                roomIds.push_back(str(uuidOf(*r)));
+                if (const auto c = m_store.findById(QStringLiteral("courses"), e->course)) courseIds.push_back(str(uuidOf(*c)));
+                const auto section = m_store.findById(QStringLiteral("degree_schools"), DemoJson::id(*r, "degree_school_id"));
+                const QString label = DemoJson::text(*r, "title") +
+                                      (section ? QStringLiteral(" (%1)").arg(DemoJson::text(*section, "title")) : QString());
+                if (!awayClasses.contains(label)) awayClasses << label;
+            }
+            QString message =
+                roomSet.size() >= 2
+                    ? QStringLiteral("%1 est placé dans %2 classes au même créneau.").arg(name).arg(roomSet.size())
+                    : QString();
+            if (!awayClasses.isEmpty())
+                message += (message.isEmpty() ? QString() : QStringLiteral(" ")) +
+                           QStringLiteral("%1 donne déjà cours à cette heure en %2.").arg(name, awayClasses.join(QStringLiteral(", ")));
             out.push_back(JsonObject{
                 {"type", "teacher_conflict"},
                 {"severity", "error"},
@@ -284,8 +334,7 @@ public:
                 {"study_hour_id", str(uuidOf(hourRow(first.hour)))},
                 {"class_room_ids", roomIds},
                 {"course_ids", courseIds},
-                {"message",
-                 str(QStringLiteral("%1 est placé dans %2 classes au même créneau.").arg(name).arg(roomSet.size()))}});
+                {"message", str(message)}});
         }
         return out;
     }
@@ -408,6 +457,8 @@ public:
         return out;
     }
 
+    DemoTimetable::When whenAt(qint64 day, qint64 hour) const { return m_when.value(cell(day, hour)); }
+
     qint64 ds = 0;
     std::vector<JsonObject> rooms;
     std::vector<JsonObject> days;
@@ -416,11 +467,13 @@ public:
     std::vector<Need> needs;
     QHash<qint64, QSet<QString>> availability;             // teacher → "day|hour" cells of a stored week
     std::vector<std::pair<qint64, QSet<QString>>> groups;  // teacher, "room|course" items
+    std::vector<Elsewhere> elsewhere;                      // the lessons of the school's other sections
 
 private:
     DemoApi& m_api;
     DemoStore& m_store;
-    QHash<QString, qint64> m_teacherByPair;  // "room|course" → teacher, over the whole section
+    QHash<QString, qint64> m_teacherByPair;  // "room|course" → teacher, over the whole school
+    QHash<QString, DemoTimetable::When> m_when;  // "day|hour" of the section → its time in the week
 };
 
 QList<qint64> roomIds(const std::vector<JsonObject>& rooms) {
@@ -585,7 +638,8 @@ void registerProposal(DemoApi& api) {
 
     // The weekly check of the section's saved timetable against the teachers' weeks as drafted in
     // the request (their stored weeks for the others): valid only while every teacher keeps a slot,
-    // every lesson stands in a slot of its teacher's week and every course of a class has all its
+    // every lesson stands in a slot of its teacher's week, no teacher is in two classes at once
+    // (in this section or another) and every course of a class has all its
     // weekly hours placed ("Mathématiques 1/5 h" is not a valid week).
     api.on("POST", QStringLiteral("/timetables/recovery-check"), [&api, &store](const DemoRequest& req) {
         const JsonObject body = req.json.value_or(JsonObject());
@@ -623,6 +677,11 @@ void registerProposal(DemoApi& api) {
                                DemoJson::text(section.courses.value(l.course), "title"),
                                room ? DemoJson::text(*room, "title") : QStringLiteral("Classe"));
         }
+        // A teacher in two classes at once, in this section or another, is no week a school can run.
+        const QList<qint64> scopeRooms = roomIds(section.rooms);
+        const QSet<qint64> scope(scopeRooms.cbegin(), scopeRooms.cend());
+        for (const Json& conflict : section.conflicts(saved, section.lessonsOutside(scope)))
+            errors << DemoJson::text(conflict.as_object(), "message");
         for (const Need& n : section.needs) {
             if (!n.teacher) continue;  // a course without teacher is listed by the unassigned courses
             const int count = placed.value(QString::number(n.room) + u'|' + QString::number(n.course));

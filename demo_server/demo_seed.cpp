@@ -4,6 +4,7 @@
 #include "demo_server/demo_auth.h"
 #include "demo_server/demo_routes.h"
 #include "demo_server/demo_store.h"
+#include "demo_server/demo_timetable.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -471,14 +472,19 @@ void seed(Writer& w, const QDate& today) {
     // --- teaching: holders, maxima, first-term scores ---------------------------------------
     const Degree* degreeOf[2] = {&degrees[0], &degrees[1]};
     int holderTurn = 0;
+    // The demo teacher holds Mathematics in two primary classes and three secondary ones, a full
+    // week's load over both sections; the others take turns.
+    const QSet<QString> hersInMaths{QStringLiteral("1A"), QStringLiteral("2A"), QStringLiteral("7EB"),
+                                    QStringLiteral("8EB"), QStringLiteral("1SC")};
     for (const Class& cls : classes) {
         const Combo& combo = combos[cls.combo];
         const Degree& d = *degreeOf[combo.degree];
         for (const Course& course : coursesOfCombo[cls.combo]) {
-            // The demo teacher holds Mathematics everywhere; the others take turns.
             const bool maths = DemoJson::text(*w.batch.find(QStringLiteral("courses"), QString::number(course.id)), "title") ==
                                QStringLiteral("Mathématiques");
-            const Staff& teacher = maths ? teachers[0] : teachers[1 + size_t(holderTurn++) % (teachers.size() - 1)];
+            const Staff& teacher = maths && hersInMaths.contains(combo.code)
+                                       ? teachers[0]
+                                       : teachers[1 + size_t(holderTurn++) % (teachers.size() - 1)];
             w.add("course_holders", {{"course_id", course.id},
                                      {"user_id", teacher.userId},
                                      {"class_room_id", cls.id},
@@ -561,8 +567,9 @@ void seed(Writer& w, const QDate& today) {
     }
 
     // --- weekly timetable: each held course at its weekly hours, spread over the week, and no
-    // teacher in two classes at once ------------------------------------------------------------
-    QSet<QString> teacherBusy;  // "teacher|day|hour"
+    // teacher in two classes at once, in either section (the sections' days and hours are records of
+    // their own: a teacher is busy at the times she teaches anywhere) --------------------------------
+    DemoTimetable::Busy teacherBusy;
     for (const Class& cls : classes) {
         const Combo& combo = combos[cls.combo];
         const Degree& d = *degreeOf[combo.degree];
@@ -578,32 +585,45 @@ void seed(Writer& w, const QDate& today) {
                  return DemoJson::id(r, "class_room_id") == cls.id;
              }))
             teacherOfCourse.insert(DemoJson::id(holder, "course_id"), DemoJson::id(holder, "user_id"));
-        QSet<QString> classBusy;  // "day|hour"
+        // Each lesson with the cells its teacher is free at: lesson i of the course from day
+        // (i + course rank), each day from its first hour.
+        struct Lesson {
+            qint64 course;
+            qint64 teacher;
+        };
+        std::vector<Lesson> lessons;
+        std::vector<std::vector<QString>> cells;
+        QHash<QString, std::pair<const JsonObject*, const JsonObject*>> cellRows;  // "day|hour"
         size_t rank = 0;
         for (const Course& course : coursesOfCombo[cls.combo]) {
             const auto teacher = teacherOfCourse.constFind(course.id);
             if (teacher == teacherOfCourse.cend()) continue;  // nobody teaches it: left to place
             for (int lesson = 0; lesson < course.hours; ++lesson) {
-                bool placed = false;
-                for (size_t offset = 0; offset < days.size() && !placed; ++offset) {
+                std::vector<QString> suitable;
+                for (size_t offset = 0; offset < days.size(); ++offset) {
                     const JsonObject& day = days[(size_t(lesson) + rank + offset) % days.size()];
                     for (const JsonObject& hour : hours) {
+                        if (!teacherBusy.isFree(*teacher, DemoTimetable::whenOf(day, hour))) continue;
                         const QString cell = QString::number(DemoJson::id(day)) + u'|' + QString::number(DemoJson::id(hour));
-                        const QString busy = QString::number(*teacher) + u'|' + cell;
-                        if (classBusy.contains(cell) || teacherBusy.contains(busy)) continue;
-                        classBusy.insert(cell);
-                        teacherBusy.insert(busy);
-                        w.add("schedules", {{"class_room_id", cls.id}, {"course_id", course.id}, {"user_id", *teacher},
-                                            {"study_day_id", DemoJson::id(day)}, {"study_hour_id", DemoJson::id(hour)},
-                                            {"day", day.at("title")}, {"start_time", hour.at("start_time")},
-                                            {"end_time", hour.at("end_time")}, {"school_year_id", year},
-                                            {"degree_school_id", d.degreeSchoolId}});
-                        placed = true;
-                        break;
+                        cellRows.insert(cell, {&day, &hour});
+                        suitable.push_back(cell);
                     }
                 }
+                lessons.push_back({course.id, *teacher});
+                cells.push_back(std::move(suitable));
             }
             ++rank;
+        }
+        const std::vector<QString> placed = DemoTimetable::placeLessons(cells);
+        for (size_t l = 0; l < lessons.size(); ++l) {
+            if (placed[l].isEmpty()) continue;
+            const auto [day, hour] = cellRows.value(placed[l]);
+            teacherBusy.take(lessons[l].teacher, DemoTimetable::whenOf(*day, *hour));
+            w.add("schedules", {{"class_room_id", cls.id}, {"course_id", lessons[l].course}, {"user_id", lessons[l].teacher},
+                                {"study_day_id", DemoJson::id(*day)}, {"study_hour_id", DemoJson::id(*hour)},
+                                {"day", day->at("title")}, {"start_time", hour->at("start_time")},
+                                {"end_time", hour->at("end_time")}, {"school_year_id", year},
+                                {"degree_school_id", d.degreeSchoolId}});
         }
     }
 

@@ -97,14 +97,18 @@ std::optional<JsonObject> courseMaximum(const DemoStore& store, Kind kind, qint6
 }
 
 std::optional<double> CourseSheet::total(const QHash<QPair<qint64, qint64>, double>& scores, qint64 student) const {
-    if (evaluations.empty()) return std::nullopt;
     double sumMax = 0, obtained = 0;
+    bool entered = false;
     for (const Evaluation& e : evaluations) {
         if (!(e.max > 0)) continue;
+        const auto score = scores.constFind({e.id, student});
+        if (score == scores.cend()) continue;  // not entered: neither its mark nor its maximum counts
+        entered = true;
         sumMax += e.max;
-        obtained += scores.value({e.id, student}, 0.0);
+        obtained += *score;
     }
-    if (!(sumMax > 0) || !(max > 0)) return 0.0;
+    if (!entered) return std::nullopt;
+    if (!(max > 0)) return 0.0;
     return obtained * max / sumMax;
 }
 

@@ -72,8 +72,9 @@ struct CourseSheet {
     double max = 0;  // the section's maximum; 0 when none is set
     std::vector<Evaluation> evaluations;
 
-    // The student's total on `max`: the obtained scores over the evaluations' maxima, scaled to
-    // the course's maximum (a missing score counts as 0); none without an evaluation.
+    // The student's total on `max`, as the score grid shows it: the entered scores over those
+    // evaluations' maxima, scaled to the course's maximum (an evaluation without the student's
+    // score counts neither way); none while no score of the student is entered.
     std::optional<double> total(const QHash<QPair<qint64, qint64>, double>& scores, qint64 student) const;
     // Whether every evaluation of the course holds a score of the student.
     bool complete(const QHash<QPair<qint64, qint64>, double>& scores, qint64 student) const;

@@ -350,12 +350,14 @@ TEST_F(DemoServerTest, Seed_IsTheDemoSchool) {
     EXPECT_EQ(store.count(QStringLiteral("degree_schools")), 2);
     EXPECT_GT(store.count(QStringLiteral("period_evaluation_scores")), 0);
     EXPECT_GT(store.count(QStringLiteral("payments")), 0);
-    // the demo teacher holds mathematics in every class, so their home has courses
+    // the demo teacher holds mathematics in classes of both sections, so their home has courses
     const Answer teacher = call("POST", "/login", R"({"email":"enseignant@ecole-demo.test","password":"demo-prof"})");
     ASSERT_EQ(teacher.status, 200);
     const Json teacherId = data(teacher).at("user").at("id");
-    EXPECT_EQ(store.count(QStringLiteral("course_holders"), [&](const JsonObject& h) { return h.at("user_id") == teacherId; }),
-              DemoSeed::kClassCount);
+    std::set<qint64> herSections;
+    for (const JsonObject& h : store.select(QStringLiteral("course_holders"), [&](const JsonObject& h) { return h.at("user_id") == teacherId; }))
+        herSections.insert(h.at("degree_school_id").to_number<qint64>());
+    EXPECT_EQ(herSections.size(), 2u);
     // a student signs in with the matricule
     const Answer student = call("POST", "/auth/matricule/login", R"({"matricule":"DEMO-0001"})");
     ASSERT_EQ(student.status, 200);
@@ -639,51 +641,51 @@ protected:
     std::vector<JsonObject> rooms;
 };
 
-// The demo school's saved week, as the planner opens it: no teacher and no class in two places at
-// once, and each course at its weekly hours unless its teacher has no hour left that the class has
-// free (the demo teacher holds Mathematics in every class: more hours than a week holds).
-TEST_F(DemoPlannerTest, SeededWeek_NoTeacherOrClassTwiceAtOnce_AndEachCourseAtItsWeeklyHours) {
+// The demo school's saved week is one a school could run: no class twice in one cell, no teacher
+// in two classes at once in either section (each section has study days and hours of its own, so a
+// lesson is placed by its weekday and its clock times), and each course at its weekly hours.
+TEST_F(DemoPlannerTest, SeededWeek_NoTeacherOrClassTwiceAtOnceAcrossSections_AndEachCourseAtItsWeeklyHours) {
+    DemoStore& store = m_server->store();
     const auto idOf = [](const JsonObject& o, const char* key) { return std::to_string(o.at(key).to_number<qint64>()); };
-    std::set<std::string> teacherCells, classCells;
+    const auto text = [](const JsonObject& o, const char* key) { return textOf(o.at(key)); };
     std::map<std::string, std::string> teacherOf;  // class|course -> teacher
-    std::map<std::string, std::set<std::string>> cellsOf;  // section -> every day|hour of its week
-    for (const JsonObject& slot : m_server->store().select(QStringLiteral("schedules"))) {
-        const std::string cell = idOf(slot, "study_day_id") + '|' + idOf(slot, "study_hour_id");
-        cellsOf[idOf(slot, "degree_school_id")].insert(cell);
-        EXPECT_TRUE(teacherCells.insert(idOf(slot, "user_id") + '|' + cell).second) << "enseignant deux fois : " << cell;
-        EXPECT_TRUE(classCells.insert(idOf(slot, "class_room_id") + '|' + cell).second) << "classe deux fois : " << cell;
-    }
-    ASSERT_FALSE(classCells.empty());
-    for (const JsonObject& holder : m_server->store().select(QStringLiteral("course_holders")))
+    for (const JsonObject& holder : store.select(QStringLiteral("course_holders")))
         teacherOf[idOf(holder, "class_room_id") + '|' + idOf(holder, "course_id")] = idOf(holder, "user_id");
-    int complete = 0, courses = 0;
-    for (const JsonObject& room : rooms) {
-        const Answer loaded = savedProposal(room);
-        ASSERT_EQ(loaded.status, 200) << loaded.raw.toStdString();
-        const JsonObject& cls = data(loaded).at("classes").as_array().at(0).as_object();
-        const JsonObject& assigned = cls.at("assigned_slots_by_course").as_object();
-        for (const auto& [course, required] : cls.at("required_slots_by_course").as_object()) {
-            ++courses;
-            const int placed = assigned.contains(course) ? assigned.at(course).to_number<int>() : 0;
-            EXPECT_LE(placed, required.to_number<int>());
-            if (placed >= required.to_number<int>()) {
-                ++complete;
-                continue;
-            }
-            // Short of hours: every hour the class has free is one its teacher already teaches.
-            std::string courseId;
-            for (const JsonObject& c : m_server->store().select(QStringLiteral("courses")))
-                if (c.contains("uuid") && textOf(c.at("uuid")) == std::string(course)) courseId = idOf(c, "id");
-            ASSERT_FALSE(courseId.empty()) << course;
-            const std::string teacher = teacherOf[idOf(room, "id") + '|' + courseId];
-            ASSERT_FALSE(teacher.empty()) << "cours sans enseignant : " << course;
-            for (const std::string& cell : cellsOf[idOf(room, "degree_school_id")])
-                if (!classCells.count(idOf(room, "id") + '|' + cell))
-                    EXPECT_TRUE(teacherCells.count(teacher + '|' + cell))
-                        << "classe " << uuidOf(room) << ", cours " << course << " : heure libre " << cell << " laissée";
-        }
+    struct Taught {
+        std::string room, weekday, from, to;
+    };
+    std::map<std::string, std::vector<Taught>> byTeacher;
+    std::set<std::string> classCells;
+    std::map<std::string, int> placed;  // class|course -> lessons
+    std::set<std::string> sections;
+    for (const JsonObject& slot : store.select(QStringLiteral("schedules"))) {
+        const auto day = store.findById(QStringLiteral("study_days"), slot.at("study_day_id").to_number<qint64>());
+        const auto hour = store.findById(QStringLiteral("study_hours"), slot.at("study_hour_id").to_number<qint64>());
+        ASSERT_TRUE(day && hour);
+        const std::string room = idOf(slot, "class_room_id"), pair = room + '|' + idOf(slot, "course_id");
+        sections.insert(idOf(slot, "degree_school_id"));
+        EXPECT_TRUE(classCells.insert(room + '|' + idOf(slot, "study_day_id") + '|' + idOf(slot, "study_hour_id")).second)
+            << "classe " << room << " deux fois au même créneau";
+        ++placed[pair];
+        ASSERT_TRUE(teacherOf.count(pair)) << "cours sans enseignant placé : " << pair;
+        const Taught now{room, text(*day, "title"), text(*hour, "start_time"), text(*hour, "end_time")};
+        for (const Taught& before : byTeacher[teacherOf[pair]])
+            EXPECT_FALSE(before.weekday == now.weekday && before.from < now.to && now.from < before.to)
+                << "enseignant " << teacherOf[pair] << " dans les classes " << before.room << " et " << now.room << " le "
+                << now.weekday << " à " << now.from;
+        byTeacher[teacherOf[pair]].push_back(now);
     }
-    EXPECT_GT(complete, courses * 3 / 4);  // most courses are complete
+    EXPECT_EQ(sections.size(), 2u);
+    // Every course that has a teacher, in every class, at its weekly hours.
+    for (const JsonObject& room : store.select(QStringLiteral("class_rooms")))
+        for (const JsonObject& course : store.select(QStringLiteral("courses"), [&](const JsonObject& c) {
+                 return c.at("level_id") == room.at("level_id") && c.at("option_id") == room.at("option_id");
+             })) {
+            const std::string pair = idOf(room, "id") + '|' + idOf(course, "id");
+            if (!teacherOf.count(pair)) continue;
+            EXPECT_EQ(placed[pair], int(std::lround(course.at("weekly_hours").to_number<double>())))
+                << text(room, "title") << " : " << text(course, "title");
+        }
 }
 
 TEST_F(DemoPlannerTest, Proposal_LoadOnlyGivesTheSavedGrid_AndABuiltOneHasNoTeacherInTwoClasses) {
@@ -720,7 +722,8 @@ TEST_F(DemoPlannerTest, Proposal_LoadOnlyGivesTheSavedGrid_AndABuiltOneHasNoTeac
 }
 
 TEST_F(DemoPlannerTest, Analysis_OfOneTeacherInTwoClassesAtOnce_ListsTheConflict) {
-    // The demo teacher holds Mathematics in every class: both drafts put it on the same cell.
+    // A teacher of two classes of the section: both drafts put her course on the same cell, at an
+    // hour she teaches nowhere else in the school.
     const Answer built = post("/schedules/proposal", JsonObject{{"degree_school_id", section.c_str()}});
     const std::map<std::string, std::string> teacherOf = teachers(data(built));
     std::map<std::string, std::vector<std::string>> coursesOfTeacher;  // teacher → "room|course"
@@ -728,8 +731,30 @@ TEST_F(DemoPlannerTest, Analysis_OfOneTeacherInTwoClassesAtOnce_ListsTheConflict
     const auto shared = std::find_if(coursesOfTeacher.begin(), coursesOfTeacher.end(),
                                      [](const auto& entry) { return entry.second.size() >= 2; });
     ASSERT_NE(shared, coursesOfTeacher.end());
-    const JsonObject& day = data(built).at("study_days").as_array().at(0).as_object();
-    const JsonObject& hour = data(built).at("study_hours").as_array().at(0).as_object();
+    DemoStore& store = m_server->store();
+    const auto user = store.find(QStringLiteral("users"), QString::fromStdString(shared->first));
+    ASSERT_TRUE(user);
+    const auto number = [](const JsonObject& row, const char* key) { return row.at(key).to_number<qint64>(); };
+    std::set<std::string> busy;  // her lessons anywhere: weekday and start
+    for (const JsonObject& h : store.select(QStringLiteral("course_holders"), [&](const JsonObject& h) {
+             return number(h, "user_id") == number(*user, "id");
+         }))
+        for (const JsonObject& slot : store.select(QStringLiteral("schedules"), [&](const JsonObject& s) {
+                 return number(s, "class_room_id") == number(h, "class_room_id") && number(s, "course_id") == number(h, "course_id");
+             }))
+            busy.insert(textOf(store.findById(QStringLiteral("study_days"), number(slot, "study_day_id"))->at("title")) + ' ' +
+                        textOf(store.findById(QStringLiteral("study_hours"), number(slot, "study_hour_id"))->at("start_time")));
+    const JsonObject* freeDay = nullptr;
+    const JsonObject* freeHour = nullptr;
+    for (const Json& d : data(built).at("study_days").as_array())
+        for (const Json& h : data(built).at("study_hours").as_array())
+            if (!freeDay && !busy.count(textOf(d.at("title")) + ' ' + textOf(h.at("start_time")))) {
+                freeDay = &d.as_object();
+                freeHour = &h.as_object();
+            }
+    ASSERT_TRUE(freeDay && freeHour);
+    const JsonObject& day = *freeDay;
+    const JsonObject& hour = *freeHour;
     JsonArray drafts;
     for (int i = 0; i < 2; ++i) {
         const std::string& pair = shared->second[size_t(i)];
@@ -849,6 +874,116 @@ TEST_F(DemoPlannerTest, GenerationOfOneClass_AroundTheOthers_PlacesEveryWeeklyHo
         byClass[uuidOf(room)] = &placements;
         EXPECT_TRUE(clashes(teachers(seen), byClass).empty()) << title;
     }
+}
+
+// The demo teacher gives Mathematics in both sections. Planning her secondary class "7e année EB"
+// keeps her out of the hours she teaches in the primary section (whose days and hours are other
+// records at the same times); a draft that puts her there is a conflict naming the other class, and
+// a week saved so is not valid.
+TEST_F(DemoPlannerTest, PlanningAClass_WhereItsTeacherTeachesInTheOtherSectionThen_IsAvoidedAndNamed) {
+    DemoStore& store = m_server->store();
+    const auto number = [](const JsonObject& row, const char* key) { return row.at(key).to_number<qint64>(); };
+    const auto text = [](const JsonObject& o, const char* key) { return textOf(o.at(key)); };
+    const auto first = [&](const char* collection, const DemoStore::Predicate& keep) {
+        const std::vector<JsonObject> rows = store.select(QString::fromLatin1(collection), keep);
+        EXPECT_FALSE(rows.empty()) << collection;
+        return rows.empty() ? JsonObject() : rows.front();
+    };
+    const JsonObject marie = first("users", [](const JsonObject& u) { return u.at("email") == "enseignant@ecole-demo.test"; });
+    const JsonObject primary = first("degree_schools", [](const JsonObject& d) { return d.at("title") == "École primaire La Colline"; });
+    const JsonObject secondary = first("degree_schools", [](const JsonObject& d) { return d.at("title") == "Humanités La Colline"; });
+    const JsonObject room = first("class_rooms", [](const JsonObject& r) { return r.at("code") == "7EB"; });
+    const JsonObject holder = first("course_holders", [&](const JsonObject& h) {
+        return number(h, "class_room_id") == number(room, "id") && number(h, "user_id") == number(marie, "id");
+    });
+    const JsonObject maths = *store.findById(QStringLiteral("courses"), number(holder, "course_id"));
+    // Her primary lessons, by weekday and start, with their class.
+    std::map<std::string, std::string> herPrimaryTimes;
+    for (const JsonObject& h : store.select(QStringLiteral("course_holders"), [&](const JsonObject& h) {
+             return number(h, "user_id") == number(marie, "id");
+         })) {
+        const auto r = store.findById(QStringLiteral("class_rooms"), number(h, "class_room_id"));
+        if (!r || number(*r, "degree_school_id") != number(primary, "id")) continue;
+        for (const JsonObject& slot : store.select(QStringLiteral("schedules"), [&](const JsonObject& s) {
+                 return number(s, "class_room_id") == number(h, "class_room_id") && number(s, "course_id") == number(h, "course_id");
+             }))
+            herPrimaryTimes[text(*store.findById(QStringLiteral("study_days"), number(slot, "study_day_id")), "title") + ' ' +
+                            text(*store.findById(QStringLiteral("study_hours"), number(slot, "study_hour_id")), "start_time")] =
+                text(*r, "title");
+    }
+    ASSERT_FALSE(herPrimaryTimes.empty());
+    const std::string where = uuidOf(secondary);
+    const auto timeOf = [&](const Json& placement) {
+        return text(*store.find(QStringLiteral("study_days"), QString::fromStdString(textOf(placement.at("study_day_id")))), "title") + ' ' +
+               text(*store.find(QStringLiteral("study_hours"), QString::fromStdString(textOf(placement.at("study_hour_id")))), "start_time");
+    };
+
+    // Generated again: her five lessons of the class, none at an hour she teaches in the primary section.
+    const Answer started = call("POST", "/timetables/generate",
+                                JsonText::toBytes(Json(JsonObject{{"degree_school_id", where.c_str()},
+                                                                  {"regenerate_class_ids", JsonArray{uuidOf(room).c_str()}}}))
+                                    .toStdString(),
+                                token, where);
+    ASSERT_EQ(started.status, 201) << started.raw.toStdString();
+    const std::string job = textOf(data(started).at("generation_id"));
+    ASSERT_EQ(call("GET", "/timetables/generations/" + job, {}, token, where).status, 200);
+    const Answer solutions = call("GET", "/timetables/generations/" + job + "/solutions", {}, token, where);
+    const JsonObject& solution = data(solutions).at("solutions").as_array().at(0).as_object();
+    EXPECT_EQ(solution.at("valid"), true);
+    int hers = 0;
+    for (const Json& p : solution.at("placements_by_class").at(uuidOf(room)).as_array()) {
+        if (textOf(p.at("course_id")) != uuidOf(maths)) continue;
+        ++hers;
+        EXPECT_FALSE(herPrimaryTimes.count(timeOf(p))) << "en primaire à la même heure : " << timeOf(p);
+    }
+    EXPECT_EQ(hers, int(std::lround(maths.at("weekly_hours").to_number<double>())));
+
+    // Drafted at one of those hours: the analysis names her other class and its section.
+    const std::string taken = herPrimaryTimes.begin()->first, primaryClass = herPrimaryTimes.begin()->second;
+    const JsonObject day = first("study_days", [&](const JsonObject& d) {
+        return number(d, "degree_school_id") == number(secondary, "id") && taken.starts_with(text(d, "title") + ' ');
+    });
+    const JsonObject hour = first("study_hours", [&](const JsonObject& h) {
+        return number(h, "degree_school_id") == number(secondary, "id") && taken.ends_with(' ' + text(h, "start_time"));
+    });
+    const JsonArray placements{JsonObject{{"course_id", uuidOf(maths).c_str()},
+                                          {"study_day_id", uuidOf(day).c_str()},
+                                          {"study_hour_id", uuidOf(hour).c_str()}}};
+    const JsonArray drafts{JsonObject{{"class_room_id", uuidOf(room).c_str()}, {"placements", placements}}};
+    const Answer analysis = call("POST", "/schedules/proposal/analyze",
+                                 JsonText::toBytes(Json(JsonObject{{"degree_school_id", where.c_str()},
+                                                                   {"class_room_id", uuidOf(room).c_str()},
+                                                                   {"classes", drafts}}))
+                                     .toStdString(),
+                                 token, where);
+    ASSERT_EQ(analysis.status, 200) << analysis.raw.toStdString();
+    const JsonArray& anomalies = data(analysis).at("anomalies").as_array();
+    ASSERT_EQ(anomalies.size(), 1u) << JsonText::toString(Json(anomalies)).toStdString();
+    EXPECT_EQ(anomalies[0].at("type"), "teacher_conflict");
+    EXPECT_EQ(anomalies[0].at("study_day_id"), uuidOf(day).c_str());
+    EXPECT_EQ(anomalies[0].at("class_room_ids").as_array().at(0), uuidOf(room).c_str());
+    const std::string message = textOf(anomalies[0].at("message"));
+    EXPECT_NE(message.find(primaryClass + " (École primaire La Colline)"), std::string::npos) << message;
+
+    // Saved so anyway: the weekly check of the class is not valid, for that reason.
+    JsonObject slot = placements[0].as_object();
+    slot["uuid"] = "0b8f1c2e-0000-4000-8000-0000000000aa";
+    const Answer saved = call("POST", "/schedules/bulk-sync",
+                              JsonText::toBytes(Json(JsonObject{{"class_rooms", JsonArray{JsonObject{
+                                                                     {"class_room_id", uuidOf(room).c_str()},
+                                                                     {"schedules", JsonArray{slot}}}}}}))
+                                  .toStdString(),
+                              token, where);
+    ASSERT_EQ(saved.status, 200) << saved.raw.toStdString();
+    const Answer check = call("POST", "/timetables/recovery-check",
+                              JsonText::toBytes(Json(JsonObject{{"degree_school_id", where.c_str()},
+                                                                {"class_room_id", uuidOf(room).c_str()}}))
+                                  .toStdString(),
+                              token, where);
+    ASSERT_EQ(check.status, 200) << check.raw.toStdString();
+    EXPECT_EQ(data(check).at("feasible"), false);
+    EXPECT_NE(textOf(data(check).at("message")).find("donne déjà cours à cette heure en " + primaryClass), std::string::npos)
+        << textOf(data(check).at("message"));
 }
 
 TEST_F(DemoPlannerTest, Generation_DoneAtTheFirstLook_ItsSolutionPlacesLessonsWithoutClash) {

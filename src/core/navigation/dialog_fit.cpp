@@ -16,6 +16,7 @@
 namespace {
 
 constexpr char kFrameName[] = "dialogFrame";
+constexpr char kCentredProperty[] = "dialogFitCentred";  // placed by the filter, not by its code
 
 // The thin frame drawn over the dialog's edge; mouse events go through it.
 class DialogFrame : public QWidget {
@@ -71,7 +72,12 @@ protected:
             return false;
         }
         if (type == QEvent::Show) {
+            // Placed by no one but Qt, which keeps a dialog taller or wider than the screen at its
+            // corner: it stands over the middle of its window (placed here before the dialog's own
+            // show, which then leaves it where it is).
+            const bool placedByQt = !dialog->testAttribute(Qt::WA_Moved) || dialog->property(kCentredProperty).toBool();
             DialogFit::fit(dialog);
+            if (placedByQt) DialogFit::centre(dialog);
             return false;
         }
         // The layout reacts to the request after this filter: fitted once it has.
@@ -117,6 +123,7 @@ void fit(QDialog* dialog) {
     if (dialog->minimumHeight() > height) dialog->setMinimumHeight(height);
     dialog->resize(width, height);
     if (!under) return;
+    const bool movedBefore = dialog->testAttribute(Qt::WA_Moved);
     // Kept where it was (a bottom sheet on the window's bottom edge, any other one on its centre),
     // inside the window.
     QPoint topLeft = before.center() - QPoint(width / 2, height / 2);
@@ -126,6 +133,20 @@ void fit(QDialog* dialog) {
                             std::max(room.left() + kWindowMargin, room.right() + 1 - kWindowMargin - width)));
     topLeft.setY(std::clamp(topLeft.y(), room.top(), std::max(room.top(), room.bottom() + 1 - height)));
     dialog->move(topLeft);
+    // Fitting is no placing of the dialog's own: the next show centres it again.
+    dialog->setAttribute(Qt::WA_Moved, movedBefore);
+}
+
+void centre(QDialog* dialog) {
+    const QWidget* under = dialog ? windowUnder(dialog) : nullptr;
+    if (!under || dialog->objectName() == QLatin1String("bottomSheet")) return;
+    const QRect room = under->geometry();
+    const QSize size = dialog->size();
+    QPoint topLeft = room.center() - QPoint(size.width() / 2, size.height() / 2);
+    topLeft.setX(std::clamp(topLeft.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+    topLeft.setY(std::clamp(topLeft.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+    dialog->move(topLeft);
+    dialog->setProperty(kCentredProperty, true);
 }
 
 }  // namespace DialogFit

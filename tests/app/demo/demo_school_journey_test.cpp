@@ -589,10 +589,10 @@ TEST_F(DemoSchoolJourneyTest, TeacherAndStudent_SignIn_AndReachTheirHomes) {
     ASSERT_TRUE(waitFor(QStringLiteral("teacherHomeContent"))) << describeScreen().toStdString();
     // the teacher's classes come from the demo school
     ASSERT_TRUE(waitFor(QStringLiteral("teacherClassesHeader"))) << describeScreen().toStdString();
-    // they hold mathematics in every class of the section
+    // they hold mathematics in two classes of the first section (and three of the other)
     auto* courses = dynamic_cast<HomeStatsCard*>(waitFor(QStringLiteral("teacherCard_courses")));
     ASSERT_TRUE(courses) << describeScreen().toStdString();
-    EXPECT_EQ(courses->value(), QString::number(DemoSeed::kClassCount / 2));
+    EXPECT_EQ(courses->value(), QStringLiteral("2"));
     EXPECT_EQ(errorsOnScreen(), QStringList());
     EXPECT_EQ(unexpected(server.failures()), QStringList());
 

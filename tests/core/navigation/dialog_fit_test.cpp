@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,6 +82,28 @@ TEST(DialogFit, ARefusalAppearingUnderTheField_GrowsTheDialog_ButtonsStayBelowIt
     EXPECT_TRUE(dialog->rect().contains(inWindow(save)));
     EXPECT_GE(inWindow(save).top(), inWindow(error).bottom());
     dialog->reject();
+}
+
+// A form taller than the screen: Qt keeps it at the screen's corner, where the window may not
+// even be. It opens over the middle of its window instead, at a phone's width and a desktop's.
+TEST(DialogFit, ADialogTallerThanTheScreen_OpensCentredOnItsWindow) {
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    for (const QSize size : {QSize(390, 500), QSize(700, 500)}) {
+        QWidget window;
+        window.setGeometry(QRect(screen.topLeft() + QPoint(60, 40), size));
+        window.show();
+        auto* dialog = new QDialog(&window);
+        auto* column = new QVBoxLayout(dialog);
+        auto* tall = new QLabel(QStringLiteral("Fiche de l'agent"), dialog);
+        tall->setMinimumSize(size.width() + 200, screen.height() + 300);
+        column->addWidget(tall);
+        auto task = Dialogs::open(dialog);
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(window.geometry().contains(dialog->geometry()))
+            << size.width() << " : " << dialog->geometry().x() << "," << dialog->geometry().y();
+        EXPECT_LE((dialog->geometry().center() - window.geometry().center()).manhattanLength(), 2) << size.width();
+        dialog->reject();
+    }
 }
 
 }  // namespace

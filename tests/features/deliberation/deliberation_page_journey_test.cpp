@@ -13,10 +13,12 @@
 
 #include "core/navigation/snack_bar.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/pinned_columns.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <memory>
@@ -250,4 +252,30 @@ TEST_F(DeliberationJourney, LayoutAtPhoneTabletAndDesktopWidths) {
     click(waitButton(page->findChildren<QWidget*>("resultCard").value(1), "resultCardDetail"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return page->detail().has_value(); }));
     EXPECT_EQ(LayoutCheck::problemsAtWidths(page.get()).join(u'\n').toStdString(), "");
+}
+
+// On a phone the courses scroll sideways under the pupils' names, which stay at the left under
+// their own heading ("Cours/élèves", "Max").
+TEST(DeliberationMatrixTableWidget, AtAPhonesWidth_TheNamesStayBesideTheCoursesScrolledTo) {
+    JsonArray courses, cells;
+    for (int c = 1; c <= 9; ++c) {
+        courses.push_back(JsonObject{{"id", QStringLiteral("c-%1").arg(c).toStdString()}, {"title", "Cours"}, {"max", 20}});
+        cells.push_back(JsonObject{{"course_id", QStringLiteral("c-%1").arg(c).toStdString()}, {"display", 12}});
+    }
+    const JsonObject json{{"courses", courses},
+                          {"students", JsonArray{JsonObject{{"student_id", "s-1"}, {"student_name", "Bora Ilunga"}, {"cells", cells}}}}};
+    DeliberationMatrixTable table(DeliberationMatrixModel::fromJson(json));
+    table.resize(390, 400);
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    QTableView* view = table.view();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return view->horizontalScrollBar()->maximum() > 0; }));
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    const PinnedColumns* pinned = PinnedColumns::of(view);
+    ASSERT_TRUE(pinned);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return pinned->pinned()->isVisible(); }));
+    EXPECT_EQ(pinned->pinned()->horizontalHeader()->height(), view->horizontalHeader()->height());
+    QTableView* names = pinned->pinned();
+    EXPECT_EQ(names->indexAt(QPoint(10, names->rowViewportPosition(0) + 5)).data().toString(), QStringLiteral("Bora Ilunga"));
+    EXPECT_EQ(pinned->pinned()->columnWidth(0), view->columnWidth(0));
 }

@@ -9,12 +9,15 @@
 
 #include "support/test_support.h"
 
+#include "core/widgets/pinned_columns.h"
+
 #include "core/utils/json.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -159,6 +162,29 @@ TEST(ScheduleTableWidget, Grid_HeadersHourRangeAndTapOnSecondStackedEntry) {
     const QRect cell = table.view()->visualRect(model->index(0, 1));
     QTest::mouseClick(table.view()->viewport(), Qt::LeftButton, {}, QPoint(cell.center().x(), cell.bottom() - 4));
     EXPECT_EQ(tapped, 2);
+}
+
+// On a phone the week scrolls sideways under its hours: the hour column stays at the left.
+TEST(ScheduleTableWidget, AtAPhonesWidth_TheHoursStayBesideTheDaysScrolledTo) {
+    ScheduleTable table;
+    ScheduleTableInput in;
+    for (int d = 1; d <= 5; ++d)
+        in.studyDays << day(QStringLiteral(R"({"id":%1,"title":"Jour %1","order":%1})").arg(d).toUtf8().constData());
+    in.studyHours = morning();
+    in.classRoomId = 5;
+    table.setInput(in);
+    table.resize(390, 400);
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    QTableView* grid = table.view();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return grid->horizontalScrollBar()->maximum() > 0; }));
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    const PinnedColumns* pinned = PinnedColumns::of(grid);
+    ASSERT_TRUE(pinned);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return pinned->pinned()->isVisible(); }));
+    EXPECT_EQ(pinned->pinned()->geometry().left(), grid->frameWidth());
+    EXPECT_EQ(pinned->pinned()->indexAt(QPoint(20, pinned->pinned()->rowViewportPosition(0) + 10)).data().toString(),
+              QStringLiteral("H1\n07:30 - 08:20"));
 }
 
 TEST(ScheduleSmallViews, CellLabelMenuItemAndTitle) {

@@ -181,7 +181,7 @@ TEST_F(StudyHoursPageTest, BulkRows_SentInOrder_RefusedRowStaysWithItsClientId) 
     fillRow(4, "1RE HEURE", QTime(12, 0), QTime(12, 50));  // a repeated title counts once
     EXPECT_EQ(child<QPushButton>(page->form(), "studyHourFormSave")->text(), "Enregistrer 2 heures");
     EXPECT_EQ(child<QLabel>(page->form(), "studyHourCounter")->text(), "2 heures à enregistrer");
-    EXPECT_EQ(child<QLineEdit>(row(1), "rowStart")->text(), "07:30:00");
+    EXPECT_EQ(child<QLineEdit>(row(1), "rowStart")->text(), "07:30");  // sent with its seconds
 
     click(child(page->form(), "studyHourFormSave"));
     ASSERT_TRUE(waitForSnack(page, "1 heure(s) enregistrée(s), 1 erreur(s)"));

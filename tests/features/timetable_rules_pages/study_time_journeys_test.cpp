@@ -230,10 +230,10 @@ TEST_F(StudyHoursJourney, BulkCreate_RowsSentInOrder_ListedAgainByStartTime) {
     ASSERT_TRUE(ShellRegistry::runCreateAction(MenuId::studyHours));  // the app bar's "+"
     ASSERT_TRUE(page->form());
     typeText(child(row(1), "rowTitle"), QStringLiteral("3e heure"));
-    // An empty field's clock starts at 08:00; the time picked is written with its seconds.
+    // An empty field's clock starts at 08:00; the time picked is shown without seconds (sent with them).
     EXPECT_EQ(pick(child<QLineEdit>(row(1), "rowStart"), QTime(9, 10)), QTime(8, 0));
     EXPECT_EQ(pick(child<QLineEdit>(row(1), "rowEnd"), QTime(10, 0)), QTime(8, 0));
-    EXPECT_EQ(child<QLineEdit>(row(1), "rowEnd")->text(), "10:00:00");
+    EXPECT_EQ(child<QLineEdit>(row(1), "rowEnd")->text(), "10:00");
     click(child(page->form(), "studyHourAddRow"));
     typeText(child(row(2), "rowTitle"), QStringLiteral("Récré"));
     pick(child<QLineEdit>(row(2), "rowStart"), QTime(10, 0));
@@ -249,6 +249,8 @@ TEST_F(StudyHoursJourney, BulkCreate_RowsSentInOrder_ListedAgainByStartTime) {
     const auto creates = server.requests("POST", "/study-hours");
     ASSERT_EQ(creates.size(), 2);
     EXPECT_EQ(text(parse(creates[0].body).at("title")), "3e heure");
+    EXPECT_EQ(text(parse(creates[0].body).at("start_datetime")), "09:10:00");
+    EXPECT_EQ(text(parse(creates[0].body).at("end_datetime")), "10:00:00");
     EXPECT_EQ(text(parse(creates[1].body).at("slot_kind")), "break");
     EXPECT_EQ(text(parse(creates[1].body).at("degree_school_id")), kSection);
     ASSERT_TRUE(

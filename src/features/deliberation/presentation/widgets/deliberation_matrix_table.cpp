@@ -1,6 +1,7 @@
 #include "features/deliberation/presentation/widgets/deliberation_matrix_table.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/pinned_columns.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -285,6 +286,8 @@ DeliberationMatrixTable::DeliberationMatrixTable(DeliberationMatrixModel matrix,
     for (int c = 0; c < 3; ++c) atLeastContent(courses + 1 + c, kSummaryWidth);
     atLeastContent(courses + 4, kStatusWidth);
     header->setFixedHeight(kTitleHeight + kRowHeight);
+    // The pupils' names stay beside the marks being read when the courses scroll sideways.
+    PinnedColumns::attach(m_view, 1, new MatrixHeader(nullptr));
     layout->addWidget(m_view);
     connect(m_view, &QTableView::clicked, this, &DeliberationMatrixTable::onClicked);
 }

@@ -6,6 +6,7 @@
 #include "features/timetable/presentation/widgets/schedule_course_cell_label.h"
 
 #include "core/utils/json_parse.h"
+#include "core/widgets/pinned_columns.h"
 
 #include <QAbstractTableModel>
 #include <QEvent>
@@ -225,6 +226,8 @@ ScheduleTable::ScheduleTable(QWidget* parent) : QWidget(parent) {
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setFocusPolicy(Qt::NoFocus);
     m_view->setWordWrap(true);
+    // The hours stay beside the days being read when the week scrolls sideways (a phone).
+    PinnedColumns::attach(m_view);
     m_stack->addWidget(m_view);
     column->addWidget(m_stack);
 

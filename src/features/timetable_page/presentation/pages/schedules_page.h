@@ -232,6 +232,7 @@ private:
     void openBusy();
     void closeBusy();
     void fillPageLists(const ScheduleContextModel& context);
+    // An empty `degreeSchoolId` is resolved first (the teacher printing her own timetable).
     QCoro::Task<> openTeacherSchedulePdf(QString degreeSchoolId, QList<ScheduleModel> slotList,
                                          QList<ScheduleTeacherOption> teachers);
     // The server's sheet of the classes, or else of the teachers; where it has none, the app lays out

@@ -670,7 +670,26 @@ QWidget* SchedulesPage::buildTeacherView(const QList<ScheduleModel>& slotList) {
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
-    column->addWidget(heading);
+    heading->setWordWrap(true);
+    auto* headingRow = new QHBoxLayout;
+    headingRow->addWidget(heading, 1);
+    // A teacher prints her own week, every class of it on one sheet.
+    const std::optional<ScheduleTeacherOption> me =
+        own && name ? std::optional(ScheduleTeacherOption{*m_selectedTeacherId, *name, std::nullopt}) : std::nullopt;
+    if (me && mayPrintTeachers({*me})) {
+        auto* print = new QToolButton(view);
+        print->setObjectName(QStringLiteral("schedulesTeacherPrint"));
+        print->setIcon(iconOf(QStringLiteral("print")));
+        print->setText(QStringLiteral("Imprimer mon horaire"));
+        print->setToolTip(print->text().toHtmlEscaped());
+        print->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        QPointer self(this);
+        connect(print, &QToolButton::clicked, this, [self, mine, who = *me] {
+            if (self) self->openTeacherSchedulePdf(QString(), mine, {who});
+        });
+        headingRow->addWidget(print, 0, Qt::AlignTop);
+    }
+    column->addLayout(headingRow);
     auto* list = new ScheduleClassTablesList(view);
     ScheduleClassTablesInput input = classTablesInput(rooms, mine);
     QPointer self(this);

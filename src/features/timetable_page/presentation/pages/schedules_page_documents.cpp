@@ -196,10 +196,11 @@ QCoro::Task<> SchedulesPage::openTeacherSchedulePdf(QString degreeSchoolId, QLis
                                                     QList<ScheduleTeacherOption> teachers) {
     QPointer self(this);
     const bool allowed = mayPrintTeachers(teachers);
+    const bool resolve = degreeSchoolId.isEmpty();
     std::optional<Run> run = co_await beginRun(QStringLiteral("Erreur PDF horaire enseignant: "),
-                                               QStringLiteral("Erreur lors de l'impression: "), false, allowed);
+                                               QStringLiteral("Erreur lors de l'impression: "), resolve, allowed);
     if (!self || !run) co_return;
-    run->degreeSchoolId = degreeSchoolId;
+    if (!resolve) run->degreeSchoolId = degreeSchoolId;
     const Run started = *run;
     const QList<ClassRoomModel> noClassRooms;
     co_await previewScheduleSheet(started, slotList, noClassRooms, teachers);

@@ -442,7 +442,8 @@ QCoro::Task<> CreateStudyHourForm::pickTime(QLineEdit* field, QString label) {
         initial = QTime(time->hour, time->minute);
     const std::optional<QTime> picked = co_await TimePicker::pick(this, label, initial);
     if (!self || !target || !picked) co_return;
-    target->setText(TimeFormat::formatHmsFromParts(picked->hour(), picked->minute()));
+    // Shown as the rest of the app writes hours ("08:00"); the save sends the seconds.
+    target->setText(TimeFormat::formatHm(TimeFormat::formatHmsFromParts(picked->hour(), picked->minute())));
 }
 
 std::optional<QString> CreateStudyHourForm::selectedDegreeSchoolId() const {
