@@ -194,9 +194,12 @@ TEST_F(DemoServerTest, PaymentsList_NestsTheRelationsAskedWith) {
             for (const std::string& key : c.absent) EXPECT_FALSE(p.contains(key)) << key;
         }
         // the student's enrolments come with the student, unless a "with" leaves them out
-        if (c.with == "-") EXPECT_TRUE(rows.front().at("student").as_object().contains("registrations"));
-        if (c.with == "student,classInstallment")
+        if (c.with == "-") {
+            EXPECT_TRUE(rows.front().at("student").as_object().contains("registrations"));
+        }
+        if (c.with == "student,classInstallment") {
             EXPECT_FALSE(rows.front().at("student").as_object().contains("registrations"));
+        }
     }
     const Answer enrolled = call("GET", "/payments?per_page=5&page=1&with=student.registrations.classRoom", {}, token);
     EXPECT_FALSE(data(enrolled).at("data").as_array().front().at("student").at("registrations").as_array().empty());

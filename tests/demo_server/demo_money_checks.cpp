@@ -639,7 +639,7 @@ TEST_F(DemoMoneyTest, TheMovementLists_HoldThePeriodAsked_AndItsRestMakesUpTheWh
     };
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
-    for (const std::string path : {"/cash-ins/degree-school/" + m_section, "/cash-outs/degree-school/" + m_section}) {
+    for (const std::string& path : {"/cash-ins/degree-school/" + m_section, "/cash-outs/degree-school/" + m_section}) {
         const QStringList all = listed(path, "");
         ASSERT_FALSE(all.isEmpty()) << path;
         EXPECT_TRUE(listed(path, "&date_from=2999-01-01").isEmpty()) << path;

@@ -1282,8 +1282,17 @@ TEST(DemoRights, ASchoolAwaitingApproval_ReachesItsRegistrationAlone_AndNothingO
             if (QLatin1String(collection) == QLatin1String("schools") && DemoJson::id(row, "owner_id") == me) continue;
             markers << uuidOf(row);
         }
+    // A notification of his own: the notification routes of his registration name it, not another
+    // user's (which is not his to read, whatever his rights).
+    store.insert(QStringLiteral("notifications"), JsonObject{{"user_id", me},
+                                                             {"type", "school_registration_pending"},
+                                                             {"title", "Inscription reçue"},
+                                                             {"body", "Votre inscription est en cours d'examen."},
+                                                             {"read_at", nullptr}});
     const auto anyOf = [&](const QString& collection) {
-        const std::vector<JsonObject> rows = store.select(collection);
+        const bool own = collection == QLatin1String("notifications");
+        const std::vector<JsonObject> rows =
+            store.select(collection, [&](const JsonObject& r) { return !own || DemoJson::id(r, "user_id") == me; });
         return rows.empty() ? QStringLiteral("00000000-0000-4000-8000-000000000000") : uuidOf(rows.front());
     };
 

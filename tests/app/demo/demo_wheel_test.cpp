@@ -137,7 +137,9 @@ TEST_P(DemoWheelRoleTest, EveryPageTabAndCreateForm_TheWheelChangesAndSendsNothi
     // The phone's forms stack their fields: the administrator's, through the drawer.
     if (role == DemoAccount::Role::administrator) turned += auditMenus(MenuSurface::drawer, false);
     std::printf("molette tournée sur %d champs\n", turned);
-    if (role != DemoAccount::Role::student) EXPECT_GT(turned, 0);  // the student's pages hold no such field
+    if (role != DemoAccount::Role::student) {  // the student's pages hold no such field
+        EXPECT_GT(turned, 0);
+    }
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
