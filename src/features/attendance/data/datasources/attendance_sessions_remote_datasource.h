@@ -26,10 +26,12 @@ public:
     QCoro::Task<AttendanceSessionContextModel> getContext(QDate attendanceDate, QString classRoomId,
                                                           std::optional<QString> courseId, QDate fromDate,
                                                           std::optional<QString> schoolYearId, QDate toDate) const;
-    // POST /attendance-sessions {class_room_id, school_year_id, attendance_date, records[, course_id]}.
+    // POST /attendance-sessions {class_room_id, school_year_id, attendance_date, records[, course_id]
+    // [, start_time]}; `startTime` ("HH:mm") names the lesson of the day the call is for.
     QCoro::Task<AttendanceSessionModel> createSession(QDate attendanceDate, QString classRoomId,
                                                       std::optional<QString> courseId, JsonArray records,
-                                                      QString schoolYearId) const;
+                                                      QString schoolYearId,
+                                                      std::optional<QString> startTime = std::nullopt) const;
     // PUT /attendance-sessions/{uuid} {records}.
     QCoro::Task<AttendanceSessionModel> updateSession(JsonArray records, QString sessionUuid) const;
 

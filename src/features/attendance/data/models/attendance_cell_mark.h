@@ -43,5 +43,6 @@ private:
 // A new roll call for one day (local date), shown in the grid under the key "draft".
 struct ClassAttendanceDraftSession {
     QDate date;
+    QString hour;  // "HH:mm" of the lesson it is for, "" when it names none
     bool operator==(const ClassAttendanceDraftSession&) const = default;
 };
