@@ -92,6 +92,28 @@ QCoro::Task<> SyncConflictResolver::updateMatriculeAndRetry(SyncConflictRecord r
     co_await SyncCoordinator::instance().flushPending(true, true);
 }
 
+QCoro::Task<> SyncConflictResolver::retry(SyncConflictRecord record) {
+    const std::optional<QString> pendingId = record.pendingSyncId();
+    if (!pendingId || pendingId->isEmpty()) throw ApiException(QStringLiteral("Opération en attente introuvable."));
+    LocalDatabase* db = co_await AppSqlite::open();
+    std::function<bool(SqliteConnection&)> job = [record, pendingId](SqliteConnection& c) {
+        return c.transaction([&] {
+            const int changed =
+                c.exec(QStringLiteral("UPDATE pending_sync SET last_error = NULL, attempts = 0 WHERE id = ?"),
+                       {*pendingId});
+            if (changed == 0) return false;
+            c.exec(QStringLiteral("UPDATE local_entities SET sync_status = ? WHERE entity_type = ? AND uuid = ?"),
+                   {LocalEntityStore::kPending, record.entityType, record.entityUuid});
+            c.exec(QStringLiteral("DELETE FROM sync_conflicts WHERE id = ?"), {record.id});
+            return true;
+        });
+    };
+    const bool queued = co_await db->run<bool>(std::move(job));
+    if (!queued) throw ApiException(QStringLiteral("Opération en attente introuvable."));
+    co_await settled();
+    co_await SyncCoordinator::instance().flushPending(true, true);
+}
+
 QCoro::Task<> SyncConflictResolver::enrollExistingStudent(SyncConflictRecord record) {
     const std::optional<QString> number = StudentSyncConflict::registrationNumber(record.localPayload);
     const std::optional<QString> classRoom = StudentSyncConflict::classRoomId(record.localPayload);
