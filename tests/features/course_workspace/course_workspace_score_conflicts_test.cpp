@@ -5,6 +5,9 @@
 // with the day it is held.
 #include "features/course_workspace/course_workspace_test_support.h"
 #include "features/course_workspace/presentation/widgets/score_grid_view.h"
+#include "support/layout_check.h"
+
+#include "core/theme/app_theme.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -80,10 +83,19 @@ TEST_F(ScoreConflicts, StaleGrid_OnlyTypedCellsSent_OthersMarksKept_CellChangedB
     // The reload shows the other person's new mark, never sent by this user.
     EXPECT_EQ(cell(s, 0, 1).data().toString(), "14");
 
-    // When: he keeps his mark. Then: the next save sends it, checked against the other one.
+    // When: he keeps his mark (on a phone: both choices read whole). Then: the next save sends it,
+    // checked against the other one.
+    host->resize(390, 900);
+    AppTheme::loadFonts();
+    QFont font(QString::fromLatin1(AppTheme::kFontFamily));
+    font.setPixelSize(15);
+    host->setFont(font);
+    host->setStyleSheet(AppTheme::forMode(ThemeMode::light).styleSheet());
     QCoro::connect(s->resolveConflict(conflicted), s, [] {});
     QDialog* choice = dialog("scoreConflictDialog");
     ASSERT_TRUE(choice);
+    QApplication::processEvents();
+    EXPECT_EQ(LayoutCheck::problems(choice), QStringList());
     EXPECT_TRUE(choice->findChild<QLabel*>("scoreConflictMessage")->text().contains("Cote enregistrée : 11"));
     QTest::mouseClick(choice->findChild<QPushButton*>("scoreConflictKeepMine"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !w->state()->scoreConflict(conflicted); }));

@@ -308,8 +308,10 @@ QCoro::Task<> CotationSheet::resolveConflict(QString key) {
     auto* body = plain(QStringLiteral("scoreConflictMessage"), lines.join(u'\n'), dialog);
     body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(body);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+    const int room = window() ? window()->width() - 16 : 420;
+    // On a phone the two choices stand one above the other, each whole.
+    auto* buttons = new QBoxLayout(room < 400 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    if (room >= 400) buttons->addStretch(1);
     auto* theirs = new QPushButton(QStringLiteral("Prendre la leur"), dialog);
     theirs->setObjectName(QStringLiteral("scoreConflictTakeTheirs"));
     auto* mine = new QPushButton(QStringLiteral("Garder la mienne"), dialog);
@@ -321,7 +323,6 @@ QCoro::Task<> CotationSheet::resolveConflict(QString key) {
     buttons->addWidget(theirs);
     buttons->addWidget(mine);
     layout->addLayout(buttons);
-    const int room = window() ? window()->width() - 16 : 420;
     dialog->resize(std::clamp(room, 240, 420), dialog->sizeHint().height());
     const int choice = co_await Dialogs::open(dialog);
     if (!self || !state) co_return;
