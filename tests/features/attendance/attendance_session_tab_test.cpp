@@ -377,6 +377,13 @@ TEST_F(AttendanceSessionTabTest, NewCallForALessonCalledAlready_OpensThatCall_No
     // Tuesday's Maths lessons: 09:00 has its call (shown), 10:00 is taken meanwhile elsewhere.
     takenElsewhere(kElsewhere, QStringLiteral("2024-01-09"), JsonArray{record(kBea, false)}, kMathsCourse,
                    QStringLiteral("10:00:00"));
+    {
+        // The 09:00 call shown was marked since by someone else: it opens as the server has it.
+        std::lock_guard guard(backEnd.lock);
+        for (Json& session : backEnd.sessions())
+            if (const Json* uuid = session.as_object().if_contains("uuid"); uuid && *uuid == Json(kMaths.toStdString()))
+                session.as_object()["records"] = JsonArray{record(kZola, false)};
+    }
     for (const char* hour : {"callHour_0", "callHour_1"}) {
         click(tab.get(), QStringLiteral("newCallButton"));
         QDialog* days = waitDialog(QStringLiteral("bottomSheet"));
@@ -392,6 +399,7 @@ TEST_F(AttendanceSessionTabTest, NewCallForALessonCalledAlready_OpensThatCall_No
     }
     // The call taken elsewhere joins the week with its marks; nothing was created.
     EXPECT_EQ(cell(*tab, kElsewhere, kBea), "A");
+    EXPECT_EQ(cell(*tab, kMaths, kZola), "A");
     EXPECT_EQ(tab->grid()->days()[1].columns.last().label, "Maths 10:00");
     EXPECT_TRUE(server.requests("POST", "/attendance-sessions").isEmpty());
     EXPECT_EQ(tab->summaryChips()->chipText(0), QStringLiteral("Séances : 5"));

@@ -223,10 +223,13 @@ bool AttendanceSessionTab::hasConflict(const QString& columnKey, const QString& 
 
 void AttendanceSessionTab::adoptSession(const AttendanceSessionModel& session) {
     if (!session.uuid) return;
-    const bool known = std::any_of(m_sessions.cbegin(), m_sessions.cend(),
-                                   [&](const AttendanceSessionModel& s) { return s.uuid == session.uuid; });
-    if (!known) m_sessions << session;
-    if (m_edited.contains(*session.uuid)) return;  // the user's marks of it stay
+    if (m_edited.contains(*session.uuid)) return;  // the user's marks of it stay, with what he saw
+    const auto known = std::find_if(m_sessions.begin(), m_sessions.end(),
+                                    [&](const AttendanceSessionModel& s) { return s.uuid == session.uuid; });
+    if (known == m_sessions.end())
+        m_sessions << session;
+    else
+        *known = session;
     for (const StudentModel& student : std::as_const(m_students)) {
         const QString key = ClassAttendanceWeekTable::markKey(*session.uuid, student.routeId());
         m_marks.insert(key, session.markOf(student.routeId()));
@@ -357,22 +360,20 @@ QCoro::Task<> AttendanceSessionTab::startNewCall() {
     // read) is opened, never a second one.
     const AttendanceLessonKey lesson = lessonKey(chosen, *hour);
     std::optional<AttendanceSessionModel> existing;
-    if (const AttendanceSessionModel* shown = lesson.findIn(m_sessions)) existing = *shown;
-    if (!existing) {
-        const AttendanceTabHost host = m_host;
-        const QDate weekStart = m_weekStart;
-        try {
-            const AttendanceSessionContextModel fresh = co_await weekOf(host, weekStart);
-            if (!self) co_return;
-            if (const AttendanceSessionModel* found = lesson.findIn(fresh.sessions)) existing = *found;
-        } catch (const std::exception& e) {
-            if (!self) co_return;
-            // The save reads the week again before it creates anything.
-            Log::warning(QStringLiteral("[AttendanceSessionTab] appels de la semaine non relus : ") +
-                         QString::fromUtf8(e.what()));
-        }
-        if (m_saving || m_load.refreshing) co_return;
+    const AttendanceTabHost host = m_host;
+    const QDate weekStart = m_weekStart;
+    try {
+        const AttendanceSessionContextModel fresh = co_await weekOf(host, weekStart);
+        if (!self) co_return;
+        if (const AttendanceSessionModel* found = lesson.findIn(fresh.sessions)) existing = *found;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        // The save reads the week again before it creates anything; the week shown says what it can.
+        Log::warning(QStringLiteral("[AttendanceSessionTab] appels de la semaine non relus : ") +
+                     QString::fromUtf8(e.what()));
+        if (const AttendanceSessionModel* shown = lesson.findIn(m_sessions)) existing = *shown;
     }
+    if (m_saving || m_load.refreshing) co_return;
     if (existing) {
         adoptSession(*existing);
         refresh();
