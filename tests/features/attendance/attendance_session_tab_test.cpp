@@ -159,6 +159,17 @@ protected:
         };
         return host;
     }
+    // "Nouvel appel" for the day and the lesson's hour of those sheet lines.
+    void pickNewCall(AttendanceSessionTab& tab, const char* day, const char* hour) {
+        click(&tab, QStringLiteral("newCallButton"));
+        QDialog* days = waitDialog(QStringLiteral("bottomSheet"));
+        ASSERT_TRUE(days);
+        QTest::mouseClick(days->findChild<QPushButton*>(day), Qt::LeftButton);
+        QDialog* hours = waitDialog(QStringLiteral("callHourSheet"));
+        ASSERT_TRUE(hours);
+        EXPECT_EQ(hours->findChild<QPushButton*>("callHour_0")->text(), "09:00");
+        QTest::mouseClick(hours->findChild<QPushButton*>(hour), Qt::LeftButton);
+    }
     // A call someone else took since the tab read the week.
     void takenElsewhere(const QString& uuid, const QString& date, const JsonArray& records,
                         std::optional<QString> course = std::nullopt, std::optional<QString> hour = std::nullopt) {
@@ -385,14 +396,7 @@ TEST_F(AttendanceSessionTabTest, NewCallForALessonCalledAlready_OpensThatCall_No
                 session.as_object()["records"] = JsonArray{record(kZola, false)};
     }
     for (const char* hour : {"callHour_0", "callHour_1"}) {
-        click(tab.get(), QStringLiteral("newCallButton"));
-        QDialog* days = waitDialog(QStringLiteral("bottomSheet"));
-        ASSERT_TRUE(days);
-        QTest::mouseClick(days->findChild<QPushButton*>("callDay_1"), Qt::LeftButton);
-        QDialog* hours = waitDialog(QStringLiteral("callHourSheet"));
-        ASSERT_TRUE(hours);
-        EXPECT_EQ(hours->findChild<QPushButton*>("callHour_0")->text(), "09:00");
-        QTest::mouseClick(hours->findChild<QPushButton*>(hour), Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(pickNewCall(*tab, "callDay_1", hour));
         ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(tab.get()).startsWith("Un appel existe déjà"); }));
         EXPECT_FALSE(tab->draft()) << hour;
         SnackBar::withdraw(tab.get(), snack(tab.get()));
@@ -455,13 +459,7 @@ TEST_F(AttendanceSessionTabTest, DraftOfALessonTakenMeanwhile_MarksMerged_Change
 
 TEST_F(AttendanceSessionTabTest, LessonHourChosen_CallSentWithItAndHeadedByIt) {
     auto tab = openTab(mathsHost());
-    click(tab.get(), QStringLiteral("newCallButton"));
-    QDialog* days = waitDialog(QStringLiteral("bottomSheet"));
-    ASSERT_TRUE(days);
-    QTest::mouseClick(days->findChild<QPushButton*>("callDay_1"), Qt::LeftButton);
-    QDialog* hours = waitDialog(QStringLiteral("callHourSheet"));
-    ASSERT_TRUE(hours);
-    QTest::mouseClick(hours->findChild<QPushButton*>("callHour_1"), Qt::LeftButton);  // 10:00
+    ASSERT_NO_FATAL_FAILURE(pickNewCall(*tab, "callDay_1", "callHour_1"));  // Tuesday, 10:00
     ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->draft().has_value(); }));
     EXPECT_EQ(tab->draft()->hour, "10:00");
     EXPECT_EQ(tab->grid()->days()[1].columns.last().label, "Nouveau 10:00");

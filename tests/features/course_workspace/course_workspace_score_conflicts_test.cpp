@@ -17,6 +17,10 @@ using namespace CourseWorkspaceTests;
 
 namespace {
 
+const QString kSavedOneConflictOne = QStringLiteral(
+    "1 cote enregistrée. 1 cote modifiée par une autre personne depuis l'ouverture de la fiche : elle n'a pas été "
+    "enregistrée. Choisissez dans sa case orange.");
+
 class ScoreConflicts : public WorkspaceTest {
 protected:
     // The last score the back end holds for that evaluation and student.
@@ -60,9 +64,7 @@ TEST_F(ScoreConflicts, StaleGrid_OnlyTypedCellsSent_OthersMarksKept_CellChangedB
     // When: this user types his own cell and the corrected one, on his stale grid, and saves.
     typeScore(s, 0, 0, "10");
     typeScore(s, 1, 0, "17");
-    ASSERT_TRUE(saveThrough(w, s,
-                            "1 cote enregistrée. 1 cote modifiée par une autre personne depuis l'ouverture de la "
-                            "fiche : elle n'a pas été enregistrée. Choisissez dans sa case orange."));
+    ASSERT_TRUE(saveThrough(w, s, kSavedOneConflictOne));
 
     // Then: only his own cell went; the other person's marks are still the server's.
     const QList<JsonObject> rows = bulkRows();
@@ -113,9 +115,7 @@ TEST_F(ScoreConflicts, Teacher_MarkSavedBySomeoneElseMeanwhile_OnlyTheirsOffered
     typeScore(s, 1, 0, "12");
     storeScore(kEval1, kStudentA1, 13);  // the head of school, meanwhile
 
-    ASSERT_TRUE(saveThrough(w, s,
-                            "1 cote enregistrée. 1 cote modifiée par une autre personne depuis l'ouverture de la "
-                            "fiche : elle n'a pas été enregistrée. Choisissez dans sa case orange."));
+    ASSERT_TRUE(saveThrough(w, s, kSavedOneConflictOne));
     const QList<JsonObject> rows = bulkRows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(text(rows[0], "student_id"), kStudentA2);

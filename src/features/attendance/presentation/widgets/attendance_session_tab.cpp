@@ -43,6 +43,32 @@ QCoro::Task<AttendanceSessionContextModel> weekOf(AttendanceTabHost host, QDate 
     co_return co_await source.getContext(attendanceDate, host.classRoomId, host.courseId, from, host.schoolYearId, to);
 }
 
+// The "Nouvel appel" sheet: its heading, `prompt`, one line per choice (object names
+// `<linePrefix><i>`); the index chosen, or -1 when the sheet is closed otherwise.
+QCoro::Task<int> chooseInSheet(QWidget* parent, QString prompt, QStringList lines, QString linePrefix,
+                               QString sheetName) {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* heading = new QLabel(QStringLiteral("Nouvel appel"), content);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    column->addWidget(heading);
+    column->addWidget(new QLabel(prompt, content));
+    for (int i = 0; i < lines.size(); ++i) {
+        auto* line = new QPushButton(lines[i], content);
+        line->setObjectName(linePrefix + QString::number(i));
+        QObject::connect(line, &QPushButton::clicked, content, [content, i] {
+            if (auto* sheet = qobject_cast<QDialog*>(content->window())) sheet->done(i + 1);
+        });
+        column->addWidget(line);
+    }
+    QDialog* sheet = Dialogs::makeBottomSheet(parent, content);
+    if (!sheetName.isEmpty()) sheet->setObjectName(sheetName);
+    const int result = co_await Dialogs::open(sheet);
+    co_return result >= 1 && result <= lines.size() ? result - 1 : -1;
+}
+
 QString markName(const AttendanceCellMark& mark) {
     QString name = mark.isPresent() ? QStringLiteral("Présent") : mark.isSick() ? QStringLiteral("Malade")
                                                                               : QStringLiteral("Absent");
@@ -267,27 +293,12 @@ QCoro::Task<std::optional<QString>> AttendanceSessionTab::chooseLessonHour(QDate
             hours << lesson.startTime;
     std::sort(hours.begin(), hours.end());
     if (hours.size() <= 1) co_return hours.value(0);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    auto* heading = new QLabel(QStringLiteral("Nouvel appel"), content);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    column->addWidget(heading);
-    column->addWidget(new QLabel(QStringLiteral("Choisissez l'heure de la leçon"), content));
-    for (int i = 0; i < hours.size(); ++i) {
-        auto* line = new QPushButton(hours[i], content);
-        line->setObjectName(QStringLiteral("callHour_%1").arg(i));
-        connect(line, &QPushButton::clicked, content, [content, i] {
-            if (auto* sheet = qobject_cast<QDialog*>(content->window())) sheet->done(i + 1);
-        });
-        column->addWidget(line);
-    }
-    QDialog* sheet = Dialogs::makeBottomSheet(this, content);
-    sheet->setObjectName(QStringLiteral("callHourSheet"));
-    const int result = co_await Dialogs::open(sheet);
-    if (!self || result < 1 || result > hours.size()) co_return std::nullopt;
-    co_return hours[result - 1];
+    const QString prompt = QStringLiteral("Choisissez l'heure de la leçon");
+    const QString prefix = QStringLiteral("callHour_");
+    const QString name = QStringLiteral("callHourSheet");
+    const int chosen = co_await chooseInSheet(this, prompt, hours, prefix, name);
+    if (!self || chosen < 0) co_return std::nullopt;
+    co_return hours[chosen];
 }
 
 QCoro::Task<bool> AttendanceSessionTab::mayDropPending() {
@@ -330,28 +341,15 @@ QCoro::Task<> AttendanceSessionTab::startNewCall() {
     }
     QDate chosen = callable.front();
     if (callable.size() > 1) {
-        auto* content = new QWidget;
-        auto* column = new QVBoxLayout(content);
-        auto* heading = new QLabel(QStringLiteral("Nouvel appel"), content);
-        QFont bold = heading->font();
-        bold.setBold(true);
-        heading->setFont(bold);
-        column->addWidget(heading);
-        column->addWidget(new QLabel(QStringLiteral("Choisissez le jour de la présence"), content));
-        for (int i = 0; i < callable.size(); ++i) {
-            auto* line = new QPushButton(StudentAttendanceWeekTable::weekdayName(callable[i]) + QLatin1Char(' ') +
-                                             StudentAttendanceWeekTable::dateLine(callable[i]),
-                                         content);
-            line->setObjectName(QStringLiteral("callDay_%1").arg(i));
-            connect(line, &QPushButton::clicked, content, [content, i] {
-                if (auto* sheet = qobject_cast<QDialog*>(content->window())) sheet->done(i + 1);
-            });
-            column->addWidget(line);
-        }
-        QDialog* sheet = Dialogs::makeBottomSheet(this, content);
-        const int result = co_await Dialogs::open(sheet);
-        if (!self || result < 1 || result > callable.size()) co_return;
-        chosen = callable[result - 1];
+        QStringList lines;
+        for (const QDate& day : std::as_const(callable))
+            lines << StudentAttendanceWeekTable::weekdayName(day) + QLatin1Char(' ') + StudentAttendanceWeekTable::dateLine(day);
+        const QString prompt = QStringLiteral("Choisissez le jour de la présence");
+        const QString prefix = QStringLiteral("callDay_");
+        const QString unnamed;
+        const int picked = co_await chooseInSheet(this, prompt, lines, prefix, unnamed);
+        if (!self || picked < 0) co_return;
+        chosen = callable[picked];
     }
     if (m_saving || m_load.refreshing) co_return;
     const std::optional<QString> hour = co_await chooseLessonHour(chosen);
