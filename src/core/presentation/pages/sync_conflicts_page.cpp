@@ -184,9 +184,9 @@ private:
                                    this);
             text->setObjectName(QStringLiteral("conflictMessage"));
             m_details->addWidget(text);
-            // The server's own words: why this write, queued offline, was refused on its sending.
+            // Why this write, queued offline, was refused when it was sent.
             if (const std::optional<QString> reason = m_record.errorMessage(); reason && !reason->trimmed().isEmpty()) {
-                auto* said = textLabel(QStringLiteral("Réponse du serveur : ") + reason->trimmed(), this, "bodySmall");
+                auto* said = textLabel(QStringLiteral("Motif : ") + reason->trimmed(), this, "bodySmall");
                 said->setObjectName(QStringLiteral("conflictServerReason"));
                 m_details->addWidget(said);
             }
