@@ -216,6 +216,7 @@ TEST_F(TwoClientsScores, TwoRollCallsForOneLesson_OneCallHoldsBothPeoplesMarks) 
                                                      {"is_sick", false}, {"absence_type", "autre"}}}},
                     {"course_id", state->course().uuid->toStdString()}};
     if (!draft.hour.isEmpty()) call["start_time"] = draft.hour.toStdString();
+    if (!draft.studyHourId.isEmpty()) call["study_hour_id"] = draft.studyHourId.toStdString();
     ASSERT_EQ(other.post(QStringLiteral("/attendance-sessions"), Json(call)).status, 201);
 
     click(tab->findChild<QPushButton*>(QStringLiteral("saveAttendanceButton")));

@@ -1,7 +1,14 @@
 #include "features/attendance/data/models/attendance_lesson.h"
 
 bool AttendanceLessonKey::matches(const AttendanceSessionModel& session) const {
-    if (session.dateKey() != date || session.lessonHour() != hour) return false;
+    if (session.dateKey() != date) return false;
+    // The study hour when both name one, else the lesson's start time.
+    const QString studyHour = session.studyHourRef.value_or(QString()).trimmed();
+    if (!hourKeys.isEmpty() && !studyHour.isEmpty()) {
+        if (!hourKeys.contains(studyHour, Qt::CaseInsensitive)) return false;
+    } else if (session.lessonHour() != hour) {
+        return false;
+    }
     if (courseKeys.isEmpty()) return session.isGeneral();
     if (session.isGeneral()) return false;
     QStringList named;

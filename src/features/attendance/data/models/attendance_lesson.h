@@ -18,8 +18,10 @@
 
 // A lesson of the host's course in the class, as the timetable places it.
 struct AttendanceLesson {
-    int weekday = 0;    // Qt's day number, Monday 1
-    QString startTime;  // "HH:mm"
+    int weekday = 0;        // Qt's day number, Monday 1
+    QString startTime;      // "HH:mm"
+    QString studyHourId;    // the study hour as a call names it ("study_hour_id": its uuid, else its id)
+    QStringList hourKeys;   // every way the server may name that study hour (uuid, id)
     bool operator==(const AttendanceLesson&) const = default;
 };
 
@@ -27,6 +29,7 @@ struct AttendanceLessonKey {
     QString date;            // "yyyy-MM-dd"
     QStringList courseKeys;  // the course as the server may name it (uuid, id); empty: the general call
     QString hour;            // "HH:mm", "" when the call names no lesson hour
+    QStringList hourKeys;    // the lesson's study hour as the server may name it; empty without one
 
     // Whether `session` is the call of this lesson.
     bool matches(const AttendanceSessionModel& session) const;

@@ -96,6 +96,8 @@ AttendanceSessionModel AttendanceSessionModel::fromJson(const JsonObject& json) 
     session.courseRef = textOrNone(json, "course_id");
     if (session.courseRef && session.courseRef->trimmed().isEmpty()) session.courseRef.reset();
     session.startTime = textOrNone(json, "start_time");
+    session.studyHourRef = textOrNone(json, "study_hour_id");
+    if (session.studyHourRef && session.studyHourRef->trimmed().isEmpty()) session.studyHourRef.reset();
     session.records = JsonRecords::lenientList<AttendanceSessionRecordModel>(
         JsonRecords::listOrPage(JsonParse::field(json, "records")));
     session.createdAt = textOrNone(json, "created_at");

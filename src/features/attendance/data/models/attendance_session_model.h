@@ -31,6 +31,7 @@ struct AttendanceSessionModel {
     std::optional<CourseModel> course;      // none for a general roll call
     std::optional<QString> courseRef;       // "course_id" as sent, when the course is named
     std::optional<QString> startTime;       // "start_time": the hour of the lesson the call is for
+    std::optional<QString> studyHourRef;    // "study_hour_id": the study hour of that lesson
     QList<AttendanceSessionRecordModel> records;
     std::optional<QString> createdAt;
     std::optional<QString> createdByName;

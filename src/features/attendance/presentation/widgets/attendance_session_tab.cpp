@@ -263,10 +263,12 @@ void AttendanceSessionTab::adoptSession(const AttendanceSessionModel& session) {
     }
 }
 
-AttendanceLessonKey AttendanceSessionTab::lessonKey(const QDate& date, const QString& hour) const {
+AttendanceLessonKey AttendanceSessionTab::lessonKey(const QDate& date, const QString& hour,
+                                                    const QStringList& hourKeys) const {
     AttendanceLessonKey key;
     key.date = AttendanceDates::apiDate(date);
     key.hour = hour;
+    key.hourKeys = hourKeys;
     if (m_host.courseId) {
         key.courseKeys = m_host.courseKeys;
         if (!key.courseKeys.contains(*m_host.courseId)) key.courseKeys << *m_host.courseId;
@@ -274,9 +276,9 @@ AttendanceLessonKey AttendanceSessionTab::lessonKey(const QDate& date, const QSt
     return key;
 }
 
-QCoro::Task<std::optional<QString>> AttendanceSessionTab::chooseLessonHour(QDate day) {
+QCoro::Task<std::optional<AttendanceLesson>> AttendanceSessionTab::chooseLesson(QDate day) {
     QPointer self(this);
-    if (!m_host.courseId || !m_host.lessons) co_return QString();
+    if (!m_host.courseId || !m_host.lessons) co_return AttendanceLesson{};
     const std::function<QCoro::Task<QList<AttendanceLesson>>()> read = m_host.lessons;
     QList<AttendanceLesson> lessons;
     try {
@@ -287,18 +289,24 @@ QCoro::Task<std::optional<QString>> AttendanceSessionTab::chooseLessonHour(QDate
                      QString::fromUtf8(e.what()));
     }
     if (!self) co_return std::nullopt;
-    QStringList hours;
+    QList<AttendanceLesson> ofDay;
     for (const AttendanceLesson& lesson : std::as_const(lessons))
-        if (lesson.weekday == day.dayOfWeek() && !lesson.startTime.isEmpty() && !hours.contains(lesson.startTime))
-            hours << lesson.startTime;
-    std::sort(hours.begin(), hours.end());
-    if (hours.size() <= 1) co_return hours.value(0);
+        if (lesson.weekday == day.dayOfWeek() && !lesson.startTime.isEmpty() &&
+            std::none_of(ofDay.cbegin(), ofDay.cend(),
+                         [&](const AttendanceLesson& l) { return l.startTime == lesson.startTime; }))
+            ofDay << lesson;
+    std::sort(ofDay.begin(), ofDay.end(),
+              [](const AttendanceLesson& a, const AttendanceLesson& b) { return a.startTime < b.startTime; });
+    if (ofDay.isEmpty()) co_return AttendanceLesson{};
+    if (ofDay.size() == 1) co_return ofDay.first();
+    QStringList hours;
+    for (const AttendanceLesson& lesson : std::as_const(ofDay)) hours << lesson.startTime;
     const QString prompt = QStringLiteral("Choisissez l'heure de la leçon");
     const QString prefix = QStringLiteral("callHour_");
     const QString name = QStringLiteral("callHourSheet");
     const int chosen = co_await chooseInSheet(this, prompt, hours, prefix, name);
     if (!self || chosen < 0) co_return std::nullopt;
-    co_return hours[chosen];
+    co_return ofDay[chosen];
 }
 
 QCoro::Task<bool> AttendanceSessionTab::mayDropPending() {
@@ -352,11 +360,11 @@ QCoro::Task<> AttendanceSessionTab::startNewCall() {
         chosen = callable[picked];
     }
     if (m_saving || m_load.refreshing) co_return;
-    const std::optional<QString> hour = co_await chooseLessonHour(chosen);
-    if (!self || !hour || m_saving || m_load.refreshing) co_return;
+    const std::optional<AttendanceLesson> lessonChosen = co_await chooseLesson(chosen);
+    if (!self || !lessonChosen || m_saving || m_load.refreshing) co_return;
     // One call per lesson: the one that exists (taken here, or by someone else since the week was
     // read) is opened, never a second one.
-    const AttendanceLessonKey lesson = lessonKey(chosen, *hour);
+    const AttendanceLessonKey lesson = lessonKey(chosen, lessonChosen->startTime, lessonChosen->hourKeys);
     std::optional<AttendanceSessionModel> existing;
     const AttendanceTabHost host = m_host;
     const QDate weekStart = m_weekStart;
@@ -380,7 +388,8 @@ QCoro::Task<> AttendanceSessionTab::startNewCall() {
                                  QStringLiteral(") : il est ouvert pour être complété."));
         co_return;
     }
-    m_draft = ClassAttendanceDraftSession{chosen, *hour};
+    m_draft = ClassAttendanceDraftSession{chosen, lessonChosen->startTime, lessonChosen->studyHourId,
+                                          lessonChosen->hourKeys};
     for (const StudentModel& student : std::as_const(m_students))
         m_marks.insert(ClassAttendanceWeekTable::markKey(ClassAttendanceWeekTable::kDraftKey, student.routeId()),
                        AttendanceCellMark::present());
@@ -527,7 +536,7 @@ QCoro::Task<> AttendanceSessionTab::save() {
         };
         if (m_draft) {
             const ClassAttendanceDraftSession draft = *m_draft;
-            if (const AttendanceSessionModel* existing = lessonKey(draft.date, draft.hour).findIn(fresh.sessions)) {
+            if (const AttendanceSessionModel* existing = lessonKey(draft.date, draft.hour, draft.hourKeys).findIn(fresh.sessions)) {
                 // Taken meanwhile: the draft's marks go into that call, over the server's only where
                 // they differ from the present mark the draft started with.
                 const AttendanceSessionModel into = *existing;
@@ -550,11 +559,11 @@ QCoro::Task<> AttendanceSessionTab::save() {
                 const std::optional<QString> courseId = host.courseId;
                 const JsonArray records = recordsFrom(columnMarks(ClassAttendanceWeekTable::kDraftKey), nullptr);
                 const QString yearId = *schoolYearId;
-                const std::optional<QString> startTime =
-                    draft.hour.isEmpty() ? std::nullopt : std::optional<QString>(draft.hour);
+                std::optional<AttendanceLesson> lesson;
+                if (!draft.hour.isEmpty()) lesson = AttendanceLesson{date.dayOfWeek(), draft.hour, draft.studyHourId, draft.hourKeys};
                 const AttendanceSessionsRemoteDataSource source;
                 const AttendanceSessionModel created =
-                    co_await source.createSession(date, classRoomId, courseId, records, yearId, startTime);
+                    co_await source.createSession(date, classRoomId, courseId, records, yearId, lesson);
                 if (!self) co_return;
                 adoptCreatedSession(created, date);
             }

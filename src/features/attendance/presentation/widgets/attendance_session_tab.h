@@ -104,10 +104,10 @@ private:
     void adoptCreatedSession(const AttendanceSessionModel& created, const QDate& date);
     // A call read from the server joins the week shown, with its marks as seen.
     void adoptSession(const AttendanceSessionModel& session);
-    AttendanceLessonKey lessonKey(const QDate& date, const QString& hour) const;
-    // The lesson's hour for a new call on `day`: "" without lessons, the one lesson's, or the one
-    // the user picks; none when he closes the choice.
-    QCoro::Task<std::optional<QString>> chooseLessonHour(QDate day);
+    AttendanceLessonKey lessonKey(const QDate& date, const QString& hour, const QStringList& hourKeys) const;
+    // The lesson a new call on `day` is for: none named (an empty lesson) without lessons that day,
+    // the one lesson, or the one the user picks; none at all when he closes the choice.
+    QCoro::Task<std::optional<AttendanceLesson>> chooseLesson(QDate day);
     // The server's marks of `session` merged with this user's changes to `columnKey`'s marks
     // since `base`; sends them when they change the server's, records the conflicts.
     QCoro::Task<> sendMerged(QString columnKey, AttendanceSessionModel session,

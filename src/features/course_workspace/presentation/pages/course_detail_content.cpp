@@ -45,9 +45,12 @@ QCoro::Task<QList<AttendanceLesson>> lessonsOf(QPointer<CourseWorkspaceState> st
             if (!hour && h.id == slot.studyHourId) hour = h;
         if (!day || !hour) continue;
         const QString start = AttendanceDates::hourOf(hour->startTime);
+        QStringList hourKeys;
+        if (hour->uuid) hourKeys << *hour->uuid;
+        if (hour->id != 0) hourKeys << QString::number(hour->id);
         for (int weekday = 1; weekday <= 7 && !start.isEmpty(); ++weekday)
             if (day->isWeekday(weekday)) {
-                lessons.append({weekday, start});
+                lessons.append({weekday, start, hour->apiRouteId(), hourKeys});
                 break;
             }
     }
