@@ -231,15 +231,14 @@ void AttendanceSessionTab::applyContext(const AttendanceSessionContextModel& con
     m_seen = m_marks;
     // A choice still to make stays over the reload, against the server's mark as it is now; one
     // the server now holds as the user's mark, or whose cell is gone, is settled.
-    for (auto it = m_conflicts.begin(); it != m_conflicts.end();) {
-        const auto mark = m_marks.constFind(it.key());
-        if (mark == m_marks.constEnd() || sameAttendanceMark(*mark, it->mine)) {
-            m_conflictKeys.remove(it.key());
-            it = m_conflicts.erase(it);
-            continue;
-        }
-        it->theirs = *mark;
-        ++it;
+    m_conflicts.removeIf([this](const auto& conflict) {
+        const auto mark = m_marks.constFind(conflict.key());
+        return mark == m_marks.constEnd() || sameAttendanceMark(*mark, conflict.value().mine);
+    });
+    m_conflictKeys.clear();
+    for (auto it = m_conflicts.begin(); it != m_conflicts.end(); ++it) {
+        it->theirs = m_marks.value(it.key());
+        m_conflictKeys.insert(it.key());
     }
 }
 

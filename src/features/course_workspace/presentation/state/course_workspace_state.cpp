@@ -286,25 +286,19 @@ void CourseWorkspaceState::takeTheirScore(const QString& key) {
 }
 
 void CourseWorkspaceState::reconcileTypedScores() {
-    for (auto it = m_typed.begin(); it != m_typed.end();) {
-        const std::optional<double> stored = storedScore(it.key());
-        const std::optional<double> mine = R::readScore(it->text);
-        if (R::sameScore(stored, it->base) || m_conflicts.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        if (mine && R::sameScore(stored, mine)) {
-            it = m_typed.erase(it);  // the other person saved the same mark
-            continue;
-        }
-        // A cell emptied or still invalid has no mark of the user's to keep: the saved one shows.
-        if (!mine) {
-            it = m_typed.erase(it);
-            continue;
-        }
-        m_conflicts.insert(it.key(), {it.key(), *mine, stored});
-        ++it;
-    }
+    // Moved away from what was typed over: the same mark as the user's is simply saved; an emptied
+    // or still invalid cell has no mark of the user's to keep, so the saved one shows.
+    const auto movedAway = [this](const QString& key, const TypedScore& typed) {
+        return !R::sameScore(storedScore(key), typed.base) && !m_conflicts.contains(key);
+    };
+    m_typed.removeIf([&](const auto& typed) {
+        if (!movedAway(typed.key(), typed.value())) return false;
+        const std::optional<double> mine = R::readScore(typed.value().text);
+        return !mine || R::sameScore(storedScore(typed.key()), mine);
+    });
+    for (auto it = m_typed.constBegin(); it != m_typed.constEnd(); ++it)
+        if (movedAway(it.key(), it.value()))
+            m_conflicts.insert(it.key(), {it.key(), *R::readScore(it->text), storedScore(it.key())});
 }
 
 void CourseWorkspaceState::setFilterPeriodId(std::optional<qint64> id) {
