@@ -5,8 +5,12 @@
 //   - Both take the roll call of one lesson: one call, both people's marks in it.
 //   - A student created offline with a matricule the other client gave meanwhile is not sent: the
 //     conflicts page shows it with the reason, and it is not sent again by itself.
-#include "two_clients/two_clients_scores_fixture.h"
+#include "two_clients/two_clients_fixture.h"
 
+#include "core/navigation/snack_bar.h"
+#include "core/utils/json_parse.h"
+
+#include "core/local/sync/sync_conflict_resolver.h"
 #include "core/local/sync/sync_mode_service.h"
 #include "core/local/sync_conflict_store.h"
 #include "core/local/sync_coordinator.h"
@@ -21,6 +25,7 @@
 #include "features/students/data/students_api_payload_builder.h"
 #include "shell/menu_id.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -31,19 +36,18 @@
 
 namespace {
 
-using namespace TwoClients;
-using Role = DemoAccount::Role;
-
-QString textOf(const Json& value, const char* key) {
-    const JsonObject* o = value.if_object();
-    return o ? JsonParse::asText(JsonParse::field(*o, key)).value_or(QString()) : QString();
-}
+using TwoClients::text;
 
 class TwoClientsScores : public TwoClientsTest {
 protected:
+    QString snack() {
+        QLabel* bar = SnackBar::current(&window);
+        return bar ? bar->text() : QString();
+    }
+
     // The teacher's first course in its workspace, its class's data loaded.
     CourseDetailContent* openTeacherCourse() {
-        if (!walk.signIn(DemoAccounts::of(Role::teacher))) return nullptr;
+        if (!signInA(Role::teacher)) return nullptr;
         QWidget* courses = openMenu(MenuId::courses);
         if (!courses) return nullptr;
         QWidget* card = nullptr;
@@ -81,7 +85,7 @@ protected:
 };
 
 TEST_F(TwoClientsScores, AdminCorrectsMarks_TeacherWithStaleGridSavesOne_CorrectionsKept_BothChangedShownInTheCell) {
-    ASSERT_TRUE(signInAdministrator());
+    ASSERT_TRUE(b.signIn(Role::administrator));
     CourseDetailContent* w = openTeacherCourse();
     ASSERT_TRUE(w) << ScreenState::describe().toStdString();
     CourseWorkspaceState* state = w->state();
@@ -93,9 +97,9 @@ TEST_F(TwoClientsScores, AdminCorrectsMarks_TeacherWithStaleGridSavesOne_Correct
                           {"class_room_id", classId(w).toStdString()},
                           {"school_year_id", state->currentSchoolYear()->routeId().toStdString()},
                           {"max_period_id", first.apiUuid().value_or(first.routeId()).toStdString()}};
-    const Reply made = other.post(QStringLiteral("/period-evaluations"), Json(evaluation));
+    const DemoHttpSession::Answer made = b.post(QStringLiteral("/period-evaluations"), evaluation);
     ASSERT_EQ(made.status, 201) << made.message().toStdString();
-    const QString evaluationId = textOf(*made.data(), "uuid");
+    const QString evaluationId = text(made.data(), "uuid");
     TestSupport::await(state->loadEvaluations());
     showTab(w, QStringLiteral("Cotation Période"));
     QPointer<CotationSheet> sheet;
@@ -117,7 +121,7 @@ TEST_F(TwoClientsScores, AdminCorrectsMarks_TeacherWithStaleGridSavesOne_Correct
         rows.push_back(JsonObject{{"period_evaluation_id", evaluationId.toStdString()},
                                   {"student_id", students[s].routeId.toStdString()},
                                   {"score", 11 + s}});
-    ASSERT_EQ(other.post(QStringLiteral("/period-evaluation-scores/bulk"), Json(JsonObject{{"scores", rows}})).status, 200);
+    ASSERT_EQ(b.post(QStringLiteral("/period-evaluation-scores/bulk"), JsonObject{{"scores", rows}}).status, 200);
 
     // The teacher, on her grid read before: the fifth pupil's mark, and the fourth's.
     QTableView* grid = sheet->grid();
@@ -148,12 +152,11 @@ TEST_F(TwoClientsScores, AdminCorrectsMarks_TeacherWithStaleGridSavesOne_Correct
     // On the server: the administrator's four marks as she saved them, the teacher's one mark.
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("period_evaluation_id"), evaluationId);
-    const Reply held = other.get(QStringLiteral("/period-evaluation-scores?") + query.toString(QUrl::FullyEncoded));
-    ASSERT_EQ(held.status, 200);
+    const JsonArray held = b.rows(QStringLiteral("/period-evaluation-scores?") + query.toString(QUrl::FullyEncoded));
     QHash<QString, double> byStudent;
-    for (const Json& s : held.data()->as_array()) {
+    for (const Json& s : held) {
         const JsonObject& o = s.as_object();
-        const QString student = textOf(s, "student_id");
+        const QString student = text(s, "student_id");
         byStudent[student] = JsonParse::field(o, "score").is_number() ? JsonParse::field(o, "score").to_number<double>()
                                                                       : JsonParse::field(o, "score_obtained").to_number<double>();
     }
@@ -181,7 +184,7 @@ TEST_F(TwoClientsScores, AdminCorrectsMarks_TeacherWithStaleGridSavesOne_Correct
 }
 
 TEST_F(TwoClientsScores, TwoRollCallsForOneLesson_OneCallHoldsBothPeoplesMarks) {
-    ASSERT_TRUE(signInAdministrator());
+    ASSERT_TRUE(b.signIn(Role::administrator));
     CourseDetailContent* w = openTeacherCourse();
     ASSERT_TRUE(w) << ScreenState::describe().toStdString();
     showTab(w, QStringLiteral("Présences"));
@@ -217,7 +220,7 @@ TEST_F(TwoClientsScores, TwoRollCallsForOneLesson_OneCallHoldsBothPeoplesMarks) 
                     {"course_id", state->course().uuid->toStdString()}};
     if (!draft.hour.isEmpty()) call["start_time"] = draft.hour.toStdString();
     if (!draft.studyHourId.isEmpty()) call["study_hour_id"] = draft.studyHourId.toStdString();
-    ASSERT_EQ(other.post(QStringLiteral("/attendance-sessions"), Json(call)).status, 201);
+    ASSERT_EQ(b.post(QStringLiteral("/attendance-sessions"), call).status, 201);
 
     click(tab->findChild<QPushButton*>(QStringLiteral("saveAttendanceButton")));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isSaving() && !tab->isRefreshing() && !tab->draft(); }, 30'000))
@@ -228,10 +231,10 @@ TEST_F(TwoClientsScores, TwoRollCallsForOneLesson_OneCallHoldsBothPeoplesMarks) 
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("class_room_id"), classId(w));
     query.addQueryItem(QStringLiteral("attendance_date"), AttendanceDates::apiDate(draft.date));
-    const Reply context = other.get(QStringLiteral("/attendance-sessions/context?") + query.toString(QUrl::FullyEncoded));
-    ASSERT_EQ(context.status, 200);
+    const Json context = b.record(QStringLiteral("/attendance-sessions/context?") + query.toString(QUrl::FullyEncoded));
+    ASSERT_TRUE(context.is_object());
     QList<JsonObject> ofLesson;
-    for (const Json& s : context.data()->as_object().at("sessions").as_array()) {
+    for (const Json& s : context.as_object().at("sessions").as_array()) {
         const AttendanceSessionModel session = AttendanceSessionModel::fromJson(s.as_object());
         if (!session.isGeneral() && session.lessonHour() == draft.hour) ofLesson << s.as_object();
     }
@@ -252,67 +255,66 @@ TEST_F(TwoClientsScores, TwoRollCallsForOneLesson_OneCallHoldsBothPeoplesMarks) 
 }
 
 TEST_F(TwoClientsScores, OfflineDuplicateMatricule_ShownWithItsReason_NotSentNorRetriedBySelf) {
-    ASSERT_TRUE(signInAdministrator());
-    ASSERT_TRUE(walk.signIn(DemoAccounts::of(Role::administrator)));
-    const Reply year = other.get(QStringLiteral("/school-years/current"));
-    const Reply classes = other.get(QStringLiteral("/class-rooms?per_page=5"));
-    ASSERT_EQ(year.status, 200);
-    ASSERT_EQ(classes.status, 200);
-    const Json* list = classes.data();
-    const JsonArray& rooms = list->is_array() ? list->as_array() : list->as_object().at("data").as_array();
+    ASSERT_TRUE(b.signIn(Role::administrator));
+    ASSERT_TRUE(signInA(Role::administrator));
+    const Json year = b.record(QStringLiteral("/school-years/current"));
+    const JsonArray rooms = b.rows(QStringLiteral("/class-rooms?per_page=5"));
     ASSERT_FALSE(rooms.empty());
+    const QString matricule = QStringLiteral("DUP-7001");
     StudentCreateFields fields;
     fields.lastName = QStringLiteral("Tshala");
     fields.firstName = QStringLiteral("Ruth");
-    fields.registrationNumber = QStringLiteral("DUP-0001");
-    fields.classRoomId = textOf(rooms[0], "uuid");
-    fields.degreeSchoolId = other.section();
-    fields.schoolYearId = textOf(*year.data(), "uuid");
+    fields.registrationNumber = matricule;
+    fields.classRoomId = text(rooms[0], "uuid");
+    fields.degreeSchoolId = b.section();
+    fields.schoolYearId = text(year, "uuid");
 
     // This client, offline: its creation waits in the queue.
     TestSupport::await(SyncModeService::instance().setMode(SyncMode::offlineOnly));
     const StudentsLocalFirstDataSource students;
     TestSupport::await(students.createStudent(fields));
     ASSERT_EQ(SyncCoordinator::instance().pendingCount(), 1);
-    // The other client came back first with its own DUP-0001, accepted.
+    // The other client came back first with its own student of that matricule, accepted.
     StudentCreateFields theirs = fields;
     theirs.firstName = QStringLiteral("Paul");
-    const Reply accepted = other.post(QStringLiteral("/students"), Json(StudentsApiPayloadBuilder::buildCreatePayload(theirs)));
+    const DemoHttpSession::Answer accepted = b.post(QStringLiteral("/students"), StudentsApiPayloadBuilder::buildCreatePayload(theirs));
     ASSERT_EQ(accepted.status, 201) << accepted.message().toStdString();
+    const auto posts = [this] {
+        TestSupport::staysTrue([] { return true; }, 300);  // the server's log is read as it comes
+        return server().writes().count(QStringLiteral("POST /students"));
+    };
+    const qsizetype before = posts();
 
     // Back online: the flush finds the matricule given and sends nothing.
     TestSupport::await(SyncModeService::instance().setMode(SyncMode::autoMode));
     const SyncFlushResult result = TestSupport::await(SyncCoordinator::instance().flushPending(true, true));
     EXPECT_EQ(result.failed, 1);
-    // The server's log is read as it comes: only the other client's creation is in it.
-    TestSupport::staysTrue([&] { return server.writes().count(QStringLiteral("POST /students")) <= 1; }, 500);
-    EXPECT_EQ(server.writes().count(QStringLiteral("POST /students")), 1) << server.writes().join(u',').toStdString();
-    const Reply holders = other.get(QStringLiteral("/students?search=DUP-0001"));
-    ASSERT_EQ(holders.status, 200);
-    const Json* found = holders.data();
-    const JsonArray& held = found->is_array() ? found->as_array() : found->as_object().at("data").as_array();
-    EXPECT_EQ(held.size(), 1u);
+    EXPECT_EQ(posts(), before);
+    EXPECT_EQ(b.rows(QStringLiteral("/students?search=") + matricule).size(), 1u);
 
-    // The conflicts page shows it, with the server's reason.
-    SyncConflictsPage page;
-    page.resize(1000, 800);
-    page.show();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page.isLoading() && page.conflicts().size() == 1; }, 30'000));
-    auto* title = page.findChild<QLabel*>(QStringLiteral("conflictTitle"));
+    // The conflicts page shows it, with the reason.
+    auto page = std::make_unique<SyncConflictsPage>();
+    page->resize(1000, 800);
+    page->show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading() && page->conflicts().size() == 1; }, 30'000));
+    auto* title = page->findChild<QLabel*>(QStringLiteral("conflictTitle"));
     ASSERT_TRUE(title);
     EXPECT_EQ(title->text(), QStringLiteral("Matricule déjà utilisé"));
-    auto* reason = page.findChild<QLabel*>(QStringLiteral("conflictServerReason"));
+    auto* reason = page->findChild<QLabel*>(QStringLiteral("conflictServerReason"));
     ASSERT_TRUE(reason);
-    EXPECT_TRUE(reason->text().contains(QStringLiteral("DUP-0001"))) << reason->text().toStdString();
-    EXPECT_TRUE(page.findChild<QPushButton*>(QStringLiteral("editMatriculeButton")));
-    EXPECT_TRUE(page.findChild<QPushButton*>(QStringLiteral("discardButton")));
+    EXPECT_TRUE(reason->text().contains(matricule)) << reason->text().toStdString();
+    EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("editMatriculeButton")));
+    EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("discardButton")));
 
     // It waits for the person: another flush sends nothing; the queued write is still there.
     TestSupport::await(SyncCoordinator::instance().flushPending(true, true));
-    TestSupport::staysTrue([&] { return server.writes().count(QStringLiteral("POST /students")) <= 1; }, 500);
-    EXPECT_EQ(server.writes().count(QStringLiteral("POST /students")), 1) << server.writes().join(u',').toStdString();
+    EXPECT_EQ(posts(), before);
     EXPECT_EQ(SyncCoordinator::instance().pendingCount(), 1);
     EXPECT_EQ(TestSupport::await(SyncConflictStore::count()), 1);
+
+    // Dropped by the person, it is gone from the queue (nothing left for the next tests).
+    TestSupport::await(SyncConflictResolver::discard(page->conflicts().first()));
+    EXPECT_EQ(SyncCoordinator::instance().pendingCount(), 0);
 }
 
 }  // namespace
