@@ -49,6 +49,8 @@ void relateAll(DemoApi& api) {
     api.relate(QStringLiteral("exam_evaluations"), {{"course_id", "course", "courses"}, {"exam_id", "exam", "exams"},
                                                     {"max_exam_id", "max_exam", "max_exams"},
                                                     {"class_room_id", "class_room", "class_rooms"}});
+    // A course's roll call names its course as the class's attendance tab heads the call with it.
+    api.relate(QStringLiteral("attendance_sessions"), {{"course_id", "course", "courses"}});
     api.relate(QStringLiteral("period_evaluation_scores"), {{"period_evaluation_id", "period_evaluation", "period_evaluations"}});
     api.relate(QStringLiteral("exam_evaluation_scores"), {{"exam_evaluation_id", "exam_evaluation", "exam_evaluations"}});
     api.relate(QStringLiteral("fee_types"), {{"degree_school_id", "degree_school", "degree_schools"},

@@ -247,17 +247,30 @@ QCoro::Task<SyncFlushResult> SyncCoordinator::flushPending(bool allScopes, bool 
 
 QCoro::Task<SyncFlushResult> SyncCoordinator::runFlush(LocalDatabase* db, bool allScopes) {
     const QStringList keys = allScopes ? QStringList() : m_scopeKeys;
-    std::function<QStringList(SqliteConnection&)> job = [keys](SqliteConnection& c) {
-        QStringList out;
-        c.forEach(QStringLiteral("SELECT id FROM pending_sync") + scopeCondition(keys) +
-                      QStringLiteral(" ORDER BY created_at ASC, rowid ASC"),
+    // A write the server refused waits for the person to settle its conflict (change it, send it
+    // again or drop it): sent again unchanged it would only be refused again, at every flush.
+    struct Queue {
+        QStringList ids;
+        int held = 0;
+    };
+    std::function<Queue(SqliteConnection&)> job = [keys](SqliteConnection& c) {
+        Queue out;
+        c.forEach(QStringLiteral("SELECT id, EXISTS (SELECT 1 FROM sync_conflicts s WHERE s.entity_type = "
+                                 "pending_sync.entity_type AND s.entity_uuid = pending_sync.entity_uuid) FROM "
+                                 "pending_sync") +
+                      scopeCondition(keys) + QStringLiteral(" ORDER BY created_at ASC, rowid ASC"),
                   keyArgs(keys), [&](const SqlRowView& row) {
-                      out << row.text(0);
+                      if (row.integer(1) != 0)
+                          ++out.held;
+                      else
+                          out.ids << row.text(0);
                       return true;
                   });
         return out;
     };
-    const QStringList ids = co_await db->run<QStringList>(std::move(job));
+    const Queue queue = co_await db->run<Queue>(std::move(job));
+    const QStringList& ids = queue.ids;
+    if (ids.isEmpty() && queue.held > 0) co_return SyncFlushResult{0, 0, false, SyncFlushResult::heldMessage(queue.held)};
     if (ids.isEmpty()) co_return SyncFlushResult{0, 0, false, SyncFlushResult::kNothingQueued};
 
     int synced = 0;

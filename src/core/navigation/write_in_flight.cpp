@@ -49,17 +49,24 @@ public:
                 continue;
             button->setEnabled(false);
             button->setAttribute(Qt::WA_ForceDisabled, false);
+            // A button turned off says why ("Annuler" cannot undo what is being sent).
+            tooltips << button->toolTip();
+            button->setToolTip(WriteInFlight::kHeldText);
             taken << button;
         }
     }
     ~HolderState() override {
-        for (const QPointer<QAbstractButton>& button : std::as_const(taken)) {
-            if (!button || button->isEnabled() || button->testAttribute(Qt::WA_ForceDisabled)) continue;
+        for (qsizetype i = 0; i < taken.size(); ++i) {
+            const QPointer<QAbstractButton>& button = taken[i];
+            if (!button) continue;
+            if (button->toolTip() == WriteInFlight::kHeldText) button->setToolTip(tooltips.value(i));
+            if (button->isEnabled() || button->testAttribute(Qt::WA_ForceDisabled)) continue;
             button->setEnabled(true);
         }
     }
     int count = 0;
     QList<QPointer<QAbstractButton>> taken;
+    QStringList tooltips;  // each taken button's own, given back with it
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {

@@ -76,6 +76,9 @@ public:
         QPointer<QWidget> m_window;
     };
     [[nodiscard]] static OutcomeCheck sayOutcomeUnknown(const WriteInFlight* hold);
+    // What a button turned off by a hold says while the answer is awaited.
+    static inline const QString kHeldText =
+        QStringLiteral("Envoi en cours : attendez la réponse du serveur.");
     static inline const QString kCheckingText =
         QStringLiteral("Le serveur n'a pas répondu à temps : vérification de l'enregistrement…");
 

@@ -72,7 +72,9 @@ TEST_F(ConflictResolverTest, NewMatricule_Accepted_SentAndSynced) {
 
     TestSupport::await(SyncConflictResolver::updateMatriculeAndRetry(record, QStringLiteral("  new-7  ")));
 
-    EXPECT_EQ(posted(), (QStringList{"DUP-1", "new-7"}));  // trimmed, not put in capitals
+    // The first send found DUP-1 given on the server and sent nothing; the new one, trimmed, not
+    // put in capitals.
+    EXPECT_EQ(posted(), (QStringList{"new-7"}));
     EXPECT_EQ(count(QStringLiteral("pending_sync")), 0);
     EXPECT_EQ(count(QStringLiteral("sync_conflicts")), 0);
     EXPECT_EQ(statusOf(m_uuid), QStringLiteral("synced"));

@@ -3,6 +3,7 @@
 #include "core/local/app_sqlite.h"
 #include "core/local/local_entity_store.h"
 #include "core/local/sync/sync_mode_service.h"
+#include "core/local/sync/sync_conflict_resolver.h"
 #include "core/local/sync_conflict_store.h"
 #include "core/local/sync_coordinator.h"
 #include "core/navigation/write_in_flight.h"
@@ -147,14 +148,47 @@ TEST_F(SyncCoordinatorTest, Flush_AcceptedRefusedAndUnreachable_EachEndsWhereItS
     EXPECT_EQ(coordinator.conflictCount(), 1);
     EXPECT_EQ(coordinator.pendingCount(), 2);
 
-    // a later flush tries both again; the refusal replaces its conflict with a fresh one
+    // a later flush tries the unreachable one again; the refused one waits for the person's
+    // choice on the conflicts page, never sent again by itself
     const QString firstConflict = conflicts[0].id;
-    flush(true, true);
+    const SyncFlushResult later = flush(true, true);
     EXPECT_EQ(attemptsOf(net).first, 2);
-    EXPECT_EQ(attemptsOf(dup).first, 2);
+    EXPECT_EQ(attemptsOf(dup).first, 1);
+    EXPECT_FALSE(posted().contains(QStringLiteral("DUP-1")));  // found given on the server: never sent
     const auto again = TestSupport::await(SyncConflictStore::listAll());
     ASSERT_EQ(again.size(), 1);
-    EXPECT_NE(again[0].id, firstConflict);
+    EXPECT_EQ(again[0].id, firstConflict);
+    EXPECT_EQ(coordinator.pendingCount(), 2);  // both still queued
+
+    // with only the refused one left, a flush says it waits for a decision
+    TestSupport::await(coordinator.removePendingById(std::get<QString>(
+        query(QStringLiteral("SELECT id FROM pending_sync WHERE entity_uuid = ?"), {net}).rows.at(0).at(0))));
+    EXPECT_EQ(flush(true, true).describe(), QStringLiteral("1 modification refusée par le serveur attend votre "
+                                                           "décision. Ouvrez « Résoudre » pour traiter le conflit."));
+    EXPECT_EQ(attemptsOf(dup).first, 1);
+}
+
+// Two devices each created, offline, a student with one matricule: the second to come back finds
+// it given already and never sends its own (whatever the server would have said).
+TEST_F(SyncCoordinatorTest, Flush_MatriculeGivenMeanwhileOnTheServer_ConflictWithItsReason_NotSent) {
+    server.on(QStringLiteral("GET"), QStringLiteral("/students/registration-number/*"), [](const RecordedRequest& r) {
+        if (r.relativePath.endsWith(QLatin1String("/TAKEN-1")))
+            return FakeApiServer::json(R"({"success":true,"data":{"id":78,"uuid":"78000000-0000-4000-8000-000000000078",)"
+                                       R"("person":{"full_name":"Kasongo Paul"},"student_id":{"registration_number":"TAKEN-1"}}})");
+        return FakeApiServer::json(R"({"success":false,"message":"Étudiant non trouvé"})", 404);
+    });
+    const QString uuid = queueStudent(QStringLiteral("TAKEN-1"), QStringLiteral("A"));
+
+    const SyncFlushResult result = flush(true, true);
+
+    EXPECT_EQ(result.failed, 1);
+    EXPECT_FALSE(posted().contains(QStringLiteral("TAKEN-1")));
+    const auto conflicts = TestSupport::await(SyncConflictStore::listAll());
+    ASSERT_EQ(conflicts.size(), 1);
+    EXPECT_EQ(conflicts[0].kind(), QStringLiteral("duplicate_matricule"));
+    EXPECT_TRUE(conflicts[0].errorMessage().value_or(QString()).startsWith(
+        QStringLiteral("Un élève avec le matricule « TAKEN-1 » existe déjà")));
+    EXPECT_EQ(statusOf(uuid), QStringLiteral("conflict"));
 }
 
 TEST_F(SyncCoordinatorTest, Flush_LaterAccepted_SettlesEarlierConflict) {
@@ -167,9 +201,10 @@ TEST_F(SyncCoordinatorTest, Flush_LaterAccepted_SettlesEarlierConflict) {
     ASSERT_EQ(TestSupport::await(SyncConflictStore::count()), 1);
     EXPECT_EQ(TestSupport::await(SyncConflictStore::listAll())[0].kind(), QStringLiteral("generic"));
 
-    // when the server accepts it at the next flush
+    // when the person sends it again, once the cause is mended, and the server accepts it
     server.on(QStringLiteral("POST"), QStringLiteral("/students"), &created);
-    EXPECT_EQ(flush(true, true).synced, 1);
+    EXPECT_EQ(flush(true, true).synced, 0);  // not by itself
+    TestSupport::await(SyncConflictResolver::retry(TestSupport::await(SyncConflictStore::listAll())[0]));
 
     // then the conflict is gone with the row
     EXPECT_EQ(TestSupport::await(SyncConflictStore::count()), 0);

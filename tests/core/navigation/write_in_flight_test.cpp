@@ -34,6 +34,7 @@ TEST(WriteInFlight, DialogWithAWriteInFlight_StaysUntilItEnds_ThenAsBefore) {
     auto* confirm = new QPushButton(QStringLiteral("Rembourser"), dialog);
     auto* off = new QPushButton(QStringLiteral("Déjà éteint"), dialog);
     off->setEnabled(false);
+    confirm->setToolTip(QStringLiteral("Rembourser le prêt"));
     layout->addWidget(cancel);
     layout->addWidget(confirm);
     layout->addWidget(off);
@@ -52,6 +53,9 @@ TEST(WriteInFlight, DialogWithAWriteInFlight_StaysUntilItEnds_ThenAsBefore) {
     dialog->close();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(cancel->isEnabled() || confirm->isEnabled());
+    // A button turned off says why it waits.
+    EXPECT_EQ(cancel->toolTip(), WriteInFlight::kHeldText);
+    EXPECT_EQ(confirm->toolTip(), WriteInFlight::kHeldText);
 
     busy.reset();
     EXPECT_TRUE(WriteInFlight::holds(dialog));
@@ -60,6 +64,8 @@ TEST(WriteInFlight, DialogWithAWriteInFlight_StaysUntilItEnds_ThenAsBefore) {
     second.reset();
     EXPECT_FALSE(WriteInFlight::holds(&page));
     EXPECT_TRUE(cancel->isEnabled() && confirm->isEnabled());
+    EXPECT_TRUE(cancel->toolTip().isEmpty());
+    EXPECT_EQ(confirm->toolTip(), QStringLiteral("Rembourser le prêt"));  // its own, given back
     EXPECT_FALSE(off->isEnabled());  // what was off before stays off
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());

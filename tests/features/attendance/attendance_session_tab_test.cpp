@@ -11,6 +11,7 @@
 #include "features/attendance/presentation/widgets/class_attendance_week_table.h"
 
 #include "core/navigation/snack_bar.h"
+#include "core/navigation/write_in_flight.h"
 #include "core/network/api_base_url_service.h"
 #include "core/storage/token_storage.h"
 #include "core/theme/app_theme.h"
@@ -38,6 +39,8 @@ const QString kBea = QStringLiteral("11111111-0000-4000-8000-000000000002");
 const QString kZed = QStringLiteral("11111111-0000-4000-8000-000000000003");
 const QString kMonday = QStringLiteral("aaaaaaaa-0000-4000-8000-000000000001");
 const QString kMaths = QStringLiteral("aaaaaaaa-0000-4000-8000-000000000002");
+const QString kMathsCourse = QStringLiteral("44444444-4444-4444-8444-444444444444");
+const QString kElsewhere = QStringLiteral("dddddddd-0000-4000-8000-000000000009");
 
 // The roll calls the fake back end keeps: the recorded week, plus what the tab creates.
 struct RollCallServer {
@@ -145,6 +148,45 @@ protected:
         QLabel* label = SnackBar::current(anchor);
         return label ? label->text() : QString();
     }
+    // The course workspace's host of the Maths course, whose lessons are on Tuesday at 09:00
+    // and 10:00.
+    AttendanceTabHost mathsHost() {
+        AttendanceTabHost host{QStringLiteral("cccccccc-cccc-4ccc-8ccc-cccccccccccc"), std::nullopt, kMathsCourse,
+                               QStringLiteral("1ère A")};
+        host.courseKeys = {kMathsCourse, QStringLiteral("4")};
+        host.lessons = []() -> QCoro::Task<QList<AttendanceLesson>> {
+            co_return QList<AttendanceLesson>{{2, QStringLiteral("10:00")}, {2, QStringLiteral("09:00")}};
+        };
+        return host;
+    }
+    // "Nouvel appel" for the day and the lesson's hour of those sheet lines.
+    void pickNewCall(AttendanceSessionTab& tab, const char* day, const char* hour) {
+        click(&tab, QStringLiteral("newCallButton"));
+        QDialog* days = waitDialog(QStringLiteral("bottomSheet"));
+        ASSERT_TRUE(days);
+        QTest::mouseClick(days->findChild<QPushButton*>(day), Qt::LeftButton);
+        QDialog* hours = waitDialog(QStringLiteral("callHourSheet"));
+        ASSERT_TRUE(hours);
+        EXPECT_EQ(hours->findChild<QPushButton*>("callHour_0")->text(), "09:00");
+        QTest::mouseClick(hours->findChild<QPushButton*>(hour), Qt::LeftButton);
+    }
+    // A call someone else took since the tab read the week.
+    void takenElsewhere(const QString& uuid, const QString& date, const JsonArray& records,
+                        std::optional<QString> course = std::nullopt, std::optional<QString> hour = std::nullopt) {
+        std::lock_guard guard(backEnd.lock);
+        JsonObject session{{"uuid", uuid.toStdString()}, {"attendance_date", date.toStdString()}, {"records", records}};
+        if (course) session["course"] = JsonObject{{"id", 4}, {"uuid", course->toStdString()}, {"title", "Maths"}};
+        if (hour) session["start_time"] = hour->toStdString();
+        backEnd.sessions().push_back(session);
+    }
+    static JsonObject record(const QString& student, bool present, bool sick = false) {
+        return JsonObject{{"student_id", student.toStdString()}, {"is_present", present}, {"is_sick", sick}};
+    }
+    static JsonObject sentFor(const JsonArray& records, const QString& student) {
+        for (const Json& r : records)
+            if (r.as_object().at("student_id").as_string() == student.toStdString()) return r.as_object();
+        return {};
+    }
 
     FakeApiServer server;
     RollCallServer backEnd;
@@ -165,7 +207,8 @@ TEST_F(AttendanceSessionTabTest, Load_ShowsTheWeekSortedAndMarked) {
     // Tuesday: the general roll call (no uuid, inert and blank) before the course one.
     const auto& tuesday = tab->grid()->days()[1].columns;
     ASSERT_EQ(tuesday.size(), 2);
-    EXPECT_EQ(tuesday[0].label, QStringLiteral("Générale 07:30"));
+    // Each call is headed by its lesson's hour, never the time it was typed in (07:30, 09:12).
+    EXPECT_EQ(tuesday[0].label, QStringLiteral("Générale"));
     EXPECT_FALSE(tuesday[0].editable);
     EXPECT_EQ(tuesday[1].label, "Maths 09:00");
     EXPECT_EQ(cell(*tab, tuesday[0].key, kBea), "");
@@ -210,7 +253,8 @@ TEST_F(AttendanceSessionTabTest, NewCallMarksAndSave_SendsTheRollCallThenReloads
     EXPECT_EQ(tab->summaryChips()->chipText(0), QStringLiteral("Séances : 5"));
 
     click(tab.get(), QStringLiteral("saveAttendanceButton"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/attendance-sessions/context") == 2; }));
+    // The week read at the opening, for the new call's lesson, just before sending, after it.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/attendance-sessions/context") == 4; }));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isRefreshing(); }));
 
     // Then: one POST with the records in the students' order, the reason trimmed.
@@ -237,14 +281,15 @@ TEST_F(AttendanceSessionTabTest, NewCallMarksAndSave_SendsTheRollCallThenReloads
 }
 
 TEST_F(AttendanceSessionTabTest, UpdateFailsAfterTheCreate_RetrySendsNoSecondRollCall) {
-    // On a Monday the new roll call is for that day, without a sheet.
+    // On a Monday the new roll call is for that day, without a sheet: a course's, as Monday's
+    // general call is taken already.
     AttendanceClock::setForTests([] { return QDate(2024, 1, 8); });
-    auto tab = openTab();
+    auto tab = openTab(mathsHost());
     backEnd.putFailures = 1;
-    for (int i = 0; i < 3; ++i) tap(*tab, kMonday, kZed);  // back to P, still edited
+    tap(*tab, kMonday, kZed);
     EXPECT_EQ(tab->editedSessions(), QStringList{kMonday});
     click(tab.get(), QStringLiteral("newCallButton"));
-    ASSERT_TRUE(tab->draft());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->draft().has_value(); }));
     EXPECT_EQ(tab->draft()->date, QDate(2024, 1, 8));
 
     // When: the POST is taken, the PUT refused.
@@ -254,7 +299,7 @@ TEST_F(AttendanceSessionTabTest, UpdateFailsAfterTheCreate_RetrySendsNoSecondRol
 
     // Then: the message, marks kept, no reload; the created roll call is a saved column now.
     EXPECT_EQ(snack(tab.get()), QStringLiteral("Les présences sont verrouillées."));
-    EXPECT_EQ(server.count("GET", "/attendance-sessions/context"), 1);
+    EXPECT_EQ(server.count("GET", "/attendance-sessions/context"), 3);
     EXPECT_FALSE(tab->draft());
     EXPECT_EQ(tab->editedSessions(), QStringList{kMonday});
     // The record of a student who left the class went back unchanged with the roll call.
@@ -265,7 +310,7 @@ TEST_F(AttendanceSessionTabTest, UpdateFailsAfterTheCreate_RetrySendsNoSecondRol
 
     // When: saved again. Then: only the update goes, nothing is created twice.
     click(tab.get(), QStringLiteral("saveAttendanceButton"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/attendance-sessions/context") == 2; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/attendance-sessions/context") == 5; }));
     EXPECT_EQ(server.count("POST", "/attendance-sessions"), 1);
     EXPECT_EQ(server.count("PUT", "/attendance-sessions/" + kMonday), 2);
 }
@@ -319,7 +364,7 @@ TEST_F(AttendanceSessionTabTest, Refusals_NothingSent) {
     click(empty.get(), QStringLiteral("newCallButton"));
     QDialog* sheet = waitDialog(QStringLiteral("bottomSheet"));
     ASSERT_TRUE(sheet);
-    QTest::mouseClick(sheet->findChild<QPushButton*>("callDay_0"), Qt::LeftButton);
+    QTest::mouseClick(sheet->findChild<QPushButton*>("callDay_2"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return empty->draft().has_value(); }));
     click(empty.get(), QStringLiteral("saveAttendanceButton"));
     EXPECT_EQ(snack(empty.get()), QStringLiteral("Aucun élève à enregistrer"));
@@ -335,6 +380,111 @@ TEST_F(AttendanceSessionTabTest, Refusals_NothingSent) {
     EXPECT_TRUE(server.requests("POST", "/attendance-sessions").isEmpty());
     EXPECT_EQ(server.count("PUT", "/attendance-sessions/" + kMonday), 0);
 
+}
+
+// One call per lesson: "Nouvel appel" for a lesson whose call exists opens it, whoever took it.
+TEST_F(AttendanceSessionTabTest, NewCallForALessonCalledAlready_OpensThatCall_NoSecondOne) {
+    auto tab = openTab(mathsHost());
+    // Tuesday's Maths lessons: 09:00 has its call (shown), 10:00 is taken meanwhile elsewhere.
+    takenElsewhere(kElsewhere, QStringLiteral("2024-01-09"), JsonArray{record(kBea, false)}, kMathsCourse,
+                   QStringLiteral("10:00:00"));
+    {
+        // The 09:00 call shown was marked since by someone else: it opens as the server has it.
+        std::lock_guard guard(backEnd.lock);
+        for (Json& session : backEnd.sessions())
+            if (const Json* uuid = session.as_object().if_contains("uuid"); uuid && *uuid == Json(kMaths.toStdString()))
+                session.as_object()["records"] = JsonArray{record(kZola, false)};
+    }
+    for (const char* hour : {"callHour_0", "callHour_1"}) {
+        ASSERT_NO_FATAL_FAILURE(pickNewCall(*tab, "callDay_1", hour));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(tab.get()).startsWith("Un appel existe déjà"); }));
+        EXPECT_FALSE(tab->draft()) << hour;
+        SnackBar::withdraw(tab.get(), snack(tab.get()));
+    }
+    // The call taken elsewhere joins the week with its marks; nothing was created.
+    EXPECT_EQ(cell(*tab, kElsewhere, kBea), "A");
+    EXPECT_EQ(cell(*tab, kMaths, kZola), "A");
+    EXPECT_EQ(tab->grid()->days()[1].columns.last().label, "Maths 10:00");
+    EXPECT_TRUE(server.requests("POST", "/attendance-sessions").isEmpty());
+    EXPECT_EQ(tab->summaryChips()->chipText(0), QStringLiteral("Séances : 5"));
+}
+
+// Two people on one lesson's call: the one whose draft is saved second finds the call taken and
+// puts his marks into it; each keeps the marks he changed, a mark both changed differently is the
+// server's until he chooses, outlined in its cell.
+TEST_F(AttendanceSessionTabTest, DraftOfALessonTakenMeanwhile_MarksMerged_ChangedByBothOutlinedThenChosen) {
+    auto tab = openTab();
+    click(tab.get(), QStringLiteral("newCallButton"));
+    QDialog* days = waitDialog(QStringLiteral("bottomSheet"));
+    ASSERT_TRUE(days);
+    QTest::mouseClick(days->findChild<QPushButton*>("callDay_2"), Qt::LeftButton);  // Wednesday
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->draft().has_value(); }));
+    tap(*tab, ClassAttendanceWeekTable::kDraftKey, kZola);  // absent
+    tap(*tab, ClassAttendanceWeekTable::kDraftKey, kBea);
+    tap(*tab, ClassAttendanceWeekTable::kDraftKey, kBea);  // sick
+    // The other person's call of the same day: Bea absent, Zed sick, Zola untouched.
+    takenElsewhere(kElsewhere, QStringLiteral("2024-01-10"),
+                   JsonArray{record(kZola, true), record(kBea, false), record(kZed, false, true)});
+
+    click(tab.get(), QStringLiteral("saveAttendanceButton"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isSaving() && !tab->isRefreshing(); }));
+    EXPECT_TRUE(server.requests("POST", "/attendance-sessions").isEmpty());
+    const auto puts = server.requests("PUT", "/attendance-sessions/" + kElsewhere);
+    ASSERT_EQ(puts.size(), 1);
+    const JsonArray sent = recordsOf(puts[0]);
+    EXPECT_EQ(sentFor(sent, kZola).at("is_present"), Json(false));  // his
+    EXPECT_EQ(sentFor(sent, kZed).at("is_sick"), Json(true));       // theirs
+    EXPECT_EQ(sentFor(sent, kBea).at("is_sick"), Json(false));      // both: the server's kept
+    EXPECT_TRUE(snack(tab.get()).startsWith("Présences enregistrées. 1 présence modifiée par une autre personne"));
+    // One call for the lesson; each pupil counted once in it.
+    EXPECT_FALSE(tab->draft());
+    EXPECT_EQ(tab->grid()->days()[2].columns.size(), 1);
+    EXPECT_EQ(cell(*tab, kElsewhere, kBea), "A");
+    EXPECT_TRUE(tab->hasConflict(kElsewhere, kBea));
+    EXPECT_EQ(tab->conflictCount(), 1);
+
+    // When: he keeps his mark. Then: the next save sends it.
+    tap(*tab, kElsewhere, kBea);
+    QDialog* choice = waitDialog(QStringLiteral("attendanceConflictDialog"));
+    ASSERT_TRUE(choice);
+    EXPECT_TRUE(choice->findChild<QLabel*>("attendanceConflictMessage")->text().contains("Marque enregistrée : Absent"));
+    QTest::mouseClick(choice->findChild<QPushButton*>("keepMineButton"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->hasConflict(kElsewhere, kBea); }));
+    EXPECT_EQ(cell(*tab, kElsewhere, kBea), "M");
+    click(tab.get(), QStringLiteral("saveAttendanceButton"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("PUT", "/attendance-sessions/" + kElsewhere) == 2; }));
+    EXPECT_EQ(sentFor(recordsOf(server.requests("PUT", "/attendance-sessions/" + kElsewhere)[1]), kBea).at("is_sick"),
+              Json(true));
+}
+
+TEST_F(AttendanceSessionTabTest, LessonHourChosen_CallSentWithItAndHeadedByIt) {
+    auto tab = openTab(mathsHost());
+    ASSERT_NO_FATAL_FAILURE(pickNewCall(*tab, "callDay_1", "callHour_1"));  // Tuesday, 10:00
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->draft().has_value(); }));
+    EXPECT_EQ(tab->draft()->hour, "10:00");
+    EXPECT_EQ(tab->grid()->days()[1].columns.last().label, "Nouveau 10:00");
+    click(tab.get(), QStringLiteral("saveAttendanceButton"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !server.requests("POST", "/attendance-sessions").isEmpty(); }));
+    const JsonObject body =
+        boost::json::parse(server.requests("POST", "/attendance-sessions")[0].body.toStdString()).as_object();
+    EXPECT_EQ(body.at("start_time").as_string(), "10:00");
+    EXPECT_EQ(body.at("course_id").as_string(), kMathsCourse.toStdString());
+}
+
+// While a save runs "Annuler" cannot take back what is being sent: it waits, and says why.
+TEST_F(AttendanceSessionTabTest, CancelDuringTheSave_WaitsAndSaysWhy) {
+    auto tab = openTab();
+    tap(*tab, kMonday, kBea);
+    backEnd.contextDelayMs = 400;  // the save's reading of the week
+    click(tab.get(), QStringLiteral("saveAttendanceButton"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->isSaving(); }));
+    auto* cancel = tab->findChild<QPushButton*>("cancelPendingButton");
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_EQ(cancel->toolTip(), WriteInFlight::kHeldText);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isSaving() && !tab->isRefreshing(); }));
+    EXPECT_TRUE(cancel->toolTip().isEmpty());
+    EXPECT_EQ(server.count("PUT", "/attendance-sessions/" + kMonday), 1);
 }
 
 TEST_F(AttendanceSessionTabTest, DaylightSavingWeek_KeepsItsCalendarDays) {

@@ -6,6 +6,7 @@
 
 #include "features/attendance/data/datasources/attendance_sessions_remote_datasource.h"
 #include "features/attendance/data/models/attendance_cell_mark.h"
+#include "features/attendance/data/models/attendance_lesson.h"
 #include "features/attendance/data/models/attendance_session_model.h"
 
 #include "core/network/api_base_url_service.h"
@@ -75,6 +76,67 @@ TEST(AttendanceSessionModels, LabelsAndDateKeys) {
     EXPECT_EQ(AttendanceDates::apiDate(QDate(987, 3, 4)), "0987-03-04");
 }
 
+// One call per lesson: a call is the lesson's when it has its day, its course and its hour (the
+// study hour when both name one, else the start time); a class's general call is one a day.
+TEST(AttendanceLessonKey, DayCourseAndHour_StudyHourFirst) {
+    const AttendanceLessonKey maths{"2024-01-09", {"c0000000-0000-4000-8000-000000000004", "4"}, "10:00", {"h-uuid", "7"}};
+    const AttendanceLessonKey general{"2024-01-09", {}, "", {}};
+    struct Case {
+        const char* json;
+        bool isMaths;
+        bool isGeneral;
+    };
+    const Case cases[] = {
+        {R"({"attendance_date":"2024-01-09","course_id":4,"study_hour_id":7})", true, false},
+        {R"({"attendance_date":"2024-01-09","course":{"id":9,"uuid":"c0000000-0000-4000-8000-000000000004","title":"Maths"},"start_time":"10:00:00"})", true, false},
+        {R"({"attendance_date":"2024-01-09","course_id":4,"study_hour_id":8,"start_time":"10:00"})", false, false},
+        {R"({"attendance_date":"2024-01-10","course_id":4,"study_hour_id":7})", false, false},
+        {R"({"attendance_date":"2024-01-09","course_id":5,"study_hour_id":7})", false, false},
+        {R"({"attendance_date":"2024-01-09"})", false, true},
+        {R"({"attendance_date":"2024-01-09","start_time":"08:00"})", false, false},
+    };
+    for (const Case& c : cases) {
+        const AttendanceSessionModel session = AttendanceSessionModel::fromJson(obj(c.json));
+        EXPECT_EQ(maths.matches(session), c.isMaths) << c.json;
+        EXPECT_EQ(general.matches(session), c.isGeneral) << c.json;
+    }
+    // Headed by the lesson's hour, never the time it was typed in.
+    EXPECT_EQ(AttendanceSessionModel::fromJson(
+                  obj(R"({"course":{"id":1,"title":"Maths"},"start_time":"10:00:00","created_at":"2024-01-09 23:57:00"})"))
+                  .columnLabel(),
+              "Maths 10:00");
+    EXPECT_EQ(AttendanceSessionModel::fromJson(obj(R"({"created_at":"2024-01-09 23:57:00"})")).columnLabel(), "Générale");
+}
+
+// Each person's changes kept: the server's mark unless the user changed his, his when the server's
+// is still what he saw, the server's with a conflict when both changed it differently.
+TEST(AttendanceMarksMerge, EachKeepsHisChanges_BothChangedAConflict) {
+    const QHash<QString, AttendanceCellMark> seen{{"a", AttendanceCellMark::present()}, {"b", AttendanceCellMark::present()},
+                                                  {"c", AttendanceCellMark::present()}, {"d", AttendanceCellMark::absent()},
+                                                  {"e", AttendanceCellMark::present()}};
+    const QHash<QString, AttendanceCellMark> mine{{"a", AttendanceCellMark::absent()}, {"b", AttendanceCellMark::present()},
+                                                  {"c", AttendanceCellMark::sick()}, {"d", AttendanceCellMark::present()},
+                                                  {"e", AttendanceCellMark::sick()}};
+    const QHash<QString, AttendanceCellMark> theirs{{"a", AttendanceCellMark::present()}, {"b", AttendanceCellMark::sick()},
+                                                    {"c", AttendanceCellMark::absent()}, {"d", AttendanceCellMark::present()},
+                                                    {"e", AttendanceCellMark::sick()}};
+    const auto of = [](const QHash<QString, AttendanceCellMark>& marks) {
+        return [&marks](const QString& student) { return marks.value(student); };
+    };
+    const AttendanceMarksMerge merged =
+        AttendanceMarksMerge::merge({"a", "b", "c", "d", "e"}, of(seen), of(mine), of(theirs));
+    EXPECT_EQ(merged.marks.value("a"), AttendanceCellMark::absent());  // his
+    EXPECT_EQ(merged.marks.value("b"), AttendanceCellMark::sick());    // theirs
+    EXPECT_EQ(merged.marks.value("c"), AttendanceCellMark::absent());  // both: the server's kept
+    EXPECT_EQ(merged.marks.value("d"), AttendanceCellMark::present()); // both, the same
+    EXPECT_EQ(merged.marks.value("e"), AttendanceCellMark::sick());
+    ASSERT_EQ(merged.conflicts.size(), 1);
+    EXPECT_EQ(merged.conflicts[0].studentKey, "c");
+    EXPECT_TRUE(merged.changesServer);
+    // Nothing of his over the server's: nothing to send.
+    EXPECT_FALSE(AttendanceMarksMerge::merge({"b", "d"}, of(seen), of(mine), of(theirs)).changesServer);
+}
+
 TEST(AttendanceCellMark, CycleKeepsTheReason_PayloadByState) {
     const AttendanceCellMark sick = AttendanceCellMark::sick().withReason(QStringLiteral("fièvre"));
     const AttendanceCellMark back = sick.cycle();
@@ -134,6 +196,13 @@ TEST_F(AttendanceSessionsSourceTest, CreateAndUpdate_BodiesAndRefusals) {
     EXPECT_EQ(created.uuid, QStringLiteral("s-new"));
     const std::string body = server.last()->body.toStdString();
     EXPECT_EQ(body, R"({"class_room_id":"c1","school_year_id":"y1","attendance_date":"2024-01-09","records":[{"student_id":"e1","is_present":true}]})");
+    // A course's call names its lesson: the study hour and its start.
+    const std::optional<AttendanceLesson> lesson = AttendanceLesson{2, QStringLiteral("10:00"), QStringLiteral(" h-uuid "), {}};
+    const std::optional<QString> course = QStringLiteral("c-uuid");
+    TestSupport::await(source.createSession(QDate(2024, 1, 9), QStringLiteral("c1"), course, records, QStringLiteral("y1"), lesson));
+    const JsonObject withLesson = boost::json::parse(server.last()->body.toStdString()).as_object();
+    EXPECT_EQ(withLesson.at("study_hour_id").as_string(), "h-uuid");
+    EXPECT_EQ(withLesson.at("start_time").as_string(), "10:00");
     try {
         TestSupport::await(source.updateSession(records, QStringLiteral("s-1")));
         ADD_FAILURE() << "refus attendu";

@@ -177,6 +177,57 @@ TEST_F(ScoreSavePlanTest, LockedMarks_SkippedForTeacher_UnchangedSkippedForHeadO
     EXPECT_TRUE(R::missingScoresMessage(emptied.missing, emptied.emptiedSaved).contains("reste enregistrée"));
 }
 
+// Only typed cells are sent, each with the stored score it was typed over; a teacher's typed cell
+// that someone else saved meanwhile still goes to the check with the server (which tells her).
+TEST_F(ScoreSavePlanTest, TypedCellsOnly_EachWithItsBase) {
+    R::ScoreSaveInput in = input(3, 1);
+    in.lockedKeys = {key(0, 0), key(2, 0)};
+    in.storedScores[key(0, 0)] = 12.0;
+    in.storedScores[key(2, 0)] = 15.0;  // saved by someone else after she typed over an empty cell
+    texts[key(0, 0)] = "12";            // shown, not typed
+    texts[key(1, 0)] = "9";
+    texts[key(2, 0)] = "11";
+    in.bases = {{key(1, 0), std::nullopt}, {key(2, 0), std::nullopt}};
+    const R::ScoreSavePlan plan = R::planScoreSave(in);
+    ASSERT_EQ(plan.rows.size(), 2);
+    EXPECT_EQ(plan.rows[0].scoreKey, key(1, 0));
+    EXPECT_FALSE(plan.rows[0].base.has_value());
+    EXPECT_EQ(plan.rows[1].scoreKey, key(2, 0));
+    EXPECT_FALSE(plan.rows[1].base.has_value());
+
+    // A head of school who typed back the mark he saw sends nothing for it.
+    in.canModifyLocked = true;
+    in.bases = {{key(0, 0), 12.0}};
+    texts[key(1, 0)] = "";
+    texts[key(2, 0)] = "15";
+    EXPECT_TRUE(R::planScoreSave(in).rows.isEmpty());
+}
+
+TEST(ScoreServerCheck, StillWhatWasTypedOver_Sent_AlreadyMine_Saved_ElseConflict) {
+    const auto row = [](const char* key, double score, std::optional<double> base) {
+        R::ScoreRow r;
+        r.scoreKey = key;
+        r.score = score;
+        r.base = base;
+        return r;
+    };
+    const QList<R::ScoreRow> rows{row("a", 12, std::nullopt), row("b", 14, 10.0), row("c", 9, 10.0),
+                                  row("d", 8, std::nullopt), row("e", 7, 6.0)};
+    const QHash<QString, double> server{{"b", 10.0}, {"c", 13.0}, {"d", 8.0}};  // "e" removed meanwhile
+    const R::ScoreServerCheck check = R::checkWithServer(rows, server);
+    QStringList sent, saved;
+    for (const auto& r : check.send) sent << r.scoreKey;
+    for (const auto& r : check.alreadySaved) saved << r.scoreKey;
+    EXPECT_EQ(sent, (QStringList{"a", "b"}));
+    EXPECT_EQ(saved, QStringList{"d"});
+    ASSERT_EQ(check.conflicts.size(), 2);
+    EXPECT_EQ(check.conflicts[0], (R::ScoreConflict{"c", 9, 13.0}));
+    EXPECT_EQ(check.conflicts[1], (R::ScoreConflict{"e", 7, std::nullopt}));
+    EXPECT_EQ(R::conflictsMessage(1),
+              "1 cote modifiée par une autre personne depuis l'ouverture de la fiche : elle n'a pas été enregistrée. "
+              "Choisissez dans sa case orange.");
+}
+
 TEST(ScoreSaveMessages, CountAgreesWithNumber) {
     EXPECT_EQ(R::savedCountMessage(1), "1 cote enregistrée.");
     EXPECT_EQ(R::savedCountMessage(2), "2 cotes enregistrées.");

@@ -142,7 +142,7 @@ TEST_F(CourseWorkspaceScreen, SubTabs_OnlyMaxPointsWithPeriod_PlusThoseEvaluatio
     EXPECT_EQ(child<QLabel>(sheet(w, 1), "cotationDates")->text(), "Dès 10/01/2026");
 }
 
-TEST_F(CourseWorkspaceScreen, Reload_UntouchedCellsFollowTheServer_TypedOnesKeepTheirText) {
+TEST_F(CourseWorkspaceScreen, Reload_UntouchedCellsFollowTheServer_TypedOneChangedMeanwhileBecomesAConflict) {
     storeScore(kEval1, kStudentA1, 12);
     storeScore(kEval1, kStudentA2, 15);
     signIn(R"(["proviseur"])");
@@ -159,15 +159,18 @@ TEST_F(CourseWorkspaceScreen, Reload_UntouchedCellsFollowTheServer_TypedOnesKeep
     }
     w->state()->loadEvaluations();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return cell(s, 0, 0).data().toString() == "14"; }));
+    // The typed 17 stays in sight, now beside the 11 it would have replaced.
     EXPECT_EQ(cell(s, 1, 0).data().toString(), "17");
+    EXPECT_EQ(cell(s, 1, 0).data(ScoreGridModel::ConflictRole).toString(), "11");
     typeScore(s, 1, 1, "10");
     typeScore(s, 0, 1, "10");
     click(child(s, "cotationSaveButton"));
-    ASSERT_TRUE(waitForSnack(w, "3 cotes enregistrées."));
+    ASSERT_TRUE(waitForSnack(w, "2 cotes enregistrées. 1 cote modifiée par une autre personne depuis l'ouverture de la "
+                                "fiche : elle n'a pas été enregistrée. Choisissez dans sa case orange."));
     QStringList sent;
     for (const JsonObject& row : bulkRows()) sent << text(row, "student_id").right(3) + ":" + text(row, "score");
-    // The untouched 14 is not sent back as the stale 12.
-    EXPECT_EQ(sent, (QStringList{"101:10.0", "102:17.0", "102:10.0"}));
+    // The untouched 14 is not sent back as the stale 12, nor the 17 over the other user's 11.
+    EXPECT_EQ(sent, (QStringList{"101:10.0", "102:10.0"}));
 }
 
 }  // namespace

@@ -55,32 +55,39 @@ QCoro::Task<> SyncConflictResolver::discard(SyncConflictRecord record) {
     co_await settled();
 }
 
-QCoro::Task<> SyncConflictResolver::updateMatriculeAndRetry(SyncConflictRecord record, QString matricule) {
-    const QString trimmed = matricule.trimmed();
-    if (trimmed.isEmpty()) throw ApiException(QStringLiteral("Le matricule ne peut pas être vide."));
+namespace {
+
+// Makes the queued row of `record` fresh again (with `payload` in place of its body when given),
+// its local record pending again (the placeholder made from it when given), settles the conflict,
+// then flushes: the write goes again, and a new refusal makes a new conflict.
+QCoro::Task<> sendAgain(SyncConflictRecord record, std::optional<JsonObject> payload,
+                        std::optional<JsonObject> placeholder) {
     const std::optional<QString> pendingId = record.pendingSyncId();
     if (!pendingId || pendingId->isEmpty()) throw ApiException(QStringLiteral("Opération en attente introuvable."));
-
-    JsonObject payload = record.localPayload;
-    payload["registration_number"] = JsonValue::fromQString(trimmed);
-    const JsonObject placeholder = services().placeholderJson(payload);
-    const std::optional<QString> scope = degreeSchoolOf(payload);
+    const std::optional<QString> scope = payload ? degreeSchoolOf(*payload) : std::nullopt;
     const qint64 now = LocalEntityStore::nowMs();
     LocalDatabase* db = co_await AppSqlite::open();
     std::function<bool(SqliteConnection&)> job = [record, payload, placeholder, scope, pendingId,
                                                   now](SqliteConnection& c) {
         return c.transaction([&] {
             const int changed =
-                c.exec(QStringLiteral("UPDATE pending_sync SET body = ?, last_error = NULL, attempts = 0 WHERE id = ?"),
-                       {JsonText::serialize(payload), *pendingId});
+                payload ? c.exec(QStringLiteral("UPDATE pending_sync SET body = ?, last_error = NULL, attempts = 0 "
+                                                "WHERE id = ?"),
+                                 {JsonText::serialize(*payload), *pendingId})
+                        : c.exec(QStringLiteral("UPDATE pending_sync SET last_error = NULL, attempts = 0 WHERE id = ?"),
+                                 {*pendingId});
             if (changed == 0) return false;
-            c.exec(
-                QStringLiteral(
-                    "INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, "
-                    "updated_at_local, updated_at_server, scope_key, matricule_key) VALUES (?, ?, ?, ?, ?, NULL, ?, ") +
-                    LocalEntityStore::kMatriculeKeyOfRow + QStringLiteral(")"),
-                {LocalEntityStore::kStudent, record.entityUuid, JsonText::serialize(placeholder),
-                 LocalEntityStore::kPending, now, sqlText(scope)});
+            if (placeholder) {
+                c.exec(QStringLiteral("INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, "
+                                      "updated_at_local, updated_at_server, scope_key, matricule_key) VALUES (?, ?, ?, "
+                                      "?, ?, NULL, ?, ") +
+                           LocalEntityStore::kMatriculeKeyOfRow + QStringLiteral(")"),
+                       {LocalEntityStore::kStudent, record.entityUuid, JsonText::serialize(*placeholder),
+                        LocalEntityStore::kPending, now, sqlText(scope)});
+            } else {
+                c.exec(QStringLiteral("UPDATE local_entities SET sync_status = ? WHERE entity_type = ? AND uuid = ?"),
+                       {LocalEntityStore::kPending, record.entityType, record.entityUuid});
+            }
             c.exec(QStringLiteral("DELETE FROM sync_conflicts WHERE id = ?"), {record.id});
             return true;
         });
@@ -90,6 +97,25 @@ QCoro::Task<> SyncConflictResolver::updateMatriculeAndRetry(SyncConflictRecord r
     if (!queued) throw ApiException(QStringLiteral("Opération en attente introuvable."));
     co_await settled();
     co_await SyncCoordinator::instance().flushPending(true, true);
+}
+
+}  // namespace
+
+QCoro::Task<> SyncConflictResolver::updateMatriculeAndRetry(SyncConflictRecord record, QString matricule) {
+    const QString trimmed = matricule.trimmed();
+    if (trimmed.isEmpty()) throw ApiException(QStringLiteral("Le matricule ne peut pas être vide."));
+    const std::optional<QString> pendingId = record.pendingSyncId();
+    if (!pendingId || pendingId->isEmpty()) throw ApiException(QStringLiteral("Opération en attente introuvable."));
+    JsonObject payload = record.localPayload;
+    payload["registration_number"] = JsonValue::fromQString(trimmed);
+    const std::optional<JsonObject> placeholder = services().placeholderJson(payload);
+    const std::optional<JsonObject> body = payload;
+    co_await sendAgain(record, body, placeholder);
+}
+
+QCoro::Task<> SyncConflictResolver::retry(SyncConflictRecord record) {
+    const std::optional<JsonObject> unchanged;
+    co_await sendAgain(record, unchanged, unchanged);
 }
 
 QCoro::Task<> SyncConflictResolver::enrollExistingStudent(SyncConflictRecord record) {

@@ -11,3 +11,9 @@ QString SyncFlushResult::describe() const {
     if (synced == 1) return QStringLiteral("1 modification synchronisée.");
     return QStringLiteral("%1 modifications synchronisées.").arg(QString::number(synced));
 }
+
+QString SyncFlushResult::heldMessage(int held) {
+    return (held == 1 ? QStringLiteral("1 modification refusée par le serveur attend votre décision.")
+                      : QString::number(held) + QStringLiteral(" modifications refusées par le serveur attendent votre décision.")) +
+           kOpenResolve;
+}

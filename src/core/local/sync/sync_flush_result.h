@@ -12,6 +12,8 @@ struct SyncFlushResult {
     std::optional<QString> message;  // why it did not run, or the text of the last failure
 
     static SyncFlushResult skip(const QString& why) { return {0, 0, true, why}; }
+    // The queue holds only writes the server refused, waiting for the person's choice.
+    static QString heldMessage(int held);
 
     QString describe() const;
 

@@ -70,6 +70,7 @@ public:
     struct Actions {
         std::function<void()> enroll;
         std::function<void()> editMatricule;
+        std::function<void()> retry;
         std::function<void()> discard;
     };
 
@@ -113,6 +114,13 @@ public:
             connect(m_edit, &QPushButton::clicked, this, [f = actions.editMatricule] { f(); });
             buttons->addWidget(m_enroll);
             buttons->addWidget(m_edit);
+        } else {
+            // Held until the person acts: once the cause is mended elsewhere, it goes again as it is.
+            m_retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), this);
+            m_retry->setObjectName(QStringLiteral("retryConflictButton"));
+            m_retry->setProperty("variant", "outlined");
+            connect(m_retry, &QPushButton::clicked, this, [f = actions.retry] { f(); });
+            buttons->addWidget(m_retry);
         }
         m_discard = new QPushButton(QStringLiteral("Annuler"), this);
         m_discard->setObjectName(QStringLiteral("discardButton"));
@@ -128,7 +136,7 @@ public:
     void setBusy(bool busy) {
         if (busy == m_busy) return;
         m_busy = busy;
-        for (QPushButton* b : {m_enroll, m_edit, m_discard})
+        for (QPushButton* b : {m_enroll, m_edit, m_retry, m_discard})
             if (b) b->setEnabled(!busy);
         if (m_enroll)
             m_enroll->setIcon(AppIcons::icon(busy ? QStringLiteral("hourglass_top") : QStringLiteral("school")));
@@ -176,6 +184,12 @@ private:
                                    this);
             text->setObjectName(QStringLiteral("conflictMessage"));
             m_details->addWidget(text);
+            // Why this write, queued offline, was refused when it was sent.
+            if (const std::optional<QString> reason = m_record.errorMessage(); reason && !reason->trimmed().isEmpty()) {
+                auto* said = textLabel(QStringLiteral("Motif : ") + reason->trimmed(), this, "bodySmall");
+                said->setObjectName(QStringLiteral("conflictServerReason"));
+                m_details->addWidget(said);
+            }
             m_details->addWidget(infoBlock(QStringLiteral("Saisie locale"),
                                            {QStringLiteral("Nom : ") + name, QStringLiteral("Matricule : ") + matricule,
                                             QStringLiteral("Classe visée : ") + classLabel},
@@ -219,6 +233,7 @@ private:
     std::optional<ConflictStudent> m_student;
     QVBoxLayout* m_details = nullptr;
     QPushButton* m_enroll = nullptr;
+    QPushButton* m_retry = nullptr;
     QPushButton* m_edit = nullptr;
     QPushButton* m_discard = nullptr;
 };
@@ -412,6 +427,9 @@ void SyncConflictsPage::refresh() {
             SyncConflictCard::Actions actions;
             actions.enroll = [this, record] { confirmAndEnroll(record); };
             actions.editMatricule = [this, record] { promptMatriculeUpdate(record); };
+            actions.retry = [this, record] {
+                runAction(record, [record]() { return SyncConflictResolver::retry(record); });
+            };
             actions.discard = [this, record] {
                 runAction(record, [record]() { return SyncConflictResolver::discard(record); });
             };

@@ -75,7 +75,7 @@ int compareDatesAsc(const std::optional<QDateTime>& a, const std::optional<QDate
 
 QList<WorkspaceEvaluationRow> sortOldestFirst(QList<WorkspaceEvaluationRow> rows) {
     std::stable_sort(rows.begin(), rows.end(), [](const WorkspaceEvaluationRow& a, const WorkspaceEvaluationRow& b) {
-        return compareDatesAsc(parseApiDate(a.createdAt), parseApiDate(b.createdAt)) < 0;
+        return compareDatesAsc(parseApiDate(a.heldOn()), parseApiDate(b.heldOn())) < 0;
     });
     return rows;
 }
@@ -248,7 +248,10 @@ ScoreSavePlan planScoreSave(const ScoreSaveInput& input) {
             const double max = evaluation.max.value_or(0.0);
             const QString key = scoreMapKey(*evaluation.id, input.isExam, input.tabKey, student.id);
             const bool saved = input.lockedKeys.contains(key);
-            if (saved && !input.canModifyLocked) continue;
+            const auto typed = input.bases.constFind(key);
+            // A mark typed before someone else saved the cell still goes to the check with the
+            // server, which tells the user; a saved cell nobody typed in is not the user's.
+            if (saved && !input.canModifyLocked && typed == input.bases.constEnd()) continue;
             const QString text = input.cellText ? input.cellText(key) : QString();
             if (const auto error = scoreInputError(text, max)) {
                 plan.errors << name + QStringLiteral(" — ") + title + QStringLiteral(" : ") + *error;
@@ -260,11 +263,12 @@ ScoreSavePlan planScoreSave(const ScoreSaveInput& input) {
                 continue;
             }
             const double score = *readScore(text);
-            const auto stored = input.storedScores.value(key);
-            if (saved && stored && *stored == score) continue;
+            const std::optional<double> base = typed != input.bases.constEnd() ? *typed : input.storedScores.value(key);
+            if (base && sameScore(*base, score)) continue;
             ScoreRow row;
             row.scoreKey = key;
             row.score = score;
+            row.base = base;
             row.body[idKey.toStdString()] =
                 (evaluation.apiRouteId.isEmpty() ? QString::number(*evaluation.id) : evaluation.apiRouteId)
                     .toStdString();
@@ -278,6 +282,26 @@ ScoreSavePlan planScoreSave(const ScoreSaveInput& input) {
                                 QStringLiteral(")");
     }
     return plan;
+}
+
+bool sameScore(std::optional<double> a, std::optional<double> b) {
+    if (!a || !b) return !a && !b;
+    return std::abs(*a - *b) < 1e-9;
+}
+
+ScoreServerCheck checkWithServer(const QList<ScoreRow>& rows, const QHash<QString, double>& server) {
+    ScoreServerCheck check;
+    for (const ScoreRow& row : rows) {
+        const auto held = server.constFind(row.scoreKey);
+        const std::optional<double> theirs = held == server.constEnd() ? std::nullopt : std::optional<double>(*held);
+        if (sameScore(theirs, row.score))
+            check.alreadySaved.append(row);
+        else if (sameScore(theirs, row.base))
+            check.send.append(row);
+        else
+            check.conflicts.append({row.scoreKey, row.score, theirs});
+    }
+    return check;
 }
 
 namespace {
@@ -306,6 +330,14 @@ QString definitiveSaveMessage() {
     return QStringLiteral(
         "Après l'enregistrement, vous ne pourrez plus modifier les cotes de ces élèves. Seul le proviseur, le préfet "
         "ou un administrateur pourra les corriger.\n\nVoulez-vous vraiment continuer ?");
+}
+
+QString conflictsMessage(int count) {
+    const bool many = count >= 2;
+    return (many ? QString::number(count) + QStringLiteral(" cotes modifiées") : QStringLiteral("1 cote modifiée")) +
+           QStringLiteral(" par une autre personne depuis l'ouverture de la fiche : ") +
+           (many ? QStringLiteral("elles n'ont pas été enregistrées. Choisissez dans chaque case orange.")
+                 : QStringLiteral("elle n'a pas été enregistrée. Choisissez dans sa case orange."));
 }
 
 QString savedCountMessage(int count) {

@@ -35,7 +35,10 @@ struct WorkspaceEvaluationRow {
     std::optional<double> max;
     std::optional<QString> createdAt;
     bool isExam = false;
+    std::optional<QString> date;  // the day the test is held, when the evaluation keeps one
     bool operator==(const WorkspaceEvaluationRow&) const = default;
+    // The date the grid shows and sorts by: the test's own, else the day it was entered.
+    const std::optional<QString>& heldOn() const { return date ? date : createdAt; }
 };
 
 namespace CourseWorkspaceRules {
@@ -92,12 +95,16 @@ struct ScoreSaveInput {
     bool canModifyLocked = false;
     QSet<QString> lockedKeys;
     QHash<QString, std::optional<double>> storedScores;
+    // The typed cells, each with the stored score it was typed over (what the user saw); a cell
+    // not here was not typed in and is never sent.
+    QHash<QString, std::optional<double>> bases;
     std::function<QString(const QString& key)> cellText;
 };
 struct ScoreRow {
     QString scoreKey;
     JsonObject body;  // "period_evaluation_id" | "exam_evaluation_id", "student_id", "score"
     double score = 0;
+    std::optional<double> base;  // the stored score the mark was typed over
 };
 struct ScoreSavePlan {
     QList<ScoreRow> rows;
@@ -107,9 +114,29 @@ struct ScoreSavePlan {
 };
 ScoreSavePlan planScoreSave(const ScoreSaveInput& input);
 
+// A typed mark whose cell another person saved meanwhile: not sent until the user chooses.
+struct ScoreConflict {
+    QString scoreKey;
+    double mine = 0;
+    std::optional<double> theirs;  // none: the other person's save removed it
+    bool operator==(const ScoreConflict&) const = default;
+};
+// The rows of a save checked against the server's scores read just before sending (by score key):
+// a cell still holding what the user typed over is sent, one already holding the user's mark is
+// saved as it is, any other was changed by someone else.
+struct ScoreServerCheck {
+    QList<ScoreRow> send;
+    QList<ScoreRow> alreadySaved;
+    QList<ScoreConflict> conflicts;
+};
+ScoreServerCheck checkWithServer(const QList<ScoreRow>& rows, const QHash<QString, double>& server);
+bool sameScore(std::optional<double> a, std::optional<double> b);
+
 QString invalidScoresMessage(const QStringList& errors);
 QString missingScoresMessage(const QStringList& missing, const QStringList& emptiedSaved = {});
 QString definitiveSaveMessage();
 QString savedCountMessage(int count);
+// "1 cote modifiée par une autre personne depuis l'ouverture de la fiche : …".
+QString conflictsMessage(int count);
 
 }  // namespace CourseWorkspaceRules

@@ -3,6 +3,10 @@
 #include "core/local/local_entity_store.h"
 #include "core/local/sync/sync_handlers.h"
 #include "core/utils/json_parse.h"
+#include "core/local/sync/student_sync_conflict.h"
+#include "core/navigation/write_in_flight.h"
+#include "core/network/api_exception.h"
+#include "features/students/data/datasources/students_local_first_datasource.h"
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/students/data/students_conflict_services.h"
 
@@ -22,14 +26,45 @@ QCoro::Task<std::optional<StudentModel>> heldByServer(StudentsRemoteDataSource r
     co_return held;
 }
 
+// The student the server holds under this matricule; none when it holds none or cannot say.
+QCoro::Task<std::optional<StudentModel>> holderOf(StudentsRemoteDataSource remote, QString number) {
+    try {
+        co_return co_await remote.getStudentByRegistrationNumber(number);
+    } catch (const std::exception&) {
+        co_return std::nullopt;  // the creation itself then gets the server's answer
+    }
+}
+
 QCoro::Task<SyncReplay> replayCreate(SyncQueueEntry entry) {
     const StudentsRemoteDataSource remote;
     std::optional<StudentModel> created;
+    // Offline, the matricule was checked against this device's students only: another device may
+    // have given it meanwhile. It is checked with the server before the student is sent, as a
+    // creation online is, so that two students never share one.
+    if (const std::optional<QString> number = StudentSyncConflict::registrationNumber(entry.body)) {
+        const QString asked = *number;
+        std::optional<StudentModel> holder = co_await holderOf(remote, asked);
+        const bool ours = holder && entry.entityUuid &&
+                          holder->uuid.value_or(QString()).compare(*entry.entityUuid, Qt::CaseInsensitive) == 0;
+        if (holder && !ours)
+            throw ApiException(StudentsLocalFirstDataSource::matriculeTakenText(asked, holder->displayName()),
+                               {{QStringLiteral("registration_number"), QStringLiteral("Ce matricule est déjà utilisé")}},
+                               422);
+        if (ours) created = std::move(holder);  // sent before, its answer lost: this write, accepted
+    }
     std::exception_ptr refusal;
-    try {
-        created = co_await remote.postStudentData(entry.body);
-    } catch (...) {
-        refusal = std::current_exception();
+    if (!created) {
+        try {
+            // Sent after the look-up's await: the flush's background scope is over by now, and the
+            // dialog the user has open meanwhile must not be held by this write.
+            QCoro::Task<StudentModel> posting = [&remote, &entry] {
+                const WriteInFlight::Background background;
+                return remote.postStudentData(entry.body);
+            }();
+            created = co_await std::move(posting);
+        } catch (...) {
+            refusal = std::current_exception();
+        }
     }
     if (refusal) {
         // A flush cut off after the server stored the student sends it again, and the server

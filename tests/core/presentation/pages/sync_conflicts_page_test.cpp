@@ -112,7 +112,7 @@ TEST_F(SyncConflictsPageTest, Cards_DuplicateAndGeneric_ShowTheirTextsAndButtons
 
     openPage();
 
-    // then the newest first: the generic one offers only "Annuler"
+    // then the newest first: the generic one offers to send it again as it is, or to drop it
     ASSERT_EQ(page->conflicts().size(), 2);
     ASSERT_EQ(cardCount(), 2);
     QFrame* generic = card(0);
@@ -121,6 +121,7 @@ TEST_F(SyncConflictsPageTest, Cards_DuplicateAndGeneric_ShowTheirTextsAndButtons
     EXPECT_TRUE(textsOf(generic).contains(QStringLiteral("Élève local")));
     EXPECT_FALSE(find<QPushButton>(generic, "enrollButton"));
     EXPECT_FALSE(find<QPushButton>(generic, "editMatriculeButton"));
+    EXPECT_TRUE(find<QPushButton>(generic, "retryConflictButton"));
     EXPECT_TRUE(find<QPushButton>(generic, "discardButton"));
 
     // and the duplicate all three, with what was typed and, once loaded, the server's student
@@ -128,6 +129,10 @@ TEST_F(SyncConflictsPageTest, Cards_DuplicateAndGeneric_ShowTheirTextsAndButtons
     EXPECT_EQ(find<QLabel>(duplicate, "conflictTitle")->text(), QStringLiteral("Matricule déjà utilisé"));
     EXPECT_TRUE(find<QPushButton>(duplicate, "enrollButton"));
     EXPECT_TRUE(find<QPushButton>(duplicate, "editMatriculeButton"));
+    EXPECT_FALSE(find<QPushButton>(duplicate, "retryConflictButton"));
+    // Why it was refused: here the matricule, found given on the server before the student was sent.
+    ASSERT_TRUE(find<QLabel>(duplicate, "conflictServerReason"));
+    EXPECT_TRUE(find<QLabel>(duplicate, "conflictServerReason")->text().startsWith(QStringLiteral("Motif : Un élève avec le matricule « DUP-1 » existe déjà")));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return find<QFrame>(duplicate, "serverStudentBlock") != nullptr; }));
     const QString texts = textsOf(duplicate);
     EXPECT_TRUE(
@@ -170,7 +175,7 @@ TEST_F(SyncConflictsPageTest, EditMatricule_NewNumberSaved_SentAgainAndResolved)
     field->clear();
     QTest::mouseClick(find<QPushButton>(d, "matriculeSaveButton"), Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_EQ(posted().size(), 1);
+    EXPECT_TRUE(posted().isEmpty());  // DUP-1 was found given on the server and never sent
     EXPECT_EQ(cardCount(), 1);
 
     // a new number is sent and the conflict goes
@@ -185,7 +190,7 @@ TEST_F(SyncConflictsPageTest, EditMatricule_NewNumberSaved_SentAgainAndResolved)
     QTest::mouseClick(find<QPushButton>(d, "matriculeSaveButton"), Qt::LeftButton);
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return cardCount() == 0 && !SyncCoordinator::instance().isBusy(); }));
-    EXPECT_EQ(posted(), (QStringList{"DUP-1", "M-2026-7"}));
+    EXPECT_EQ(posted(), QStringList{"M-2026-7"});
     EXPECT_EQ(count(QStringLiteral("pending_sync")), 0);
     EXPECT_EQ(shownSnack(), QStringLiteral("Conflit résolu."));
 }

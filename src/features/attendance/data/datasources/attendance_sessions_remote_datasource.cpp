@@ -33,7 +33,7 @@ QCoro::Task<AttendanceSessionContextModel> AttendanceSessionsRemoteDataSource::g
 
 QCoro::Task<AttendanceSessionModel> AttendanceSessionsRemoteDataSource::createSession(
     QDate attendanceDate, QString classRoomId, std::optional<QString> courseId, JsonArray records,
-    QString schoolYearId) const {
+    QString schoolYearId, std::optional<AttendanceLesson> lesson) const {
     const ApiClient client = m_client;
     JsonObject body;
     body["class_room_id"] = JsonValue::fromQString(ApiId::normalize(classRoomId));
@@ -41,6 +41,9 @@ QCoro::Task<AttendanceSessionModel> AttendanceSessionsRemoteDataSource::createSe
     body["attendance_date"] = JsonValue::fromQString(AttendanceDates::apiDate(attendanceDate));
     body["records"] = std::move(records);
     if (courseId) body["course_id"] = JsonValue::fromQString(ApiId::normalize(*courseId));
+    if (lesson && !lesson->studyHourId.isEmpty())
+        body["study_hour_id"] = JsonValue::fromQString(ApiId::normalize(lesson->studyHourId));
+    if (lesson && !lesson->startTime.isEmpty()) body["start_time"] = JsonValue::fromQString(lesson->startTime);
     const Json payload = std::move(body);
     const QString url = ApiEndpoints::attendanceSessions();
     const ApiResponse response = co_await client.post(url, payload);

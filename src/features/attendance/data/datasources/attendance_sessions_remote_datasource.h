@@ -5,6 +5,7 @@
 // transport and HTTP failures come through as the client's ApiException.
 #pragma once
 
+#include "features/attendance/data/models/attendance_lesson.h"
 #include "features/attendance/data/models/attendance_session_model.h"
 
 #include "core/network/api_client.h"
@@ -26,10 +27,12 @@ public:
     QCoro::Task<AttendanceSessionContextModel> getContext(QDate attendanceDate, QString classRoomId,
                                                           std::optional<QString> courseId, QDate fromDate,
                                                           std::optional<QString> schoolYearId, QDate toDate) const;
-    // POST /attendance-sessions {class_room_id, school_year_id, attendance_date, records[, course_id]}.
+    // POST /attendance-sessions {class_room_id, school_year_id, attendance_date, records[, course_id]
+    // [, study_hour_id, start_time]}: the lesson of the day the call is for, when it names one.
     QCoro::Task<AttendanceSessionModel> createSession(QDate attendanceDate, QString classRoomId,
                                                       std::optional<QString> courseId, JsonArray records,
-                                                      QString schoolYearId) const;
+                                                      QString schoolYearId,
+                                                      std::optional<AttendanceLesson> lesson = std::nullopt) const;
     // PUT /attendance-sessions/{uuid} {records}.
     QCoro::Task<AttendanceSessionModel> updateSession(JsonArray records, QString sessionUuid) const;
 

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -43,5 +44,8 @@ private:
 // A new roll call for one day (local date), shown in the grid under the key "draft".
 struct ClassAttendanceDraftSession {
     QDate date;
+    QString hour;         // "HH:mm" of the lesson it is for, "" when it names none
+    QString studyHourId;  // that lesson's study hour, "" when it names none
+    QStringList hourKeys; // every way the server may name it
     bool operator==(const ClassAttendanceDraftSession&) const = default;
 };

@@ -3,6 +3,7 @@
 #include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/json_records.h"
+#include "core/utils/time_format.h"
 
 #include <QDate>
 
@@ -59,6 +60,10 @@ QString AttendanceDates::dateKeyOf(const std::optional<QString>& date) {
     return parsed.isValid() ? apiDate(parsed) : QString();
 }
 
+QString AttendanceDates::hourOf(const std::optional<QString>& time) {
+    return TimeFormat::parse(time) ? TimeFormat::formatHm(time) : QString();
+}
+
 QString AttendanceDates::apiDate(const QDate& date) {
     return QStringLiteral("%1-%2-%3")
         .arg(date.year(), 4, 10, QLatin1Char('0'))
@@ -88,6 +93,11 @@ AttendanceSessionModel AttendanceSessionModel::fromJson(const JsonObject& json) 
     session.attendanceDate = textOrNone(json, "attendance_date");
     if (const JsonObject* course = JsonParse::field(json, "course").if_object())
         session.course = CourseModel::fromJson(*course);
+    session.courseRef = textOrNone(json, "course_id");
+    if (session.courseRef && session.courseRef->trimmed().isEmpty()) session.courseRef.reset();
+    session.startTime = textOrNone(json, "start_time");
+    session.studyHourRef = textOrNone(json, "study_hour_id");
+    if (session.studyHourRef && session.studyHourRef->trimmed().isEmpty()) session.studyHourRef.reset();
     session.records = JsonRecords::lenientList<AttendanceSessionRecordModel>(
         JsonRecords::listOrPage(JsonParse::field(json, "records")));
     session.createdAt = textOrNone(json, "created_at");
@@ -95,9 +105,28 @@ AttendanceSessionModel AttendanceSessionModel::fromJson(const JsonObject& json) 
     return session;
 }
 
-bool AttendanceSessionModel::isGeneral() const { return !course || course->title.trimmed().isEmpty(); }
+bool AttendanceSessionModel::isGeneral() const {
+    if (course) return course->title.trimmed().isEmpty();
+    return !courseRef;
+}
 
 QString AttendanceSessionModel::timeText() const { return AttendanceDates::timeOf(createdAt); }
+
+QString AttendanceSessionModel::lessonHour() const { return AttendanceDates::hourOf(startTime); }
+
+QString AttendanceSessionModel::columnLabel() const {
+    QString base = QStringLiteral("Générale");
+    if (!isGeneral()) base = course ? course->title.trimmed() : QStringLiteral("Cours");
+    const QString hour = lessonHour();
+    return hour.isEmpty() ? base : base + QLatin1Char(' ') + hour;
+}
+
+AttendanceCellMark AttendanceSessionModel::markOf(const QString& studentKey) const {
+    for (const AttendanceSessionRecordModel& record : records)
+        if (record.studentId == studentKey || (record.student && record.student->routeId() == studentKey))
+            return AttendanceCellMark(record.isPresent, record.isSick, record.absenceReason);
+    return AttendanceCellMark::present();
+}
 
 QString AttendanceSessionModel::sessionLabel() const {
     const QString time = timeText();

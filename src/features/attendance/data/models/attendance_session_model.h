@@ -4,6 +4,7 @@
 #pragma once
 
 #include "features/academic/data/models/school_year_model.h"
+#include "features/attendance/data/models/attendance_cell_mark.h"
 #include "features/courses/data/models/course_model.h"
 #include "features/students/data/models/student_model.h"
 
@@ -28,16 +29,26 @@ struct AttendanceSessionModel {
     std::optional<QString> uuid;
     std::optional<QString> attendanceDate;  // as sent: "yyyy-MM-dd" or an ISO date-time
     std::optional<CourseModel> course;      // none for a general roll call
+    std::optional<QString> courseRef;       // "course_id" as sent, when the course is named
+    std::optional<QString> startTime;       // "start_time": the hour of the lesson the call is for
+    std::optional<QString> studyHourRef;    // "study_hour_id": the study hour of that lesson
     QList<AttendanceSessionRecordModel> records;
     std::optional<QString> createdAt;
     std::optional<QString> createdByName;
 
     static AttendanceSessionModel fromJson(const JsonObject& json);
 
-    // No course, or a course without title.
+    // No course named (neither nested nor by "course_id"), or a nested course without title.
     bool isGeneral() const;
     // "HH:mm" of the creation time, or "" when it has none.
     QString timeText() const;
+    // "HH:mm" of the lesson the call is for, or "" when it names none.
+    QString lessonHour() const;
+    // What the grid heads the call with: the course (or "Générale") and the lesson's hour, never
+    // the time it was typed in.
+    QString columnLabel() const;
+    // The student's mark in this call: the first record naming him, else present.
+    AttendanceCellMark markOf(const QString& studentKey) const;
     // "<course> · HH:mm", "Générale · HH:mm", or without the time when it has none.
     QString sessionLabel() const;
     // "yyyy-MM-dd" of the attendance date, or "" when it is blank or unreadable.
@@ -60,4 +71,6 @@ QString timeOf(const std::optional<QString>& createdAt);
 QString dateKeyOf(const std::optional<QString>& date);
 // "yyyy-MM-dd", the form every request sends.
 QString apiDate(const QDate& date);
+// "HH:mm" of a time or date-time text, "" when it reads as none.
+QString hourOf(const std::optional<QString>& time);
 }  // namespace AttendanceDates

@@ -7,6 +7,7 @@
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
+#include "core/navigation/write_in_flight.h"
 #include "core/network/user_facing_error.h"
 #include "core/utils/log.h"
 #include "core/widgets/busy_overlay.h"
@@ -31,6 +32,50 @@ namespace {
 QDate mondayOf(const QDate& date) { return StudentAttendanceWeekTable::mondayOf(date.startOfDay()).date(); }
 
 QDate currentMonday() { return mondayOf(AttendanceClock::today()); }
+
+// The server's calls and students of the week that starts on `weekStart`.
+QCoro::Task<AttendanceSessionContextModel> weekOf(AttendanceTabHost host, QDate weekStart) {
+    const QDate today = AttendanceClock::today();
+    const QDate from = weekStart;
+    const QDate to = from.addDays(5);
+    const QDate attendanceDate = from > today ? today : from;
+    const AttendanceSessionsRemoteDataSource source;
+    co_return co_await source.getContext(attendanceDate, host.classRoomId, host.courseId, from, host.schoolYearId, to);
+}
+
+// The "Nouvel appel" sheet: its heading, `prompt`, one line per choice (object names
+// `<linePrefix><i>`); the index chosen, or -1 when the sheet is closed otherwise.
+QCoro::Task<int> chooseInSheet(QWidget* parent, QString prompt, QStringList lines, QString linePrefix,
+                               QString sheetName) {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* heading = new QLabel(QStringLiteral("Nouvel appel"), content);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    column->addWidget(heading);
+    column->addWidget(new QLabel(prompt, content));
+    for (int i = 0; i < lines.size(); ++i) {
+        auto* line = new QPushButton(lines[i], content);
+        line->setObjectName(linePrefix + QString::number(i));
+        QObject::connect(line, &QPushButton::clicked, content, [content, i] {
+            if (auto* sheet = qobject_cast<QDialog*>(content->window())) sheet->done(i + 1);
+        });
+        column->addWidget(line);
+    }
+    QDialog* sheet = Dialogs::makeBottomSheet(parent, content);
+    if (!sheetName.isEmpty()) sheet->setObjectName(sheetName);
+    const int result = co_await Dialogs::open(sheet);
+    co_return result >= 1 && result <= lines.size() ? result - 1 : -1;
+}
+
+QString markName(const AttendanceCellMark& mark) {
+    QString name = mark.isPresent() ? QStringLiteral("Présent") : mark.isSick() ? QStringLiteral("Malade")
+                                                                              : QStringLiteral("Absent");
+    const QString reason = mark.absenceReason().value_or(QString()).trimmed();
+    if (!mark.isPresent() && !reason.isEmpty()) name += QStringLiteral(" (") + reason + QLatin1Char(')');
+    return name;
+}
 
 }  // namespace
 
@@ -152,15 +197,10 @@ QCoro::Task<> AttendanceSessionTab::load() {
     QPointer self(this);
     const int generation = m_load.start(m_context.has_value());
     refresh();
-    const QDate today = AttendanceClock::today();
-    const QDate from = m_weekStart;
-    const QDate to = from.addDays(5);
-    const QDate attendanceDate = from > today ? today : from;
     const AttendanceTabHost host = m_host;
+    const QDate weekStart = m_weekStart;
     try {
-        const AttendanceSessionsRemoteDataSource source;
-        AttendanceSessionContextModel context =
-            co_await source.getContext(attendanceDate, host.classRoomId, host.courseId, from, host.schoolYearId, to);
+        AttendanceSessionContextModel context = co_await weekOf(host, weekStart);
         if (!self || !m_load.isLatest(generation)) co_return;
         applyContext(context);
         m_context = std::move(context);
@@ -179,22 +219,93 @@ void AttendanceSessionTab::applyContext(const AttendanceSessionContextModel& con
     });
     m_sessions = context.sessions;
     m_marks.clear();
+    m_seen.clear();
     m_edited.clear();
     m_draft.reset();
     for (const AttendanceSessionModel& session : m_sessions) {
         if (!session.uuid) continue;
-        for (const StudentModel& student : m_students) {
-            const QString key = student.routeId();
-            AttendanceCellMark mark;
-            for (const AttendanceSessionRecordModel& record : session.records) {
-                if (record.studentId == key || (record.student && record.student->routeId() == key)) {
-                    mark = AttendanceCellMark(record.isPresent, record.isSick, record.absenceReason);
-                    break;
-                }
-            }
-            m_marks.insert(ClassAttendanceWeekTable::markKey(*session.uuid, key), mark);
-        }
+        for (const StudentModel& student : m_students)
+            m_marks.insert(ClassAttendanceWeekTable::markKey(*session.uuid, student.routeId()),
+                           session.markOf(student.routeId()));
     }
+    m_seen = m_marks;
+    // A choice still to make stays over the reload, against the server's mark as it is now; one
+    // the server now holds as the user's mark, or whose cell is gone, is settled.
+    m_conflicts.removeIf([this](const auto& conflict) {
+        const auto mark = m_marks.constFind(conflict.key());
+        return mark == m_marks.constEnd() || sameAttendanceMark(*mark, conflict.value().mine);
+    });
+    m_conflictKeys.clear();
+    for (auto it = m_conflicts.begin(); it != m_conflicts.end(); ++it) {
+        it->theirs = m_marks.value(it.key());
+        m_conflictKeys.insert(it.key());
+    }
+}
+
+bool AttendanceSessionTab::hasConflict(const QString& columnKey, const QString& studentKey) const {
+    return m_conflictKeys.contains(ClassAttendanceWeekTable::markKey(columnKey, studentKey));
+}
+
+void AttendanceSessionTab::adoptSession(const AttendanceSessionModel& session) {
+    if (!session.uuid) return;
+    if (m_edited.contains(*session.uuid)) return;  // the user's marks of it stay, with what he saw
+    const auto known = std::find_if(m_sessions.begin(), m_sessions.end(),
+                                    [&](const AttendanceSessionModel& s) { return s.uuid == session.uuid; });
+    if (known == m_sessions.end())
+        m_sessions << session;
+    else
+        *known = session;
+    for (const StudentModel& student : std::as_const(m_students)) {
+        const QString key = ClassAttendanceWeekTable::markKey(*session.uuid, student.routeId());
+        m_marks.insert(key, session.markOf(student.routeId()));
+        m_seen.insert(key, m_marks.value(key));
+    }
+}
+
+AttendanceLessonKey AttendanceSessionTab::lessonKey(const QDate& date, const QString& hour,
+                                                    const QStringList& hourKeys) const {
+    AttendanceLessonKey key;
+    key.date = AttendanceDates::apiDate(date);
+    key.hour = hour;
+    key.hourKeys = hourKeys;
+    if (m_host.courseId) {
+        key.courseKeys = m_host.courseKeys;
+        if (!key.courseKeys.contains(*m_host.courseId)) key.courseKeys << *m_host.courseId;
+    }
+    return key;
+}
+
+QCoro::Task<std::optional<AttendanceLesson>> AttendanceSessionTab::chooseLesson(QDate day) {
+    QPointer self(this);
+    if (!m_host.courseId || !m_host.lessons) co_return AttendanceLesson{};
+    const std::function<QCoro::Task<QList<AttendanceLesson>>()> read = m_host.lessons;
+    QList<AttendanceLesson> lessons;
+    try {
+        lessons = co_await read();
+    } catch (const std::exception& e) {
+        // Without the timetable the call names no hour, as for a course without lessons.
+        Log::warning(QStringLiteral("[AttendanceSessionTab] leçons du cours indisponibles : ") +
+                     QString::fromUtf8(e.what()));
+    }
+    if (!self) co_return std::nullopt;
+    QList<AttendanceLesson> ofDay;
+    for (const AttendanceLesson& lesson : std::as_const(lessons))
+        if (lesson.weekday == day.dayOfWeek() && !lesson.startTime.isEmpty() &&
+            std::none_of(ofDay.cbegin(), ofDay.cend(),
+                         [&](const AttendanceLesson& l) { return l.startTime == lesson.startTime; }))
+            ofDay << lesson;
+    std::sort(ofDay.begin(), ofDay.end(),
+              [](const AttendanceLesson& a, const AttendanceLesson& b) { return a.startTime < b.startTime; });
+    if (ofDay.isEmpty()) co_return AttendanceLesson{};
+    if (ofDay.size() == 1) co_return ofDay.first();
+    QStringList hours;
+    for (const AttendanceLesson& lesson : std::as_const(ofDay)) hours << lesson.startTime;
+    const QString prompt = QStringLiteral("Choisissez l'heure de la leçon");
+    const QString prefix = QStringLiteral("callHour_");
+    const QString name = QStringLiteral("callHourSheet");
+    const int chosen = co_await chooseInSheet(this, prompt, hours, prefix, name);
+    if (!self || chosen < 0) co_return std::nullopt;
+    co_return ofDay[chosen];
 }
 
 QCoro::Task<bool> AttendanceSessionTab::mayDropPending() {
@@ -237,31 +348,47 @@ QCoro::Task<> AttendanceSessionTab::startNewCall() {
     }
     QDate chosen = callable.front();
     if (callable.size() > 1) {
-        auto* content = new QWidget;
-        auto* column = new QVBoxLayout(content);
-        auto* heading = new QLabel(QStringLiteral("Nouvel appel"), content);
-        QFont bold = heading->font();
-        bold.setBold(true);
-        heading->setFont(bold);
-        column->addWidget(heading);
-        column->addWidget(new QLabel(QStringLiteral("Choisissez le jour de la présence"), content));
-        for (int i = 0; i < callable.size(); ++i) {
-            auto* line = new QPushButton(StudentAttendanceWeekTable::weekdayName(callable[i]) + QLatin1Char(' ') +
-                                             StudentAttendanceWeekTable::dateLine(callable[i]),
-                                         content);
-            line->setObjectName(QStringLiteral("callDay_%1").arg(i));
-            connect(line, &QPushButton::clicked, content, [content, i] {
-                if (auto* sheet = qobject_cast<QDialog*>(content->window())) sheet->done(i + 1);
-            });
-            column->addWidget(line);
-        }
-        QDialog* sheet = Dialogs::makeBottomSheet(this, content);
-        const int result = co_await Dialogs::open(sheet);
-        if (!self || result < 1 || result > callable.size()) co_return;
-        chosen = callable[result - 1];
+        QStringList lines;
+        for (const QDate& day : std::as_const(callable))
+            lines << StudentAttendanceWeekTable::weekdayName(day) + QLatin1Char(' ') + StudentAttendanceWeekTable::dateLine(day);
+        const QString prompt = QStringLiteral("Choisissez le jour de la présence");
+        const QString prefix = QStringLiteral("callDay_");
+        const QString unnamed;
+        const int picked = co_await chooseInSheet(this, prompt, lines, prefix, unnamed);
+        if (!self || picked < 0) co_return;
+        chosen = callable[picked];
     }
     if (m_saving || m_load.refreshing) co_return;
-    m_draft = ClassAttendanceDraftSession{chosen};
+    const std::optional<AttendanceLesson> lessonChosen = co_await chooseLesson(chosen);
+    if (!self || !lessonChosen || m_saving || m_load.refreshing) co_return;
+    // One call per lesson: the one that exists (taken here, or by someone else since the week was
+    // read) is opened, never a second one.
+    const AttendanceLessonKey lesson = lessonKey(chosen, lessonChosen->startTime, lessonChosen->hourKeys);
+    std::optional<AttendanceSessionModel> existing;
+    const AttendanceTabHost host = m_host;
+    const QDate weekStart = m_weekStart;
+    try {
+        const AttendanceSessionContextModel fresh = co_await weekOf(host, weekStart);
+        if (!self) co_return;
+        if (const AttendanceSessionModel* found = lesson.findIn(fresh.sessions)) existing = *found;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        // The save reads the week again before it creates anything; the week shown says what it can.
+        Log::warning(QStringLiteral("[AttendanceSessionTab] appels de la semaine non relus : ") +
+                     QString::fromUtf8(e.what()));
+        if (const AttendanceSessionModel* shown = lesson.findIn(m_sessions)) existing = *shown;
+    }
+    if (m_saving || m_load.refreshing) co_return;
+    if (existing) {
+        adoptSession(*existing);
+        refresh();
+        m_grid->revealColumn(ClassAttendanceWeekTable::columnKey(*existing));
+        SnackBar::show(this, QStringLiteral("Un appel existe déjà pour cette leçon (") + existing->columnLabel() +
+                                 QStringLiteral(") : il est ouvert pour être complété."));
+        co_return;
+    }
+    m_draft = ClassAttendanceDraftSession{chosen, lessonChosen->startTime, lessonChosen->studyHourId,
+                                          lessonChosen->hourKeys};
     for (const StudentModel& student : std::as_const(m_students))
         m_marks.insert(ClassAttendanceWeekTable::markKey(ClassAttendanceWeekTable::kDraftKey, student.routeId()),
                        AttendanceCellMark::present());
@@ -273,6 +400,10 @@ QCoro::Task<> AttendanceSessionTab::startNewCall() {
 void AttendanceSessionTab::tapCell(const QString& columnKey, const QString& studentKey) {
     if (m_saving) return;
     const QString key = ClassAttendanceWeekTable::markKey(columnKey, studentKey);
+    if (m_conflictKeys.contains(key)) {
+        QCoro::connect(resolveConflict(columnKey, studentKey), this, [] {});
+        return;
+    }
     m_marks.insert(key, m_marks.value(key).cycle());
     if (columnKey != ClassAttendanceWeekTable::kDraftKey && !m_edited.contains(columnKey)) m_edited << columnKey;
     m_grid->updateCell(columnKey, studentKey);
@@ -285,7 +416,7 @@ QCoro::Task<> AttendanceSessionTab::longPressCell(QString columnKey, QString stu
     if (m_saving) co_return;
     const QString key = ClassAttendanceWeekTable::markKey(columnKey, studentKey);
     const AttendanceCellMark mark = m_marks.value(key);
-    if (mark.isPresent()) {
+    if (mark.isPresent() || m_conflictKeys.contains(key)) {
         tapCell(columnKey, studentKey);
         co_return;
     }
@@ -319,17 +450,27 @@ void AttendanceSessionTab::cancelPending() {
     if (m_saving) return;
     m_draft.reset();
     m_edited.clear();
+    m_conflicts.clear();
+    m_conflictKeys.clear();
     if (m_context) applyContext(*m_context);
     refresh();
 }
 
-JsonArray AttendanceSessionTab::recordsOf(const QString& columnKey, const AttendanceSessionModel* saved) const {
+QHash<QString, AttendanceCellMark> AttendanceSessionTab::columnMarks(const QString& columnKey) const {
+    QHash<QString, AttendanceCellMark> marks;
+    for (const StudentModel& student : m_students)
+        marks.insert(student.routeId(), m_marks.value(ClassAttendanceWeekTable::markKey(columnKey, student.routeId())));
+    return marks;
+}
+
+JsonArray AttendanceSessionTab::recordsFrom(const QHash<QString, AttendanceCellMark>& byStudent,
+                                            const AttendanceSessionModel* saved) const {
     JsonArray records;
     QSet<QString> known;
     for (const StudentModel& student : m_students) {
         const QString key = student.routeId();
         known.insert(key);
-        records.push_back(m_marks.value(ClassAttendanceWeekTable::markKey(columnKey, key)).toPayload(key));
+        records.push_back(byStudent.value(key).toPayload(key));
     }
     if (!saved) return records;
     // Records of students no longer listed in the class go back as they were, so that replacing a
@@ -377,41 +518,80 @@ QCoro::Task<> AttendanceSessionTab::save() {
         SnackBar::show(this, QStringLiteral("La date de présence ne peut pas être dans le futur"));
         co_return;
     }
-    // Every payload is taken now: nothing that happens during the requests changes what is sent.
-    const AttendanceTabHost host = m_host;
-    const std::optional<ClassAttendanceDraftSession> draft = m_draft;
-    const JsonArray draftRecords = draft ? recordsOf(ClassAttendanceWeekTable::kDraftKey, nullptr) : JsonArray();
-    QList<std::pair<QString, JsonArray>> updates;
-    for (const QString& key : std::as_const(m_edited)) {
-        const AttendanceSessionModel* saved = nullptr;
-        for (const AttendanceSessionModel& session : std::as_const(m_sessions))
-            if (session.uuid == key) saved = &session;
-        if (saved) updates.append({key, recordsOf(key, saved)});
-    }
     m_saving = true;
     refresh();
+    const AttendanceTabHost host = m_host;
+    const QDate weekStart = m_weekStart;
+    const int before = int(m_conflicts.size());
     try {
-        const AttendanceSessionsRemoteDataSource source;
-        if (draft) {
-            const QDate date = draft->date;
-            const QString classRoomId = host.classRoomId;
-            const std::optional<QString> courseId = host.courseId;
-            const JsonArray records = draftRecords;
-            const QString yearId = *schoolYearId;
-            const AttendanceSessionModel created =
-                co_await source.createSession(date, classRoomId, courseId, records, yearId);
-            if (!self) co_return;
-            adoptCreatedSession(created, date);
+        // The week's calls as the server holds them now: someone may have taken this lesson's call,
+        // or marked one of these calls, since the week was read.
+        const AttendanceSessionContextModel fresh = co_await weekOf(host, weekStart);
+        if (!self) co_return;
+        const auto freshOf = [&fresh](const QString& uuid) -> const AttendanceSessionModel* {
+            for (const AttendanceSessionModel& s : fresh.sessions)
+                if (s.uuid == uuid) return &s;
+            return nullptr;
+        };
+        if (m_draft) {
+            const ClassAttendanceDraftSession draft = *m_draft;
+            if (const AttendanceSessionModel* existing = lessonKey(draft.date, draft.hour, draft.hourKeys).findIn(fresh.sessions)) {
+                // Taken meanwhile: the draft's marks go into that call, over the server's only where
+                // they differ from the present mark the draft started with.
+                const AttendanceSessionModel into = *existing;
+                const QHash<QString, AttendanceCellMark> draftMarks = columnMarks(ClassAttendanceWeekTable::kDraftKey);
+                adoptSession(into);
+                for (auto it = draftMarks.constBegin(); it != draftMarks.constEnd(); ++it)
+                    m_marks.insert(ClassAttendanceWeekTable::markKey(*into.uuid, it.key()), it.value());
+                std::function<AttendanceCellMark(const QString&)> present = [](const QString&) {
+                    return AttendanceCellMark::present();
+                };
+                co_await sendMerged(*into.uuid, into, present);
+                if (!self) co_return;
+                for (const StudentModel& student : std::as_const(m_students))
+                    m_marks.remove(ClassAttendanceWeekTable::markKey(ClassAttendanceWeekTable::kDraftKey,
+                                                                     student.routeId()));
+                m_draft.reset();
+            } else {
+                const QDate date = draft.date;
+                const QString classRoomId = host.classRoomId;
+                const std::optional<QString> courseId = host.courseId;
+                const JsonArray records = recordsFrom(columnMarks(ClassAttendanceWeekTable::kDraftKey), nullptr);
+                const QString yearId = *schoolYearId;
+                std::optional<AttendanceLesson> lesson;
+                if (!draft.hour.isEmpty()) lesson = AttendanceLesson{date.dayOfWeek(), draft.hour, draft.studyHourId, draft.hourKeys};
+                const AttendanceSessionsRemoteDataSource source;
+                const AttendanceSessionModel created =
+                    co_await source.createSession(date, classRoomId, courseId, records, yearId, lesson);
+                if (!self) co_return;
+                adoptCreatedSession(created, date);
+            }
         }
-        for (const auto& [key, records] : updates) {
-            const JsonArray body = records;
-            const QString uuid = key;
-            co_await source.updateSession(body, uuid);
+        const QStringList edited = m_edited;
+        for (const QString& key : edited) {
+            std::optional<AttendanceSessionModel> session;
+            if (const AttendanceSessionModel* now = freshOf(key)) session = *now;
+            for (const AttendanceSessionModel& s : std::as_const(m_sessions))
+                if (!session && s.uuid == key) session = s;
+            if (!session) continue;
+            const QHash<QString, AttendanceCellMark> seen = m_seen;
+            std::function<AttendanceCellMark(const QString&)> base = [seen, key](const QString& student) {
+                return seen.value(ClassAttendanceWeekTable::markKey(key, student));
+            };
+            co_await sendMerged(key, *session, base);
             if (!self) co_return;
             m_edited.removeOne(key);
         }
         m_saving = false;
-        SnackBar::show(this, QStringLiteral("Présences enregistrées"));
+        const int conflicts = int(m_conflicts.size()) - before;
+        if (conflicts > 0)
+            SnackBar::show(this, QStringLiteral("Présences enregistrées. ") +
+                                     (conflicts == 1 ? QStringLiteral("1 présence modifiée")
+                                                     : QString::number(conflicts) + QStringLiteral(" présences modifiées")) +
+                                     QStringLiteral(" par une autre personne depuis l'ouverture de la fiche : touchez "
+                                                    "les cases entourées pour choisir."));
+        else
+            SnackBar::show(this, QStringLiteral("Présences enregistrées"));
         co_await load();
         co_return;
     } catch (const std::exception& e) {
@@ -422,6 +602,71 @@ QCoro::Task<> AttendanceSessionTab::save() {
     }
     m_saving = false;
     refresh();
+}
+
+QCoro::Task<> AttendanceSessionTab::sendMerged(QString columnKey, AttendanceSessionModel session,
+                                               std::function<AttendanceCellMark(const QString&)> base) {
+    QPointer self(this);
+    QStringList students;
+    for (const StudentModel& student : std::as_const(m_students)) students << student.routeId();
+    const QHash<QString, AttendanceCellMark> mine = columnMarks(columnKey);
+    std::function<AttendanceCellMark(const QString&)> theirs = [&session](const QString& student) {
+        return session.markOf(student);
+    };
+    std::function<AttendanceCellMark(const QString&)> my = [&mine](const QString& student) {
+        return mine.value(student);
+    };
+    const AttendanceMarksMerge merged = AttendanceMarksMerge::merge(students, base, my, theirs);
+    for (const AttendanceMarkConflict& conflict : merged.conflicts) {
+        const QString key = ClassAttendanceWeekTable::markKey(*session.uuid, conflict.studentKey);
+        m_conflicts.insert(key, conflict);
+        m_conflictKeys.insert(key);
+    }
+    if (!merged.changesServer) co_return;
+    const JsonArray records = recordsFrom(merged.marks, &session);
+    const QString uuid = *session.uuid;
+    const AttendanceSessionsRemoteDataSource source;
+    co_await source.updateSession(records, uuid);
+    if (!self) co_return;
+}
+
+QCoro::Task<> AttendanceSessionTab::resolveConflict(QString columnKey, QString studentKey) {
+    QPointer self(this);
+    const QString key = ClassAttendanceWeekTable::markKey(columnKey, studentKey);
+    const auto it = m_conflicts.constFind(key);
+    if (it == m_conflicts.constEnd()) co_return;
+    const AttendanceMarkConflict conflict = *it;
+    QString name = studentKey;
+    for (const StudentModel& student : std::as_const(m_students))
+        if (student.routeId() == studentKey) name = student.displayName();
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("attendanceConflictDialog"));
+    dialog->setWindowTitle(QStringLiteral("Présence modifiée par une autre personne"));
+    auto* column = new QVBoxLayout(dialog);
+    auto* text = new QLabel(dialog);
+    text->setObjectName(QStringLiteral("attendanceConflictMessage"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setText(QStringLiteral("Cette présence a été modifiée par une autre personne depuis l'ouverture de la "
+                                 "fiche.\n") +
+                  name + QStringLiteral("\nVotre marque : ") + markName(conflict.mine) +
+                  QStringLiteral("\nMarque enregistrée : ") + markName(conflict.theirs));
+    column->addWidget(text);
+    auto* buttons = DialogButtons::rejectAndAccept(
+        dialog, {QStringLiteral("Prendre la leur"), QStringLiteral("takeTheirsButton")},
+        {QStringLiteral("Garder la mienne"), QStringLiteral("keepMineButton")});
+    column->addWidget(buttons);
+    const int result = co_await Dialogs::open(dialog);
+    if (!self || m_saving || !m_conflicts.contains(key)) co_return;
+    m_conflicts.remove(key);
+    m_conflictKeys.remove(key);
+    if (result == QDialog::Accepted) {
+        m_marks.insert(key, conflict.mine);
+        if (columnKey != ClassAttendanceWeekTable::kDraftKey && !m_edited.contains(columnKey)) m_edited << columnKey;
+    }
+    m_grid->updateCell(columnKey, studentKey);
+    refreshSummary();
+    refreshFooter();
 }
 
 void AttendanceSessionTab::refreshSummary() {
@@ -442,13 +687,15 @@ void AttendanceSessionTab::refreshFooter() {
     const bool busy = m_load.busy();
     m_newCall->setEnabled(!m_saving && !busy && m_context.has_value());
     m_cancel->setVisible(pending);
+    // What is being sent cannot be taken back: the button says so while it waits.
     m_cancel->setEnabled(!m_saving);
+    m_cancel->setToolTip(m_saving ? WriteInFlight::kHeldText : QString());
     m_save->setEnabled(pending && !m_saving && !busy);
     m_save->setText(m_saving ? QStringLiteral("Enregistrement…") : QStringLiteral("Enregistrer"));
 }
 
 void AttendanceSessionTab::refreshGrid() {
-    m_grid->setWeek(m_weekStart, m_students, m_sessions, m_draft, &m_marks);
+    m_grid->setWeek(m_weekStart, m_students, m_sessions, m_draft, &m_marks, &m_conflictKeys);
     m_grid->setVisible(!m_students.isEmpty());
     m_noStudents->setVisible(m_students.isEmpty());
 }

@@ -7,12 +7,19 @@
 // save retried after a failed update sends only what is still unsaved. Unsaved marks are never
 // dropped without asking (week moves, reloads).
 //
+// One call per lesson: a new call for a lesson whose call exists opens that one, and a save reads
+// the week's calls again first, so that two people marking one lesson mark one call; each sends
+// over the server's marks only the marks he changed, and a mark both changed differently is
+// outlined in its cell for him to choose. While a save runs, "Annuler" says why it waits.
+//
 // Children: "newCallButton", "cancelPendingButton", "saveAttendanceButton", "retryButton",
-// "attendanceErrorLine", "attendanceSubtitle", "noStudentsLabel", the week bar's and the grid's.
+// "attendanceErrorLine", "attendanceSubtitle", "noStudentsLabel", the week bar's and the grid's;
+// "callHourSheet" (the lesson's hour), "attendanceConflictDialog".
 #pragma once
 
 #include "core/utils/qt_fwd.h"
 #include "features/attendance/data/models/attendance_cell_mark.h"
+#include "features/attendance/data/models/attendance_lesson.h"
 #include "features/attendance/data/models/attendance_session_model.h"
 #include "features/attendance/presentation/widgets/attendance_tab_parts.h"
 
@@ -20,9 +27,11 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class BusyOverlay;
@@ -34,7 +43,11 @@ struct AttendanceTabHost {
     std::optional<QString> schoolYearId;  // the host's current school year, when known
     std::optional<QString> courseId;      // none for the class's general roll calls
     QString classLabel;
-    bool operator==(const AttendanceTabHost&) const = default;
+    // The course as a roll call may name it besides `courseId` (its uuid, its numeric id).
+    QStringList courseKeys;
+    // The course's lessons in the class, asked when a call is started: the call is for one of
+    // them. None (or no lesson that day): the call names no hour.
+    std::function<QCoro::Task<QList<AttendanceLesson>>()> lessons;
 };
 
 class AttendanceSessionTab : public QWidget {
@@ -58,6 +71,10 @@ public:
     QStringList editedSessions() const { return m_edited; }
     const std::optional<ClassAttendanceDraftSession>& draft() const { return m_draft; }
     AttendanceSummaryChips* summaryChips() const { return m_header.chips; }
+    const QList<AttendanceSessionModel>& sessions() const { return m_sessions; }
+    // Marks two people changed differently, by mark key: the user's and the server's.
+    bool hasConflict(const QString& columnKey, const QString& studentKey) const;
+    int conflictCount() const { return int(m_conflicts.size()); }
 
     // The same as the footer's and the week bar's buttons.
     QCoro::Task<> startNewCall();
@@ -65,6 +82,8 @@ public:
     QCoro::Task<> reload();
     void cancelPending();
     void tapCell(const QString& columnKey, const QString& studentKey);
+    // The choice for a mark changed by both: keep mine (sent at the next save) or take theirs.
+    QCoro::Task<> resolveConflict(QString columnKey, QString studentKey);
     QCoro::Task<> longPressCell(QString columnKey, QString studentKey);
     QCoro::Task<> moveWeek(int weeks);  // 0: back to the current week
 
@@ -77,8 +96,22 @@ private:
     QCoro::Task<> load();
     QCoro::Task<bool> mayDropPending();
     void applyContext(const AttendanceSessionContextModel& context);
-    JsonArray recordsOf(const QString& columnKey, const AttendanceSessionModel* saved) const;
+    // The records of a call: the given marks of the listed students (present when missing), then
+    // those of `saved` for students no longer listed, as they were.
+    JsonArray recordsFrom(const QHash<QString, AttendanceCellMark>& byStudent,
+                          const AttendanceSessionModel* saved) const;
+    QHash<QString, AttendanceCellMark> columnMarks(const QString& columnKey) const;
     void adoptCreatedSession(const AttendanceSessionModel& created, const QDate& date);
+    // A call read from the server joins the week shown, with its marks as seen.
+    void adoptSession(const AttendanceSessionModel& session);
+    AttendanceLessonKey lessonKey(const QDate& date, const QString& hour, const QStringList& hourKeys) const;
+    // The lesson a new call on `day` is for: none named (an empty lesson) without lessons that day,
+    // the one lesson, or the one the user picks; none at all when he closes the choice.
+    QCoro::Task<std::optional<AttendanceLesson>> chooseLesson(QDate day);
+    // The server's marks of `session` merged with this user's changes to `columnKey`'s marks
+    // since `base`; sends them when they change the server's, records the conflicts.
+    QCoro::Task<> sendMerged(QString columnKey, AttendanceSessionModel session,
+                             std::function<AttendanceCellMark(const QString&)> base);
     void refresh();
     void refreshFooter();
     void refreshSummary();
@@ -92,7 +125,10 @@ private:
     QList<StudentModel> m_students;
     QList<AttendanceSessionModel> m_sessions;
     QHash<QString, AttendanceCellMark> m_marks;
-    QStringList m_edited;  // in the order of first edit
+    QHash<QString, AttendanceCellMark> m_seen;  // the saved calls' marks as loaded
+    QStringList m_edited;                       // in the order of first edit
+    QHash<QString, AttendanceMarkConflict> m_conflicts;  // by mark key
+    QSet<QString> m_conflictKeys;
     std::optional<ClassAttendanceDraftSession> m_draft;
 
     AttendanceStatePages m_states;

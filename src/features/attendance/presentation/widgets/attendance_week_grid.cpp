@@ -12,6 +12,7 @@ const QColor kAbsent(0xEA, 0x58, 0x0C);
 const QColor kSick(0xDC, 0x26, 0x26);
 const QColor kDraftTint(0xFE, 0xF3, 0xC7);
 const QColor kGeneralTint(0xDB, 0xEA, 0xFE);
+const QColor kConflictInk(0xB4, 0x53, 0x09);
 
 }  // namespace
 
@@ -31,7 +32,14 @@ AttendanceWeekGrid::AttendanceWeekGrid(QWidget* parent) : FrozenColumnGrid(paren
     setMetrics(metrics);
     setCellPainter([this](QPainter& p, const QRect& cell, int day, int column, int row) {
         if (!m_state) return;
-        const AttendanceCellState state = m_state(m_days[day].columns[column].key, m_rows[row].key);
+        const QString& columnKey = m_days[day].columns[column].key;
+        const QString& rowKey = m_rows[row].key;
+        if (m_flagged && m_flagged(columnKey, rowKey)) {
+            p.fillRect(cell.adjusted(1, 1, -1, -1), kDraftTint);
+            p.setPen(QPen(kConflictInk, 2));
+            p.drawRect(cell.adjusted(2, 2, -3, -3));
+        }
+        const AttendanceCellState state = m_state(columnKey, rowKey);
         if (state == AttendanceCellState::none) return;
         QFont bold = font();
         bold.setBold(true);

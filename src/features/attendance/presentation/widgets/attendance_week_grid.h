@@ -48,6 +48,15 @@ public:
     explicit AttendanceWeekGrid(QWidget* parent = nullptr);
 
     void setContent(QList<AttendanceGridDay> days, QList<AttendanceGridRow> rows, CellStateFn state);
+    // Cells outlined as needing the user's choice (a mark two people changed differently).
+    using CellFlagFn = std::function<bool(const QString& columnKey, const QString& rowKey)>;
+    void setFlagged(CellFlagFn flagged) {
+        m_flagged = std::move(flagged);
+        update();
+    }
+    bool isFlagged(const QString& columnKey, const QString& rowKey) const {
+        return m_flagged && m_flagged(columnKey, rowKey);
+    }
     // Repaints one cell after its mark changed.
     void updateCell(const QString& columnKey, const QString& rowKey) { updateCellAt(find(columnKey, rowKey)); }
 
@@ -67,4 +76,5 @@ private:
     QList<AttendanceGridDay> m_days;
     QList<AttendanceGridRow> m_rows;
     CellStateFn m_state;
+    CellFlagFn m_flagged;
 };

@@ -33,6 +33,8 @@ QList<AttendanceGridDay> ClassAttendanceWeekTable::buildDays(const QDate& weekSt
             if (session.dateKey() == key) ofDay << &session;
         std::stable_sort(ofDay.begin(), ofDay.end(), [](const AttendanceSessionModel* a, const AttendanceSessionModel* b) {
             if (a->isGeneral() != b->isGeneral()) return a->isGeneral();
+            const QString ha = a->lessonHour(), hb = b->lessonHour();
+            if (ha != hb) return ha < hb;
             const QString ta = a->timeText(), tb = b->timeText();
             if (ta != tb) return ta < tb;
             const QString ca = a->createdAt.value_or(QString()), cb = b->createdAt.value_or(QString());
@@ -42,15 +44,16 @@ QList<AttendanceGridDay> ClassAttendanceWeekTable::buildDays(const QDate& weekSt
         for (const AttendanceSessionModel* session : ofDay) {
             AttendanceGridColumn column;
             column.key = columnKey(*session);
-            const QString time = session->timeText();
-            const QString base = session->isGeneral() ? QStringLiteral("Générale") : session->course->title.trimmed();
-            column.label = time.isEmpty() ? base : base + QLatin1Char(' ') + time;
+            column.label = session->columnLabel();
             column.general = session->isGeneral();
             column.editable = session->uuid.has_value();
             day.columns << column;
         }
-        if (draft && draft->date == day.date)
-            day.columns << AttendanceGridColumn{kDraftKey, QStringLiteral("Nouveau"), true, true, true};
+        if (draft && draft->date == day.date) {
+            const QString label =
+                draft->hour.isEmpty() ? QStringLiteral("Nouveau") : QStringLiteral("Nouveau ") + draft->hour;
+            day.columns << AttendanceGridColumn{kDraftKey, label, true, true, true};
+        }
         days << day;
     }
     return days;
@@ -59,7 +62,8 @@ QList<AttendanceGridDay> ClassAttendanceWeekTable::buildDays(const QDate& weekSt
 void ClassAttendanceWeekTable::setWeek(const QDate& weekStart, const QList<StudentModel>& students,
                                        const QList<AttendanceSessionModel>& sessions,
                                        const std::optional<ClassAttendanceDraftSession>& draft,
-                                       const QHash<QString, AttendanceCellMark>* marks) {
+                                       const QHash<QString, AttendanceCellMark>* marks,
+                                       const QSet<QString>* flagged) {
     QList<AttendanceGridRow> rows;
     rows.reserve(students.size());
     for (const StudentModel& student : students) rows << AttendanceGridRow{student.routeId(), student.displayName()};
@@ -69,4 +73,7 @@ void ClassAttendanceWeekTable::setWeek(const QDate& weekStart, const QList<Stude
                    const auto it = marks->constFind(markKey(column, row));
                    return it == marks->constEnd() ? AttendanceCellState::none : stateOf(*it);
                });
+    setFlagged([flagged](const QString& column, const QString& row) {
+        return flagged && flagged->contains(markKey(column, row));
+    });
 }

@@ -7,6 +7,7 @@
 #include "features/attendance/presentation/widgets/attendance_week_grid.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <optional>
 
@@ -17,10 +18,11 @@ public:
 
     explicit ClassAttendanceWeekTable(QWidget* parent = nullptr);
 
-    // `marks` is read at paint time and must outlive the table (the tab owns both).
+    // `marks` and `flagged` (mark keys of cells in conflict) are read at paint time and must
+    // outlive the table (the tab owns them).
     void setWeek(const QDate& weekStart, const QList<StudentModel>& students,
                  const QList<AttendanceSessionModel>& sessions, const std::optional<ClassAttendanceDraftSession>& draft,
-                 const QHash<QString, AttendanceCellMark>* marks);
+                 const QHash<QString, AttendanceCellMark>* marks, const QSet<QString>* flagged = nullptr);
 
     static QString markKey(const QString& columnKey, const QString& studentKey);
     // The uuid of a saved roll call, else its label.

@@ -26,6 +26,37 @@
 namespace R = CourseWorkspaceRules;
 
 namespace {
+
+// The course's lessons in the selected class, from its timetable (read once, as the "Horaire" tab
+// reads it): the hours a roll call of the course may be for.
+QCoro::Task<QList<AttendanceLesson>> lessonsOf(QPointer<CourseWorkspaceState> state) {
+    if (!state) co_return {};
+    if (!state->schedulesLoaded()) {
+        co_await state->loadSchedules();
+        if (!state) co_return {};
+    }
+    QList<AttendanceLesson> lessons;
+    for (const ScheduleModel& slot : state->schedules()) {
+        std::optional<StudyDayModel> day = slot.studyDay;
+        for (const StudyDayModel& d : state->studyDays())
+            if (!day && d.id == slot.studyDayId) day = d;
+        std::optional<StudyHourModel> hour = slot.studyHour;
+        for (const StudyHourModel& h : state->studyHours())
+            if (!hour && h.id == slot.studyHourId) hour = h;
+        if (!day || !hour) continue;
+        const QString start = AttendanceDates::hourOf(hour->startTime);
+        QStringList hourKeys;
+        if (hour->uuid) hourKeys << *hour->uuid;
+        if (hour->id != 0) hourKeys << QString::number(hour->id);
+        for (int weekday = 1; weekday <= 7 && !start.isEmpty(); ++weekday)
+            if (day->isWeekday(weekday)) {
+                lessons.append({weekday, start, hour->apiRouteId(), hourKeys});
+                break;
+            }
+    }
+    co_return lessons;
+}
+
 enum Page { kLoading, kError, kContent };
 enum ClassLine { kClassLoading, kNoClass, kClassText, kClassChoice };
 enum Body { kTabs, kEmpty };
@@ -272,6 +303,9 @@ void CourseDetailContent::refreshAttendance() {
         if (m_state->currentSchoolYear()) host.schoolYearId = m_state->currentSchoolYear()->routeId();
         host.courseId = course.apiUuid() ? course.apiUuid() : (course.uuid ? course.uuid : QString::number(course.id));
         host.classLabel = resolved->title;
+        if (course.uuid) host.courseKeys << *course.uuid;
+        if (course.id != 0) host.courseKeys << QString::number(course.id);
+        host.lessons = [state = QPointer<CourseWorkspaceState>(m_state)] { return lessonsOf(state); };
         key = host.classRoomId + QLatin1Char('|') + host.schoolYearId.value_or(QString()) + QLatin1Char('|') +
               host.courseId.value_or(QString());
     }

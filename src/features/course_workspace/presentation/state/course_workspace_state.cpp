@@ -126,6 +126,7 @@ WorkspaceEvaluationRow rowOf(const Evaluation& e, bool isExam) {
     row.apiRouteId = e.apiUuid().value_or(e.routeId());
     row.title = e.title;
     row.max = e.max;
+    row.date = e.date;
     row.createdAt = e.createdAt;
     row.isExam = isExam;
     return row;
@@ -203,15 +204,26 @@ void CourseWorkspaceState::setSavingScores(bool saving) {
 }
 
 QString CourseWorkspaceState::cellText(const QString& key) const {
-    const auto it = m_scoreTexts.constFind(key);
-    if (it != m_scoreTexts.constEnd()) return *it;
+    const auto it = m_typed.constFind(key);
+    if (it != m_typed.constEnd()) return it->text;
     return R::storedScoreText(storedScore(key));
 }
 
 void CourseWorkspaceState::setCellText(const QString& key, const QString& text) {
-    if (cellText(key) == text && !m_scoreTexts.contains(key)) return;
-    m_scoreTexts.insert(key, text);
+    const auto it = m_typed.find(key);
+    if (it == m_typed.end()) {
+        if (cellText(key) == text) return;
+        m_typed.insert(key, {text, storedScore(key)});
+    } else {
+        it->text = text;
+    }
     emit cellTextChanged(key);
+}
+
+QHash<QString, std::optional<double>> CourseWorkspaceState::typedBases() const {
+    QHash<QString, std::optional<double>> bases;
+    for (auto it = m_typed.constBegin(); it != m_typed.constEnd(); ++it) bases.insert(it.key(), it->base);
+    return bases;
 }
 
 void CourseWorkspaceState::applySavedScores(const QList<R::ScoreRow>& rows, bool isExam,
@@ -219,7 +231,8 @@ void CourseWorkspaceState::applySavedScores(const QList<R::ScoreRow>& rows, bool
     for (const R::ScoreRow& row : rows) {
         m_studentScores.insert(row.scoreKey, row.score);
         m_lockedScoreKeys.insert(row.scoreKey);
-        m_scoreTexts.remove(row.scoreKey);
+        m_typed.remove(row.scoreKey);
+        m_conflicts.remove(row.scoreKey);
         const QStringList parts = row.scoreKey.split(QLatin1Char('_'));
         if (parts.size() == 4) {
             auto& raw = isExam ? m_rawExamScores : m_rawPeriodScores;
@@ -227,8 +240,65 @@ void CourseWorkspaceState::applySavedScores(const QList<R::ScoreRow>& rows, bool
         }
     }
     // An emptied cell never deleted its mark: it shows the stored value again.
-    for (const QString& key : restoredKeys) m_scoreTexts.remove(key);
+    for (const QString& key : restoredKeys) m_typed.remove(key);
     emitChanged();
+}
+
+std::optional<R::ScoreConflict> CourseWorkspaceState::scoreConflict(const QString& key) const {
+    const auto it = m_conflicts.constFind(key);
+    if (it == m_conflicts.constEnd()) return std::nullopt;
+    return *it;
+}
+
+void CourseWorkspaceState::addScoreConflicts(const QList<R::ScoreConflict>& conflicts) {
+    if (conflicts.isEmpty()) return;
+    for (const R::ScoreConflict& c : conflicts) m_conflicts.insert(c.scoreKey, c);
+    emitChanged();
+}
+
+bool CourseWorkspaceState::mayKeepMyScore(const QString& key) const {
+    const auto it = m_conflicts.constFind(key);
+    return it != m_conflicts.constEnd() && (m_canModifyLockedScores || !it->theirs);
+}
+
+void CourseWorkspaceState::keepMyScore(const QString& key) {
+    if (!mayKeepMyScore(key)) return;
+    const R::ScoreConflict conflict = m_conflicts.take(key);
+    // Typed again over the other person's mark: the next save sends it, checked against that one.
+    m_typed.insert(key, {R::storedScoreText(conflict.mine), conflict.theirs});
+    emitChanged();
+}
+
+void CourseWorkspaceState::takeTheirScore(const QString& key) {
+    const auto it = m_conflicts.constFind(key);
+    if (it == m_conflicts.constEnd()) return;
+    const std::optional<double> theirs = it->theirs;
+    m_conflicts.remove(key);
+    m_typed.remove(key);
+    if (theirs) {
+        m_studentScores.insert(key, theirs);
+        m_lockedScoreKeys.insert(key);
+    } else {
+        m_studentScores.remove(key);
+        m_lockedScoreKeys.remove(key);
+    }
+    emitChanged();
+}
+
+void CourseWorkspaceState::reconcileTypedScores() {
+    // Moved away from what was typed over: the same mark as the user's is simply saved; an emptied
+    // or still invalid cell has no mark of the user's to keep, so the saved one shows.
+    const auto movedAway = [this](const QString& key, const TypedScore& typed) {
+        return !R::sameScore(storedScore(key), typed.base) && !m_conflicts.contains(key);
+    };
+    m_typed.removeIf([&](const auto& typed) {
+        if (!movedAway(typed.key(), typed.value())) return false;
+        const std::optional<double> mine = R::readScore(typed.value().text);
+        return !mine || R::sameScore(storedScore(typed.key()), mine);
+    });
+    for (auto it = m_typed.constBegin(); it != m_typed.constEnd(); ++it)
+        if (movedAway(it.key(), it.value()))
+            m_conflicts.insert(it.key(), {it.key(), *R::readScore(it->text), storedScore(it.key())});
 }
 
 void CourseWorkspaceState::setFilterPeriodId(std::optional<qint64> id) {
@@ -306,21 +376,25 @@ void CourseWorkspaceState::rebuildEvaluationBuckets() {
     for (auto& list : m_examBuckets) list = R::sortOldestFirst(list);
 }
 
-void CourseWorkspaceState::rekeyScores() {
+QHash<QString, std::optional<double>> CourseWorkspaceState::keyScores(const QList<RawScore>& period,
+                                                                     const QList<RawScore>& exam) const {
     QHash<qint64, qint64> periodTabs, examTabs;
     for (const auto& e : m_periodEvaluations) periodTabs.insert(e.id, periodTabKeyForEvaluation(e));
     for (const auto& e : m_examEvaluations) examTabs.insert(e.id, examTabKeyForEvaluation(e));
-    m_studentScores.clear();
+    QHash<QString, std::optional<double>> keyed;
     const auto keyOf = [this](const RawScore& s, bool isExam, qint64 tab) {
         return R::scoreMapKey(s.evaluationId, isExam, tab, localStudentIdForScore(s.studentId, s.studentRef));
     };
     // A later score with the same key replaces an earlier one.
-    for (const RawScore& s : m_rawPeriodScores)
-        if (periodTabs.contains(s.evaluationId))
-            m_studentScores.insert(keyOf(s, false, periodTabs.value(s.evaluationId)), s.value);
-    for (const RawScore& s : m_rawExamScores)
-        if (examTabs.contains(s.evaluationId))
-            m_studentScores.insert(keyOf(s, true, examTabs.value(s.evaluationId)), s.value);
+    for (const RawScore& s : period)
+        if (periodTabs.contains(s.evaluationId)) keyed.insert(keyOf(s, false, periodTabs.value(s.evaluationId)), s.value);
+    for (const RawScore& s : exam)
+        if (examTabs.contains(s.evaluationId)) keyed.insert(keyOf(s, true, examTabs.value(s.evaluationId)), s.value);
+    return keyed;
+}
+
+void CourseWorkspaceState::rekeyScores() {
+    m_studentScores = keyScores(m_rawPeriodScores, m_rawExamScores);
     // A stored mark is locked, under the keys it has now (the tab keys move when the maxima
     // arrive, the student keys when the class list does).
     m_lockedScoreKeys.clear();
@@ -480,7 +554,8 @@ void CourseWorkspaceState::setSelectedClass(std::optional<ClassRoomModel> classR
     const bool same = classRoom && m_selectedClassRoom && R::sameClassRoom(*classRoom, *m_selectedClassRoom);
     if (!same && (classRoom.has_value() || m_selectedClassRoom.has_value())) {
         ++m_classGeneration;
-        m_scoreTexts.clear();
+        m_typed.clear();
+        m_conflicts.clear();
     }
     m_selectedClassRoom = std::move(classRoom);
 }
@@ -761,6 +836,31 @@ QCoro::Task<std::optional<CourseWorkspaceState::KindScores>> CourseWorkspaceStat
     co_return out;
 }
 
+QCoro::Task<QHash<QString, double>> CourseWorkspaceState::currentServerScores(bool isExam) {
+    QPointer self(this);
+    if (!m_selectedClassRoom) co_return {};
+    const QString classId = m_selectedClassRoom->routeId();
+    const EvaluationScoresLocalFirstDataSource source;
+    std::optional<KindScores> matched;
+    if (isExam) {
+        const std::optional<QList<ExamEvaluationScoreModel>> scores = co_await source.currentExamEvaluationScores(classId);
+        if (!self) co_return {};
+        matched = co_await matchKindScores<ExamScoreKind>(m_examEvaluations, scores);
+    } else {
+        const std::optional<QList<PeriodEvaluationScoreModel>> scores =
+            co_await source.currentPeriodEvaluationScores(classId);
+        if (!self) co_return {};
+        matched = co_await matchKindScores<PeriodScoreKind>(m_periodEvaluations, scores);
+    }
+    if (!self || !matched) co_return {};
+    const QHash<QString, std::optional<double>> keyed =
+        isExam ? keyScores({}, matched->scores) : keyScores(matched->scores, {});
+    QHash<QString, double> out;
+    for (auto it = keyed.constBegin(); it != keyed.constEnd(); ++it)
+        if (it.value()) out.insert(it.key(), *it.value());
+    co_return out;
+}
+
 QCoro::Task<> CourseWorkspaceState::loadEvaluations() {
     QPointer self(this);
     const int request = ++m_evaluationLoads;
@@ -852,7 +952,9 @@ QCoro::Task<> CourseWorkspaceState::loadEvaluations() {
                 for (const auto& row : it.value())
                     if (row.id) valid.insert(R::scoreMapKey(*row.id, true, it.key(), s.id));
         }
-        m_scoreTexts.removeIf([&valid](const auto& text) { return !valid.contains(text.key()); });
+        m_typed.removeIf([&valid](const auto& typed) { return !valid.contains(typed.key()); });
+        m_conflicts.removeIf([&valid](const auto& conflict) { return !valid.contains(conflict.key()); });
+        reconcileTypedScores();
     } catch (...) {
         if (stale()) co_return;
         const QString message = UserFacingError::message(std::current_exception());

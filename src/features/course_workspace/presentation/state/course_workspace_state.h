@@ -126,11 +126,29 @@ public:
 
     // What a cell shows: the text typed since the last load, else the stored score.
     QString cellText(const QString& key) const;
-    bool isCellEdited(const QString& key) const { return m_scoreTexts.contains(key); }
+    bool isCellEdited(const QString& key) const { return m_typed.contains(key); }
     void setCellText(const QString& key, const QString& text);
+    // The typed cells with the stored score each was typed over: what a save checks the server's
+    // scores against, so that it never overwrites a mark saved meanwhile by someone else.
+    QHash<QString, std::optional<double>> typedBases() const;
     // After a save: the rows are stored and locked, their cells follow the stored value again.
     void applySavedScores(const QList<CourseWorkspaceRules::ScoreRow>& rows, bool isExam,
                           const QStringList& restoredKeys);
+    // The server's scores of the selected class for the evaluations shown, read now (never the
+    // device's copy), by score key. Throws when they cannot be read (offline: the text that
+    // saving needs a connection).
+    QCoro::Task<QHash<QString, double>> currentServerScores(bool isExam);
+
+    // Typed marks whose cell another person saved since: shown in the cell until the user keeps
+    // his mark (sent at the next save) or takes the other one.
+    const QHash<QString, CourseWorkspaceRules::ScoreConflict>& scoreConflicts() const { return m_conflicts; }
+    std::optional<CourseWorkspaceRules::ScoreConflict> scoreConflict(const QString& key) const;
+    void addScoreConflicts(const QList<CourseWorkspaceRules::ScoreConflict>& conflicts);
+    // Keeping one's mark over a mark saved by someone else changes a saved mark: only for a user
+    // who may change saved marks, or when the other person's save left the cell empty.
+    bool mayKeepMyScore(const QString& key) const;
+    void keepMyScore(const QString& key);
+    void takeTheirScore(const QString& key);
 
     // --- evaluations tab filter
     std::optional<qint64> filterPeriodId() const { return m_filterPeriodId; }
@@ -216,6 +234,11 @@ private:
     void rebuildEvaluationBuckets();
     // Keys the raw scores with the current students and tab keys; a stored mark locks its cell.
     void rekeyScores();
+    QHash<QString, std::optional<double>> keyScores(const QList<RawScore>& period, const QList<RawScore>& exam) const;
+    // After a load: a typed cell whose stored score moved away from the one it was typed over was
+    // saved meanwhile by someone else; it becomes a conflict (or plain saved, when it holds the
+    // typed mark).
+    void reconcileTypedScores();
     // The course's level and option as the opener's course gives them (the class list's filter).
     bool openerCourseNamesLevelAndOption() const;
     QCoro::Task<QString> courseDegreeApiId() const;
@@ -280,7 +303,13 @@ private:
     QSet<qint64> m_failedPeriodScores;
     QSet<qint64> m_failedExamScores;
     QHash<QString, std::optional<double>> m_studentScores;
-    QHash<QString, QString> m_scoreTexts;  // typed since the last load
+    // A cell typed since the last load: its text and the stored score it was typed over.
+    struct TypedScore {
+        QString text;
+        std::optional<double> base;
+    };
+    QHash<QString, TypedScore> m_typed;
+    QHash<QString, CourseWorkspaceRules::ScoreConflict> m_conflicts;
     QList<ClassRoomModel> m_classRooms;
     std::optional<ClassRoomModel> m_selectedClassRoom;
     bool m_isLoadingClassRooms = true;

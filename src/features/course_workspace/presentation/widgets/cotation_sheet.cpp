@@ -117,6 +117,25 @@ CotationSheet::CotationSheet(CourseWorkspaceState* state, bool isExam, QWidget* 
     m_scoresError->hide();
     root->addWidget(m_scoresError);
 
+    // Marks another person saved since they were typed: said above the grid, chosen in the cell.
+    m_conflicts = new QWidget(this);
+    m_conflicts->setObjectName(QStringLiteral("cotationConflicts"));
+    auto* conflictRow = new QHBoxLayout(m_conflicts);
+    conflictRow->setContentsMargins(0, 0, 0, 0);
+    m_conflictsText = plain(QStringLiteral("cotationConflictsText"), QString(), m_conflicts);
+    m_conflictsText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_conflictsText->setStyleSheet(QStringLiteral("color:#b45309;"));
+    auto* choose = new QPushButton(QStringLiteral("Choisir"), m_conflicts);
+    choose->setObjectName(QStringLiteral("cotationConflictsChoose"));
+    connect(choose, &QPushButton::clicked, this, [this] {
+        const QStringList keys = conflictKeys();
+        if (!keys.isEmpty()) resolveConflict(keys.first());
+    });
+    conflictRow->addWidget(m_conflictsText, 1);
+    conflictRow->addWidget(choose);
+    m_conflicts->hide();
+    root->addWidget(m_conflicts);
+
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(emptyPage(QStringLiteral("cotationNoStudents"),
                                  {QStringLiteral("Aucun élève disponible"),
@@ -176,6 +195,12 @@ void CotationSheet::ensureGrid() {
     m_grid->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     m_grid->setWordWrap(true);
+    auto* view = static_cast<ScoreGridView*>(m_grid);
+    connect(view, &ScoreGridView::closedCellTyped, this, &CotationSheet::onClosedCell);
+    connect(m_grid, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+        const QString key = index.data(ScoreGridModel::ScoreKeyRole).toString();
+        if (m_state && !key.isEmpty() && m_state->scoreConflict(key)) resolveConflict(key);
+    });
     gridColumn->addWidget(m_grid, 1);
     if (m_gridPage->isVisible()) {
         band->show();
@@ -213,6 +238,11 @@ void CotationSheet::refresh() {
     m_scoresError->setVisible(failed);
     m_scoresErrorText->setText(QStringLiteral(
         "Les cotes enregistrées n'ont pas pu être chargées : l'enregistrement est désactivé jusqu'au rechargement."));
+    const qsizetype conflicts = conflictKeys().size();
+    m_conflicts->setVisible(conflicts > 0);
+    m_conflictsText->setText(
+        (conflicts >= 2 ? QString::number(conflicts) + QStringLiteral(" cotes modifiées") : QStringLiteral("1 cote modifiée")) +
+        QStringLiteral(" par une autre personne depuis l'ouverture de la fiche : choisissez pour chaque case orange."));
     m_save->setVisible(m_state->canEditGradeSheet());
     m_saveRing->setBusy(m_state->isSavingScores());
     if (!m_state->isSavingScores()) m_save->setEnabled(!m_state->isLoadingClassData() && !failed);
@@ -222,6 +252,85 @@ void CotationSheet::refresh() {
         m_stack->setCurrentIndex(kNoEvaluations);
     else
         m_stack->setCurrentIndex(kGrid);
+}
+
+QStringList CotationSheet::conflictKeys() const {
+    QStringList keys;
+    if (!m_state || m_state->scoreConflicts().isEmpty()) return keys;
+    for (int row = ScoreGridModel::kHeaderRows; row < m_model->rowCount(); ++row)
+        for (int column = 2; column < m_model->columnCount() - 1; ++column) {
+            const QString key = m_model->index(row, column).data(ScoreGridModel::ScoreKeyRole).toString();
+            if (!key.isEmpty() && m_state->scoreConflict(key)) keys << key;
+        }
+    return keys;
+}
+
+void CotationSheet::onClosedCell(const QModelIndex& index) {
+    if (!m_state) return;
+    const QString key = index.data(ScoreGridModel::ScoreKeyRole).toString();
+    if (!key.isEmpty() && m_state->scoreConflict(key)) {
+        resolveConflict(key);
+        return;
+    }
+    // The cell keeps the focus; the reason is said where a phone shows it too.
+    const QString reason = index.data(ScoreGridModel::ClosedReasonRole).toString();
+    if (!reason.isEmpty()) SnackBar::show(this, reason);
+}
+
+QCoro::Task<> CotationSheet::resolveConflict(QString key) {
+    QPointer self(this);
+    QPointer<CourseWorkspaceState> state = m_state;
+    if (!state) co_return;
+    const std::optional<R::ScoreConflict> conflict = state->scoreConflict(key);
+    if (!conflict) co_return;
+    QString who;
+    const QModelIndex cell = m_model->indexOfKey(key);
+    if (cell.isValid()) {
+        const QString student = m_model->index(cell.row(), 1).data().toString();
+        const QString evaluation = m_model->index(0, cell.column()).data().toString().section(u'\n', 0, 0);
+        who = student + QStringLiteral(" — ") + evaluation;
+    }
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("scoreConflictDialog"));
+    dialog->setWindowTitle(QStringLiteral("Cote modifiée par une autre personne"));
+    auto* layout = new QVBoxLayout(dialog);
+    auto* heading = plain(QStringLiteral("scoreConflictTitle"), QStringLiteral("Cote modifiée par une autre personne"),
+                          dialog, true);
+    heading->setAlignment(Qt::AlignLeft);
+    layout->addWidget(heading);
+    QStringList lines{ScoreGridModel::kConflictText};
+    if (!who.isEmpty()) lines << who;
+    lines << QStringLiteral("Votre cote : ") + R::formatNumber(conflict->mine)
+          << QStringLiteral("Cote enregistrée : ") +
+                 (conflict->theirs ? R::formatNumber(conflict->theirs) : QStringLiteral("aucune"));
+    const bool mayKeep = state->mayKeepMyScore(key);
+    if (!mayKeep) lines << ScoreGridModel::kLockedTooltip;
+    auto* body = plain(QStringLiteral("scoreConflictMessage"), lines.join(u'\n'), dialog);
+    body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(body);
+    const int room = window() ? window()->width() - 16 : 420;
+    // On a phone the two choices stand one above the other, each whole.
+    auto* buttons = new QBoxLayout(room < 400 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    if (room >= 400) buttons->addStretch(1);
+    auto* theirs = new QPushButton(QStringLiteral("Prendre la leur"), dialog);
+    theirs->setObjectName(QStringLiteral("scoreConflictTakeTheirs"));
+    auto* mine = new QPushButton(QStringLiteral("Garder la mienne"), dialog);
+    mine->setObjectName(QStringLiteral("scoreConflictKeepMine"));
+    mine->setVisible(mayKeep);
+    enum Choice { kTheirs = 10, kMine = 11 };
+    connect(theirs, &QPushButton::clicked, dialog, [dialog] { dialog->done(kTheirs); });
+    connect(mine, &QPushButton::clicked, dialog, [dialog] { dialog->done(kMine); });
+    buttons->addWidget(theirs);
+    buttons->addWidget(mine);
+    layout->addLayout(buttons);
+    dialog->resize(std::clamp(room, 240, 420), dialog->sizeHint().height());
+    const int choice = co_await Dialogs::open(dialog);
+    if (!self || !state) co_return;
+    if (choice == kTheirs) state->takeTheirScore(key);
+    if (choice == kMine) {
+        state->keepMyScore(key);
+        SnackBar::show(this, QStringLiteral("Votre cote sera envoyée au prochain enregistrement."));
+    }
 }
 
 QCoro::Task<bool> CotationSheet::showGradeConfirmDialog(QString message, QString title, QString confirmLabel) {
@@ -266,6 +375,7 @@ QCoro::Task<> CotationSheet::confirmAndSaveAllScores() {
     input.canModifyLocked = state->canModifyLockedScores();
     input.lockedKeys = state->lockedScoreKeys();
     input.storedScores = state->studentScores();
+    input.bases = state->typedBases();
     input.cellText = [state](const QString& key) { return state ? state->cellText(key) : QString(); };
     const R::ScoreSavePlan plan = R::planScoreSave(input);
 
@@ -292,20 +402,41 @@ QCoro::Task<> CotationSheet::confirmAndSaveAllScores() {
     }
     if (!self || !state || state->classGeneration() != generation || state->isSavingScores()) co_return;
     state->setSavingScores(true);
-    QList<JsonObject> bodies;
-    for (const R::ScoreRow& row : plan.rows) bodies.append(row.body);
     const bool isExam = m_isExam;
     try {
-        const EvaluationScoresLocalFirstDataSource source;
-        if (isExam)
-            co_await source.bulkCreateExamEvaluationScores(bodies);
-        else
-            co_await source.bulkCreatePeriodEvaluationScores(bodies);
-        if (self) SnackBar::success(this, R::savedCountMessage(int(plan.rows.size())));
+        // The marks were typed over what the grid showed; someone may have saved some of these
+        // cells since. The server's scores are read now, and only the cells that still hold what
+        // was typed over are sent: the others are shown to the user, never overwritten.
+        const QHash<QString, double> server = co_await state->currentServerScores(isExam);
+        if (!self || !state || state->classGeneration() != generation) {
+            if (state) state->setSavingScores(false);
+            co_return;
+        }
+        const R::ScoreServerCheck check = R::checkWithServer(plan.rows, server);
+        QList<JsonObject> bodies;
+        for (const R::ScoreRow& row : check.send) bodies.append(row.body);
+        if (!bodies.isEmpty()) {
+            const EvaluationScoresLocalFirstDataSource source;
+            if (isExam)
+                co_await source.bulkCreateExamEvaluationScores(bodies);
+            else
+                co_await source.bulkCreatePeriodEvaluationScores(bodies);
+        }
+        const int saved = int(check.send.size() + check.alreadySaved.size());
+        if (self) {
+            if (check.conflicts.isEmpty())
+                SnackBar::success(this, R::savedCountMessage(saved));
+            else if (saved == 0)
+                SnackBar::error(this, R::conflictsMessage(int(check.conflicts.size())));
+            else
+                SnackBar::error(this, R::savedCountMessage(saved) + QLatin1Char(' ') +
+                                          R::conflictsMessage(int(check.conflicts.size())));
+        }
         // The marks are saved whatever is shown now; they are written into the grid only while
         // it still shows the class they belong to.
         if (state && state->classGeneration() == generation) {
-            state->applySavedScores(plan.rows, isExam, plan.emptiedSaved);
+            state->applySavedScores(check.send + check.alreadySaved, isExam, plan.emptiedSaved);
+            state->addScoreConflicts(check.conflicts);
             state->setSavingScores(false);
             co_await state->loadEvaluations();
         }

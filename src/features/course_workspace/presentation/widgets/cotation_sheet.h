@@ -3,8 +3,9 @@
 // says why there is none. Saving walks the checks and confirmations and sends one bulk request.
 //
 // Children: "cotationHeading", "cotationDates", "cotationSaveButton", "cotationPrintButton",
-// "cotationScoresError" with "cotationScoresRetry", "cotationNoStudents", "cotationNoEvaluations"
-// with "cotationGoToEvaluations", "cotationGrid" (made when the sheet is first shown).
+// "cotationScoresError" with "cotationScoresRetry", "cotationConflicts" with "cotationConflictsChoose",
+// "cotationNoStudents", "cotationNoEvaluations" with "cotationGoToEvaluations", "cotationGrid" (made
+// when the sheet is first shown). A cell in conflict opens "scoreConflictDialog".
 #pragma once
 
 #include "core/utils/qt_fwd.h"
@@ -44,6 +45,10 @@ public:
 
     QCoro::Task<> confirmAndSaveAllScores();
     QCoro::Task<> printGradingSheet();
+    // The choice for a mark another person saved since it was typed: keep mine or take theirs.
+    QCoro::Task<> resolveConflict(QString key);
+    // This sheet's cells in conflict, in grid order.
+    QStringList conflictKeys() const;
 
 signals:
     void goToTab(int index);
@@ -53,6 +58,7 @@ protected:
 
 private:
     void ensureGrid();
+    void onClosedCell(const QModelIndex& index);
     QCoro::Task<bool> showGradeConfirmDialog(QString message, QString title, QString confirmLabel);
     QList<WorkspaceEvaluationRow> evaluationRows() const;
     bool scoresFailed() const;
@@ -67,6 +73,8 @@ private:
     QToolButton* m_print;
     QWidget* m_scoresError;
     QLabel* m_scoresErrorText;
+    QWidget* m_conflicts;
+    QLabel* m_conflictsText;
     QStackedWidget* m_stack;
     QWidget* m_gridPage;
     QTableView* m_grid = nullptr;  // see ensureGrid

@@ -22,6 +22,8 @@ const QColor kFailing(0xdc, 0x26, 0x26);
 const QColor kHeaderTint(0xe0, 0xe7, 0xff);
 const QColor kHeaderLightTint(0xee, 0xf2, 0xff);
 const QColor kLockedFill(0xf3, 0xf4, 0xf6);
+const QColor kConflictFill(0xfe, 0xf3, 0xc7);
+const QColor kConflictInk(0xb4, 0x53, 0x09);
 }  // namespace
 
 ScoreGridModel::ScoreGridModel(CourseWorkspaceState* state, bool isExam, QObject* parent)
@@ -132,7 +134,7 @@ QVariant ScoreGridModel::data(const QModelIndex& index, int role) const {
         if (col == last) return m_isExam ? QStringLiteral("MAX EXAMEN") : QStringLiteral("MAX PERIODE");
         const WorkspaceEvaluationRow& e = m_evaluations[col - 2];
         QString text = e.title ? e.title->toUpper() : QStringLiteral("ÉVAL");
-        if (const auto date = R::parseApiDate(e.createdAt))
+        if (const auto date = R::parseApiDate(e.heldOn()))
             text += QStringLiteral("\n") + date->date().toString(QStringLiteral("dd/MM/yyyy"));
         return text;
     }
@@ -176,6 +178,31 @@ QVariant ScoreGridModel::data(const QModelIndex& index, int role) const {
     const bool locked = m_state->lockedScoreKeys().contains(key) && !m_state->canModifyLockedScores();
     const auto stored = m_state->storedScore(key);
     const bool failing = stored && *stored < 0.5 * maxOf(e);
+    if (const auto conflict = m_state->scoreConflict(key)) {
+        // The user's mark stays in sight, the other person's under it, until he chooses.
+        const QString theirs = conflict->theirs ? R::formatNumber(conflict->theirs) : QStringLiteral("-");
+        switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                return R::storedScoreText(conflict->mine);
+            case Qt::TextAlignmentRole:
+                return int(Qt::AlignCenter);
+            case ScoreKeyRole:
+                return key;
+            case ConflictRole:
+                return theirs;
+            case Qt::BackgroundRole:
+                return kConflictFill;
+            case Qt::ForegroundRole:
+                return kConflictInk;
+            case Qt::ToolTipRole:
+                return kConflictText + QStringLiteral("\nVotre cote : ") + R::formatNumber(conflict->mine) +
+                       QStringLiteral(" · Cote enregistrée : ") + theirs +
+                       QStringLiteral("\nDouble-cliquez pour choisir.");
+            default:
+                return {};
+        }
+    }
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -186,6 +213,9 @@ QVariant ScoreGridModel::data(const QModelIndex& index, int role) const {
         return key;
     case LockedRole:
         return locked;
+    case ClosedReasonRole:
+        if (!gradingAllowed()) return kReadOnlyTooltip;
+        return locked ? kLockedTooltip : QString();
     case FailingRole:
         return failing;
     case NumericField::ErrorRole:
@@ -225,7 +255,8 @@ Qt::ItemFlags ScoreGridModel::flags(const QModelIndex& index) const {
     if (key.isEmpty()) return f;
     f |= Qt::ItemIsSelectable;
     const bool locked = m_state->lockedScoreKeys().contains(key) && !m_state->canModifyLockedScores();
-    if (gradingAllowed() && !locked) f |= Qt::ItemIsEditable;
+    // A cell in conflict takes a choice (ScoreGridView::closedCellTyped), not typing.
+    if (gradingAllowed() && !locked && !m_state->scoreConflict(key)) f |= Qt::ItemIsEditable;
     return f;
 }
 
@@ -319,20 +350,27 @@ void ScoreCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 }
 
 void ScoreCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const QVariant error = index.data(ScoreGridModel::ErrorTextRole);
+    const QVariant conflict = index.data(ScoreGridModel::ConflictRole);
+    // An error, or the other person's mark of a cell in conflict, on a small line under the text.
+    const QVariant under = conflict.isValid() ? QVariant(QStringLiteral("≠ ") + conflict.toString())
+                                              : index.data(ScoreGridModel::ErrorTextRole);
     const bool locked = index.data(ScoreGridModel::LockedRole).toBool();
     QStyleOptionViewItem opt(option);
-    if (error.isValid()) opt.rect.setBottom(opt.rect.bottom() - 12);
+    if (under.isValid()) opt.rect.setBottom(opt.rect.bottom() - 12);
     QStyledItemDelegate::paint(painter, opt, index);
     painter->save();
-    if (error.isValid()) {
+    if (conflict.isValid()) {
+        painter->setPen(QPen(kConflictInk, 1.5));
+        painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1.5, -1.5));
+    }
+    if (under.isValid()) {
         QFont small = option.font;
         small.setPointSizeF(8);
         painter->setFont(small);
-        painter->setPen(QColor(0xdc, 0x26, 0x26));
+        painter->setPen(conflict.isValid() ? kConflictInk : QColor(0xdc, 0x26, 0x26));
         QRect r = option.rect;
         r.setTop(r.bottom() - 13);
-        painter->drawText(r, Qt::AlignHCenter | Qt::AlignTop, error.toString());
+        painter->drawText(r, Qt::AlignHCenter | Qt::AlignTop, under.toString());
     }
     if (locked) {
         QFont small = option.font;

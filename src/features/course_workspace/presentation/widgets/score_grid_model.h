@@ -17,13 +17,19 @@ class CourseWorkspaceState;
 class ScoreGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Role { ErrorTextRole = Qt::UserRole + 1, LockedRole, ScoreKeyRole, FailingRole };
+    // ConflictRole: the other person's mark as text ("-" when none) on a cell in conflict.
+    // ClosedReasonRole: why a score cell takes no typing (locked, read-only), empty otherwise.
+    enum Role { ErrorTextRole = Qt::UserRole + 1, LockedRole, ScoreKeyRole, FailingRole, ConflictRole, ClosedReasonRole };
     static constexpr int kHeaderRows = 2;
     static constexpr int kNumberWidth = 32;
     static constexpr int kNameWidth = 280;
     static constexpr int kScoreWidth = 84;
     static inline const QString kLockedTooltip = QStringLiteral(
         "Cote verrouillée. Demandez au proviseur, au préfet ou à un administrateur de la modifier.");
+    static inline const QString kReadOnlyTooltip =
+        QStringLiteral("Cotes en lecture seule : seuls les titulaires de ce cours dans cette classe les saisissent.");
+    static inline const QString kConflictText =
+        QStringLiteral("Cette cote a été modifiée par une autre personne depuis l'ouverture de la fiche.");
 
     ScoreGridModel(CourseWorkspaceState* state, bool isExam, QObject* parent = nullptr);
 

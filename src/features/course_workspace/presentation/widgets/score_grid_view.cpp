@@ -130,6 +130,12 @@ void ScoreGridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     if (left < pinnedWidth()) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (pinnedWidth() - left));
 }
 
+void ScoreGridView::keyboardSearch(const QString& search) {
+    if (search.trimmed().isEmpty()) return;
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && isStop(current, false)) emit closedCellTyped(current);
+}
+
 bool ScoreGridView::isStop(const QModelIndex& index, bool editableOnly) const {
     if (!index.isValid() || index.row() < ScoreGridModel::kHeaderRows || index.column() < kScoreColumn ||
         index.column() >= model()->columnCount() - 1)

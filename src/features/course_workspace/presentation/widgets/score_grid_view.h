@@ -31,6 +31,12 @@ public:
     QTableView* pinned() const { return m_pinned; }
     void applyColumnWidths();
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // Typing on a cell that takes none (locked, read-only, in conflict) leaves the cell where it
+    // is and says so: the view's own search would jump to a row whose number starts with the key.
+    void keyboardSearch(const QString& search) override;
+
+signals:
+    void closedCellTyped(const QModelIndex& index);
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;

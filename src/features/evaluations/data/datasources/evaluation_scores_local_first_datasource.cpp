@@ -120,6 +120,18 @@ QCoro::Task<QList<typename Remote::Score>> readScores(Remote remote, QString ent
 }
 
 template <class Remote>
+QCoro::Task<QList<typename Remote::Score>> readServerScores(Remote remote, QString entityType, QString classRoomId) {
+    using Score = typename Remote::Score;
+    if (!co_await ConnectivityPolicy::shouldUseRemote())
+        throw ApiException(EvaluationScoresLocalFirstDataSource::kConnectionRequired);
+    const std::optional<QString> classRoom = classRoomId;
+    const std::optional<QString> everyEvaluation;
+    QList<Score> received = co_await remote.list(classRoom, everyEvaluation);
+    keep<Score>(entityType, received);
+    co_return received;
+}
+
+template <class Remote>
 QCoro::Task<QList<typename Remote::Score>> saveScores(Remote remote, QString entityType, QList<JsonObject> rows) {
     using Score = typename Remote::Score;
     if (!co_await ConnectivityPolicy::shouldUseRemote())
@@ -139,6 +151,16 @@ QCoro::Task<QList<PeriodEvaluationScoreModel>> EvaluationScoresLocalFirstDataSou
 QCoro::Task<QList<ExamEvaluationScoreModel>> EvaluationScoresLocalFirstDataSource::getExamEvaluationScores(
     std::optional<QString> classRoomId, std::optional<QString> examEvaluationId) const {
     return readScores(m_exam, kExamScore, std::move(classRoomId), std::move(examEvaluationId));
+}
+
+QCoro::Task<QList<PeriodEvaluationScoreModel>> EvaluationScoresLocalFirstDataSource::currentPeriodEvaluationScores(
+    QString classRoomId) const {
+    return readServerScores(m_period, kPeriodScore, std::move(classRoomId));
+}
+
+QCoro::Task<QList<ExamEvaluationScoreModel>> EvaluationScoresLocalFirstDataSource::currentExamEvaluationScores(
+    QString classRoomId) const {
+    return readServerScores(m_exam, kExamScore, std::move(classRoomId));
 }
 
 QCoro::Task<QList<PeriodEvaluationScoreModel>> EvaluationScoresLocalFirstDataSource::bulkCreatePeriodEvaluationScores(

@@ -31,6 +31,10 @@ public:
     QCoro::Task<QList<ExamEvaluationScoreModel>> getExamEvaluationScores(
         std::optional<QString> classRoomId = std::nullopt,
         std::optional<QString> examEvaluationId = std::nullopt) const;
+    // The server's scores of a class now, never the kept ones: what a save checks its marks
+    // against just before sending. Offline it fails as saving does; what it reads is kept.
+    QCoro::Task<QList<PeriodEvaluationScoreModel>> currentPeriodEvaluationScores(QString classRoomId) const;
+    QCoro::Task<QList<ExamEvaluationScoreModel>> currentExamEvaluationScores(QString classRoomId) const;
     QCoro::Task<QList<PeriodEvaluationScoreModel>> bulkCreatePeriodEvaluationScores(QList<JsonObject> rows) const;
     QCoro::Task<QList<ExamEvaluationScoreModel>> bulkCreateExamEvaluationScores(QList<JsonObject> rows) const;
 

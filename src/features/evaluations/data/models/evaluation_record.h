@@ -39,6 +39,8 @@ struct EvaluationRecord {
     std::optional<QString> courseRef;
     qint64 maxId = 0;  // the max period (or max exam)
     std::optional<QString> maxRef;
+    // The day the test is held, when the server keeps one; written back only when there is one.
+    std::optional<QString> date;
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
     std::optional<QString> deletedAt;
@@ -99,7 +101,7 @@ private:
         out[f.key] = std::move(value);
     }
 
-    static std::array<RecordFields::Field<R>, 20> fields(std::string_view maxIdKey, std::string_view maxKey) {
+    static std::array<RecordFields::Field<R>, 21> fields(std::string_view maxIdKey, std::string_view maxKey) {
         namespace F = RecordFields;
         using EvaluationJson::strictObject;
         return {{
@@ -112,6 +114,7 @@ private:
             F::relation<&R::schoolYearId, &R::schoolYearRef>("school_year_id"),
             F::relation<&R::courseId, &R::courseRef>("course_id"),
             F::relation<&R::maxId, &R::maxRef>(maxIdKey),
+            F::text<&R::date>("date", F::OmitWhenNull),
             F::text<&R::createdAt>("created_at"),
             F::text<&R::updatedAt>("updated_at"),
             F::text<&R::deletedAt>("deleted_at"),

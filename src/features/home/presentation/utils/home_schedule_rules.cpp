@@ -35,14 +35,7 @@ QString HomeScheduleRules::frenchDayName(int dayOfWeek) {
 }
 
 bool HomeScheduleRules::isSameWeekday(const StudyDayModel& day, const QDateTime& when) {
-    const int weekday = when.date().dayOfWeek();
-    const QString name = frenchDayName(weekday);
-    const QString title = day.title.trimmed().toLower();
-    const QString abbreviation = day.abbreviation.value_or(QString()).trimmed().toLower();
-    if (title.contains(name)) return true;
-    if (title.startsWith(name.left(3))) return true;
-    if (!abbreviation.isEmpty() && name.startsWith(abbreviation)) return true;
-    return day.order && *day.order == weekday;
+    return day.isWeekday(when.date().dayOfWeek());
 }
 
 QList<ScheduleModel> HomeScheduleRules::studentSchedulesForToday(const StudentSchedulesContextModel& context,

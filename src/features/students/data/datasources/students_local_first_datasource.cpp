@@ -185,10 +185,14 @@ QString prefetchScope(const LocalFirstStudentsQuery& q) {
 constexpr StaticText kConnectionRequired = u"Connexion requise pour créer un élève.";
 
 QString existsText(const QString& number, const QString& name) {
-    return QStringLiteral("Un élève avec le matricule « %1 » existe déjà (%2).").arg(number, name);
+    return StudentsLocalFirstDataSource::matriculeTakenText(number, name);
 }
 
 }  // namespace
+
+QString StudentsLocalFirstDataSource::matriculeTakenText(const QString& number, const QString& name) {
+    return QStringLiteral("Un élève avec le matricule « %1 » existe déjà (%2).").arg(number, name);
+}
 
 QString StudentsLocalFirstDataSource::studentUuid(const JsonObject& json) {
     if (auto uuid = JsonParse::uuid(json)) return *uuid;

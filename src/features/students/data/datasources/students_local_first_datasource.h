@@ -49,6 +49,8 @@ public:
 
     // The key a student is kept under: its UUID, else its "uuid" or "id" as text, else "".
     static QString studentUuid(const JsonObject& json);
+    // "Un élève avec le matricule « … » existe déjà (…)." : a creation refused for its matricule.
+    static QString matriculeTakenText(const QString& number, const QString& name);
     // Whether a kept student passes the list's filters (class, level, option and school year
     // on one registration; gender; search in the name or the matricule).
     // Read from the kept map; throws std::invalid_argument for a map of the wrong shape.

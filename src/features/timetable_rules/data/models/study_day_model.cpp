@@ -36,6 +36,17 @@ void studyRecordIds(const JsonObject& json, qint64& id, std::optional<QString>& 
     id = RecordIdentity::idFromJson(json, uuid);
 }
 
+bool StudyDayModel::isWeekday(int dayOfWeek) const {
+    static const char* const kNames[] = {"lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi", "dimanche"};
+    if (dayOfWeek < 1 || dayOfWeek > 7) return false;
+    const QString name = QString::fromLatin1(kNames[dayOfWeek - 1]);
+    const QString lowered = title.trimmed().toLower();
+    const QString abbreviated = abbreviation.value_or(QString()).trimmed().toLower();
+    if (lowered.contains(name) || lowered.startsWith(name.left(3))) return true;
+    if (!abbreviated.isEmpty() && name.startsWith(abbreviated)) return true;
+    return order && *order == dayOfWeek;
+}
+
 StudyDayModel StudyDayModel::fromJson(const Json& json) {
     const JsonObject* object = json.if_object();
     if (!object) throw std::invalid_argument("Jour d'étude illisible : objet JSON attendu");

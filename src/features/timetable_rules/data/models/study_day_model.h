@@ -29,6 +29,10 @@ struct StudyDayModel {
     QString apiRouteId() const;
     QString routeId() const { return apiRouteId(); }
 
+    // Whether this is Qt's day `dayOfWeek` (Monday 1): its title holds the French weekday name
+    // ("mardi") or starts with its first three letters, its abbreviation starts that name ("me"
+    // for "mercredi"), or its order is the day's number.
+    bool isWeekday(int dayOfWeek) const;
     // By order (absent counts as 0), then by title in code-unit order.
     static bool compareByOrder(const StudyDayModel& a, const StudyDayModel& b);
 
