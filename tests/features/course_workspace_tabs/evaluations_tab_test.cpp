@@ -275,7 +275,7 @@ TEST_F(EvaluationsTabTest, NewEvaluationAtPhoneWidth_TheDialogAndItsToolbarFitTh
     QApplication::processEvents();
     EvaluationFormDialog* dialog = openNewForm();
     ASSERT_TRUE(dialog);
-    QTest::qWaitForWindowExposed(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     QApplication::processEvents();
     EXPECT_LE(dialog->width(), 390);
     auto* toolbar = child<QWidget>(dialog, QStringLiteral("quillToolbar"));

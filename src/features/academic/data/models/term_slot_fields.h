@@ -52,7 +52,7 @@ JsonObject TermSlotModel<Self>::toJson() const {
 }
 
 template <class Self>
-bool TermSlotModel<Self>::operator==(const Self& other) const {
+bool TermSlotModel<Self>::equalsRecord(const Self& other) const {
     const Self& self = static_cast<const Self&>(*this);
     return AcademicFields::equalTables(self, other, TermSlotFields::sharedFields<Self>(),
                                        TermSlotFields::ownFields<Self>());

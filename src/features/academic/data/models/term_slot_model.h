@@ -44,5 +44,10 @@ struct TermSlotModel {
     // The id of "/periods/" and "/exams/" paths.
     QString apiRouteId() const { return RecordIdentity{id, uuid}.apiRouteId(); }
 
-    bool operator==(const Self& other) const;
+    // Both sides are the derived record: a member taking the base would make C++20's reversed
+    // candidate as good as the forward one.
+    friend bool operator==(const Self& a, const Self& b) { return a.equalsRecord(b); }
+
+private:
+    bool equalsRecord(const Self& other) const;
 };
