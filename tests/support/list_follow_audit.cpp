@@ -47,8 +47,9 @@ bool isSessionRead(const QString& path) {
     return std::any_of(prefixes.begin(), prefixes.end(), [&](const QString& p) { return path.startsWith(p); });
 }
 
+// One record or what belongs to it: "/students/{id}", "/students/{id}/schooling".
 bool isRecordPath(const QStringList& segments) {
-    if (segments.size() != 2) return false;
+    if (segments.size() < 2) return false;
     const QString& id = segments[1];
     return std::all_of(id.begin(), id.end(), [](QChar c) { return c.isDigit(); }) ||
            (id.size() == 36 && id.count(u'-') == 4);

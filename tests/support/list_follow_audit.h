@@ -4,7 +4,7 @@
 // and what it read as it opened:
 //   - each list view on screen (a data table, a list or table view holding rows, a column of list
 //     cards) must have a follower on itself or on a parent;
-//   - each list the page read (a GET of a collection; a single record "/x/{id}" and a document aside) must be
+//   - each list the page read (a GET of a collection; a record "/x/{id}", what belongs to it and a document aside) must be
 //     followed by a follower of the windows on screen, unless it is one of the session's own
 //     reads (the signed-in user, the current year, the sections, the notifications).
 #pragma once

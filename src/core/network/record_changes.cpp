@@ -49,6 +49,8 @@ bool changesNoRecord(const QString& url) {
          {ApiEndpoints::schedulesProposal(), ApiEndpoints::schedulesProposalAnalyze(),
           ApiEndpoints::timetablesRecoveryCheck(), ApiEndpoints::proclamationCheckDeliberation()})
         if (path == pathOf(computation)) return true;
+    // The section's payroll context, asked by POST whenever a payroll screen or form opens.
+    if (path.startsWith(pathOf(ApiEndpoints::payrollBootstrap(ApiPathId("x"))).chopped(1))) return true;
     return false;
 }
 
@@ -97,7 +99,7 @@ const QHash<QString, QSet<QString>>& carried() {
         t.insert(QStringLiteral("financial-dashboard"), money + movements);
         for (const QString& m : movements) t.insert(m, money + QSet<QString>{m});
         for (const QString& m : money) t.insert(m, money + movements);
-        t.insert(QStringLiteral("user-degree-assignments"), {QStringLiteral("payroll"), QStringLiteral("course-holders")});
+        t.insert(QStringLiteral("user-degree-assignments"), {QStringLiteral("course-holders")});
         t.insert(QStringLiteral("schedules"),
                  {QStringLiteral("timetables"), QStringLiteral("course-holders"), QStringLiteral("courses"),
                   QStringLiteral("study-hours"), QStringLiteral("study-days"), QStringLiteral("teacher-availabilities"),

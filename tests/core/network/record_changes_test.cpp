@@ -64,6 +64,7 @@ TEST_F(RecordChangesTest, AcceptedWrites_AnnounceTheirCollectionAndKind_OthersNo
         {"POST", "/auth/logout", "", K::updated},          // the session, no record
         {"POST", "/notifications/read-all", "", K::updated},  // read marks
         {"POST", "/schedules/proposal", "", K::updated},   // a computation asked by POST
+        {"POST", "/payroll/bootstrap/dddddddd-dddd-4ddd-8ddd-dddddddddddd", "", K::updated},  // a context, by POST
     };
     for (const WriteCase& c : cases) {
         const QList<RecordChange> got = send(c.method, QString::fromLatin1(c.path));

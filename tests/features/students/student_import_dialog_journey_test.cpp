@@ -395,7 +395,9 @@ TEST_F(StudentImportJourney, OnAPhone_LongCodeAndName_SecondFilePickedWithTheLay
         ASSERT_EQ(chips.size(), 2);
         for (QLabel* chip : chips) {
             EXPECT_TRUE(wholeInSight(chip)) << chip->text().toStdString();
-            if (chip->text() != "6A") EXPECT_EQ(chip->toolTip(), longCode);  // cut, whole in its tooltip
+            if (chip->text() != "6A") {
+                EXPECT_EQ(chip->toolTip(), longCode);  // cut, whole in its tooltip
+            }
         }
         EXPECT_EQ(LayoutCheck::problems(dialog), QStringList());
     };

@@ -153,7 +153,7 @@ QCoro::Task<> StudentsCubit::refresh() {
 QCoro::Task<> StudentsCubit::reloadAsItStands() {
     QPointer self(this);
     const StudentsState& s = state();
-    if (isClosed() || !s.degreeSchoolId) co_return;
+    if (isClosed() || m_requestCounter == 0) co_return;  // nothing was listed yet
     m_countedList.clear();  // the counters are counted again too
     StudentsLoadRequest r;
     const bool addedPages = s.pagination && s.students.size() > s.pagination->perPage;

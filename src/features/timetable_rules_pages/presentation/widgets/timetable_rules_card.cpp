@@ -87,11 +87,9 @@ QString TimetableRulesCard::seventhHourDaysCacheKey(const QString& degreeSchoolI
 
 TimetableRulesCard::TimetableRulesCard(Options options, QWidget* parent) : QFrame(parent), m_editable(options.editable) {
     setObjectName(QStringLiteral("timetableRulesCard"));
-    // Each choice is saved as it is made: the card shows what the server holds, also after a
-    // change made elsewhere (a class, a study day).
-    new ChangeFollower(this,
-                       {ApiEndpoints::createDegreeSchool(), ApiEndpoints::classRooms(), ApiEndpoints::studyDays(),
-                        ApiEndpoints::courses()},
+    // The classes, study days and courses its rules are set for, changed elsewhere (its own rules,
+    // saved as they are chosen, are not read again: a quick second choice would be overwritten).
+    new ChangeFollower(this, {ApiEndpoints::classRooms(), ApiEndpoints::studyDays(), ApiEndpoints::courses()},
                        [this] { QCoro::connect(load(), this, [] {}); });
     setFrameShape(QFrame::StyledPanel);
     m_superAdmin = options.superAdmin.value_or(false);
