@@ -10,6 +10,8 @@
 #include "core/local/sync/sync_queue_entry.h"
 #include "core/local/sync_conflict_store.h"
 #include "core/navigation/write_in_flight.h"
+#include "core/network/api_endpoints.h"
+#include "core/network/record_changes.h"
 #include "core/network/server_reachability.h"
 #include "core/network/user_facing_error.h"
 #include "core/utils/log.h"
@@ -178,6 +180,8 @@ QCoro::Task<> SyncCoordinator::enqueue(QString entityUuid, JsonObject payload, s
         });
     };
     co_await db->run(std::move(job));
+    // The lists of students show it from now on, as pending.
+    RecordChanges::instance().noteQueued(ApiEndpoints::students(), RecordChange::Kind::created);
     // One row more: counted as the count query would count it, without reading the whole queue
     // again (a recount per write grows with the queue). A count already asked for answers before
     // this (the database runs its jobs in turn); one asked later sees the row itself.

@@ -1,5 +1,6 @@
 #include "core/network/api_client.h"
 
+#include "core/network/record_changes.h"
 #include "core/network/session_answers.h"
 
 #include "core/navigation/write_in_flight.h"
@@ -949,7 +950,8 @@ QCoro::Task<Attempt> checkLostCreate(Outgoing sent, Attempt lost, QString uuid, 
 
 QCoro::Task<ApiResponse> sendOrThrow(Outgoing out) {
     const QString path = out.path;
-    const bool write = out.method != "GET";
+    const QByteArray method = out.method;
+    const bool write = method != "GET";
     // The dialog or form it was sent from stays until the answer, or the check of a lost one, is in.
     const bool background = write && (isBackgroundWrite(path) || WriteInFlight::inBackground());
     const std::unique_ptr<WriteInFlight> hold = write && !isBackgroundWrite(path) ? WriteInFlight::forWrite() : nullptr;
@@ -962,7 +964,10 @@ QCoro::Task<ApiResponse> sendOrThrow(Outgoing out) {
     }
     if (attempt.exchange.failure) throw handleError(attempt.request, attempt.exchange);
     // What was written is no longer what the session kept of it.
-    if (write) SessionAnswers::forgetResourceOf(path);
+    if (write) {
+        SessionAnswers::forgetResourceOf(path);
+        RecordChanges::instance().noteWrite(method, path);
+    }
     co_return toResponse(attempt.exchange);
 }
 
@@ -1050,6 +1055,7 @@ void ApiClient::removeAuthToken() { dropToken(); }
 QCoro::Task<ApiResponse> ApiClient::get(QString url, ApiQuery query, ApiRequestOptions options) const {
     Outgoing out = jsonRequest("GET", url, std::move(query));
     applyOptions(out, options);
+    RecordChanges::instance().noteRead(url);
     for (int attempt = 1;; ++attempt) {
         const Attempt tried = co_await perform(out);  // the interceptor shapes each attempt afresh
         const Exchange& ex = tried.exchange;

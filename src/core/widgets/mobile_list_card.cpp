@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/widget_tones.h"
+#include "core/widgets/wrapped_text_label.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -18,90 +19,6 @@
 #include <QVBoxLayout>
 
 #include <memory>
-
-namespace {
-
-// Text on at most `maxLines` lines, the last one cut with an ellipsis. A word longer than the line
-// (an e-mail address, a matricule) breaks inside itself instead of widening the card past a phone's
-// screen. A QLabel, so that the card's style sheet and text() reach it; it lays out its own lines.
-class WrappedTextLabel : public QLabel {
-public:
-    WrappedTextLabel(const QString& text, int maxLines, QWidget* parent) : QLabel(parent), m_maxLines(maxLines) {
-        setTextFormat(Qt::PlainText);
-        setText(text);
-        // Its lines follow its width, as a wrapped label's do, and break inside a long word.
-        setWordWrap(true);
-        setProperty("breaksWords", true);
-        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-        setAccessibleName(text);
-    }
-    void setColour(const QColor& c) {
-        m_colour = c;
-        update();
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return int(linesFor(width).size()) * fontMetrics().lineSpacing(); }
-    QSize sizeHint() const override {
-        return {fontMetrics().horizontalAdvance(text()), heightForWidth(std::max(width(), 200))};
-    }
-    QSize minimumSizeHint() const override {
-        return {fontMetrics().horizontalAdvance(QStringLiteral("…")), fontMetrics().lineSpacing()};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        // Cut to its lines, the text is whole in the tooltip.
-        bool cut = false;
-        linesFor(width(), &cut);
-        setProperty("cutText", cut);
-        setToolTip(cut ? PlainLabel::toolTip(text()) : QString());
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setPen(m_colour.isValid() ? m_colour : palette().color(foregroundRole()));
-        p.setFont(font());
-        int y = fontMetrics().ascent();
-        for (const QString& line : linesFor(width())) {
-            p.drawText(0, y, line);
-            y += fontMetrics().lineSpacing();
-        }
-    }
-
-private:
-    QStringList linesFor(int width, bool* cut = nullptr) const {
-        const QString all = text();
-        QStringList lines;
-        if (width <= 0) return {all};
-        QTextLayout layout(all, font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        while (true) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid()) break;
-            line.setLineWidth(width);
-            if (lines.size() == m_maxLines - 1) {
-                const QString rest = all.mid(line.textStart()).simplified();
-                lines << fontMetrics().elidedText(rest, Qt::ElideRight, width);
-                if (cut) *cut = lines.last() != rest;
-                break;
-            }
-            lines << all.mid(line.textStart(), line.textLength()).trimmed();
-        }
-        layout.endLayout();
-        if (lines.isEmpty()) lines << QString();
-        return lines;
-    }
-
-    int m_maxLines;
-    QColor m_colour;
-};
-
-}  // namespace
 
 MobileListCard::MobileListCard(QString title, QList<MobileListCardField> fields, Options options, QWidget* parent)
     : QWidget(parent), m_frame(new QFrame(this)), m_onTap(std::move(options.onTap)) {

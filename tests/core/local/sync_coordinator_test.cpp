@@ -7,6 +7,7 @@
 #include "core/local/sync_conflict_store.h"
 #include "core/local/sync_coordinator.h"
 #include "core/navigation/write_in_flight.h"
+#include "core/network/record_changes.h"
 #include "core/utils/json_parse.h"
 
 #include <QDialog>
@@ -451,6 +452,26 @@ TEST_F(SyncCoordinatorTest, Enqueue_AutoWithLink_SendsAtOnceAndOnlineOnlyQueuesN
     queueStudent(QStringLiteral("M-2"), QStringLiteral("A"));
     EXPECT_EQ(count(QStringLiteral("pending_sync")), 0);
     EXPECT_EQ(count(QStringLiteral("local_entities")), 1);
+}
+
+// A student kept on the device is announced at once, as queued, so the lists show it pending; its
+// replay, accepted by the server, is announced again as sent.
+TEST_F(SyncCoordinatorTest, Enqueue_AnnouncedAsQueued_ReplayAnnouncedAsSent) {
+    QSignalSpy changes(&RecordChanges::instance(), &RecordChanges::changed);
+    queueStudent(QStringLiteral("M-1"), QStringLiteral("A"));
+    ASSERT_EQ(changes.size(), 1);
+    RecordChange queued = changes.at(0).at(0).value<RecordChange>();
+    EXPECT_EQ(queued.collection, QStringLiteral("students"));
+    EXPECT_EQ(queued.kind, RecordChange::Kind::created);
+    EXPECT_TRUE(queued.queued);
+
+    setMode(SyncMode::autoMode);
+    flush(true, false);
+    ASSERT_EQ(posted().size(), 1);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return changes.size() == 2; }));
+    const RecordChange sent = changes.at(1).at(0).value<RecordChange>();
+    EXPECT_EQ(sent.collection, QStringLiteral("students"));
+    EXPECT_FALSE(sent.queued);
 }
 
 struct DescribeCase {

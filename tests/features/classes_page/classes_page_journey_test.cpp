@@ -6,6 +6,7 @@
 #include "support/layout_check.h"
 #include "support/test_support.h"
 
+#include "features/academic/data/datasources/levels_remote_datasource.h"
 #include "features/attendance/presentation/pages/class_attendance_page.h"
 #include "features/class_workspace/class_workspace_feature.h"
 #include "features/class_workspace/presentation/pages/class_room_detail_content.h"
@@ -681,4 +682,35 @@ TEST_F(ClassesPageJourney, Layout_TableOnAWideWindow_CardsWithTheSidebarOpen_Fil
     QApplication::processEvents();
     EXPECT_GT(option->y(), level->y());  // stacked
     EXPECT_EQ(LayoutCheck::problemsAtWidth(&provider, 390, 1000), QStringList());
+}
+
+// A level deleted elsewhere (the levels page) leaves every choice that offered it: the lines of
+// the form left open and the page's level filter, without reopening anything.
+TEST_F(ClassesPageJourney, LevelDeletedElsewhere_LeavesTheOpenFormAndTheFilter) {
+    auto page = openPage();
+    page->toggleAddForm();
+    ClassRoomForm* form = page->form();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !form->isLoadingData() && form->isVisible(); }));
+    auto* line = form->findChild<QComboBox*>("rowLevel_0");
+    auto* filter = page->findChild<QComboBox*>("levelFilter");
+    ASSERT_TRUE(line && filter);
+    ASSERT_TRUE(items(line).contains("Deuxième"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return items(filter).contains("Deuxième"); }));
+
+    server.onJson("GET", "/academic-structure/filters-context",
+                  QByteArray(R"({"success":true,"data":{
+            "levels":[{"id":1,"uuid":")") +
+                      kL1 + R"(","title":"Première","abbreviation":"1E","order":1}],
+            "options":[{"id":10,"uuid":")" +
+                      kO10 + R"(","title":"Scientifique","abbreviation":"SC"}],
+            "class_combinations":[{"level_id":")" +
+                      kL1 + R"(","option_id":")" + kO10 + R"("}]}})");
+    server.onJson("DELETE", "/levels/*", R"({"success":true,"data":null})");
+    TestSupport::await(LevelsRemoteDataSource().deleteLevel(QString::fromLatin1(kL2)));
+
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return !items(line).contains("Deuxième") && !items(filter).contains("Deuxième"); }))
+        << items(line).join(", ").toStdString() << " / " << items(filter).join(", ").toStdString();
+    EXPECT_TRUE(items(line).contains("Première"));
+    EXPECT_TRUE(page->isFormOpen());
 }

@@ -321,6 +321,71 @@ TEST_F(StudentDetailJourney, ClassChangeRefused_StaysInEditModeWithTheEdits) {
     EXPECT_TRUE(save->isEnabled());
 }
 
+// The list follows what the detail shown in its place saved: back from it, the table (a desktop)
+// and the cards (a phone) show the new name and the class of the new, active enrolment (not the
+// first one's, now inactive), and the counters the new gender, from one read of the list.
+TEST_F(StudentDetailJourney, EditedInTheDetail_ListTableCardsAndCountersShowItOnReturn) {
+    struct Case {
+        int width;
+        const char* lastName;
+    };
+    for (const Case& c : {Case{1280, "Kabongo"}, Case{390, "Kalala"}}) {
+        SCOPED_TRACE(c.width);
+        StudentsPage page;
+        page.resize(c.width, 900);
+        page.show();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !page.cubit()->state().students.isEmpty(); }));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return page.cubit()->state().maleCount.has_value(); }));
+        const bool wasMale = page.cubit()->state().maleCount == 1;
+        if (c.width == 1280) {
+            auto* table = page.findChild<TailwindDataTable*>("studentsTable");
+            ASSERT_TRUE(TestSupport::waitUntil([&] { return table->isVisible(); }));
+            const QRect cell = table->view()->visualRect(table->model()->index(0, 1));
+            QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {}, cell.center());
+        } else {
+            auto* cards = page.findChild<QWidget*>("studentCardsColumn");
+            ASSERT_TRUE(TestSupport::waitUntil([&] { return !cards->findChildren<StudentListCard*>().isEmpty(); }));
+            StudentListCard* card = cards->findChildren<StudentListCard*>().first();
+            QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2));
+        }
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return page.detail() && page.detail()->isDetailLoaded(); }));
+        StudentInfoTab* tab = page.detail()->infoTab();
+        ASSERT_TRUE(startEditing(tab));
+        retype(tab->findChild<QLineEdit*>("infoLastName"), QString::fromLatin1(c.lastName));
+        auto* gender = tab->findChild<QComboBox*>("infoGenderCombo");
+        gender->setCurrentIndex(gender->findData(wasMale ? QStringLiteral("female") : QStringLiteral("male")));
+        emit gender->activated(gender->currentIndex());
+        chooseClass(tab, 4);  // the back end enrols in 6e B, the earlier enrolments made inactive
+        QTest::mouseClick(tab->findChild<QPushButton*>("infoSaveButton"), Qt::LeftButton);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isSaving() && !tab->isEditing(); }));
+        const int listReads = server.count("GET", "/students");
+
+        QTest::mouseClick(page.detail()->findChild<QToolButton*>("detailBackButton"), Qt::LeftButton);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return page.detail() == nullptr; }));
+        const QString name = QString::fromLatin1(c.lastName).toUpper() + QStringLiteral(" JOSEPH MBUYI");
+        const QString room = QStringLiteral("6e B");
+        if (c.width == 1280) {
+            auto* table = page.findChild<TailwindDataTable*>("studentsTable");
+            ASSERT_TRUE(TestSupport::waitUntil([&] {
+                return table->isVisible() && table->model()->index(0, 1).data().toString() == name;
+            })) << table->model()->index(0, 1).data().toString().toStdString();
+            EXPECT_EQ(table->model()->index(0, 4).data().toString(), room);
+        } else {
+            StudentListCard* card = nullptr;
+            ASSERT_TRUE(TestSupport::waitUntil([&] {
+                const QList<StudentListCard*> cards = page.findChildren<StudentListCard*>();
+                card = cards.isEmpty() ? nullptr : cards.first();
+                return card && card->isVisible() && card->fields().name == name;
+            }));
+            EXPECT_EQ(card->fields().classLabel, room);
+        }
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return page.cubit()->state().maleCount == (wasMale ? 0 : 1); }));
+        EXPECT_EQ(page.findChild<QLabel*>("statMale")->text(), wasMale ? "0" : "1");
+        EXPECT_EQ(page.findChild<QLabel*>("statFemale")->text(), wasMale ? "1" : "0");
+        EXPECT_EQ(server.count("GET", "/students"), listReads + 1);  // asked once, on return
+    }
+}
+
 // A back end that takes the name edit at the top of the student's record and leaves the person
 // as it was: read again, the student still bears the old name, and the tab says so instead of
 // reporting the save as done.

@@ -85,8 +85,8 @@ protected:
     }
 
     // The page shown, its "Importer Excel" pressed, the dialog's context loaded.
-    StudentImportDialog* openDialog(StudentsPage& page, int width = 1280) {
-        page.resize(width, 900);
+    StudentImportDialog* openDialog(StudentsPage& page, int width = 1280, int height = 900) {
+        page.resize(width, height);
         page.show();
         auto* button = page.findChild<QPushButton*>("studentsImportButton");
         EXPECT_TRUE(button);
@@ -338,5 +338,80 @@ TEST_F(StudentImportJourney, OnAPhone_TheDialogFitsTheWindow_TextsWrapAndImporte
     EXPECT_TRUE(wholeInSight(dialog->findChild<QPushButton*>("importCloseButton")));
     EXPECT_EQ(LayoutCheck::problems(dialog), QStringList());
     EXPECT_LE(dialog->findChild<QWidget*>("importContent")->width(), 390);
+    dialog->reject();
+}
+
+// On a phone, a section whose class code is longer than the screen, and an import whose refused
+// rows hold a 300-character name: the dialog stays on screen, the long code and name are cut or
+// broken inside it, and with the summary shown the texts and buttons above keep their size, so a
+// second file is picked as the first was. The name is refused on its own line, with the words the
+// student form uses.
+TEST_F(StudentImportJourney, OnAPhone_LongCodeAndName_SecondFilePickedWithTheLayoutKept) {
+    const QString longCode = QStringLiteral("6SCIENTIFIQUEBIOCHIMIEETMATHEMATIQUESAPPLIQUEESDUCOMPLEXESCOLAIRE");
+    server.onJson("GET", "/academic-structure/class-rooms-context",
+                  QStringLiteral(R"({"success":true,"data":{"levels":[],"options":[],"class_rooms":[
+            {"id":3,"uuid":"cccccccc-cccc-4ccc-8ccc-000000000003","title":"6e A","code":"6A","degree_school_id":"%1"},
+            {"id":8,"uuid":"cccccccc-cccc-4ccc-8ccc-000000000008","title":"6e Sc","code":"%2","degree_school_id":"%1"}]}})")
+                      .arg(kSection, longCode)
+                      .toUtf8());
+    selectSection();
+    StudentsPage page;
+    StudentImportDialog* dialog = openDialog(page, 390, 700);  // a phone, its bars aside
+    ASSERT_TRUE(dialog);
+    const QString longName = QString(300, u'K');
+    pick(QStringLiteral("premier_fichier_des_eleves_de_la_section_scientifique_de_l_annee.csv"),
+         ("CODE_CLASSE;NOM;PRENOM;MATRICULE;LIEU_NAISSANCE;DATE_NAISSANCE;SEXE;NATIONALITE\n"
+          "6A;Kabongo;Hélène;LG-1;Goma;05/03/2010;F;Congolaise\n" +
+          longCode + ";" + longName + ";Ruth;LG-2;Goma;05/03/2010;F;Congolaise\n" +
+          "6A;Ilunga;Jean;LG-3;Goma;12/12/1949;M;Congolaise\n")
+             .toUtf8());
+    click(dialog, "pickFileButton");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return dialog->fileName().has_value(); }));
+    click(dialog, "importRunButton");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return dialog->result().has_value() && !dialog->isImporting(); }, 15000));
+
+    QStringList lines;
+    for (QLabel* line : dialog->findChildren<QLabel*>("importErrorLine")) lines << line->text();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "Ligne 3 (" + longName.left(39) + "…) : NOM trop long : 255 caractères au plus (300 saisis).");
+    EXPECT_EQ(lines[1], "Ligne 4 (Ilunga Jean) : DATE_NAISSANCE : La date de naissance ne peut pas être avant le "
+                        "01/01/1950.");
+    EXPECT_EQ(server.count("POST", "/students"), 1);
+
+    const auto inSight = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return dialog->width() <= 390; }));
+        const auto rect = [](const QRect& r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+        };
+        EXPECT_TRUE(page.geometry().contains(dialog->geometry()))
+            << "the dialog leaves the window: " << rect(dialog->geometry()) << " in " << rect(page.geometry());
+        auto* content = dialog->findChild<QWidget*>("importContent");
+        EXPECT_LE(content->width(), content->parentWidget()->width()) << "the column is wider than its view";
+        for (const char* name : {"downloadTemplateButton", "downloadGuideButton", "pickFileButton", "importRunButton"})
+            EXPECT_TRUE(wholeInSight(dialog->findChild<QPushButton*>(name))) << name;
+        EXPECT_TRUE(wholeInSight(dialog->findChild<QLabel*>("importSectionLabel")));
+        const QList<QLabel*> chips = dialog->findChildren<QLabel*>("classCodeChip");
+        ASSERT_EQ(chips.size(), 2);
+        for (QLabel* chip : chips) {
+            EXPECT_TRUE(wholeInSight(chip)) << chip->text().toStdString();
+            if (chip->text() != "6A") {
+                EXPECT_EQ(chip->toolTip(), longCode);  // cut, whole in its tooltip
+            }
+        }
+        EXPECT_EQ(LayoutCheck::problems(dialog), QStringList());
+    };
+    inSight("le résumé affiché");
+    EXPECT_TRUE(wholeInSight(dialog->findChild<QLabel*>("importSummaryTitle")));
+
+    pick(QStringLiteral("second.csv"), "CODE_CLASSE;NOM;PRENOM;MATRICULE;LIEU_NAISSANCE;DATE_NAISSANCE;SEXE;NATIONALITE\n"
+                                       "6A;Mbuyi;Anne;LG-4;Goma;05/03/2011;F;Congolaise\n");
+    click(dialog, "pickFileButton");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return dialog->fileName() == QStringLiteral("second.csv"); }));
+    inSight("le second fichier choisi");
+    click(dialog, "importRunButton");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return dialog->result().has_value() && !dialog->isImporting(); }, 15000));
+    EXPECT_EQ(dialog->findChild<QLabel*>("importSummaryTitle")->text(), "1 réussi(s), 0 échec(s) sur 1");
+    inSight("le second résumé");
     dialog->reject();
 }

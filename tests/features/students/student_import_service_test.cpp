@@ -280,6 +280,8 @@ TEST(StudentImportBirthDate, Table) {
         {"15/03/2010 08:00", QDate()},
         {"15/03/10", QDate()},  // a two-digit year is refused, not read as the year 10
         {"01/01/1899", QDate()},
+        {"31/12/1949", QDate()},  // before the first date the student form takes
+        {"01/01/1950", QDate(1950, 1, 1)},
         {"99999", QDate()},
         {"17/12/2026", QDate()},
         {"16/12/2026", QDate(2026, 12, 16)},

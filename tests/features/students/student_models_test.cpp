@@ -152,6 +152,32 @@ TEST(RegistrationModel, Status_OnlyExactActiveOrNone) {
     EXPECT_FALSE(RegistrationModel::fromJson(obj(R"({"status":"Active"})")).isActive());
 }
 
+// The enrolment a list shows a student's class from: the active one, the first one only when none
+// is; with a school year, among that year's enrolments when there are any.
+TEST(StudentModel, CurrentRegistration_TheActiveOneDecides) {
+    const struct {
+        const char* registrations;
+        std::optional<qint64> year;
+        qint64 expectedId;  // 0: none
+    } cases[] = {
+        {R"([{"id":1,"status":"inactive","school_year_id":9},{"id":2,"status":"active","school_year_id":9}])", {}, 2},
+        {R"([{"id":1,"school_year_id":9},{"id":2,"status":"inactive","school_year_id":9}])", {}, 1},  // no status: active
+        {R"([{"id":1,"status":"inactive","school_year_id":8},{"id":2,"status":"inactive","school_year_id":9}])", {}, 1},
+        {R"([{"id":1,"status":"active","school_year_id":8},{"id":2,"status":"inactive","school_year_id":9},
+             {"id":3,"status":"active","school_year_id":9}])", 9, 3},
+        {R"([{"id":1,"status":"active","school_year_id":8},{"id":2,"status":"inactive","school_year_id":9}])", 9, 2},
+        {R"([{"id":1,"status":"inactive","school_year_id":8},{"id":2,"status":"active","school_year_id":8}])", 7, 2},
+        {R"([])", {}, 0},
+    };
+    for (const auto& c : cases) {
+        const StudentModel s = StudentModel::fromJson(
+            obj((QByteArray(R"({"id":5,"registrations":)") + c.registrations + "}").constData()));
+        const RegistrationModel* current = s.currentRegistration(c.year);
+        EXPECT_EQ(current ? current->id : 0, c.expectedId) << c.registrations;
+    }
+    EXPECT_EQ(StudentModel::fromJson(obj(R"({"id":5})")).currentRegistration(), nullptr);
+}
+
 TEST(RegistrationModel, SchoolName_FromClassRoomFirstKeptThroughTheStore) {
     const RegistrationModel r = RegistrationModel::fromJson(
         obj(R"({"school_name":"ignored","class_room":{"id":3,"degree_school":{"title":"Primaire Kintambo"}}})"));

@@ -266,4 +266,13 @@ TEST_F(StudentsCubitTest, GenderCounts_CoverTheWholeFilteredList_NotThePage) {
     TestSupport::await(cubit.searchStudents(QString()));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return cubit.state().femaleCount == 13 && countQueries().size() == 6; }));
     EXPECT_EQ(cubit.state().maleCount, 27);
+
+    // the list asked again after a change (a student created, imported or edited): counted again,
+    // on the page shown as on the first one
+    TestSupport::await(cubit.loadNextPage());
+    TestSupport::await(cubit.reloadAsItStands());
+    EXPECT_EQ(cubit.state().pagination->currentPage, 2);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return countQueries().size() == 8; }));
+    TestSupport::await(cubit.refresh());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return countQueries().size() == 10 && cubit.state().maleCount == 27; }));
 }

@@ -22,10 +22,13 @@
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
+#include "core/widgets/text_fit.h"
+#include "core/widgets/wrapped_text_label.h"
 #include "platform/plugin_registry.h"
 
 #include <qcoro/qcorotimer.h>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -41,6 +44,9 @@
 namespace {
 
 constexpr int kContentWidth = 520;
+constexpr int kLinesPerError = 4;
+constexpr int kWindowMargin = 12;   // kept free around the dialog in its window
+constexpr int kSummaryLeast = 160;  // the summary lines kept in sight when the window is short
 const char* kErrorColour = "color:#DC2626;";
 
 QPushButton* button(const QString& text, const QString& icon, QWidget* parent, const QString& name) {
@@ -65,7 +71,7 @@ StudentImportDialog::StudentImportDialog(DegreeSchoolCubit* degreeSchools, Stude
 
     m_pages = new QStackedWidget(this);
     m_pages->setMaximumWidth(kContentWidth);
-    outer->addWidget(m_pages, 1);
+    outer->addWidget(m_pages);
 
     auto* loading = new LoadingIndicator(m_pages);
     loading->setObjectName(QStringLiteral("importLoading"));
@@ -76,8 +82,10 @@ StudentImportDialog::StudentImportDialog(DegreeSchoolCubit* degreeSchools, Stude
     m_pages->addWidget(m_errorText);
 
     auto* scroll = new QScrollArea(m_pages);
+    m_contentScroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // its texts wrap and its codes are cut instead
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("importContent"));
     auto* column = new QVBoxLayout(content);
@@ -117,6 +125,10 @@ StudentImportDialog::StudentImportDialog(DegreeSchoolCubit* degreeSchools, Stude
     connect(m_guideButton, &QPushButton::clicked, this, [this] { QCoro::connect(downloadGuide(), this, [] {}); });
     column->addWidget(m_guideButton);
     m_fileButton = button(QString(), QStringLiteral("upload_file"), content, QStringLiteral("pickFileButton"));
+    // A long file name never widens the column: the button takes the column's width and its name
+    // is cut to it.
+    m_fileButton->setMinimumWidth(1);
+    m_fileButton->installEventFilter(this);
     connect(m_fileButton, &QPushButton::clicked, this, [this] { QCoro::connect(pickFile(), this, [] {}); });
     column->addWidget(m_fileButton);
 
@@ -134,12 +146,18 @@ StudentImportDialog::StudentImportDialog(DegreeSchoolCubit* degreeSchools, Stude
     m_progressText->setAlignment(Qt::AlignHCenter);
     outer->addWidget(m_progressText);
 
-    m_summary = new QWidget(this);
+    m_summary = new QWidget;
     m_summary->setObjectName(QStringLiteral("importSummary"));
-    m_summary->setMaximumWidth(kContentWidth);
     m_summaryLayout = new QVBoxLayout(m_summary);
     m_summaryLayout->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_summary);
+    m_summaryScroll = new QScrollArea(this);
+    m_summaryScroll->setObjectName(QStringLiteral("importSummaryScroll"));
+    m_summaryScroll->setWidgetResizable(true);
+    m_summaryScroll->setFrameShape(QFrame::NoFrame);
+    m_summaryScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_summaryScroll->setMaximumWidth(kContentWidth);
+    m_summaryScroll->setWidget(m_summary);
+    outer->addWidget(m_summaryScroll, 1);
 
     auto* actions = new QHBoxLayout;
     actions->addStretch();
@@ -213,10 +231,14 @@ void StudentImportDialog::buildValidClassCodesInfo() {
     m_sectionLabel->setText(QStringLiteral("Section : ") + StudentImportClassCodes::sectionLabel(*m_section));
     const QStringList codes = StudentImportClassCodes::validCodesForSection(m_classRooms, *m_section);
     for (const QString& code : codes) {
-        auto* chip = PlainLabel::create(code, m_codes, QStringLiteral("classCodeChip"));
-        chip->setWordWrap(false);
+        auto* chip = PlainLabel::create(code, m_codes, QStringLiteral("classCodeChip"), false);
         chip->setStyleSheet(
             QStringLiteral("font-size:11pt;border:1px solid palette(mid);border-radius:8px;padding:1px 6px;"));
+        chip->ensurePolished();  // the chip's own font measures the code
+        // A long code is cut, whole in its tooltip: the dialog keeps its width, on a phone too.
+        const QString shown = TextFit::fitted(chip->fontMetrics(), code, TextFit::kMaxTextWidth);
+        chip->setText(shown);
+        chip->setToolTip(TextFit::toolTipFor(code, shown));
         m_codesLayout->addWidget(chip);
     }
     m_codes->setVisible(!codes.isEmpty());
@@ -241,7 +263,7 @@ void StudentImportDialog::refresh() {
     m_templateButton->setEnabled(!m_importing);
     m_guideButton->setEnabled(!m_importing);
     m_fileButton->setEnabled(!m_importing);
-    m_fileButton->setText(m_fileName ? *m_fileName : QStringLiteral("Choisir un fichier (.csv ou .xlsx)"));
+    refreshFileButton();
     m_progress->setVisible(m_importing);
     m_progressText->setVisible(m_importing);
     if (m_importing) {
@@ -255,6 +277,82 @@ void StudentImportDialog::refresh() {
                                 QStringLiteral(" / ") + QString::number(m_progressTotal));
     }
     m_summary->setVisible(m_result.has_value());
+    m_summaryScroll->setVisible(m_result.has_value());
+    fitHeight();
+}
+
+void StudentImportDialog::refreshFileButton() {
+    const QString whole = m_fileName ? *m_fileName : QStringLiteral("Choisir un fichier (.csv ou .xlsx)");
+    // The room its label has: the button's width less the icon and its padding.
+    const int room = m_fileButton->width() - m_fileButton->iconSize().width() - 40;
+    const QString shown = TextFit::fitted(m_fileButton->fontMetrics(), whole, room);
+    m_fileButton->setText(shown);
+    m_fileButton->setToolTip(TextFit::toolTipFor(whole, shown));
+}
+
+bool StudentImportDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_fileButton && event->type() == QEvent::Resize) refreshFileButton();
+    return QDialog::eventFilter(watched, event);
+}
+
+void StudentImportDialog::fitHeight() {
+    // What was just shown or hidden counts in the sizes below (a layout settles on its next turn).
+    layout()->activate();
+    QWidget* content = m_contentScroll->widget();
+    const QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
+    const int most = window ? window->height() - 2 * kWindowMargin : 2000;
+    const int width = m_contentScroll->viewport()->width() > 0 ? m_contentScroll->viewport()->width() : kContentWidth;
+    const auto tall = [width](QWidget* w) {
+        return w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+    };
+    const bool column = m_pages->currentWidget() == m_contentScroll;
+    const int contentHeight = column ? tall(content) : m_pages->sizeHint().height();
+    const int summaryHeight = m_result ? tall(m_summary) + 8 : 0;
+    // What the title, the progress and the buttons take, with the margins and the gaps between
+    // what is shown (the column and the summary counted apart).
+    QLayout* outer = layout();
+    int chrome = outer->contentsMargins().top() + outer->contentsMargins().bottom();
+    int shown = 0;
+    for (int i = 0; i < outer->count(); ++i) {
+        QLayoutItem* item = outer->itemAt(i);
+        if (item->isEmpty()) continue;
+        ++shown;
+        if (item->widget() != m_pages && item->widget() != m_summaryScroll) chrome += item->sizeHint().height();
+    }
+    chrome += std::max(0, shown - 1) * outer->spacing();
+    // The column keeps its texts and buttons whole, the summary below scrolls on its own; only when
+    // the window cannot hold the column and a few lines of summary does the column scroll too.
+    const int room = most - chrome;
+    const int summaryShown = std::min(summaryHeight, kSummaryLeast);
+    const int contentShown = std::max(0, std::min(contentHeight, room - summaryShown));
+    m_contentScroll->setMinimumHeight(column ? contentShown : 0);
+    m_summaryScroll->setMinimumHeight(0);
+    layout()->activate();
+    // The summary is given what the window has left once the rest stands at its least.
+    if (m_result) {
+        const int rest = minimumSize().height() - m_summaryScroll->minimumSizeHint().height();
+        m_summaryScroll->setMinimumHeight(std::clamp(most - rest, 0, summaryHeight));
+        layout()->activate();
+    }
+    const int wanted = chrome + contentHeight + summaryHeight;
+    const int least = minimumSize().height();
+    resize(this->width(), std::clamp(wanted, least, std::max(most, least)));
+    keepInsideWindow();
+}
+
+void StudentImportDialog::keepInsideWindow() {
+    const QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!window || !isVisible()) return;
+    const QRect area = window->geometry().adjusted(0, kWindowMargin, 0, -kWindowMargin);
+    QRect frame = frameGeometry();
+    if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
+    if (frame.top() < area.top()) frame.moveTop(area.top());
+    if (frame.topLeft() != frameGeometry().topLeft()) move(frame.topLeft());
+}
+
+void StudentImportDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    keepInsideWindow();  // grown by its layout too
 }
 
 QStringList StudentImportDialog::summaryLines(const StudentImportResult& result) {
@@ -269,7 +367,12 @@ QStringList StudentImportDialog::summaryLines(const StudentImportResult& result)
     for (qsizetype i = 0; i < failed.size() && i < kMaxErrorLines; ++i) {
         const StudentImportRowResult& row = failed[i];
         QString line = QStringLiteral("Ligne ") + QString::number(row.rowNumber);
-        if (row.studentLabel) line += QStringLiteral(" (") + *row.studentLabel + u')';
+        // A name too long to be kept is cut here too: the reason that follows stays in sight.
+        if (row.studentLabel)
+            line += QStringLiteral(" (") +
+                    (row.studentLabel->size() > kMaxLabelLength ? row.studentLabel->left(kMaxLabelLength - 1) + u'…'
+                                                                : *row.studentLabel) +
+                    u')';
         lines << line + QStringLiteral(" : ") + row.message;
     }
     if (failed.size() > kMaxErrorLines)
@@ -283,6 +386,16 @@ void StudentImportDialog::buildResultSummary() {
     if (!m_result) return;
     const QStringList lines = summaryLines(*m_result);
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        const bool errorLine = i >= 2 && !lines[i].startsWith(QStringLiteral("… et "));
+        if (errorLine) {
+            // A long name or code breaks inside itself rather than widening the dialog.
+            auto* line = new WrappedTextLabel(lines[i], kLinesPerError, m_summary);
+            line->setObjectName(QStringLiteral("importErrorLine"));
+            line->setStyleSheet(QStringLiteral("font-size:12pt;"));
+            line->setColour(QColor(0xDC, 0x26, 0x26));
+            m_summaryLayout->addWidget(line);
+            continue;
+        }
         auto* label = PlainLabel::create(lines[i], m_summary);
         QFont font = label->font();
         if (i == 0) {
@@ -291,11 +404,8 @@ void StudentImportDialog::buildResultSummary() {
         } else if (i == 1) {
             label->setObjectName(QStringLiteral("importErrorsHeading"));
             font.setWeight(QFont::DemiBold);
-        } else if (lines[i].startsWith(QStringLiteral("… et "))) {
-            label->setObjectName(QStringLiteral("importMoreErrors"));
         } else {
-            label->setObjectName(QStringLiteral("importErrorLine"));
-            label->setStyleSheet(QStringLiteral("color:#DC2626;font-size:12pt;"));
+            label->setObjectName(QStringLiteral("importMoreErrors"));
         }
         label->setFont(font);
         m_summaryLayout->addWidget(label);

@@ -42,6 +42,7 @@ public:
     ~StudentImportDialog() override;
 
     static constexpr int kMaxErrorLines = 8;
+    static constexpr int kMaxLabelLength = 40;  // a student named in a summary line, at most
     static constexpr int kWarningMs = 6000;
 
     bool isLoading() const { return m_loading; }
@@ -66,6 +67,19 @@ private:
     void refresh();
     void buildValidClassCodesInfo();
     void buildResultSummary();
+    // The dialog as tall as what it shows, up to its window's height: the texts and buttons keep
+    // their size whatever the summary below them, which scrolls on its own when it is long.
+    void fitHeight();
+    // The picked file's name cut to the button's width, whole in its tooltip.
+    void refreshFileButton();
+    // Grown, the dialog stays inside its window.
+    void keepInsideWindow();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
 
     QPointer<DegreeSchoolCubit> m_degreeSchools;
     QPointer<StudentsCubit> m_students;
@@ -85,6 +99,8 @@ private:
     std::optional<QString> m_schoolYearId;
 
     QStackedWidget* m_pages;
+    QScrollArea* m_contentScroll;
+    QScrollArea* m_summaryScroll;
     QLabel* m_errorText;
     QLabel* m_sectionLabel;
     QWidget* m_codes;

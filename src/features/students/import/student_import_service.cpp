@@ -8,6 +8,7 @@
 #include "core/utils/static_text.h"
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/students/import/student_import_column.h"
+#include "features/students/presentation/utils/student_form_rules.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -198,6 +199,10 @@ std::optional<QString> StudentImportService::validateRow(const StudentImportRow&
     for (const StudentImportColumn& column : studentImportColumns())
         if (column.required && row.text(column.key).trimmed().isEmpty())
             return column.header + QStringLiteral(" est obligatoire.");
+    // What the student's form would not take, said on the row that holds it.
+    for (const StudentImportColumn& column : studentImportColumns())
+        if (const std::optional<QString> tooLong = StudentFormRules::lengthError(row.text(column.key)))
+            return column.header + QStringLiteral(" trop long : ") + *tooLong + u'.';
     if (std::optional<QString> code =
             StudentImportClassCodes::resolveError(classRooms, section, index, row.text(kCode).trimmed()))
         return code;
@@ -211,6 +216,9 @@ std::optional<QString> StudentImportService::validateRow(const StudentImportRow&
         if (read && *read > QDate::currentDate())
             return QStringLiteral("DATE_NAISSANCE dans le futur (") +
                    DateTimeFormat::formatDate(QDateTime(*read, QTime(12, 0))) + QStringLiteral(").");
+        if (read && read->year() >= 1000)  // a year written in full, before the form's first date
+            return QStringLiteral("DATE_NAISSANCE : ") + StudentFormRules::birthDateError(*read).value_or(QString()) +
+                   u'.';
         return QStringLiteral("DATE_NAISSANCE invalide (jj/mm/aaaa ou aaaa-mm-jj).");
     }
     return std::nullopt;
@@ -219,9 +227,9 @@ std::optional<QString> StudentImportService::validateRow(const StudentImportRow&
 std::optional<QDate> StudentImportService::parseBirthDate(const std::optional<QString>& text, QDate today) {
     if (!text) return std::nullopt;
     const std::optional<QDate> d = readDate(*text);
-    // Nobody to enrol was born before 1900 or after today: a two-digit year ("15/03/10") or a
-    // mistyped number is refused instead of becoming the year 10 or 2600.
-    if (!d || d->year() < 1900 || *d > today) return std::nullopt;
+    // The dates the student's form takes: a two-digit year ("15/03/10") or a mistyped number is
+    // refused instead of becoming the year 10 or 2600.
+    if (!d || StudentFormRules::birthDateError(*d, today)) return std::nullopt;
     return d;
 }
 

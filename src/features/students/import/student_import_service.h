@@ -57,8 +57,9 @@ public:
     static std::optional<QString> validateRow(const StudentImportRow& row, const StudentImportClassIndex& index,
                                               const QList<ClassRoomModel>& classRooms,
                                               const DegreeSchoolModel& section);
-    // dd/MM/yyyy, d/M/yyyy, yyyy-MM-dd or a spreadsheet serial day number. A year before 1900
-    // (a two-digit year is taken as written, so refused) or a date after today gives none.
+    // dd/MM/yyyy, d/M/yyyy, yyyy-MM-dd or a spreadsheet serial day number. A date the student's
+    // form refuses (before its first date: a two-digit year is taken as written; after today)
+    // gives none.
     static std::optional<QDate> parseBirthDate(const std::optional<QString>& text, QDate today = QDate::currentDate());
     // The date written (dd/mm/yyyy, yyyy-mm-dd or a spreadsheet's day number), whatever its year.
     static std::optional<QDate> readDate(const QString& text);

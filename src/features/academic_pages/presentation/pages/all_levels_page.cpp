@@ -6,6 +6,7 @@
 #include "features/classes/presentation/state/section_cubit.h"
 
 #include "core/navigation/page_on_screen.h"
+#include "core/network/api_endpoints.h"
 
 #include <QBoxLayout>
 
@@ -31,7 +32,7 @@ AllLevelsPage::AllLevelsPage(QWidget* parent)
                 {QStringLiteral("title"), QStringLiteral("Titre")},
                 {QStringLiteral("degree"), QStringLiteral("Section")}});
     m_columnLayout->addWidget(m_sort, 0, Qt::AlignRight);
-    finishFrame(QStringLiteral("levels"), QStringLiteral("layers_outlined"));
+    finishFrame(QStringLiteral("levels"), QStringLiteral("layers_outlined"), {ApiEndpoints::levels()});
     refresh();
 }
 

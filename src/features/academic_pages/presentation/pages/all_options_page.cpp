@@ -6,6 +6,7 @@
 #include "features/classes/presentation/state/section_cubit.h"
 
 #include "core/navigation/page_on_screen.h"
+#include "core/network/api_endpoints.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -25,7 +26,7 @@ AllOptionsPage::AllOptionsPage(QWidget* parent)
         {{QStringLiteral("title"), QStringLiteral("Titre")}, {QStringLiteral("degree"), QStringLiteral("Section")}});
     searchRow->addWidget(m_sort);
     m_columnLayout->addLayout(searchRow);
-    finishFrame(QStringLiteral("options"), QStringLiteral("tune"));
+    finishFrame(QStringLiteral("options"), QStringLiteral("tune"), {ApiEndpoints::options()});
     refresh();
 }
 

@@ -5,6 +5,8 @@
 #include "features/academic_pages/presentation/pages/term_dated_catalogue_page_impl.h"
 #include "features/academic_pages/presentation/widgets/create_period_form.h"
 
+#include "core/network/api_endpoints.h"
+
 template class TermDatedCataloguePage<PeriodsPageTraits>;
 
 const TermDatedPageTexts& PeriodsPageTraits::texts() {
@@ -37,6 +39,8 @@ QCoro::Task<QList<PeriodModel>> PeriodsPageTraits::fetchAll() {
     const PeriodsRemoteDataSource remote;
     co_return co_await remote.getPeriods();
 }
+
+QString PeriodsPageTraits::endpoint() { return ApiEndpoints::periods(); }
 
 QCoro::Task<> PeriodsPageTraits::remove(QString periodId) {
     const PeriodsRemoteDataSource remote;

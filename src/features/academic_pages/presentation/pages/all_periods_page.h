@@ -23,6 +23,8 @@ struct PeriodsPageTraits {
     static QCoro::Task<QList<PeriodModel>> fetchForSection(QString degreeUuid, QString relations);
     static QCoro::Task<QList<PeriodModel>> fetchAll();
     static QCoro::Task<> remove(QString periodId);
+    // What the page lists, for the changes it follows.
+    static QString endpoint();
 };
 
 class AllPeriodsPage : public TermDatedCataloguePage<PeriodsPageTraits> {

@@ -13,7 +13,9 @@
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -216,6 +218,13 @@ AllStudyDomainsPage::AllStudyDomainsPage(QWidget* parent) : QWidget(parent) {
         },
         this);
 
+    new ChangeFollower(this, {ApiEndpoints::studyDomains(), ApiEndpoints::studySubDomains()}, [this] {
+        loadStudyDomains(false);
+        loadStudySubDomains(false);
+    });
+    // The levels and options the filters and the forms offer.
+    new ChangeFollower(this, {ApiEndpoints::levels(), ApiEndpoints::options(), ApiEndpoints::classCombinations()},
+                       [this] { loadLevelsAndOptions(); });
     watchMobileLayout(this, m_mobile, [this] {
         refreshDomains();
         refreshSubDomains();

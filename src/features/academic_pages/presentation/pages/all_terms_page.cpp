@@ -8,6 +8,7 @@
 #include "features/academic_pages/presentation/widgets/create_term_form.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
+#include "core/network/api_endpoints.h"
 #include "core/theme/app_icons.h"
 #include "core/utils/degree_api_id.h"
 
@@ -39,7 +40,7 @@ AllTermsPage::AllTermsPage(QWidget* parent)
                 {QStringLiteral("title"), QStringLiteral("Nom")}});
     tools->addWidget(m_sort);
     m_columnLayout->addLayout(tools);
-    finishFrame(QStringLiteral("terms"), QStringLiteral("calendar_today"));
+    finishFrame(QStringLiteral("terms"), QStringLiteral("calendar_today"), {ApiEndpoints::terms()});
     refresh();
 }
 

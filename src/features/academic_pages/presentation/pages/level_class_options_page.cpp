@@ -7,7 +7,9 @@
 #include "features/classes/presentation/state/section_cubit.h"
 
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -102,6 +104,11 @@ LevelClassOptionsPage::LevelClassOptionsPage(QWidget* parent) : QWidget(parent) 
 
     frame.addRefreshArea(
         QStringLiteral("levelOptionsScroll"), [this]() -> QCoro::Task<> { co_await loadData(false); }, this);
+    // Levels and options changed elsewhere show here, unless the user is choosing options (the
+    // choices not saved yet are kept).
+    new ChangeFollower(m_stack, {ApiEndpoints::levels(), ApiEndpoints::options()}, [this] {
+        if (m_dirty.isEmpty()) loadData(false);
+    });
     refresh();
     QTimer::singleShot(0, this, [this] { initialize(); });
 }

@@ -6,7 +6,9 @@
 #include "features/academic_pages/presentation/widgets/paged_list_parts.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/utils/log.h"
 #include "core/utils/mobile_layout_watch.h"
@@ -75,6 +77,7 @@ LevelsPage::LevelsPage(QWidget* parent) : QWidget(parent) {
     auto* scroll = new RefreshScrollArea(
         content, [this]() -> QCoro::Task<> { co_await loadLevels(); }, 2.5, this);
     scroll->setObjectName(QStringLiteral("levelsScroll"));
+    new ChangeFollower(scroll, {ApiEndpoints::levels()}, [this] { loadLevels(); });
     root->addWidget(scroll);
 
     watchMobileLayout(this, m_mobile, [this] { refresh(); });

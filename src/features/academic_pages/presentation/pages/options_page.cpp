@@ -12,7 +12,9 @@
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/page_on_screen.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -125,6 +127,9 @@ OptionsPage::OptionsPage(QWidget* parent, std::optional<AgentPermissions> permis
     auto* scroll = new RefreshScrollArea(
         content, [this]() -> QCoro::Task<> { co_await loadDisplayedOptions(); }, 2.5, m_views);
     scroll->setObjectName(QStringLiteral("optionsScroll"));
+    // The options organised here, as a detail or another page changed them.
+    new ChangeFollower(scroll, {ApiEndpoints::optionDegreeSchools(), ApiEndpoints::options()},
+                       [this] { loadDisplayedOptions(); });
     m_views->addWidget(scroll);
 
     m_detailHost = new QWidget(m_views);

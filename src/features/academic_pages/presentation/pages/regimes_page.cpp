@@ -6,7 +6,9 @@
 #include "core/navigation/page_on_screen.h"
 #include "core/navigation/snack_bar.h"
 #include "core/navigation/write_in_flight.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/font_scale.h"
@@ -122,6 +124,7 @@ RegimesPage::RegimesPage(QWidget* parent) : QWidget(parent) {
     auto* scroll = new RefreshScrollArea(
         content, [this]() -> QCoro::Task<> { co_await loadRegimes(); }, 2.5, this);
     scroll->setObjectName(QStringLiteral("regimesScroll"));
+    new ChangeFollower(scroll, {ApiEndpoints::regimes()}, [this] { loadRegimes(); });
     root->addWidget(scroll);
     refresh();
     loadRegimes();

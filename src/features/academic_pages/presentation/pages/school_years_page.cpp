@@ -7,6 +7,7 @@
 #include "features/academic_pages/presentation/widgets/paged_catalogue_page_impl.h"
 
 #include "core/navigation/page_on_screen.h"
+#include "core/network/api_endpoints.h"
 #include "core/widgets/home_stats_card.h"
 
 #include <QBoxLayout>
@@ -86,7 +87,7 @@ SchoolYearsPage::SchoolYearsPage(QWidget* parent)
     }
     m_columnLayout->addWidget(m_stats);
 
-    finishPagedFrame(QStringLiteral("schoolYears"), QStringLiteral("calendar_today"));
+    finishPagedFrame(QStringLiteral("schoolYears"), QStringLiteral("calendar_today"), {ApiEndpoints::schoolYears()});
     placeStats();
     refresh();
 }

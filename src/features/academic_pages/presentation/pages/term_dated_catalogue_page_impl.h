@@ -12,6 +12,7 @@
 #include "features/academic_pages/presentation/widgets/term_dated_form.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -92,7 +93,7 @@ TermDatedCataloguePage<Traits>::TermDatedCataloguePage(QWidget* parent)
     m_columnLayout->addLayout(tools);
     QObject::connect(m_sort, &CatalogueSortButton::sortChanged, this,
                      [this](const QString& key, bool ascending) { setSort(key, ascending); });
-    finishFrame(texts.listName, QStringLiteral("date_range"));
+    finishFrame(texts.listName, QStringLiteral("date_range"), {Traits::endpoint(), ApiEndpoints::terms()});
     refresh();
 }
 

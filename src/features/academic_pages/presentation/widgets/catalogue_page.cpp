@@ -2,6 +2,7 @@
 
 #include "features/classes/presentation/state/section_cubit.h"
 
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/utils/mobile_layout_watch.h"
 #include "core/utils/responsive_helper.h"
@@ -32,7 +33,7 @@ CataloguePage::CataloguePage(const QString& objectName, QWidget* parent) : QWidg
 
 CataloguePage::~CataloguePage() = default;
 
-void CataloguePage::finishFrame(const QString& prefix, const QString& emptyIcon) {
+void CataloguePage::finishFrame(const QString& prefix, const QString& emptyIcon, const QStringList& reads) {
     m_list = listStates(
         prefix, emptyIcon, [this] { reload(true); }, m_column);
     m_columnLayout->addWidget(m_list.stack);
@@ -42,6 +43,7 @@ void CataloguePage::finishFrame(const QString& prefix, const QString& emptyIcon)
         m_content, [this]() -> QCoro::Task<> { co_await reload(true); }, 2.5, this);
     scroll->setObjectName(prefix + QStringLiteral("Scroll"));
     m_root->addWidget(scroll);
+    new ChangeFollower(scroll, reads, [this] { reload(false); });
 
     watchMobileLayout(this, m_mobile, [this] { refreshList(); });
     // The section holder is found once the page sits in the home page's tree.

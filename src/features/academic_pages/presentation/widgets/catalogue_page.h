@@ -34,8 +34,9 @@ public:
 protected:
     CataloguePage(const QString& objectName, QWidget* parent);
     // The list states named after `prefix` (see CataloguePageParts::listStates), the pull-to-refresh
-    // area named "<prefix>Scroll", the table/cards switch, and the first load once in the tree.
-    void finishFrame(const QString& prefix, const QString& emptyIcon);
+    // area named "<prefix>Scroll", the table/cards switch, and the first load once in the tree. The
+    // list follows the changes of the records of `reads` (the endpoints it lists) from then on.
+    void finishFrame(const QString& prefix, const QString& emptyIcon, const QStringList& reads);
 
     virtual QCoro::Task<> reload(bool showLoading) = 0;
     // The whole page: its form, its own tools and the list.

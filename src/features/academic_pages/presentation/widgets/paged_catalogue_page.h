@@ -42,7 +42,7 @@ protected:
     // The search bar, which asks the server once the typing pauses.
     void createServerSearch(const QString& hint, const QString& name);
     // CataloguePage::finishFrame, then the table's pages and the paging bar under the cards.
-    void finishPagedFrame(const QString& prefix, const QString& emptyIcon);
+    void finishPagedFrame(const QString& prefix, const QString& emptyIcon, const QStringList& reads);
 
     // One page of records as the server gives it; copies what it needs of the page before awaiting.
     virtual QCoro::Task<PaginatedResult<Record>> fetchPage(int page, int perPage, std::optional<QString> search) = 0;

@@ -31,8 +31,9 @@ void PagedCataloguePage<Record, Form>::createServerSearch(const QString& hint, c
 }
 
 template <typename Record, typename Form>
-void PagedCataloguePage<Record, Form>::finishPagedFrame(const QString& prefix, const QString& emptyIcon) {
-    this->finishFrame(prefix, emptyIcon);
+void PagedCataloguePage<Record, Form>::finishPagedFrame(const QString& prefix, const QString& emptyIcon,
+                                                        const QStringList& reads) {
+    this->finishFrame(prefix, emptyIcon, reads);
     this->m_list.table->setOnPage([this](int page) { loadPage(page); });
     // The cards of a page above the bar that turns the pages.
     QVBoxLayout* cardsColumn = this->m_list.cardsLayout;

@@ -3,7 +3,9 @@
 #include "core/constants/build_config.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/mnemonics.h"
@@ -194,6 +196,7 @@ AppUpdatesAdminPage::AppUpdatesAdminPage(QWidget* parent) : QWidget(parent) {
     auto* scroll = new RefreshScrollArea(
         body, [this]() -> QCoro::Task<> { co_await load(); }, 2.5, m_stack);
     scroll->setObjectName(QStringLiteral("appUpdatesScroll"));
+    new ChangeFollower(scroll, {ApiEndpoints::appReleases()}, [this] { load(); });
     m_stack->addWidget(scroll);
     refresh();
     load();

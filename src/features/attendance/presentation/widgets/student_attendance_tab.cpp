@@ -6,7 +6,9 @@
 #include "features/students/presentation/widgets/student_attendance_week_table.h"
 
 #include "core/navigation/dialogs.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/widgets/busy_overlay.h"
 #include "core/widgets/refresh_scroll_area.h"
 
@@ -56,6 +58,8 @@ StudentAttendanceTab::StudentAttendanceTab(QString studentId, QString studentNam
     m_scroll = new RefreshScrollArea(page, [self = QPointer(this)]() -> QCoro::Task<> {
         if (self) co_await self->reload();
     });
+    new ChangeFollower(m_scroll, {ApiEndpoints::attendanceSessions(), ApiEndpoints::students()},
+                       [this] { QCoro::connect(reload(), this, [] {}); });
     stack->addWidget(m_scroll);
     m_busy = new BusyOverlay(m_scroll);
 

@@ -8,7 +8,9 @@
 #include "core/navigation/navigator.h"
 #include "core/navigation/page_on_screen.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/utils/log.h"
 #include "core/widgets/cache_refresh_banner.h"
@@ -105,6 +107,7 @@ SectionsPage::SectionsPage(QWidget* parent) : QWidget(parent) {
     auto* scroll = new RefreshScrollArea(
         content, [this]() -> QCoro::Task<> { co_await loadSections(); }, 2.5, this);
     scroll->setObjectName(QStringLiteral("sectionsScroll"));
+    new ChangeFollower(scroll, {ApiEndpoints::createDegree()}, [this] { loadSections(); });
     root->addWidget(scroll);
     refresh();
     loadSections();

@@ -18,6 +18,8 @@
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
+#include "core/network/api_endpoints.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/storage/token_storage.h"
 #include "core/theme/app_icons.h"
@@ -161,6 +163,18 @@ ClassesPage::ClassesPage(QWidget* parent) : QWidget(parent) {
         if (self) co_await self->loadClassRooms(false, 1);
     });
     m_stack->addWidget(m_scroll);
+    // The list (names, titulars, counts of students), the filters and the open form follow the
+    // changes of their records: a class edited in its workspace, a level deleted elsewhere.
+    new ChangeFollower(m_scroll, {ApiEndpoints::classRooms()}, [this] {
+        QCoro::connect(loadClassRooms(false, mobile() ? 1 : m_page), this, [] {});  // cards: their first page
+    });
+    new ChangeFollower(m_scroll, {ApiEndpoints::filtersContext()},
+                       [this] { QCoro::connect(loadFiltersContext(), this, [] {}); });
+    new ChangeFollower(m_form,
+                       {ApiEndpoints::filtersContext(), ApiEndpoints::classRooms(), ApiEndpoints::userDegreeAssignments()},
+                       [this] {
+                           if (m_formOpen) QCoro::connect(m_form->loadFormData(), this, [] {});
+                       });
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         const QScrollBar* bar = m_scroll->verticalScrollBar();
         if (mobile() && bar->maximum() > 0 && value >= bar->maximum() - kLoadMoreMargin && m_meta &&

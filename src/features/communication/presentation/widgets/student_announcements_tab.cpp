@@ -3,7 +3,9 @@
 #include "features/communication/data/datasources/announcements_remote_datasource.h"
 #include "features/communication/presentation/widgets/announcement_card.h"
 
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
@@ -71,6 +73,7 @@ StudentAnnouncementsTab::StudentAnnouncementsTab(QString studentRouteId, QWidget
     auto* scroll = new RefreshScrollArea(m_list, [self = QPointer(this)]() -> QCoro::Task<> {
         if (self) co_await self->load();
     });
+    new ChangeFollower(scroll, {ApiEndpoints::announcements()}, [this] { QCoro::connect(load(), this, [] {}); });
     m_stack->addWidget(scroll);
 
     refresh();

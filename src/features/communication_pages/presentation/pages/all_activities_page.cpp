@@ -5,6 +5,8 @@
 #include "features/schools/presentation/state/degree_school_cubit.h"
 
 #include "core/navigation/dialogs.h"
+#include "core/network/api_endpoints.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -196,6 +198,8 @@ AllActivitiesPage::AllActivitiesPage(std::function<void()> onBack, QWidget* pare
     m_stack->addWidget(new RefreshScrollArea(content, [self = QPointer(this)]() -> QCoro::Task<> {
         if (self) co_await self->loadAllActivities();
     }));
+    // What was just done anywhere is in the log.
+    new ChangeFollower(m_stack, {ApiEndpoints::activities()}, [this] { loadAllActivities(); });
     root->addWidget(m_stack, 1);
 
     refresh();

@@ -12,7 +12,9 @@
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -193,9 +195,12 @@ AnnouncementsPage::AnnouncementsPage(QWidget* parent, std::optional<bool> canMan
     m_listStack->addWidget(listBox);
     column->addWidget(m_listStack);
     column->addStretch(1);
-    m_views->addWidget(new RefreshScrollArea(listContent, [self = QPointer(this)]() -> QCoro::Task<> {
+    auto* listScroll = new RefreshScrollArea(listContent, [self = QPointer(this)]() -> QCoro::Task<> {
         if (self) co_await self->loadAnnouncements(1);
-    }));
+    });
+    m_views->addWidget(listScroll);
+    // An announcement edited or removed in its detail (shown in the list's place) or elsewhere.
+    new ChangeFollower(listScroll, {ApiEndpoints::announcements()}, [this] { loadAnnouncements(); });
 
     // The detail view.
     auto* detailContent = new QWidget;

@@ -3,7 +3,9 @@
 #include "features/auth/data/datasources/customer_support_remote_datasource.h"
 
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
@@ -89,6 +91,7 @@ CustomerSupportPage::CustomerSupportPage(QWidget* parent) : QWidget(parent) {
     m_stack->addWidget(new RefreshScrollArea(outer, [self = QPointer(this)]() -> QCoro::Task<> {
         if (self) co_await self->reload();
     }));
+    new ChangeFollower(this, {ApiEndpoints::customerSupport()}, [this] { reload(); });
     m_stack->setCurrentIndex(0);
     QTimer::singleShot(0, this, [this] { reload(); });
 }

@@ -6,7 +6,9 @@
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/date_time_format.h"
@@ -64,6 +66,10 @@ bool CustomerSupportSettingsPage::isValidEmail(const QString& text, bool allowEm
 
 CustomerSupportSettingsPage::CustomerSupportSettingsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("customerSupportSettingsPage"));
+    new ChangeFollower(this, {ApiEndpoints::customerSupport()},
+                       [this] { QCoro::connect(reloadSettingsUnlessEdited(), this, [] {}); });
+    new ChangeFollower(this, {ApiEndpoints::registrationAlertEmails()},
+                       [this] { QCoro::connect(loadAlerts(), this, [] {}); });
     const AppTheme& theme = AppTheme::current();
     m_stack = ListPageParts::fillWithStack(this);
 
@@ -201,6 +207,45 @@ void CustomerSupportSettingsPage::applySettings(const CustomerSupportSettingMode
     m_aiMessage->setPlainText(s.aiMessage.value_or(QString()));
     m_aiAvailable->setChecked(s.aiAvailable);
     m_updatedAt = s.updatedAt;
+    m_applied = s;
+}
+
+bool CustomerSupportSettingsPage::isEdited() const {
+    if (!m_applied) return false;
+    const auto differs = [](const QString& typed, const std::optional<QString>& stored) {
+        return typed != stored.value_or(QString());
+    };
+    return differs(m_whatsapp->text(), m_applied->whatsapp) || differs(m_phone->text(), m_applied->phone) ||
+           differs(m_email->text(), m_applied->email) || differs(m_aiMessage->toPlainText(), m_applied->aiMessage) ||
+           m_aiAvailable->isChecked() != m_applied->aiAvailable;
+}
+
+QCoro::Task<> CustomerSupportSettingsPage::reloadSettingsUnlessEdited() {
+    QPointer self(this);
+    if (m_loading || m_saving || isEdited()) co_return;
+    try {
+        const CustomerSupportRemoteDataSource remote;
+        const CustomerSupportSettingModel settings = co_await remote.getSettings();
+        if (!self || m_saving || isEdited()) co_return;
+        applySettings(settings);
+        refresh();
+    } catch (...) {
+        Log::error(QStringLiteral("[Service client] ") + Log::describe(std::current_exception()));
+    }
+}
+
+QCoro::Task<> CustomerSupportSettingsPage::loadAlerts() {
+    QPointer self(this);
+    if (m_loading) co_return;
+    try {
+        const RegistrationAlertEmailRemoteDataSource alertsRemote;
+        QList<RegistrationAlertEmailModel> alerts = co_await alertsRemote.list();
+        if (!self) co_return;
+        m_alerts = std::move(alerts);
+        rebuildAlerts();
+    } catch (...) {
+        Log::error(QStringLiteral("[Alertes] ") + Log::describe(std::current_exception()));
+    }
 }
 
 void CustomerSupportSettingsPage::refresh() {

@@ -42,6 +42,11 @@ public:
 
 private:
     void applySettings(const CustomerSupportSettingModel& settings);
+    // The alert e-mails read again, the form left as typed.
+    QCoro::Task<> loadAlerts();
+    // The settings read again into the form, unless the user changed it since it was filled.
+    QCoro::Task<> reloadSettingsUnlessEdited();
+    bool isEdited() const;
     void refresh();
     void rebuildAlerts();
 
@@ -50,6 +55,7 @@ private:
     bool m_adding = false;
     std::optional<QString> m_loadError;
     std::optional<QString> m_updatedAt;
+    std::optional<CustomerSupportSettingModel> m_applied;  // what the form was last filled with
     QList<RegistrationAlertEmailModel> m_alerts;
     QSet<QString> m_busyIds;
 

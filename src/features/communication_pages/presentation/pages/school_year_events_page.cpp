@@ -11,6 +11,7 @@
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/api_context_ids.h"
@@ -368,6 +369,9 @@ SchoolYearEventsPage::SchoolYearEventsPage(Options options, QWidget* parent) : Q
         if (self) co_await self->loadEvents();
     });
     m_stack->addWidget(scroll);
+    new ChangeFollower(scroll, {ApiEndpoints::schoolYearEvents()}, [this] { loadEvents(); });
+    // The years offered, from the catalogue of school years.
+    new ChangeFollower(scroll, {ApiEndpoints::schoolYears()}, [this] { initialize(); });
 
     refresh();
     QTimer::singleShot(0, this, [this] { initialize(); });

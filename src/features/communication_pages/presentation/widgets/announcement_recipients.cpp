@@ -44,17 +44,8 @@ RecipientCandidate RecipientCandidates::student(const StudentModel& s, const std
     c.registrationNumber = matricule;
     const QString fullName = s.person ? s.person->fullName.trimmed() : QString();
     c.name = !fullName.isEmpty() ? fullName : matricule.value_or(QStringLiteral("Élève"));
-    // The registration of the current year, else the first one.
-    const RegistrationModel* chosen = nullptr;
-    if (s.registrations && !s.registrations->isEmpty()) {
-        if (year)
-            for (const RegistrationModel& r : *s.registrations)
-                if (r.schoolYearId == year->id) {
-                    chosen = &r;
-                    break;
-                }
-        if (!chosen) chosen = &s.registrations->first();
-    }
+    // The enrolment of the current year (its active one), else the student's current one.
+    const RegistrationModel* chosen = s.currentRegistration(year ? std::optional<qint64>(year->id) : std::nullopt);
     if (chosen && chosen->classRoom) {
         c.levelId = chosen->classRoom->levelId;
         c.optionId = chosen->classRoom->optionId;

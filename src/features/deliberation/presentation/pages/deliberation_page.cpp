@@ -20,8 +20,10 @@
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -114,6 +116,10 @@ void DeliberationPage::buildMainView() {
     const AppTheme& theme = AppTheme::current();
     auto* scroll = new QScrollArea(m_stack);
     scroll->setObjectName(QStringLiteral("deliberationScroll"));
+    // The classes, periods and exams offered follow what was changed elsewhere; the choices made
+    // stay while their records do.
+    new ChangeFollower(scroll, {ApiEndpoints::classRoomsContext(), ApiEndpoints::periods(), ApiEndpoints::exams()},
+                       [this] { QCoro::connect(bootstrap(), this, [] {}); });
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

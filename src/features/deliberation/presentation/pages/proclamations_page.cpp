@@ -7,8 +7,10 @@
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/state/school_cubit.h"
 
+#include "core/network/api_endpoints.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -121,6 +123,7 @@ ProclamationsPage::ProclamationsPage(std::optional<QString> classRoomId, QWidget
 
     m_scroll = new RefreshScrollArea(content, [this]() -> QCoro::Task<> { co_await load(); }, 2.5, this);
     m_scroll->setObjectName(QStringLiteral("proclamationsScroll"));
+    new ChangeFollower(m_scroll, {ApiEndpoints::proclamations()}, [this] { load(); });
     outer->addWidget(m_scroll);
     refresh();
     QCoro::connect(load(), this, [] {});

@@ -13,7 +13,9 @@
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
 #include "core/navigation/page_on_screen.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -140,6 +142,14 @@ AllCoursesPage::AllCoursesPage(QWidget* parent) : QWidget(parent) {
     auto* scroll = new RefreshScrollArea(
         content, [this]() -> QCoro::Task<> { co_await loadCourses(); }, 2.5, m_pages);
     scroll->setObjectName(QStringLiteral("coursesScroll"));
+    new ChangeFollower(scroll, {ApiEndpoints::courses()}, [this] { loadCourses(); });
+    // The levels, options and their combinations the filters and the form offer.
+    new ChangeFollower(this, {ApiEndpoints::levels(), ApiEndpoints::options(), ApiEndpoints::classCombinations()},
+                       [this] {
+                           loadLevels();
+                           loadOptions();
+                           loadClassCombinations();
+                       });
     m_pages->addWidget(scroll);
 
     watchMobileLayout(this, m_mobile, [this] {

@@ -4,6 +4,8 @@
 #include "features/evaluations/data/datasources/exams_remote_datasource.h"
 #include "features/evaluations/presentation/widgets/create_exam_form.h"
 
+#include "core/network/api_endpoints.h"
+
 template class TermDatedCataloguePage<ExamsPageTraits>;
 
 namespace {
@@ -46,6 +48,8 @@ QCoro::Task<QList<ExamModel>> ExamsPageTraits::fetchAll() {
     const ExamsRemoteDataSource remote;
     co_return co_await remote.getExams();
 }
+
+QString ExamsPageTraits::endpoint() { return ApiEndpoints::exams(); }
 
 QCoro::Task<> ExamsPageTraits::remove(QString examId) {
     const ExamsRemoteDataSource remote;

@@ -23,6 +23,8 @@ struct ExamsPageTraits {
     static QCoro::Task<QList<ExamModel>> fetchForSection(QString degreeUuid, QString relations);
     static QCoro::Task<QList<ExamModel>> fetchAll();
     static QCoro::Task<> remove(QString examId);
+    // What the page lists, for the changes it follows.
+    static QString endpoint();
 };
 
 class AllExamsPage : public TermDatedCataloguePage<ExamsPageTraits> {

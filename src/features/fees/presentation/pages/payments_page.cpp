@@ -22,7 +22,9 @@
 #include "core/navigation/dialogs.h"
 #include "core/navigation/page_on_screen.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -202,6 +204,9 @@ void PaymentsPage::buildHistoryTab(QWidget* tab) {
     auto* scroll = new RefreshScrollArea(
         content, [this]() -> QCoro::Task<> { co_await loadPayments(); }, 2.5, tab);
     scroll->setObjectName(QStringLiteral("paymentsScroll"));
+    new ChangeFollower(scroll, {ApiEndpoints::payments()}, [this] { loadPayments(); });
+    // The levels, options and classes the filters, the form and the students tab offer.
+    new ChangeFollower(this, {ApiEndpoints::filtersContext()}, [this] { QCoro::connect(loadFilterData(), this, [] {}); });
     outer->addWidget(scroll);
 }
 

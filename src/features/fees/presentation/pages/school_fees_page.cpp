@@ -9,7 +9,9 @@
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/page_on_screen.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -103,6 +105,8 @@ SchoolFeesPage::SchoolFeesPage(QWidget* parent, std::optional<AgentPermissions> 
     // A pull reloads the page on screen.
     auto* scroll = new RefreshScrollArea(listPage, [this]() -> QCoro::Task<> { co_await loadFeeTypes(); }, 2.5, m_views);
     scroll->setObjectName(QStringLiteral("feeTypesScroll"));
+    // A fee type, its instalments or amounts changed in its detail (shown in the list's place).
+    new ChangeFollower(scroll, {ApiEndpoints::feeTypes()}, [this] { loadFeeTypes(); });
     m_views->addWidget(scroll);
 
     m_workspaceHost = new QWidget(m_views);

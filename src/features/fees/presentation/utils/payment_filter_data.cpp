@@ -97,15 +97,9 @@ std::optional<QString> PaymentsPageScope::degreeSchoolQueryId() const {
 }
 
 QString PaymentsPageScope::classLabelOf(const StudentModel& student) const {
-    if (!student.registrations || student.registrations->isEmpty()) return {};
-    const RegistrationModel* chosen = &student.registrations->first();
-    if (schoolYear)
-        for (const RegistrationModel& r : *student.registrations)
-            if (r.schoolYearId == schoolYear->id || (r.schoolYear && r.schoolYear->id == schoolYear->id)) {
-                chosen = &r;
-                break;
-            }
-    return chosen->classRoom ? chosen->classRoom->classTitleLabel().trimmed() : QString();
+    const RegistrationModel* chosen =
+        student.currentRegistration(schoolYear ? std::optional<qint64>(schoolYear->id) : std::nullopt);
+    return chosen && chosen->classRoom ? chosen->classRoom->classTitleLabel().trimmed() : QString();
 }
 
 StudentsListQuery PaymentsPageScope::studentsQuery(const QString& search, const PaymentFilterSelection& filter,

@@ -11,7 +11,9 @@
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/api_id.h"
@@ -183,6 +185,7 @@ PaymentsStudentsTab::PaymentsStudentsTab(const PaymentsPageScope& scope, QWidget
     auto* scroll = new RefreshScrollArea(
         content, [this]() -> QCoro::Task<> { co_await loadStudents(); }, 2.5, this);
     scroll->setObjectName(QStringLiteral("paymentsStudentsScroll"));
+    new ChangeFollower(scroll, {ApiEndpoints::students()}, [this] { loadStudents(); });
     outer->addWidget(scroll);
 
     m_searchPause = new QTimer(this);

@@ -19,6 +19,7 @@
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
@@ -154,6 +155,8 @@ QWidget* StudentPaymentsView::buildTabPage(bool installmentsTab) {
     auto* scroll = new RefreshScrollArea(list, [self = QPointer(this)]() -> QCoro::Task<> {
         if (self) co_await self->load();
     });
+    new ChangeFollower(scroll, {ApiEndpoints::payments(), ApiEndpoints::students()},
+                       [this] { QCoro::connect(load(), this, [] {}); });
     scroll->setObjectName(prefix + QStringLiteral("Scroll"));
     page.stack->addWidget(scroll);
     return page.stack;

@@ -133,15 +133,8 @@ void StudentBulletinTab::showEvent(QShowEvent* event) {
 }
 
 std::optional<DegreeModel> StudentBulletinTab::studentDegree() const {
-    if (!m_student.registrations || m_student.registrations->isEmpty()) return std::nullopt;
-    const QList<RegistrationModel>& registrations = *m_student.registrations;
-    const RegistrationModel* chosen = &registrations.first();
-    for (const RegistrationModel& r : registrations)
-        if (r.isActive()) {
-            chosen = &r;
-            break;
-        }
-    if (!chosen->classRoom) return std::nullopt;
+    const RegistrationModel* chosen = m_student.currentRegistration();
+    if (!chosen || !chosen->classRoom) return std::nullopt;
     const ClassRoomModel& room = *chosen->classRoom;
     if (room.degreeSchool && room.degreeSchool->degree) return room.degreeSchool->degree;
     if (room.level && room.level->degree) return room.level->degree;

@@ -14,7 +14,9 @@
 #include "core/media/app_pdf_preview_page.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_client.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/widgets/busy_button_ring.h"
@@ -56,6 +58,12 @@ StudentGradingTab::StudentGradingTab(QString routeId, QString studentName, QWidg
       m_studentName(std::move(studentName)),
       m_courseApiUuids(std::make_shared<QHash<qint64, QString>>()) {
     setObjectName(QStringLiteral("studentGradingTab"));
+    // Scores and maxima saved in a course's workspace, or the student's own record, show here.
+    new ChangeFollower(this,
+                       {ApiEndpoints::students(), ApiEndpoints::periodEvaluationScores(),
+                        ApiEndpoints::examEvaluationScores(), ApiEndpoints::periodEvaluations(),
+                        ApiEndpoints::examEvaluations(), ApiEndpoints::maxPeriods(), ApiEndpoints::maxExams()},
+                       [this] { QCoro::connect(loadInitialData(), this, [] {}); });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_states = new StudentGradingStates(

@@ -1,5 +1,7 @@
 #include "features/home/presentation/widgets/home_stats_grid.h"
 
+#include "core/network/api_endpoints.h"
+#include "core/state/change_follower.h"
 #include "core/widgets/home_stats_card.h"
 #include "features/home/presentation/state/dashboard_stats_cubit.h"
 #include "features/home/presentation/widgets/fixed_ratio_grid.h"
@@ -73,6 +75,8 @@ void HomeStatsGrid::start() {
         connect(degreeSchools, &StateHolder::changed, this, [this] { loadStats(); });
     refresh();
     loadStats();
+    // The counts follow the records they count, created or removed from any page.
+    new ChangeFollower(this, {ApiEndpoints::dashboardContext()}, [this] { loadStats(); });
 }
 
 QCoro::Task<> HomeStatsGrid::loadStats() {

@@ -17,6 +17,8 @@
 #include "core/navigation/dialogs.h"
 #include "core/navigation/leave_guard.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/utils/animations.h"
@@ -237,6 +239,20 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     connect(reload, &QShortcut::activated, this, [this] {
         if (!m_state->data().loading) m_state->loadData(true);
     });
+    // Levels, options, courses and maxima changed elsewhere show here; maxima typed and not saved
+    // yet are never replaced by it.
+    new ChangeFollower(this,
+                       {ApiEndpoints::filtersContext(), ApiEndpoints::levels(), ApiEndpoints::options(),
+                        ApiEndpoints::courses(), ApiEndpoints::maxPeriods(), ApiEndpoints::maxExams()},
+                       [this] {
+                           if (m_state->hasUnsavedChanges() || m_state->data().loading) return;
+                           QCoro::connect(
+                               [](QPointer<MaxCoursesGridState> state) -> QCoro::Task<> {
+                                   co_await state->loadInitialData();
+                                   if (state) co_await state->loadData(true);
+                               }(m_state),
+                               this, [] {});
+                       });
     m_deletingSpinner = new QTimer(this);
     m_deletingSpinner->setInterval(80);
     connect(m_deletingSpinner, &QTimer::timeout, this, [this] {

@@ -6,7 +6,9 @@
 #include "features/courses/data/datasources/course_holders_remote_datasource.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/font_scale.h"
@@ -84,6 +86,8 @@ TeacherCoursesList::TeacherCoursesList(OpenCourse onOpenCourse, QWidget* parent)
     root->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new RefreshScrollArea(content, [this]() -> QCoro::Task<> { co_await load(); }, 2.5, this);
     root->addWidget(scroll);
+    new ChangeFollower(scroll, {ApiEndpoints::courseHolders(), ApiEndpoints::courses()},
+                       [this] { QCoro::connect(load(), this, [] {}); });
     refresh();
 }
 

@@ -12,8 +12,10 @@
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
 #include "core/navigation/write_in_flight.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/unanswered_create.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/settle.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -89,6 +91,10 @@ PayrollCatalogTab::PayrollCatalogTab(PayrollReferenceLists* references, Currency
 
     m_mainView = new QWidget(m_stack);
     m_mainView->setObjectName(QStringLiteral("payrollCatalogMain"));
+    // Grades, functions, categories and components changed in a detail shown in this view's place,
+    // or elsewhere, with the reference lists they come from.
+    new ChangeFollower(m_mainView, {ApiEndpoints::payrollGrades(), ApiEndpoints::currencies()},
+                       [this] { QCoro::connect(reload(true), this, [] {}); });
     auto* mainLayout = new QVBoxLayout(m_mainView);
     mainLayout->setContentsMargins(8, 8, 8, 0);
     mainLayout->addWidget(buildCurrencyCard());

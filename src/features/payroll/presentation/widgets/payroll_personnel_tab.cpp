@@ -10,7 +10,9 @@
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/settle.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -89,6 +91,8 @@ PayrollPersonnelTab::PayrollPersonnelTab(PayrollReferenceLists* references, QWid
 
     // 2: filters and list.
     auto* list = new QWidget(m_stack);
+    new ChangeFollower(list, {ApiEndpoints::payrollProfiles(), ApiEndpoints::userDegreeAssignments()},
+                       [this] { QCoro::connect(reload(), this, [] {}); });
     auto* listColumn = new QVBoxLayout(list);
     listColumn->setContentsMargins(12, 12, 12, 8);
     listColumn->setSpacing(8);

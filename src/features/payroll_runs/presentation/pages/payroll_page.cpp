@@ -13,9 +13,11 @@
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/api_exception.h"
 #include "core/network/unanswered_create.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
@@ -68,6 +70,9 @@ PayrollPage::PayrollPage(QWidget* parent) : QWidget(parent) {
     m_admin = AgentPermissions::load().isSchoolWideAdmin();
     refresh();
     FirstShow::call(this, [this] { QCoro::connect(boot(), this, [] {}); });
+    new ChangeFollower(this, {ApiEndpoints::payrollPeriods()}, [this] {
+        if (m_degreeSchoolId) QCoro::connect(loadPeriods(), this, [] {});
+    });
 }
 
 PayrollPage::~PayrollPage() = default;

@@ -5,6 +5,7 @@
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
@@ -246,6 +247,8 @@ CitiesPage::CitiesPage(QWidget* parent) : QWidget(parent) {
     buildCitiesTab();
 
     refresh();
+    new ChangeFollower(m_tabs, {ApiEndpoints::countries(), ApiEndpoints::provinces(), ApiEndpoints::cities()},
+                       [this] { loadAll(); });
     loadAll();
 }
 

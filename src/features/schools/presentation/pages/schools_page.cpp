@@ -6,6 +6,7 @@
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/font_scale.h"
@@ -267,6 +268,9 @@ SchoolsPage::SchoolsPage(QWidget* parent) : QWidget(parent) {
     column->addStretch(1);
     auto* scroll = new RefreshScrollArea(list, [this] { return refreshAll(); });
     scroll->setObjectName(QStringLiteral("schoolsListScroll"));
+    // A school approved, edited or removed (in its detail shown in the list's place, or
+    // elsewhere) shows when the list is back.
+    new ChangeFollower(scroll, {ApiEndpoints::schools()}, [this] { refreshAll(); });
     m_body->addWidget(scroll);
 
     m_backScope = new NestedBackScope(this, [this] {

@@ -12,7 +12,9 @@
 #include "shell/home_content_hooks.h"
 
 #include "core/navigation/nested_back_scope.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
@@ -131,6 +133,12 @@ AgentsPage::AgentsPage(QWidget* parent) : QWidget(parent) {
         self->loadPermissions();
         self->forgetLoadedPages();
         co_await self->loadAgents();
+    });
+    // An agent changed or removed (in the detail shown in the list's place, or elsewhere) shows
+    // when the list is back.
+    new ChangeFollower(m_scroll, {ApiEndpoints::userDegreeAssignments()}, [this] {
+        forgetLoadedPages();
+        QCoro::connect(loadAgents(), this, [] {});
     });
     m_stack->addWidget(m_scroll);
     // A phone's list has no page controls: the next page comes as the user reaches the end.

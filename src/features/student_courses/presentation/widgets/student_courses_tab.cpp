@@ -3,7 +3,9 @@
 #include "features/student_courses/presentation/pages/student_course_detail_content.h"
 #include "features/student_courses/presentation/widgets/student_courses_table_model.h"
 
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/plain_label.h"
@@ -86,6 +88,11 @@ StudentCoursesTab::StudentCoursesTab(StudentModel student, QWidget* parent)
     emptyColumn->addStretch();
     m_emptyPage = new RefreshScrollArea(emptyContent, reload, 2.5, m_stack);
     m_stack->addWidget(m_emptyPage);
+    new ChangeFollower(this,
+                       {ApiEndpoints::courses(), ApiEndpoints::courseHolders(), ApiEndpoints::classRooms(),
+                        ApiEndpoints::courseStudyHoursConfig(), ApiEndpoints::studyDomains(),
+                        ApiEndpoints::studySubDomains()},
+                       [this] { QCoro::connect(load(), this, [] {}); });
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);

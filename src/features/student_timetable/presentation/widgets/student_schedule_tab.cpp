@@ -8,7 +8,9 @@
 
 #include "core/media/app_pdf_preview_page.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/busy_button_ring.h"
@@ -87,6 +89,8 @@ StudentScheduleTab::StudentScheduleTab(QString studentRouteId, QWidget* parent)
     auto* scroll = new RefreshScrollArea(m_body, [self = QPointer(this)]() -> QCoro::Task<> {
         if (self) co_await self->load();
     });
+    new ChangeFollower(scroll, {ApiEndpoints::schedules(), ApiEndpoints::students()},
+                       [this] { QCoro::connect(load(), this, [] {}); });
     scroll->setObjectName(QStringLiteral("studentScheduleScroll"));
     m_stack->addWidget(scroll);
 

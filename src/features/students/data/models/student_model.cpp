@@ -4,6 +4,7 @@
 #include "core/utils/json_parse.h"
 #include "features/students/data/models/student_json.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -220,6 +221,21 @@ QString StudentModel::routeId() const { return uuid ? *uuid : QString::number(id
 std::optional<QString> StudentModel::registrationNumber() const {
     if (!studentId) return std::nullopt;
     return studentId->registrationNumber;
+}
+
+const RegistrationModel* StudentModel::currentRegistration(std::optional<qint64> schoolYearId) const {
+    if (!registrations || registrations->isEmpty()) return nullptr;
+    const auto ofYear = [&](const RegistrationModel& r) {
+        return !schoolYearId || r.schoolYearId == *schoolYearId || (r.schoolYear && r.schoolYear->id == *schoolYearId);
+    };
+    const bool anyOfYear = std::any_of(registrations->begin(), registrations->end(), ofYear);
+    const RegistrationModel* first = nullptr;
+    for (const RegistrationModel& r : *registrations) {
+        if (anyOfYear && !ofYear(r)) continue;
+        if (r.isActive()) return &r;
+        if (!first) first = &r;
+    }
+    return first;
 }
 
 std::optional<QString> StudentModel::gender() const {

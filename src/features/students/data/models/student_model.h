@@ -46,6 +46,10 @@ struct StudentModel : StudentBackgroundFields {
     // The matricule of the student-id record, or none.
     std::optional<QString> registrationNumber() const;
     std::optional<QString> gender() const;
+    // The enrolment that says where the student is now: among those of `schoolYearId` when given
+    // and the student has any (else among all), the active one, else the first. The class a list
+    // shows for the student is this one's, never that of an enrolment deactivated since.
+    const RegistrationModel* currentRegistration(std::optional<qint64> schoolYearId = std::nullopt) const;
 
     // The same values read straight from a student map, without building the whole record
     // (filters over many kept students). Throw as fromJson does for a name of the wrong kind.

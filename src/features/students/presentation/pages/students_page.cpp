@@ -16,6 +16,8 @@
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
+#include "core/network/api_endpoints.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/font_scale.h"
@@ -247,6 +249,12 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
         if (self) co_await self->m_cubit->refresh();
     });
     m_pages->addWidget(m_scroll);
+    // The list, its counters and its filters' names follow the changes of their records, made here
+    // (a student edited in the detail shown in its place) or anywhere else.
+    new ChangeFollower(m_scroll, {ApiEndpoints::students()},
+                       [this] { QCoro::connect(m_cubit->reloadAsItStands(), this, [] {}); });
+    new ChangeFollower(m_scroll, {ApiEndpoints::classRoomsContext()},
+                       [this] { QCoro::connect(loadFilterNames(), this, [] {}); });
     // A phone's list has no page controls: the next page comes as the user reaches the end.
     m_endWatch = new ScrollEndWatch(m_scroll, [this] {
         if (mobile() && m_body->currentIndex() == CardsPage && m_cubit->canLoadMore())
@@ -399,6 +407,10 @@ QCoro::Task<> StudentsPage::loadFilterNames() {
         const AcademicStructureRemoteDataSource source;
         const ClassRoomsContextModel context = co_await source.getClassRoomsContext(degreeSchoolId);
         if (!self) co_return;
+        // Renamed or deleted records are not named from an older answer.
+        m_levelNames.clear();
+        m_optionNames.clear();
+        m_classNames.clear();
         for (const LevelModel& level : context.levels) m_levelNames.insert(level.id, level.title);
         for (const OptionModel& option : context.resolvedOptions()) m_optionNames.insert(option.id, option.title);
         for (const ClassRoomModel& room : context.classRooms) m_classNames.insert(room.id, room.displayClassAbbrevLabel());

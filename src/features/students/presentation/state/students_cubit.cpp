@@ -1,6 +1,5 @@
 #include "features/students/presentation/state/students_cubit.h"
 
-#include "core/local/sync_coordinator.h"
 #include "core/network/api_client.h"
 #include "core/network/user_facing_error.h"
 #include "core/utils/log.h"
@@ -47,12 +46,7 @@ StudentsCubit::StudentsCubit(QObject* parent)
     : StudentsCubit(StudentsLocalFirstDataSource(StudentsRemoteDataSource(ApiClient())), parent) {}
 
 StudentsCubit::StudentsCubit(StudentsLocalFirstDataSource source, QObject* parent)
-    : Cubit<StudentsState>(StudentsState{}, parent), m_source(std::move(source)) {
-    // Students created offline were just accepted: the list shows them as the server holds them.
-    connect(&SyncCoordinator::instance(), &SyncCoordinator::rowsSynced, this, [this] {
-        if (!isClosed() && state().degreeSchoolId) QCoro::connect(refresh(), this, [] {});
-    });
-}
+    : Cubit<StudentsState>(StudentsState{}, parent), m_source(std::move(source)) {}
 
 void StudentsCubit::safeEmit(StudentsState state) {
     if (isClosed()) return;
@@ -151,7 +145,29 @@ QCoro::Task<> StudentsCubit::loadMore() {
     co_await loadStudents(r);
 }
 
-QCoro::Task<> StudentsCubit::refresh() { co_await loadStudents(); }
+QCoro::Task<> StudentsCubit::refresh() {
+    m_countedList.clear();  // asked again after a change, the counters are counted again too
+    co_await loadStudents();
+}
+
+QCoro::Task<> StudentsCubit::reloadAsItStands() {
+    QPointer self(this);
+    const StudentsState& s = state();
+    if (isClosed() || m_requestCounter == 0) co_return;  // nothing was listed yet
+    m_countedList.clear();  // the counters are counted again too
+    StudentsLoadRequest r;
+    const bool addedPages = s.pagination && s.students.size() > s.pagination->perPage;
+    r.page = s.pagination && !addedPages ? s.pagination->currentPage : 1;
+    co_await loadStudents(r);
+    if (!self || isClosed()) co_return;
+    // The last students of the last page went: the page before it is the last one now.
+    const std::optional<PaginationMeta>& meta = state().pagination;
+    if (state().students.isEmpty() && !state().error && meta && meta->currentPage > meta->lastPage) {
+        StudentsLoadRequest last;
+        last.page = meta->lastPage;
+        co_await loadStudents(last);
+    }
+}
 
 QCoro::Task<> StudentsCubit::searchStudents(QString query) {
     StudentsLoadRequest r;

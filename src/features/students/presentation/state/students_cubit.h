@@ -91,6 +91,10 @@ public:
     bool canLoadMore() const;
     // The first page with the current scope, search and filters.
     QCoro::Task<> refresh();
+    // The list as it stands asked again, with its counters: the same page, search and filters
+    // (the first page when pages were added one after the other; the last one when the page shown
+    // is now past the end). Nothing before the first load.
+    QCoro::Task<> reloadAsItStands();
     // The first page with that search (an empty text clears it).
     QCoro::Task<> searchStudents(QString query);
     // Sets the four filters (none clears one) and loads the first page.

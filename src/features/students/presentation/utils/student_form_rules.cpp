@@ -4,6 +4,12 @@
 
 namespace StudentFormRules {
 
+std::optional<QString> lengthError(const QString& text) {
+    const qsizetype length = text.trimmed().size();
+    if (length <= kTextBound) return std::nullopt;
+    return QStringLiteral("%1 caractères au plus (%2 saisis)").arg(kTextBound).arg(length);
+}
+
 QDate earliestBirthDate() { return QDate(1950, 1, 1); }
 
 std::optional<QString> birthDateError(QDate date, QDate today) {

@@ -154,7 +154,7 @@ CreateStudentForm::CreateStudentForm(std::function<void()> onCreated, std::funct
     m_matriculeRow->setObjectName(QStringLiteral("matriculeRow"));
     m_matriculeRow->setCheck([this]() -> std::optional<QString> {
         if (m_matricule->text().trimmed().isEmpty()) return StudentFormRules::kRequired;
-        return std::nullopt;
+        return StudentFormRules::lengthError(m_matricule->text());
     });
     column->addWidget(m_matriculeRow);
     connect(m_matricule, &QLineEdit::returnPressed, this, [this] { QCoro::connect(lookupMatricule(), this, [] {}); });
@@ -255,11 +255,10 @@ QLineEdit* CreateStudentForm::addTextRow(const QString& name, const QString& lab
     field->setObjectName(name);
     field->setProperty("required", required);
     auto* row = new IdentificationSheetRow(label, field, parent);
-    if (required)
-        row->setCheck([field]() -> std::optional<QString> {
-            if (field->text().trimmed().isEmpty()) return StudentFormRules::kRequired;
-            return std::nullopt;
-        });
+    row->setCheck([field, required]() -> std::optional<QString> {
+        if (required && field->text().trimmed().isEmpty()) return StudentFormRules::kRequired;
+        return StudentFormRules::lengthError(field->text());
+    });
     m_rows.append({row, true});
     m_fields.insert(name, field);
     column->addWidget(row);

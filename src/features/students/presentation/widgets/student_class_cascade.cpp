@@ -6,8 +6,10 @@
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 
+#include "core/network/api_endpoints.h"
 #include "core/network/server_reachability.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
@@ -44,6 +46,15 @@ QString idOf(const std::optional<QString>& uuid, const QString& routeId) { retur
 
 StudentClassCascade::StudentClassCascade(Host host, QWidget* parent) : QWidget(parent), m_host(host) {
     setObjectName(QStringLiteral("studentClassCascade"));
+    // A level, an option or a class deleted or added elsewhere leaves or joins the choices.
+    new ChangeFollower(this, {ApiEndpoints::filtersContext(), ApiEndpoints::classRooms()}, [this] {
+        QCoro::connect(
+            [](QPointer<StudentClassCascade> self) -> QCoro::Task<> {
+                co_await self->loadFormFilterData();
+                if (self && self->m_selectedLevel && self->m_selectedOption) co_await self->loadClassRoomsForForm();
+            }(this),
+            this, [] {});
+    });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -202,10 +202,9 @@ QLineEdit* StudentInfoTab::addTextRow(const QString& name, const QString& viewLa
 }
 
 std::optional<RegistrationModel> StudentInfoTab::activeRegistration(const StudentModel& student) {
-    if (!student.registrations || student.registrations->isEmpty()) return std::nullopt;
-    for (const RegistrationModel& r : *student.registrations)
-        if (r.isActive()) return r;
-    return student.registrations->first();
+    const RegistrationModel* current = student.currentRegistration();
+    if (!current) return std::nullopt;
+    return *current;
 }
 
 QString StudentInfoTab::contactAddressDisplay(const StudentModel& student) {
@@ -356,6 +355,7 @@ std::optional<QString> StudentInfoTab::rowError(const QLineEdit* field) {
     const QString value = field->text().trimmed();
     if ((name == QLatin1String("infoLastName") || name == QLatin1String("infoFirstName")) && value.isEmpty())
         return StudentFormRules::kRequired;
+    if (std::optional<QString> tooLong = StudentFormRules::lengthError(value)) return tooLong;
     if (name == QLatin1String("infoBirthDate") && !value.isEmpty()) {
         const std::optional<QDate> date = parseBirthDate(value);
         return date ? StudentFormRules::birthDateError(*date)

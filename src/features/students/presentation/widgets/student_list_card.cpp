@@ -65,8 +65,7 @@ QString StudentListCard::genderLabel(const StudentModel& student) {
 }
 
 std::optional<QString> StudentListCard::classLabelOf(const StudentModel& student) {
-    if (!student.registrations || student.registrations->isEmpty()) return std::nullopt;
-    const RegistrationModel& first = student.registrations->first();
-    if (!first.classRoom) return std::nullopt;
-    return first.classRoom->classTitleLabel();
+    const RegistrationModel* current = student.currentRegistration();
+    if (!current || !current->classRoom) return std::nullopt;
+    return current->classRoom->classTitleLabel();
 }

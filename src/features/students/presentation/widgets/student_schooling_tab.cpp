@@ -1,6 +1,8 @@
 #include "features/students/presentation/widgets/student_schooling_tab.h"
 
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/font_scale.h"
 #include "core/utils/student_registration_labels.h"
@@ -94,6 +96,9 @@ StudentSchoolingTab::StudentSchoolingTab(StudentModel student, StudentsRemoteDat
     m_scroll = new RefreshScrollArea(m_list, [self = QPointer(this)]() -> QCoro::Task<> {
         if (self) co_await self->load();
     });
+    // An enrolment made or deactivated in another tab shows here.
+    new ChangeFollower(m_scroll, {ApiEndpoints::students(), ApiEndpoints::registerExistingStudent()},
+                       [this] { QCoro::connect(load(), this, [] {}); });
     m_states->addWidget(m_scroll);
     refresh();
 }

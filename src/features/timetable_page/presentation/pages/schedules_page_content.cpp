@@ -18,7 +18,9 @@
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json.h"
@@ -291,6 +293,12 @@ void SchedulesPage::buildContent() {
         if (self) co_await self->loadFilterData();
     });
     scroll->setObjectName(QStringLiteral("schedulesContent"));
+    // The grids, the filters and the action counts follow what was changed elsewhere (a course
+    // holder, a slot saved from a view shown in the grids' place, a level deleted).
+    new ChangeFollower(scroll,
+                       {ApiEndpoints::schedules(), ApiEndpoints::filtersContext(), ApiEndpoints::timetablesGenerate(),
+                        ApiEndpoints::courseHolders()},
+                       [this] { QCoro::connect(loadFilterData(), this, [] {}); });
     m_stack->addWidget(scroll);
 
     m_viewHost = new QStackedWidget(m_stack);

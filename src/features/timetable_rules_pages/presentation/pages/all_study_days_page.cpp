@@ -5,6 +5,7 @@
 #include "features/timetable_rules_pages/presentation/utils/table_rows_height.h"
 #include "features/timetable_rules_pages/presentation/widgets/create_study_day_form.h"
 
+#include "core/network/api_endpoints.h"
 #include "core/theme/app_icons.h"
 
 #include <QBoxLayout>
@@ -58,7 +59,7 @@ AllStudyDaysPage::AllStudyDaysPage(QWidget* parent)
                 {QStringLiteral("schedules_count"), QStringLiteral("Nombre d'horaires")}});
     m_columnLayout->addWidget(m_sort, 0, Qt::AlignRight);
 
-    finishPagedFrame(QStringLiteral("studyDays"), QStringLiteral("calendar_today"));
+    finishPagedFrame(QStringLiteral("studyDays"), QStringLiteral("calendar_today"), {ApiEndpoints::studyDays()});
     refresh();
 }
 

@@ -4,7 +4,9 @@
 #include "features/timetable_rules/data/datasources/study_days_remote_datasource.h"
 
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/mnemonics.h"
@@ -80,6 +82,7 @@ SchoolStudyDaysPage::SchoolStudyDaysPage(const AgentPermissions& permissions, QW
     auto* scroll = new RefreshScrollArea(
         content, [this]() -> QCoro::Task<> { co_await load(); }, 2.5, m_stack);
     scroll->setObjectName(QStringLiteral("schoolStudyDaysScroll"));
+    new ChangeFollower(scroll, {ApiEndpoints::studyDays()}, [this] { load(); });
     m_stack->addWidget(scroll);
     root->addWidget(m_stack);
 

@@ -9,7 +9,9 @@
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/page_on_screen.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/mobile_layout_watch.h"
@@ -117,6 +119,11 @@ StudyHoursPage::StudyHoursPage(const AgentPermissions& permissions, QWidget* par
         },
         2.5, m_views);
     scroll->setObjectName(QStringLiteral("studyHoursScroll"));
+    new ChangeFollower(scroll, {ApiEndpoints::studyHours()}, [this] {
+        std::optional<QString> search;
+        if (!m_search.isEmpty()) search = m_search;
+        QCoro::connect(m_cubit->refresh(std::move(search)), this, [] {});
+    });
     m_views->addWidget(scroll);
 
     // ---- the identification sheet

@@ -9,7 +9,9 @@
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -85,6 +87,10 @@ QString TimetableRulesCard::seventhHourDaysCacheKey(const QString& degreeSchoolI
 
 TimetableRulesCard::TimetableRulesCard(Options options, QWidget* parent) : QFrame(parent), m_editable(options.editable) {
     setObjectName(QStringLiteral("timetableRulesCard"));
+    // The classes, study days and courses its rules are set for, changed elsewhere (its own rules,
+    // saved as they are chosen, are not read again: a quick second choice would be overwritten).
+    new ChangeFollower(this, {ApiEndpoints::classRooms(), ApiEndpoints::studyDays(), ApiEndpoints::courses()},
+                       [this] { QCoro::connect(load(), this, [] {}); });
     setFrameShape(QFrame::StyledPanel);
     m_superAdmin = options.superAdmin.value_or(false);
     auto* root = new QVBoxLayout(this);

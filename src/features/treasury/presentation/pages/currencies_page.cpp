@@ -6,7 +6,9 @@
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/navigation/write_in_flight.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -146,6 +148,7 @@ CurrenciesPage::CurrenciesPage(QWidget* parent, std::optional<AgentPermissions> 
     auto* scroll = new RefreshScrollArea(
         content, [this]() -> QCoro::Task<> { co_await loadCurrencies(); }, 2.5, this);
     scroll->setObjectName(QStringLiteral("currenciesScroll"));
+    new ChangeFollower(scroll, {ApiEndpoints::currencies()}, [this] { loadCurrencies(); });
     outer->addWidget(scroll);
 
     resetForm();

@@ -18,7 +18,9 @@
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
 #include "core/navigation/write_in_flight.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
@@ -181,6 +183,14 @@ FinancialTreasuryPage::FinancialTreasuryPage(QWidget* parent, std::optional<Agen
 
     m_tabs = new TreasuryTabStrip(true, m_ready);
     m_tabs->setObjectName(QStringLiteral("financeTabs"));
+    // Every tab's movements, balances and dashboard follow the money recorded anywhere (a payment,
+    // a movement validated by another user, a payroll paid).
+    new ChangeFollower(m_tabs,
+                       {ApiEndpoints::cashIns(), ApiEndpoints::cashOuts(), ApiEndpoints::loans(),
+                        ApiEndpoints::treasuryTransfers(), ApiEndpoints::financialDashboard(ApiPathId("0")),
+                        ApiEndpoints::cashRegisters(), ApiEndpoints::treasuryAccounts(), ApiEndpoints::currencies(),
+                        ApiEndpoints::payrollConfirmations(), ApiEndpoints::userDegreeAssignments()},
+                       [this] { loadAll(true); });
     m_dashboardTab = new TreasuryDashboardTab;
     m_dashboardTab->onRefresh = [this]() -> QCoro::Task<> { co_await loadAll(true); };
     m_tabs->addTab(QStringLiteral("Tableau de bord"), m_dashboardTab);

@@ -5,7 +5,9 @@
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
@@ -20,6 +22,7 @@
 TreasuryConfigPage::TreasuryConfigPage(QWidget* parent, std::optional<AgentPermissions> permissions)
     : QWidget(parent), m_permissionsOverride(std::move(permissions)) {
     setObjectName(QStringLiteral("treasuryConfigPage"));
+    new ChangeFollower(this, {ApiEndpoints::currencies()}, [this] { QCoro::connect(load(), this, [] {}); });
     m_stack = ListPageParts::fillWithStack(this);
     m_stack->addWidget(LoadStatePages::loading(m_stack, QStringLiteral("configLoading")));
     const LoadStatePages::Failed failed =

@@ -6,8 +6,10 @@
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/change_follower.h"
 #include "core/state/settle.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -147,6 +149,9 @@ TreasurySetupHub::TreasurySetupHub(QString degreeSchoolUuid, TreasuryRemoteDataS
       m_canManage(canManage),
       m_isAdmin(isAdmin) {
     setObjectName(QStringLiteral("treasurySetupHub"));
+    new ChangeFollower(this,
+                       {ApiEndpoints::cashRegisters(), ApiEndpoints::treasuryAccounts(), ApiEndpoints::treasuryTransfers()},
+                       [this] { QCoro::connect(reload(), this, [] {}); });
     m_stack = ListPageParts::fillWithStack(this);
 
     m_stack->addWidget(LoadStatePages::loading(m_stack, QStringLiteral("hubLoading")));
