@@ -80,15 +80,24 @@ QCoro::Task<LevelModel> LevelsRemoteDataSource::createLevel(QString title, std::
                                                    kCreateFailure);
 }
 
-QCoro::Task<LevelModel> LevelsRemoteDataSource::updateLevel(QString levelId, QString title,
-                                                            std::optional<QString> abbreviation, qint64 order,
-                                                            QString degreeId, std::optional<QString> uuid) const {
+JsonObject LevelsRemoteDataSource::levelBody(const QString& title, const std::optional<QString>& abbreviation,
+                                             qint64 order, const QString& degreeId, const std::optional<QString>& uuid) {
     JsonObject body;
     body["title"] = JsonValue::fromQString(title);
     if (abbreviation) body["abbreviation"] = JsonValue::fromQString(*abbreviation);
     body["order"] = order;
     body["degree_id"] = JsonValue::fromQString(degreeId);
     if (uuid && !uuid->isEmpty()) body["uuid"] = JsonValue::fromQString(*uuid);
+    return body;
+}
+
+QCoro::Task<LevelModel> LevelsRemoteDataSource::updateLevel(QString levelId, QString title,
+                                                            std::optional<QString> abbreviation, qint64 order,
+                                                            QString degreeId, std::optional<QString> uuid) const {
+    return updateLevel(std::move(levelId), levelBody(title, abbreviation, order, degreeId, uuid));
+}
+
+QCoro::Task<LevelModel> LevelsRemoteDataSource::updateLevel(QString levelId, JsonObject body) const {
     return AcademicReplies::putRecord<LevelModel>(m_client, ApiEndpoints::updateLevel(ApiId::normalize(levelId)),
                                                   ApiId::normalizePayload(body), kUpdateFailure);
 }

@@ -91,6 +91,10 @@ public:
     QCoro::Task<Json> assignExistingUserToDegreeSchool(QString degreeSchoolId, QStringList roleNames, QString userUuid);
     // PUT "/user-degree-assignments/update-with-person/<user id>": the answer's "data".
     QCoro::Task<Json> updateUserWithPersonForDegreeSchool(UpdateUserWithPersonRequest request);
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<Json> updateUserWithPersonForDegreeSchool(QString userId, JsonObject fields);
+    // What an update with these values sends.
+    static JsonObject updateUserWithPersonBody(const UpdateUserWithPersonRequest& request);
     // GET "/user-degree-assignments/lookup-contact": the user found, nothing when none is.
     QCoro::Task<std::optional<JsonObject>> lookupUserByContact(std::optional<QString> email,
                                                                std::optional<QString> phone);
