@@ -303,10 +303,15 @@ QCoro::Task<std::optional<JsonObject>> EditedRecord::check(QWidget* form, QStrin
 }
 
 QCoro::Task<bool> EditedRecord::save(QWidget* form, QString url, JsonObject mine, Reread reread, Put put) const {
+    const QStringList context = m_context;
     QCoro::Task<std::optional<JsonObject>> checking = check(form, std::move(url), std::move(mine), std::move(reread));
     const std::optional<JsonObject> body = co_await std::move(checking);
     if (!body) co_return false;
-    co_await put(*body);
+    // Nothing the person changed is left (or nothing was): there is nothing to write.
+    bool changes = false;
+    for (const auto& entry : *body)
+        if (!context.contains(QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size())))) changes = true;
+    if (changes) co_await put(*body);
     co_return true;
 }
 

@@ -84,8 +84,9 @@ public:
     // answer is then cancel). The values it needs are copied: the form may be gone at the answer.
     QCoro::Task<std::optional<JsonObject>> check(QWidget* form, QString url, JsonObject mine, Reread reread) const;
 
-    // The whole save of an edit: the check, then `put` with the body to send. False, and nothing
-    // sent, when the person went back to the form; `put`'s failure is the task's.
+    // The whole save of an edit: the check, then `put` with the body to send, unless no change is
+    // left in it (nothing is sent then). False, and nothing sent, when the person went back to the
+    // form; `put`'s failure is the task's.
     using Put = std::function<QCoro::Task<>(JsonObject body)>;
     QCoro::Task<bool> save(QWidget* form, QString url, JsonObject mine, Reread reread, Put put) const;
 

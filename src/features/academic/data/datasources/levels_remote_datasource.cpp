@@ -106,11 +106,19 @@ QCoro::Task<> LevelsRemoteDataSource::deleteLevel(QString levelId) const {
     return AcademicReplies::deleteAt(m_client, ApiEndpoints::updateLevel(ApiId::normalize(levelId)), kDeleteFailure);
 }
 
-QCoro::Task<LevelModel> LevelsRemoteDataSource::syncLevelOptions(QString levelId, QStringList optionIds) const {
+JsonObject LevelsRemoteDataSource::levelOptionsBody(const QStringList& optionIds) {
     JsonArray ids;
     for (const QString& id : optionIds) ids.push_back(JsonValue::fromQString(ApiId::normalize(id)));
     JsonObject body;
     body["option_ids"] = std::move(ids);
+    return body;
+}
+
+QCoro::Task<LevelModel> LevelsRemoteDataSource::syncLevelOptions(QString levelId, QStringList optionIds) const {
+    return syncLevelOptions(std::move(levelId), levelOptionsBody(optionIds));
+}
+
+QCoro::Task<LevelModel> LevelsRemoteDataSource::syncLevelOptions(QString levelId, JsonObject body) const {
     return AcademicReplies::putRecord<LevelModel>(m_client, ApiEndpoints::syncLevelOptions(ApiId::normalize(levelId)),
                                                   body, kSyncFailure);
 }

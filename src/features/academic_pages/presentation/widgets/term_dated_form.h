@@ -97,7 +97,12 @@ protected:
     virtual std::optional<QString> checkDates(QDate start, QDate end, const TermModel& term,
                                               const QString& termId) const = 0;
     // The request; it may end after the form is gone, so it keeps no pointer to the form.
-    virtual QCoro::Task<> send(Values values) const = 0;
+    // True once sent; false when nothing was (an edit whose person went back to the form).
+    virtual QCoro::Task<bool> send(Values values) const = 0;
+    // What a save of a record filled in as `prefill` sends, its term named as `terms` name it
+    // (the section left out: it is the one saved into).
+    static Values valuesOf(const Prefill& prefill, const QList<TermModel>& terms);
+    const QList<TermModel>& terms() const { return m_terms; }
 
 private:
     std::optional<DegreeModel> section() const;
