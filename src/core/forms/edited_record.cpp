@@ -1,6 +1,7 @@
 #include "core/forms/edited_record.h"
 
 #include "core/navigation/dialogs.h"
+#include "core/network/api_exception.h"
 #include "core/utils/log.h"
 #include "core/widgets/plain_label.h"
 
@@ -39,8 +40,10 @@ std::optional<double> numberOf(const Json& v) {
 // person's, and the two ways on (or back to the form).
 class EditConflictDialog : public QDialog {
 public:
+    // `forAction`: the figures of an action the person decided on (there is no value of their
+    // own to keep, only the server's to go on with).
     EditConflictDialog(QWidget* parent, const QList<EditedRecord::Conflict>& conflicts,
-                       const QHash<QString, QString>& labels, const EditedRecord::Describe& describe)
+                       const QHash<QString, QString>& labels, const EditedRecord::Describe& describe, bool forAction)
         : QDialog(parent) {
         setObjectName(QStringLiteral("editConflictDialog"));
         setWindowTitle(QStringLiteral("Modification concurrente"));
@@ -66,7 +69,8 @@ public:
             rows->addWidget(name);
             rows->addWidget(PlainLabel::create(QStringLiteral("Sur le serveur : ") + textOf(conflict.key, conflict.server),
                                                box, QStringLiteral("editConflictServer")));
-            rows->addWidget(PlainLabel::create(QStringLiteral("Votre saisie : ") + textOf(conflict.key, conflict.mine), box,
+            const QString mineLabel = forAction ? QStringLiteral("Affiché : ") : QStringLiteral("Votre saisie : ");
+            rows->addWidget(PlainLabel::create(mineLabel + textOf(conflict.key, conflict.mine), box,
                                                QStringLiteral("editConflictMine")));
             column->addWidget(box);
         }
@@ -76,7 +80,8 @@ public:
         cancel->setObjectName(QStringLiteral("editConflictCancel"));
         cancel->setProperty("variant", QStringLiteral("text"));
         cancel->setAutoDefault(false);
-        auto* server = new QPushButton(QStringLiteral("Prendre celle du serveur"), this);
+        auto* server = new QPushButton(
+            forAction ? QStringLiteral("Continuer avec celle du serveur") : QStringLiteral("Prendre celle du serveur"), this);
         server->setObjectName(QStringLiteral("editConflictTakeServer"));
         server->setDefault(true);
         auto* mine = new QPushButton(QStringLiteral("Garder ma saisie"), this);
@@ -85,6 +90,7 @@ public:
         buttons->addWidget(cancel);
         buttons->addWidget(server);
         buttons->addWidget(mine);
+        mine->setVisible(!forAction);
         column->addLayout(buttons);
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         connect(server, &QPushButton::clicked, this, [this] { done(kTakeServer); });
@@ -93,9 +99,10 @@ public:
 };
 
 QCoro::Task<EditedRecord::Choice> ask(QPointer<QWidget> form, QList<EditedRecord::Conflict> conflicts,
-                                      QHash<QString, QString> labels, EditedRecord::Describe describe) {
+                                      QHash<QString, QString> labels, EditedRecord::Describe describe,
+                                      bool forAction = false) {
     if (!form) co_return EditedRecord::Choice::cancel;
-    auto* dialog = new EditConflictDialog(form->window(), conflicts, labels, describe);
+    auto* dialog = new EditConflictDialog(form->window(), conflicts, labels, describe, forAction);
     const int result = co_await Dialogs::open(dialog);
     if (result == kKeepMine) co_return EditedRecord::Choice::keepMine;
     if (result == kTakeServer) co_return EditedRecord::Choice::takeServer;
@@ -183,6 +190,7 @@ QCoro::Task<std::optional<JsonObject>> checkSave(QPointer<QWidget> form, QString
                          QStringLiteral(" : ") + QString::fromUtf8(e.what()));
         }
     }
+    if (server && server->refusal) throw ApiException(*server->refusal);
     QSet<QString> dropped;
     if (server) {
         JsonObject changes;
@@ -313,6 +321,25 @@ QCoro::Task<bool> EditedRecord::save(QWidget* form, QString url, JsonObject mine
         if (!context.contains(QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size())))) changes = true;
     if (changes) co_await put(*body);
     co_return true;
+}
+
+QCoro::Task<std::optional<EditedRecord::Snapshot>> EditedRecord::recheck(QWidget* screen, Snapshot shown,
+                                                                         Reread reread, QHash<QString, QString> labels,
+                                                                         Describe describe) {
+    QPointer<QWidget> guard(screen);
+    Snapshot server = co_await reread();
+    if (server.refusal) throw ApiException(*server.refusal);
+    // The figures shown against the server's: any that moved is a conflict with the shown value.
+    QList<Conflict> moved;
+    for (const auto& [path, value] : leavesOf(shown.body)) {
+        const Json* now = valueAt(server.body, path);
+        if (!same(now, value)) moved << Conflict{dotted(path), now ? *now : Json(), *value};
+    }
+    if (moved.isEmpty()) co_return server;
+    if (!guard) co_return std::nullopt;
+    const Choice choice = co_await ask(guard, moved, labels, describe, true);
+    if (choice != Choice::takeServer) co_return std::nullopt;
+    co_return server;
 }
 
 bool EditedRecord::takeChecked(const QString& url) { return checkedUrls().removeOne(url); }

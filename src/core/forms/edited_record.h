@@ -40,9 +40,12 @@ public:
     struct Snapshot {
         JsonObject body;
         QString updatedAt;
+        // Set by a reread that finds the record in a state this save may no longer change (a
+        // movement validated meanwhile): the save fails with this text and nothing is sent.
+        std::optional<QString> refusal = std::nullopt;
     };
     static Snapshot snapshot(JsonObject body, const std::optional<QString>& updatedAt) {
-        return {std::move(body), updatedAt.value_or(QString())};
+        return {std::move(body), updatedAt.value_or(QString()), std::nullopt};
     }
     using Reread = std::function<QCoro::Task<Snapshot>()>;
     // The text of a field's value in the conflict dialog (a name for an id, a label for a code).
@@ -89,6 +92,14 @@ public:
     // form; `put`'s failure is the task's.
     using Put = std::function<QCoro::Task<>(JsonObject body)>;
     QCoro::Task<bool> save(QWidget* form, QString url, JsonObject mine, Reread reread, Put put) const;
+
+    // Before an action decided on what a screen shows (validate a movement, confirm a payroll,
+    // collect a payment): the record is read again and, when one of the figures of `shown`
+    // changed since, the dialog shows the server's value and the one shown, and the person goes
+    // on with the server's or goes back. The record as read, none when the person went back; a
+    // failed read or a reread's refusal fails the task (nothing is decided on an old figure).
+    static QCoro::Task<std::optional<Snapshot>> recheck(QWidget* screen, Snapshot shown, Reread reread,
+                                                        QHash<QString, QString> labels, Describe describe = {});
 
     // The record of `list` a form edits, found again by its route id.
     template <typename Model>

@@ -14,6 +14,8 @@
 
 #include "shell/treasury_payroll_hooks.h"
 
+#include "core/network/api_exception.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
@@ -1124,6 +1126,7 @@ void FinancialTreasuryPage::showForm(TreasuryMovementFormSession session) {
         if (type == QLatin1String("transfer")) parts |= transfersPart;
         self->reloadParts(parts);
     };
+    m_form->onStale = m_form->onSaved;
     // Every currency's: a transfer made in another currency is looked up among them too.
     m_form->knownTransfers = [self] { return self ? self->m_allTransfers : QList<TreasuryTransferModel>(); };
     m_form->reloadTransfers = [self]() -> QCoro::Task<QList<TreasuryTransferModel>> {
@@ -1175,6 +1178,8 @@ QCoro::Task<bool> FinancialTreasuryPage::runRequest(QString key, std::function<Q
     refreshBusy();
     if (failure) {
         SnackBar::error(this, *failure);
+        // A refusal may say the list was stale (a movement validated meanwhile): it shows what the server holds.
+        reloadParts(parts);
         co_return false;
     }
     if (!done.isEmpty()) SnackBar::success(this, done);
@@ -1182,10 +1187,97 @@ QCoro::Task<bool> FinancialTreasuryPage::runRequest(QString key, std::function<Q
     co_return true;
 }
 
+QCoro::Task<std::optional<TreasuryMovementRecord>> FinancialTreasuryPage::recheck(TreasuryMovementRowPtr row, int parts,
+                                                                                 bool forDelete) {
+    // What the person decided on: the amount shown (a deletion goes on whatever the amount).
+    EditedRecord::Snapshot shown;
+    const auto amountOf = [](const TreasuryMovementRecord& r) -> Json {
+        if (const auto* m = std::get_if<CashInModel>(&r)) return Json(m->amount.value_or(MoneyCents()).toDouble());
+        if (const auto* m = std::get_if<CashOutModel>(&r)) return Json(m->amount.value_or(MoneyCents()).toDouble());
+        if (const auto* m = std::get_if<LoanModel>(&r)) return Json(m->amount.value_or(MoneyCents()).toDouble());
+        return Json();
+    };
+    if (!forDelete) shown.body["amount"] = amountOf(row->record);
+    const auto fresh = std::make_shared<std::optional<TreasuryMovementRecord>>();
+    QPointer self(this);
+    const TreasuryMovementRecord before = row->record;
+    const EditedRecord::Reread reread = [self, parts, before, forDelete, fresh,
+                                         amountOf]() -> QCoro::Task<EditedRecord::Snapshot> {
+        if (!self) throw ApiException(QStringLiteral("Page fermée"));
+        co_await self->reloadParts(parts);
+        if (!self) throw ApiException(QStringLiteral("Page fermée"));
+        const auto find = [](const auto& list, const QString& id) -> std::optional<TreasuryMovementRecord> {
+            for (const auto& m : list)
+                if (m.routeId() == id) return TreasuryMovementRecord(m);
+            return std::nullopt;
+        };
+        if (const auto* m = std::get_if<CashInModel>(&before)) *fresh = find(self->m_cashIns, m->routeId());
+        else if (const auto* m = std::get_if<CashOutModel>(&before)) *fresh = find(self->m_cashOuts, m->routeId());
+        else if (const auto* m = std::get_if<LoanModel>(&before)) *fresh = find(self->m_loans, m->routeId());
+        else *fresh = before;
+        EditedRecord::Snapshot now;
+        if (!*fresh) {
+            now.refusal = QStringLiteral("Ce mouvement n'existe plus");
+            co_return now;
+        }
+        const TreasuryRoleFlags flags = self->m_flags;
+        std::optional<QString> refusal;
+        std::visit(
+            [&](const auto& m) {
+                using M = std::decay_t<decltype(m)>;
+                if constexpr (std::is_same_v<M, CashInModel>) {
+                    if (forDelete && !TreasuryCashInRows::canDelete(m, flags)) refusal = TreasuryCashInRows::unavailableHint(m, flags);
+                    if (forDelete && !TreasuryCashInRows::canDelete(m, flags) && !refusal) refusal = QString();
+                    if (!forDelete && !m.isPending()) refusal = QString();
+                } else if constexpr (std::is_same_v<M, CashOutModel>) {
+                    if (forDelete && !TreasuryCashOutRows::canDelete(m, flags)) refusal = TreasuryCashOutRows::unavailableHint(m, flags);
+                    if (forDelete && !TreasuryCashOutRows::canDelete(m, flags) && !refusal) refusal = QString();
+                    if (!forDelete && !m.isPending()) refusal = QString();
+                } else if constexpr (std::is_same_v<M, LoanModel>) {
+                    if (forDelete && !TreasuryLoanRows::canDelete(m, flags)) refusal = TreasuryLoanRows::unavailableHint(m, flags);
+                    if (forDelete && !TreasuryLoanRows::canDelete(m, flags) && !refusal) refusal = QString();
+                    if (!forDelete && !m.isPending()) refusal = QString();
+                }
+            },
+            **fresh);
+        if (refusal) now.refusal = refusal->isEmpty() ? QStringLiteral("Ce mouvement a été traité entre-temps : la liste est à jour")
+                                                      : *refusal;
+        if (!forDelete) now.body["amount"] = amountOf(**fresh);
+        co_return now;
+    };
+    const std::optional<QString> symbol = currencySymbol();
+    const EditedRecord::Describe describe = [symbol](const QString&, const Json& value) {
+        const std::optional<double> amount = value.is_number() ? std::optional(value.to_number<double>()) : std::nullopt;
+        return amount ? MoneyFormat::withSymbol(*amount, symbol) : QString();
+    };
+    const QHash<QString, QString> labels{{QStringLiteral("amount"), QStringLiteral("Montant")}};
+    std::optional<EditedRecord::Snapshot> checked;
+    try {
+        checked = co_await EditedRecord::recheck(this, shown, reread, labels, describe);
+    } catch (...) {
+        if (self) SnackBar::error(this, UserFacingError::message(std::current_exception()));
+        co_return std::nullopt;
+    }
+    if (!self || !checked) co_return std::nullopt;
+    co_return *fresh;
+}
+
 QCoro::Task<> FinancialTreasuryPage::approve(TreasuryMovementRowPtr row) {
     QPointer self(this);
     const TreasuryRemoteDataSource ds = m_treasury;
     const int common = moneyParts;
+    // The amount and the balance the decision rests on, read again: never an old figure.
+    if (!std::holds_alternative<TreasuryTransferModel>(row->record)) {
+        if (m_busy.contains(row->key)) co_return;
+        const int listed = std::holds_alternative<CashInModel>(row->record)    ? cashInsPart
+                           : std::holds_alternative<CashOutModel>(row->record) ? cashOutsPart
+                                                                               : loansPart;
+        const std::optional<TreasuryMovementRecord> fresh = co_await recheck(row, listed | dashboardPart, false);
+        if (!self || !fresh) co_return;
+        auto now = std::make_shared<TreasuryMovementRow>(*row);
+        now->record = *fresh;
+        row = now;
+    }
     // One request, one text and one reload per kind; the awaits below share these names only.
     std::function<QCoro::Task<>()> request;
     QString done;
@@ -1313,6 +1405,14 @@ QCoro::Task<> FinancialTreasuryPage::remove(TreasuryMovementRowPtr row) {
     const QString cancelLabel = QStringLiteral("Annuler");
     const bool confirmed = co_await Dialogs::confirm(this, title, text, confirmLabel, cancelLabel, true);
     if (!self || !confirmed) co_return;
+    // What may be deleted is read again: a movement validated since the list was read stays.
+    if (!std::holds_alternative<TreasuryTransferModel>(row->record)) {
+        const int listed = std::holds_alternative<CashInModel>(row->record)    ? cashInsPart
+                           : std::holds_alternative<CashOutModel>(row->record) ? cashOutsPart
+                                                                               : loansPart;
+        const std::optional<TreasuryMovementRecord> fresh = co_await recheck(row, listed, true);
+        if (!self || !fresh) co_return;
+    }
     const QString key = row->key;
     co_await runRequest(key, request, done, parts);
 }
