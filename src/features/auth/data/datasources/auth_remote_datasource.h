@@ -79,6 +79,9 @@ public:
     QCoro::Task<QList<DegreeSchoolModel>> createDegreeSchoolsBulk(QString schoolId, QList<JsonObject> items);
     // PUT "/degree-schools/<id>"; then a title-only PUT; then the record as the server has it.
     QCoro::Task<DegreeSchoolModel> updateDegreeSchool(UpdateDegreeSchoolRequest request);
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<DegreeSchoolModel> updateDegreeSchool(QString degreeSchoolId, JsonObject fields);
+    static JsonObject degreeSchoolBody(const UpdateDegreeSchoolRequest& request);
     // DELETE "/degree-schools/<id>"; only an explicit refusal fails.
     QCoro::Task<> deleteDegreeSchool(QString degreeSchoolId);
     // Multipart POST "/degree-schools/<id>/logo", file field "logo"; the type from the name's

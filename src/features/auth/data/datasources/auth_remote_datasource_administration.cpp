@@ -175,23 +175,32 @@ QCoro::Task<QList<DegreeSchoolModel>> AuthRemoteDataSource::createDegreeSchoolsB
     }
 }
 
+JsonObject AuthRemoteDataSource::degreeSchoolBody(const UpdateDegreeSchoolRequest& request) {
+    JsonObject fields;
+    fields["title"] = text(request.title);
+    request.writeTo(fields);
+    fields["motto"] = request.motto ? text(*request.motto) : Json();
+    return fields;
+}
+
 QCoro::Task<DegreeSchoolModel> AuthRemoteDataSource::updateDegreeSchool(UpdateDegreeSchoolRequest request) {
+    return updateDegreeSchool(request.degreeSchoolId, degreeSchoolBody(request));
+}
+
+QCoro::Task<DegreeSchoolModel> AuthRemoteDataSource::updateDegreeSchool(QString degreeSchoolId, JsonObject fields) {
     const ApiClient client = m_client;  // this source may be gone before the answer: the requests use a copy
     std::optional<DegreeSchoolModel> updated;
     std::optional<QString> otherFailure;
-    const QString url = ApiEndpoints::degreeSchoolDetail(request.degreeSchoolId);
+    const QString url = ApiEndpoints::degreeSchoolDetail(degreeSchoolId);
     try {
-        JsonObject fields;
-        fields["title"] = text(request.title);
-        request.writeTo(fields);
-        fields["motto"] = request.motto ? text(*request.motto) : Json();
+        const Json* title = fields.if_contains("title");
+        JsonObject titleOnly;
+        if (title) titleOnly["title"] = *title;
         Json body(std::move(fields));
         const ApiResponse first = co_await client.put(url, std::move(body));
         updated = parseDegreeSchoolResponse(first.data);
-        if (!updated) {
+        if (!updated && !titleOnly.empty()) {
             // Some servers only take the title in an update of this kind.
-            JsonObject titleOnly;
-            titleOnly["title"] = text(request.title);
             Json second(std::move(titleOnly));
             const ApiResponse retry = co_await client.put(url, std::move(second));
             updated = parseDegreeSchoolResponse(retry.data);
@@ -206,7 +215,6 @@ QCoro::Task<DegreeSchoolModel> AuthRemoteDataSource::updateDegreeSchool(UpdateDe
     std::optional<DegreeSchoolModel> current;
     try {
         AuthRemoteDataSource source;
-        const QString degreeSchoolId = request.degreeSchoolId;
         const std::optional<QString> noRelations;
         current = co_await source.getDegreeSchoolDetail(degreeSchoolId, noRelations);
     } catch (const std::exception&) {
