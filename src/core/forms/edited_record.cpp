@@ -342,6 +342,13 @@ QCoro::Task<std::optional<EditedRecord::Snapshot>> EditedRecord::recheck(QWidget
     co_return server;
 }
 
+JsonObject EditedRecord::project(const JsonObject& record, const JsonObject& keysOf) {
+    JsonObject out;
+    for (const auto& entry : keysOf)
+        if (const Json* v = record.if_contains(entry.key())) out[entry.key()] = *v;
+    return out;
+}
+
 bool EditedRecord::takeChecked(const QString& url) { return checkedUrls().removeOne(url); }
 
 void EditedRecord::markChecked(const QString& url) {

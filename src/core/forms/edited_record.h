@@ -101,6 +101,10 @@ public:
     static QCoro::Task<std::optional<Snapshot>> recheck(QWidget* screen, Snapshot shown, Reread reread,
                                                         QHash<QString, QString> labels, Describe describe = {});
 
+    // The fields of a record (its JSON as read) under `keys`: what a form whose body names its
+    // fields as the record does compares, in the record's own shape on both sides.
+    static JsonObject project(const JsonObject& record, const JsonObject& keysOf);
+
     // The record of `list` a form edits, found again by its route id.
     template <typename Model>
     static std::optional<Model> findIn(const QList<Model>& list, const QString& routeId) {
