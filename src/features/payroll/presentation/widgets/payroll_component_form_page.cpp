@@ -1,4 +1,5 @@
 #include "features/payroll/presentation/widgets/payroll_component_form_page.h"
+#include "features/payroll/presentation/widgets/payroll_record_edit.h"
 
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
 
@@ -467,7 +468,18 @@ QCoro::Task<> PayrollComponentFormPage::save() {
             const std::optional<QString> id = idOf(*component);
             if (!id) throw ApiException(QStringLiteral("Identifiant manquant"));
             const QString componentId = *id;
-            co_await remote.updateComponent(componentId, fields);
+            // Only what the person changed goes, checked against the component as the server holds it now.
+            const JsonObject stored = *component;
+            if (!self) co_return;
+            QWidget* form = self.data();
+            const std::optional<JsonObject> saved = co_await PayrollRecordEdit::save(
+                form, remote, PayrollRecordEdit::Family::component, school, componentId, stored, fields);
+            if (!self) co_return;
+            if (!saved) {
+                m_saving = false;
+                refresh();
+                co_return;
+            }
             // Compared in their written-back form, so a difference of spacing alone adds no version.
             const QString before = serializeFormulaTokens(parseFormulaExpression(readFormula(component).trimmed()));
             const QString edited = serializeFormulaTokens(parseFormulaExpression(formula));
@@ -506,6 +518,7 @@ JsonObject PayrollComponentFormPage::fixedAmountRule(const Json& amount) {
 
 QCoro::Task<> PayrollComponentFormPage::setGlobalFixedAmount(PayrollRemoteDataSource remote, QString componentId,
                                                              Json amount) {
+    const QPointer<QWidget> form(this);
     // The global rule is the one without conditions on the whole staff; only its amount changes.
     const QList<JsonObject> rules = co_await remote.listComponentRules(componentId);
     for (const JsonObject& rule : rules) {
@@ -517,7 +530,9 @@ QCoro::Task<> PayrollComponentFormPage::setGlobalFixedAmount(PayrollRemoteDataSo
         const JsonObject body =
             PayrollRules::updatedRule(rule, QStringLiteral("amount"), QStringLiteral("amount"), amount);
         const QString id = *ruleId;
-        co_await remote.updateComponentRule(id, body);
+        // Only the amount goes when it changed, checked against the rule as the server holds it now.
+        co_await PayrollRecordEdit::save(form, remote, PayrollRecordEdit::Family::componentRule, componentId, id, rule,
+                                         body);
         co_return;
     }
     const JsonObject rule = fixedAmountRule(amount);

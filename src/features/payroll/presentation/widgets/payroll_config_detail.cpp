@@ -1,4 +1,5 @@
 #include "features/payroll/presentation/widgets/payroll_config_detail.h"
+#include "features/payroll/presentation/widgets/payroll_record_edit.h"
 
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
 
@@ -516,20 +517,22 @@ QCoro::Task<> PayrollConfigDetail::save() {
     const QString recordKey = *id;
     JsonObject answer;
     try {
-        switch (kind) {
-            case PayrollConfigKind::grade:
-                answer = co_await remote.updateGrade(recordKey, fields);
-                break;
-            case PayrollConfigKind::function:
-                answer = co_await remote.updateFunction(recordKey, fields);
-                break;
-            case PayrollConfigKind::category:
-                answer = co_await remote.updateStaffCategory(recordKey, fields);
-                break;
-            case PayrollConfigKind::component:
-                answer = co_await remote.updateComponent(recordKey, fields);
-                break;
+        // Only what the person changed goes, checked against the record as the server holds it now.
+        using F = PayrollRecordEdit::Family;
+        F family = F::component;
+        if (kind == PayrollConfigKind::grade) family = F::grade;
+        if (kind == PayrollConfigKind::function) family = F::function;
+        if (kind == PayrollConfigKind::category) family = F::staffCategory;
+        const QString school = m_degreeSchoolId;
+        const std::optional<JsonObject> saved =
+            co_await PayrollRecordEdit::save(this, remote, family, school, recordKey, stored, fields);
+        if (!self) co_return;
+        if (!saved) {
+            m_saving = false;
+            refresh();
+            co_return;
         }
+        answer = *saved;
         if (newVersion) {
             co_await remote.createFormulaVersion(recordKey, formula);
             JsonArray versions;
