@@ -108,8 +108,11 @@ public:
     // The record of `list` a form edits, found again by its route id.
     template <typename Model>
     static std::optional<Model> findIn(const QList<Model>& list, const QString& routeId) {
-        for (const Model& m : list)
-            if (m.apiRouteId() == routeId || m.routeId() == routeId) return m;
+        for (const Model& m : list) {
+            if (m.apiRouteId() == routeId) return m;
+            if constexpr (requires { m.routeId(); })
+                if (m.routeId() == routeId) return m;
+        }
         return std::nullopt;
     }
 

@@ -8,6 +8,9 @@
 #include "features/timetable_rules/data/datasources/teacher_availabilities_remote_datasource.h"
 #include "features/timetable_rules/data/models/degree_school_study_days_selection.h"
 
+#include "core/utils/api_id.h"
+#include "core/network/api_endpoints.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_theme.h"
@@ -236,6 +239,9 @@ QCoro::Task<> TeacherSchedulePriorityView::load() {
         std::stable_sort(m_priority.begin(), m_priority.end(),
                          [](const auto& a, const auto& b) { return *a.schedulePriority < *b.schedulePriority; });
         sortOthers();
+        // What a save compares with: the order as it was read.
+        m_edit.setLabels({{QStringLiteral("teacher_ids"), QStringLiteral("Ordre de priorité")}});
+        m_edit.load(bodyOf(m_priority));
         m_load.end();
         refresh();
     } catch (...) {
@@ -243,6 +249,12 @@ QCoro::Task<> TeacherSchedulePriorityView::load() {
         m_load.end(UserFacingError::message(std::current_exception()));
         refresh();
     }
+}
+
+JsonObject TeacherSchedulePriorityView::bodyOf(const QList<TeacherWeeklyHoursModel>& ranked) {
+    JsonArray ids;
+    for (const TeacherWeeklyHoursModel& t : ranked) ids.push_back(JsonValue::fromQString(ApiId::normalize(t.id)));
+    return JsonObject{{"teacher_ids", std::move(ids)}};
 }
 
 QCoro::Task<> TeacherSchedulePriorityView::save() {
@@ -255,8 +267,23 @@ QCoro::Task<> TeacherSchedulePriorityView::save() {
     refresh();
     try {
         const SchedulesRemoteDataSource remote{ApiClient()};
+        // The order goes only when the person changed it, checked against the order the server holds now.
+        const EditedRecord::Reread reread = [remote, degreeSchoolId]() -> QCoro::Task<EditedRecord::Snapshot> {
+            const QList<TeacherWeeklyHoursModel> now = co_await remote.getTeacherPriority(degreeSchoolId);
+            co_return EditedRecord::Snapshot{bodyOf(now), {}, std::nullopt};
+        };
+        const QString url = ApiEndpoints::schedulesTeacherPriority();
+        const JsonObject mine = bodyOf(m_priority);
+        const std::optional<JsonObject> body = co_await m_edit.check(this, url, mine, reread);
+        if (!self) co_return;
+        if (!body || !body->contains("teacher_ids")) {
+            m_saving = false;
+            refresh();
+            co_return;
+        }
         const TeacherPrioritySaveResult result = co_await remote.saveTeacherPriority(degreeSchoolId, ids);
         if (!self) co_return;
+        if (result.savedOnServer) m_edit.load(mine);
         if (result.savedOnServer) {
             if (m_inputs.onSaved) m_inputs.onSaved();
             if (!self) co_return;
