@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <QSet>
+#include <QUrl>
 
 #include <cmath>
 #include <string>
@@ -286,6 +287,9 @@ QString EditedRecord::plainText(const Json& value) {
         const QString text = JsonValue::toQString(value.get_string());
         return text.trimmed().isEmpty() ? QStringLiteral("(vide)") : text;
     }
+    if (value.is_int64()) return QString::number(value.get_int64());
+    if (value.is_uint64()) return QString::number(value.get_uint64());
+    if (value.is_double()) return QString::number(value.get_double(), 'g', 15);
     QStringList parts;
     if (const JsonObject* o = value.if_object())
         for (const auto& e : *o) parts << plainText(e.value());
@@ -349,10 +353,15 @@ JsonObject EditedRecord::project(const JsonObject& record, const JsonObject& key
     return out;
 }
 
-bool EditedRecord::takeChecked(const QString& url) { return checkedUrls().removeOne(url); }
+namespace {
+// A URL as the reply of its request names it (no query).
+QString checkedKey(const QString& url) { return QUrl(url).adjusted(QUrl::RemoveQuery).toString(QUrl::FullyEncoded); }
+}  // namespace
+
+bool EditedRecord::takeChecked(const QString& url) { return checkedUrls().removeOne(checkedKey(url)); }
 
 void EditedRecord::markChecked(const QString& url) {
     QStringList& urls = checkedUrls();
-    urls << url;
+    urls << checkedKey(url);
     while (urls.size() > 8) urls.removeFirst();
 }

@@ -115,10 +115,10 @@ JsonObject LevelsRemoteDataSource::levelOptionsBody(const QStringList& optionIds
 }
 
 QCoro::Task<LevelModel> LevelsRemoteDataSource::syncLevelOptions(QString levelId, QStringList optionIds) const {
-    return syncLevelOptions(std::move(levelId), levelOptionsBody(optionIds));
+    return syncLevelOptionsBody(std::move(levelId), levelOptionsBody(optionIds));
 }
 
-QCoro::Task<LevelModel> LevelsRemoteDataSource::syncLevelOptions(QString levelId, JsonObject body) const {
+QCoro::Task<LevelModel> LevelsRemoteDataSource::syncLevelOptionsBody(QString levelId, JsonObject body) const {
     return AcademicReplies::putRecord<LevelModel>(m_client, ApiEndpoints::syncLevelOptions(ApiId::normalize(levelId)),
                                                   body, kSyncFailure);
 }

@@ -55,7 +55,7 @@ public:
     QCoro::Task<> deleteLevel(QString levelId) const;
     // PUT /levels/<id>/options with "option_ids", the complete new set (trimmed, in order).
     QCoro::Task<LevelModel> syncLevelOptions(QString levelId, QStringList optionIds) const;
-    QCoro::Task<LevelModel> syncLevelOptions(QString levelId, JsonObject body) const;
+    QCoro::Task<LevelModel> syncLevelOptionsBody(QString levelId, JsonObject body) const;
     static JsonObject levelOptionsBody(const QStringList& optionIds);
 
     // The degree UUID of a degree-scoped path (see getLevelsByDegreePaginated).

@@ -263,7 +263,7 @@ QCoro::Task<> LevelClassOptionsPage::saveLevel(LevelModel level) {
             refresh();
             co_return;
         }
-        const LevelModel saved = co_await remote.syncLevelOptions(key, *body);
+        const LevelModel saved = co_await remote.syncLevelOptionsBody(key, *body);
         if (!self) co_return;
         for (LevelModel& l : m_levels) {
             if (levelKey(l) != key) continue;

@@ -62,6 +62,9 @@ public:
     // "_method" "PUT" when the server refuses the method), then the user read again from
     // "/auth/me", which also refreshes the cached user. The PUT's own answer is not read.
     QCoro::Task<UserModel> updateCurrentUserProfile(UpdateProfileRequest request);
+    // The same with the body to send (the sheet sends only the fields the person changed).
+    QCoro::Task<UserModel> updateCurrentUserProfile(QString userId, JsonObject body);
+    static JsonObject profileBody(const UpdateProfileRequest& request);
 
     // --- School, degree-school and staff administration ----------------------------------------
     // Screens of the school and staff subsystems call these. Failures of the HTTP exchange reach

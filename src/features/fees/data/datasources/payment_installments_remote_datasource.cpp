@@ -71,11 +71,11 @@ JsonObject PaymentInstallmentsRemoteDataSource::updateBody(const PaymentInstallm
 
 QCoro::Task<PaymentInstallmentModel> PaymentInstallmentsRemoteDataSource::updatePaymentInstallment(
     QString id, PaymentInstallmentInput input) const {
-    return updatePaymentInstallment(std::move(id), updateBody(input));
+    return updatePaymentInstallmentBody(std::move(id), updateBody(input));
 }
 
-QCoro::Task<PaymentInstallmentModel> PaymentInstallmentsRemoteDataSource::updatePaymentInstallment(QString id,
-                                                                                                   JsonObject body) const {
+QCoro::Task<PaymentInstallmentModel> PaymentInstallmentsRemoteDataSource::updatePaymentInstallmentBody(QString id,
+                                                                                                       JsonObject body) const {
     const ApiQuery query{{QStringLiteral("with"), kRelations.toString()}};
     return tracedCall(m_client, QStringLiteral("Update PaymentInstallment"),
                       {ApiVerb::Put, ApiEndpoints::updatePaymentInstallment(ApiId::normalize(id)),

@@ -36,7 +36,7 @@ public:
                                                                   std::optional<QString> uuid = std::nullopt) const;
     QCoro::Task<PaymentInstallmentModel> updatePaymentInstallment(QString id, PaymentInstallmentInput input) const;
     // The same with the body to send (a form sends only the fields the person changed).
-    QCoro::Task<PaymentInstallmentModel> updatePaymentInstallment(QString id, JsonObject body) const;
+    QCoro::Task<PaymentInstallmentModel> updatePaymentInstallmentBody(QString id, JsonObject body) const;
     static JsonObject updateBody(const PaymentInstallmentInput& input);
     QCoro::Task<> deletePaymentInstallment(QString id) const;
 

@@ -315,7 +315,7 @@ QCoro::Task<> SchoolFeeConfigWorkspace::saveInlineEdit() {
                 PaymentInstallmentsRemoteDataSource::updateBody(FeeTrancheEditPanel::inputOf(*now, currencies)), now->updatedAt);
         };
         const EditedRecord::Put put = [remote, trancheId](JsonObject body) -> QCoro::Task<> {
-            co_await remote.updatePaymentInstallment(trancheId, std::move(body));
+            co_await remote.updatePaymentInstallmentBody(trancheId, std::move(body));
         };
         const QString url = ApiEndpoints::updatePaymentInstallment(ApiId::normalize(trancheId));
         const JsonObject mine = PaymentInstallmentsRemoteDataSource::updateBody(input);

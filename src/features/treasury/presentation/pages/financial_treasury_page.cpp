@@ -205,9 +205,13 @@ FinancialTreasuryPage::FinancialTreasuryPage(QWidget* parent, std::optional<Agen
     column->addWidget(m_tabs, 1);
     m_body->addWidget(m_ready);
     m_tabs->onCurrentChanged = [this](int tab) {
+        const bool shownBefore = isTabBuilt(tab) || tab == dashboardTab || tab == payrollTab;
         ensureTab(tab);
         setHeaderFolded(false);
         watchScrolls();
+        // What the tab shows may have changed since it was read (a movement validated, a payment
+        // taken by another desk): a tab opened again is read again.
+        if (shownBefore) rereadTab(tab);
     };
     watchScrolls();
 
@@ -661,6 +665,23 @@ TreasuryMovementListFrame* FinancialTreasuryPage::makeFrame(TreasuryListToolbarC
     };
     frame->setQuery(*query);
     return frame;
+}
+
+void FinancialTreasuryPage::rereadTab(int tab) {
+    if (!m_hasData) return;
+    if (tab == payrollTab) {
+        if (const auto reload = TreasuryPayrollHooks::instance().reloadConfirmationsTab; reload && m_payrollTab)
+            reload(m_payrollTab);
+        return;
+    }
+    int parts = dashboardPart;
+    if (tab == cashInsTab) parts |= cashInsPart;
+    if (tab == cashOutsTab) parts |= cashOutsPart;
+    if (tab == loansTab) parts |= loansPart;
+    if (tab == transfersTab) parts |= transfersPart;
+    if (tab == cashFlowTab) parts |= cashFlowPart;
+    if (tab == dashboardTab) parts |= placesPart | cashFlowPart;
+    QCoro::connect(reloadParts(parts), this, [] {});
 }
 
 bool FinancialTreasuryPage::isTabBuilt(int tab) const {
