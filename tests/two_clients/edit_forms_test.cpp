@@ -21,6 +21,7 @@
 #include "features/staff/presentation/pages/agent_detail_content.h"
 #include "features/staff/presentation/utils/agent_display.h"
 #include "features/students/data/datasources/students_remote_datasource.h"
+#include "features/students/presentation/widgets/student_class_cascade.h"
 #include "features/students/presentation/widgets/student_info_tab.h"
 #include "features/treasury/presentation/pages/financial_treasury_page.h"
 #include "features/treasury/presentation/widgets/treasury_movement_list.h"
@@ -109,6 +110,7 @@ TEST_F(TwoClientsEditTest, StudentSheet_BSavesThePhone_ASavesTheAddress_BothKept
     ASSERT_FALSE(students.empty());
     const QString uuid = text(students.front(), "uuid");
     const QString path = QStringLiteral("/students/") + uuid;
+    bSaves(path, {{"contact_phone", "0990000000"}});  // a telephone A loads, so her form has one to send back
     const StudentModel loaded = TestSupport::await(StudentsRemoteDataSource{ApiClient()}.getStudentDetail(
         uuid, QStringLiteral("user,person.birth,studentID,address,registrations,registrations.classRoom,"
                              "registrations.classRoom.level,registrations.classRoom.option,registrations.schoolYear")));
@@ -119,9 +121,18 @@ TEST_F(TwoClientsEditTest, StudentSheet_BSavesThePhone_ASavesTheAddress_BothKept
         ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isSaving() && !tab->isEditing(); }, 30'000));
     };
 
+    // Edit mode with the class cascade read (its three rows must be filled to save).
+    const auto edit = [&] {
+        click(tab->findChild<QToolButton*>("infoEditButton"));
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] {
+                return tab->isEditing() && !tab->cascade()->isLoadingFilters() && !tab->cascade()->isLoadingClasses() &&
+                       tab->cascade()->selectedClassRoom();
+            },
+            30'000));
+    };
+    edit();
     bSaves(path, {{"contact_phone", "0990001111"}});
-    click(tab->findChild<QToolButton*>("infoEditButton"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->isEditing(); }));
     retype(tab->findChild<QLineEdit*>("infoAddress"), QStringLiteral("Avenue des Écoles 12"));
     save();
     Json now = read(path);
@@ -130,8 +141,7 @@ TEST_F(TwoClientsEditTest, StudentSheet_BSavesThePhone_ASavesTheAddress_BothKept
 
     // Both change the telephone: A sees the server's and her own, and takes the server's.
     bSaves(path, {{"contact_phone", "0990002222"}});
-    click(tab->findChild<QToolButton*>("infoEditButton"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->isEditing(); }));
+    edit();
     retype(tab->findChild<QLineEdit*>("infoPhone"), QStringLiteral("0810003333"));
     click(tab->findChild<QPushButton*>("infoSaveButton"));
     QDialog* dialog = conflictDialog();
@@ -186,7 +196,7 @@ TEST_F(TwoClientsEditTest, ClassForm_BChangesTheTitular_ARenames_BothKept) {
     click(form->findChild<QPushButton*>("saveFormButton"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return closed; }, 30'000)) << "the form did not close";
     const Json now = read(path);
-    EXPECT_EQ(text(now, "title"), "1re année A bis");
+    EXPECT_EQ(text(now, "title"), "1RE ANNÉE A BIS");  // the form writes class names in capitals
     EXPECT_EQ(at(now, {"teacher", "uuid"}), other) << "A's save put back the titular A had loaded";
 }
 
@@ -275,9 +285,10 @@ TEST_F(TwoClientsEditTest, AgentSheet_BChangesTheFirstName_AChangesThePostNom_Bo
         TestSupport::await(UserDegreeAssignmentsRemoteDataSource().getUserDegreeAssignmentsByDegreeSchool(section, relations));
     std::optional<AgentDisplay::AgentGroup> teacher;
     for (const AgentDisplay::AgentGroup& group : AgentDisplay::groupAgentsByUser(entries))
-        if (AgentDisplay::agentUserKey(group.entries.first()) != at(b.user(), {"uuid"}) && !teacher) teacher = group;
+        if (at(group.entries.first(), {"user", "uuid"}) != at(b.user(), {"uuid"}) && !teacher) teacher = group;
     ASSERT_TRUE(teacher);
     const QString user = AgentDisplay::agentUserKey(teacher->entries.first()).value_or(QString());
+    const QString userUuid = at(teacher->entries.first(), {"user", "uuid"});
     auto* detail = new AgentDetailContent(AgentDisplay::agentMap(*teacher), [] {});
     put(detail);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !detail->isLoading(); }, 30'000));
@@ -291,7 +302,7 @@ TEST_F(TwoClientsEditTest, AgentSheet_BChangesTheFirstName_AChangesThePostNom_Bo
     ASSERT_TRUE(TestSupport::waitUntilNetworkSettles(30'000));
     Json person;
     for (const Json& row : b.rows(rel(ApiEndpoints::userDegreeAssignmentsByDegreeSchool(section)) + QStringLiteral("?with=user.person")))
-        if (at(row, {"user", "uuid"}) == user) person = row.at("user").at("person");
+        if (at(row, {"user", "uuid"}) == userUuid) person = row.at("user").at("person");
     EXPECT_EQ(text(person, "first_name"), "Prénom de B") << "A's save put back the first name A had loaded";
     EXPECT_EQ(text(person, "middle_name"), "Post-nom de A");
 }
@@ -329,7 +340,7 @@ TEST_F(TwoClientsStaleListTest, ValidatedCashOut_EditedOrDeletedFromAStaleList_I
     TreasuryMovementListFrame* outs = page->cashOutFrame(0);
     const auto rowOf = [&](const QString& uuid) {
         for (int i = 0; i < outs->shownRows().size(); ++i)
-            if (std::get<CashOutModel>(outs->shownRows()[i].item->record).uuid == uuid) return i;
+            if (const auto* o = std::get_if<CashOutModel>(&outs->shownRows()[i].item->record); o && o->uuid == uuid) return i;
         return -1;
     };
     const auto statusShown = [&](const QString& uuid) {
