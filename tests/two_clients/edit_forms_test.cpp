@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -400,6 +401,89 @@ TEST_F(TwoClientsStaleListTest, ValidatedCashOut_EditedOrDeletedFromAStaleList_I
     for (const Json& row : b.rows(rel(ApiEndpoints::cashOutsByDegreeSchool(b.section()))))
         if (text(row, "uuid") == deleted) stillThere = treasuryStatusIsApproved(text(row, "status"));
     EXPECT_TRUE(stillThere) << "the validated cash-out was deleted";
+}
+
+// --- the administrator's decision rests on the amount the server holds, and a tab opened again is read again ---
+
+TEST_F(TwoClientsStaleListTest, CashOutAmountLoweredMeanwhile_ValiderShowsTheServersAmount_AndValidatesIt) {
+    ASSERT_TRUE(signInA(Role::administrator)) << ScreenState::describe().toStdString();
+    ASSERT_TRUE(b.signIn(Role::cashier));
+    const JsonArray existing = b.rows(rel(ApiEndpoints::cashOutsByDegreeSchool(b.section())));
+    ASSERT_FALSE(existing.empty()) << "no cash-out in the demo school";
+    const JsonObject& like = existing.front().as_object();
+    // Far above what the register holds: approved on this figure, the app itself refuses it.
+    JsonObject pending{{"title", "Réfection du toit"}, {"amount", 90000000}, {"reason", "Saison des pluies"},
+                       {"degree_school_id", JsonValue::fromQString(b.section())}, {"exit_type", "cash_out"},
+                       {"currency_id", like.at("currency_id")}, {"cash_register_id", like.at("cash_register_id")}};
+    const DemoHttpSession::Answer recorded = b.post(rel(ApiEndpoints::cashOuts()), pending);
+    ASSERT_EQ(recorded.status, 201) << recorded.message().toStdString();
+    const QString uuid = text(recorded.data(), "uuid");
+    const QString path = rel(ApiEndpoints::cashOutDetail(uuid));
+
+    ASSERT_TRUE(openMenu(MenuId::treasury)) << ScreenState::describe().toStdString();
+    auto* page = ScreenState::waitFor<FinancialTreasuryPage>(QStringLiteral("financialTreasuryPage"));
+    ASSERT_TRUE(page);
+    const auto ready = [&] { return !page->isLoading() && !page->isReloading(); };
+    page->tabs()->setCurrentIndex(FinancialTreasuryPage::cashOutsTab);
+    ASSERT_TRUE(TestSupport::waitUntil(ready, 30'000));
+    const auto listed = [&](const QString& id) {
+        for (const CashOutModel& o : page->cashOuts())
+            if (o.uuid == id) return true;
+        return false;
+    };
+
+    // A cash-out recorded while A looks at the cash-ins is in the list when A comes back to it.
+    page->tabs()->setCurrentIndex(FinancialTreasuryPage::cashInsTab);
+    ASSERT_TRUE(TestSupport::waitUntil(ready, 30'000));
+    JsonObject another{{"title", "Achat d'enveloppes"}, {"amount", 15}, {"reason", "Secrétariat"},
+                       {"degree_school_id", JsonValue::fromQString(b.section())}, {"exit_type", "cash_out"},
+                       {"currency_id", pending.at("currency_id")}, {"cash_register_id", pending.at("cash_register_id")}};
+    const DemoHttpSession::Answer made = b.post(rel(ApiEndpoints::cashOuts()), another);
+    ASSERT_EQ(made.status, 201) << made.message().toStdString();
+    page->tabs()->setCurrentIndex(FinancialTreasuryPage::cashOutsTab);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return ready() && listed(text(made.data(), "uuid")); }, 30'000))
+        << "the cash-outs tab shows the list as read before";
+
+    // B lowers the amount; A's list still shows the old one and A chooses "Valider".
+    const DemoHttpSession::Answer changed = b.put(path, {{"amount", 10}});
+    ASSERT_EQ(changed.status, 200) << changed.message().toStdString();
+    TreasuryMovementListFrame* outs = page->cashOutFrame(0);
+    int row = -1;
+    for (int i = 0; i < outs->shownRows().size(); ++i)
+        if (const auto* o = std::get_if<CashOutModel>(&outs->shownRows()[i].item->record); o && o->uuid == uuid) row = i;
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(outs->openActions(row));
+    QMenu* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible() && m->objectName() == "movementMenu") menu = m;
+    ASSERT_TRUE(menu);
+    QAction* approve = menu->findChild<QAction*>(QStringLiteral("movementMenu_approve"));
+    ASSERT_TRUE(approve);
+    approve->trigger();
+    menu->close();
+
+    QPointer<QDialog> dialog = conflictDialog();
+    ASSERT_TRUE(dialog) << "the approval went on the amount shown";
+    const QString server = dialog->findChild<QLabel*>("editConflictServer")->text();
+    const QString shown = dialog->findChild<QLabel*>("editConflictMine")->text();
+    const auto digits = [](const QString& t) {
+        QString out;
+        for (QChar c : t)
+            if (c.isDigit()) out += c;
+        return out;
+    };
+    EXPECT_TRUE(server.startsWith(QLatin1String("Sur le serveur : "))) << server.toStdString();
+    EXPECT_EQ(digits(server), "10") << server.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Affiché : "))) << shown.toStdString();
+    EXPECT_EQ(digits(shown), "90000000") << shown.toStdString();
+    click(dialog->findChild<QPushButton*>("editConflictTakeServer"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return ready() && (!dialog || !dialog->isVisible()); }, 30'000));
+    ASSERT_TRUE(TestSupport::waitUntilNetworkSettles(30'000));
+    Json held;
+    for (const Json& r : b.rows(rel(ApiEndpoints::cashOutsByDegreeSchool(b.section()))))
+        if (text(r, "uuid") == uuid) held = r;
+    EXPECT_TRUE(treasuryStatusIsApproved(text(held, "status"))) << text(held, "status").toStdString();
+    EXPECT_EQ(held.at("amount").to_number<double>(), 10.0);
 }
 
 }  // namespace

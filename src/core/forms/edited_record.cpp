@@ -7,9 +7,10 @@
 
 #include <QDialog>
 #include <QFrame>
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <QSet>
@@ -75,7 +76,8 @@ public:
                                                QStringLiteral("editConflictMine")));
             column->addWidget(box);
         }
-        auto* buttons = new QHBoxLayout;
+        auto* buttons = new QBoxLayout(QBoxLayout::LeftToRight);
+        m_buttons = buttons;
         buttons->addStretch(1);
         auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
         cancel->setObjectName(QStringLiteral("editConflictCancel"));
@@ -96,7 +98,25 @@ public:
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         connect(server, &QPushButton::clicked, this, [this] { done(kTakeServer); });
         connect(mine, &QPushButton::clicked, this, [this] { done(kKeepMine); });
+        m_choices = {cancel, server, mine};
     }
+
+protected:
+    // On a narrow screen the three choices go one under the other, each with its whole text.
+    void resizeEvent(QResizeEvent* event) override {
+        QDialog::resizeEvent(event);
+        int needed = 0;
+        for (QPushButton* b : m_choices)
+            if (!b->isHidden()) needed += b->sizeHint().width() + m_buttons->spacing();
+        const QMargins margins = layout()->contentsMargins();
+        const bool fits = needed <= width() - margins.left() - margins.right();
+        const auto direction = fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (m_buttons->direction() != direction) m_buttons->setDirection(direction);
+    }
+
+private:
+    QBoxLayout* m_buttons = nullptr;
+    QList<QPushButton*> m_choices;
 };
 
 QCoro::Task<EditedRecord::Choice> ask(QPointer<QWidget> form, QList<EditedRecord::Conflict> conflicts,

@@ -201,6 +201,28 @@ INSTANTIATE_TEST_SUITE_P(EditedRecord, ConflictChoice,
                                            ChoiceCase{"editConflictTakeServer", R"({"contact_address":"Av. 2"})"},
                                            ChoiceCase{"editConflictCancel", std::nullopt}));
 
+// On a phone's screen the three choices stand one under the other, each with its whole text.
+TEST(EditedRecord, ConflictOnANarrowScreen_ChoicesStackedWithTheirWholeText) {
+    QWidget form;
+    form.resize(390, 800);
+    form.show();
+    EditedRecord edit;
+    edit.load(object(R"({"contact_phone":"0811"})"));
+    QCoro::Task<std::optional<JsonObject>> saving = edit.check(&form, QStringLiteral("http://h/x"), object(R"({"contact_phone":"0822"})"),
+                                                               answering(object(R"({"contact_phone":"0999"})")));
+    QDialog* dialog = conflictDialog();
+    ASSERT_TRUE(dialog);
+    dialog->resize(300, dialog->height());
+    QApplication::processEvents();
+    const auto* server = dialog->findChild<QPushButton*>("editConflictTakeServer");
+    const auto* mine = dialog->findChild<QPushButton*>("editConflictKeepMine");
+    for (const QPushButton* b : {server, mine})
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << " is cut";
+    EXPECT_GT(mine->geometry().top(), server->geometry().top()) << "the choices stay side by side";
+    dialog->reject();
+    EXPECT_FALSE(TestSupport::await(std::move(saving)));
+}
+
 // Before a validation: the amount shown moved on the server; the person sees both and goes on
 // with the server's, or goes back.
 TEST(EditedRecord, RecheckOfAFigureThatMoved_ShowsItAndGoesOnWithTheServers) {

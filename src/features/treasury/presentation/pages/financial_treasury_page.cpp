@@ -1243,24 +1243,20 @@ QCoro::Task<std::optional<TreasuryMovementRecord>> FinancialTreasuryPage::rechec
         }
         const TreasuryRoleFlags flags = self->m_flags;
         std::optional<QString> refusal;
-        std::visit(
-            [&](const auto& m) {
-                using M = std::decay_t<decltype(m)>;
-                if constexpr (std::is_same_v<M, CashInModel>) {
-                    if (forDelete && !TreasuryCashInRows::canDelete(m, flags)) refusal = TreasuryCashInRows::unavailableHint(m, flags);
-                    if (forDelete && !TreasuryCashInRows::canDelete(m, flags) && !refusal) refusal = QString();
-                    if (!forDelete && !m.isPending()) refusal = QString();
-                } else if constexpr (std::is_same_v<M, CashOutModel>) {
-                    if (forDelete && !TreasuryCashOutRows::canDelete(m, flags)) refusal = TreasuryCashOutRows::unavailableHint(m, flags);
-                    if (forDelete && !TreasuryCashOutRows::canDelete(m, flags) && !refusal) refusal = QString();
-                    if (!forDelete && !m.isPending()) refusal = QString();
-                } else if constexpr (std::is_same_v<M, LoanModel>) {
-                    if (forDelete && !TreasuryLoanRows::canDelete(m, flags)) refusal = TreasuryLoanRows::unavailableHint(m, flags);
-                    if (forDelete && !TreasuryLoanRows::canDelete(m, flags) && !refusal) refusal = QString();
-                    if (!forDelete && !m.isPending()) refusal = QString();
-                }
-            },
-            **fresh);
+        // A deletion goes on while the row may still be deleted; an approval while it is pending.
+        const auto judge = [&](const auto& m, bool deletable, const std::optional<QString>& hint) {
+            if (forDelete) {
+                if (!deletable) refusal = hint.value_or(QString());
+            } else if (!m.isPending()) {
+                refusal = QString();
+            }
+        };
+        if (const auto* m = std::get_if<CashInModel>(&**fresh))
+            judge(*m, TreasuryCashInRows::canDelete(*m, flags), TreasuryCashInRows::unavailableHint(*m, flags));
+        else if (const auto* m = std::get_if<CashOutModel>(&**fresh))
+            judge(*m, TreasuryCashOutRows::canDelete(*m, flags), TreasuryCashOutRows::unavailableHint(*m, flags));
+        else if (const auto* m = std::get_if<LoanModel>(&**fresh))
+            judge(*m, TreasuryLoanRows::canDelete(*m, flags), TreasuryLoanRows::unavailableHint(*m, flags));
         if (refusal) now.refusal = refusal->isEmpty() ? QStringLiteral("Ce mouvement a été traité entre-temps : la liste est à jour")
                                                       : *refusal;
         if (!forDelete) now.body["amount"] = amountOf(**fresh);
