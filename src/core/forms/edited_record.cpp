@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -105,9 +106,10 @@ protected:
     // On a narrow screen the three choices go one under the other, each with its whole text.
     void resizeEvent(QResizeEvent* event) override {
         QDialog::resizeEvent(event);
-        int needed = 0;
+        const int gap = std::max(0, m_buttons->spacing() >= 0 ? m_buttons->spacing() : layout()->spacing());
+        int needed = -gap;
         for (QPushButton* b : m_choices)
-            if (!b->isHidden()) needed += b->sizeHint().width() + m_buttons->spacing();
+            if (!b->isHidden()) needed += b->sizeHint().width() + gap;
         const QMargins margins = layout()->contentsMargins();
         const bool fits = needed <= width() - margins.left() - margins.right();
         const auto direction = fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;

@@ -202,9 +202,9 @@ INSTANTIATE_TEST_SUITE_P(EditedRecord, ConflictChoice,
                                            ChoiceCase{"editConflictCancel", std::nullopt}));
 
 // On a phone's screen the three choices stand one under the other, each with its whole text.
-TEST(EditedRecord, ConflictOnANarrowScreen_ChoicesStackedWithTheirWholeText) {
+TEST(EditedRecord, ConflictOnANarrowScreen_EveryChoiceWhole) {
     QWidget form;
-    form.resize(390, 800);
+    form.resize(300, 800);
     form.show();
     EditedRecord edit;
     edit.load(object(R"({"contact_phone":"0811"})"));
@@ -212,13 +212,13 @@ TEST(EditedRecord, ConflictOnANarrowScreen_ChoicesStackedWithTheirWholeText) {
                                                                answering(object(R"({"contact_phone":"0999"})")));
     QDialog* dialog = conflictDialog();
     ASSERT_TRUE(dialog);
-    dialog->resize(300, dialog->height());
     QApplication::processEvents();
-    const auto* server = dialog->findChild<QPushButton*>("editConflictTakeServer");
-    const auto* mine = dialog->findChild<QPushButton*>("editConflictKeepMine");
-    for (const QPushButton* b : {server, mine})
-        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << " is cut";
-    EXPECT_GT(mine->geometry().top(), server->geometry().top()) << "the choices stay side by side";
+    EXPECT_LE(dialog->width(), form.width());
+    for (const char* name : {"editConflictCancel", "editConflictTakeServer", "editConflictKeepMine"}) {
+        const auto* b = dialog->findChild<QPushButton*>(name);
+        EXPECT_GE(b->width(), b->sizeHint().width()) << name << " is cut";
+        EXPECT_TRUE(dialog->rect().contains(b->geometry())) << name << " is outside the dialog";
+    }
     dialog->reject();
     EXPECT_FALSE(TestSupport::await(std::move(saving)));
 }

@@ -93,6 +93,7 @@ AnnouncementsPage::AnnouncementsPage(QWidget* parent, std::optional<bool> canMan
     setObjectName(QStringLiteral("announcementsPage"));
     livePage() = this;
     m_edit.setLabels({{QStringLiteral("title"), QStringLiteral("Titre")}, {QStringLiteral("content"), QStringLiteral("Contenu")}});
+    m_edit.setContext({QStringLiteral("degree_school_id")});  // the section it is published in goes with every save
     m_edit.setDescribe([](const QString& key, const Json& value) {
         if (key != QLatin1String("content") || !value.is_string()) return QString();
         const QString text = QuillDelta::plainText(JsonValue::toQString(value.get_string())).trimmed();

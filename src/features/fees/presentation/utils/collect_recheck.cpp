@@ -7,6 +7,7 @@
 #include "core/network/api_exception.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <algorithm>
@@ -15,7 +16,10 @@ namespace CollectRecheck {
 
 QCoro::Task<bool> beforeCollect(QWidget* screen, qint64 studentId, std::optional<QString> studentApiId,
                                 ClassInstallmentModel installment, qint64 shownCents, qint64 amountCents,
-                                QString symbol) {
+                                QString symbol, QString submission) {
+    // The payments checked in this run, by their uuid: a few per hour of work at a desk.
+    static QSet<QString> checked;
+    if (!submission.isEmpty() && checked.contains(submission)) co_return true;
     const QPointer<QWidget> guard(screen);
     // The kept answer is the figure shown: the server is asked again.
     RemainingAmountCache::clear();
@@ -35,13 +39,16 @@ QCoro::Task<bool> beforeCollect(QWidget* screen, qint64 studentId, std::optional
         const QHash<QString, QString> labels{{QStringLiteral("remaining"), QStringLiteral("Reste à payer")}};
         fresh = co_await EditedRecord::recheck(guard, shown, reread, labels, describe);
     } catch (const ApiException&) {
-        co_return true;  // not read: the server checks the payment against its tranche itself
+        // Not read: the server checks the payment against its tranche itself.
+        if (!submission.isEmpty()) checked.insert(submission);
+        co_return true;
     }
     if (!fresh) co_return false;
     const qint64 left = fresh->body.at("remaining").to_number<qint64>();
     if (amountCents > left)
         throw ApiException(QStringLiteral("Le montant ne peut pas dépasser le reste à payer (") +
                            PaymentAmounts::withSymbol(left, symbol) + QLatin1Char(')'));
+    if (!submission.isEmpty()) checked.insert(submission);
     co_return true;
 }
 

@@ -17,8 +17,10 @@ namespace CollectRecheck {
 // When what is left moved since `shownCents` was shown, the person sees both and goes on with the
 // server's, or goes back (false). Throws, with the French reason, when `amountCents` is above what
 // is left now; a remainder that cannot be read leaves the decision to the server.
+// `submission` names the payment: sent again after an answer that never came, it is the same
+// payment, checked once (what is left may already count its first try).
 QCoro::Task<bool> beforeCollect(QWidget* screen, qint64 studentId, std::optional<QString> studentApiId,
                                 ClassInstallmentModel installment, qint64 shownCents, qint64 amountCents,
-                                QString symbol);
+                                QString symbol, QString submission);
 
 }  // namespace CollectRecheck

@@ -480,7 +480,7 @@ QCoro::Task<> NewPaymentForm::save() {
         // What is left to pay, read again: the collect is never decided on the figure shown.
         const bool goOn = co_await CollectRecheck::beforeCollect(this, m_student->id, student, entry->classInstallment,
                                                                  entry->remainingCents, PaymentAmounts::toCents(*amount),
-                                                                 symbolOfSelection());
+                                                                 symbolOfSelection(), uuid.value_or(QString()));
         if (!self) co_return;
         if (!goOn) {
             m_saving = false;

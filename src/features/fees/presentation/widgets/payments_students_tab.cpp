@@ -537,7 +537,7 @@ QCoro::Task<std::optional<QString>> PaymentsStudentsTab::savePayment(StudentMode
     try {
         const bool goOn = co_await CollectRecheck::beforeCollect(screen, student.id, studentApiId(student), installment,
                                                                  shownRemainingCents, PaymentAmounts::toCents(amount),
-                                                                 symbol);
+                                                                 symbol, uuid);
         if (!goOn) co_return QString();  // back to the dialog, nothing to say
     } catch (const std::exception& e) {
         co_return UserFacingError::message(e);

@@ -408,9 +408,16 @@ QCoro::Task<> PayrollComponentFormPage::save() {
         return flagToSend(stored, key, on(i), m_initialSwitches[i]);
     };
     JsonObject fields;
+    // An edit leaves out a field the component lacks and the person left as the form showed it:
+    // its default was never theirs to write.
+    const auto put = [&](std::string_view key, Json value, bool touched) {
+        if (m_isCreate || touched || !JsonParse::field(stored, key).is_null()) fields[key] = std::move(value);
+    };
+    const auto putFlag = [&](int i, std::string_view key) { put(key, flag(i, key), on(i) != m_initialSwitches[i]); };
     if (m_isCreate) fields["code"] = JsonValue::fromQString(code);
     fields["name"] = JsonValue::fromQString(name);
-    fields["description"] = JsonValue::fromQString(m_description->toPlainText().trimmed());
+    const QString description = m_description->toPlainText().trimmed();
+    put("description", JsonValue::fromQString(description), !description.isEmpty());
     fields["type"] = JsonValue::fromQString(m_type);
     fields["category"] = m_category ? Json(JsonValue::fromQString(*m_category)) : Json(nullptr);
     if (m_isCreate) {
@@ -419,14 +426,16 @@ QCoro::Task<> PayrollComponentFormPage::save() {
         fields["applies_to_grade_codes"] = JsonArray{};
         fields["applies_to_function_codes"] = JsonArray{};
     }
-    fields["calculation_type"] =
-        JsonValue::fromQString(m_isCreate ? m_calculationType : calculationTypeToSend(stored, m_calculationType));
+    // The mode goes when the person chose another: a stored one read as the same stays as it is.
+    if (m_isCreate || m_calculationType != calculationModeText(stored))
+        fields["calculation_type"] =
+            JsonValue::fromQString(m_isCreate ? m_calculationType : calculationTypeToSend(stored, m_calculationType));
     if (m_isCreate) fields["amount_source"] = nullptr;
-    fields["is_active"] = flag(0, "is_active");
-    fields["is_taxable"] = flag(1, "is_taxable");
-    fields["counts_toward_gross"] = flag(2, "counts_toward_gross");
-    fields["counts_toward_net"] = flag(3, "counts_toward_net");
-    fields["is_assiette"] = flag(4, "is_assiette");
+    putFlag(0, "is_active");
+    putFlag(1, "is_taxable");
+    putFlag(2, "counts_toward_gross");
+    putFlag(3, "counts_toward_net");
+    putFlag(4, "is_assiette");
     if (m_isCreate && formulaMode && !formula.isEmpty()) fields["formula"] = JsonValue::fromQString(formula);
 
     const PayrollRemoteDataSource remote = m_dataSource;

@@ -94,6 +94,7 @@ QCoro::Task<std::optional<JsonObject>> save(QWidget* form, PayrollRemoteDataSour
     QCoro::Task<std::optional<JsonObject>> checking = edit.check(guard, url, fields, reread);
     const std::optional<JsonObject> body = co_await std::move(checking);
     if (!body) co_return std::nullopt;
+    if (body->empty()) co_return stored;  // nothing changed: nothing to write
     co_return co_await updateOf(remote, family, id, *body);
 }
 

@@ -228,16 +228,10 @@ QCoro::Task<> TeacherSchedulePriorityView::load() {
         if (!self || !m_load.isCurrent(request)) co_return;
         m_days = days;
         m_availabilities = byId;
-        m_priority.clear();
+        m_priority = ranked(teachers);
         m_others.clear();
-        for (const TeacherWeeklyHoursModel& t : teachers) {
-            if (t.schedulePriority && *t.schedulePriority >= 1)
-                m_priority << t;
-            else
-                m_others << t;
-        }
-        std::stable_sort(m_priority.begin(), m_priority.end(),
-                         [](const auto& a, const auto& b) { return *a.schedulePriority < *b.schedulePriority; });
+        for (const TeacherWeeklyHoursModel& t : teachers)
+            if (!t.schedulePriority || *t.schedulePriority < 1) m_others << t;
         sortOthers();
         // What a save compares with: the order as it was read.
         m_edit.setLabels({{QStringLiteral("teacher_ids"), QStringLiteral("Ordre de priorité")}});
@@ -249,6 +243,15 @@ QCoro::Task<> TeacherSchedulePriorityView::load() {
         m_load.end(UserFacingError::message(std::current_exception()));
         refresh();
     }
+}
+
+QList<TeacherWeeklyHoursModel> TeacherSchedulePriorityView::ranked(const QList<TeacherWeeklyHoursModel>& teachers) {
+    QList<TeacherWeeklyHoursModel> out;
+    for (const TeacherWeeklyHoursModel& t : teachers)
+        if (t.schedulePriority && *t.schedulePriority >= 1) out << t;
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto& a, const auto& b) { return *a.schedulePriority < *b.schedulePriority; });
+    return out;
 }
 
 JsonObject TeacherSchedulePriorityView::bodyOf(const QList<TeacherWeeklyHoursModel>& ranked) {
@@ -270,15 +273,17 @@ QCoro::Task<> TeacherSchedulePriorityView::save() {
         // The order goes only when the person changed it, checked against the order the server holds now.
         const EditedRecord::Reread reread = [remote, degreeSchoolId]() -> QCoro::Task<EditedRecord::Snapshot> {
             const QList<TeacherWeeklyHoursModel> now = co_await remote.getTeacherPriority(degreeSchoolId);
-            co_return EditedRecord::Snapshot{bodyOf(now), {}, std::nullopt};
+            co_return EditedRecord::Snapshot{bodyOf(ranked(now)), {}, std::nullopt};
         };
         const QString url = ApiEndpoints::schedulesTeacherPriority();
         const JsonObject mine = bodyOf(m_priority);
         const std::optional<JsonObject> body = co_await m_edit.check(this, url, mine, reread);
         if (!self) co_return;
         if (!body || !body->contains("teacher_ids")) {
+            // Back to the lists, or the order is the one the server holds: nothing to write.
             m_saving = false;
             refresh();
+            if (body) SnackBar::success(this, QStringLiteral("Priorité des agents enregistrée."));
             co_return;
         }
         const TeacherPrioritySaveResult result = co_await remote.saveTeacherPriority(degreeSchoolId, ids);

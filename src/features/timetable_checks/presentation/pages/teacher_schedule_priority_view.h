@@ -66,6 +66,8 @@ public:
     static QString hoursText(double hours);
 
 private:
+    // The teachers ranked, in their order (those with a priority of 1 or more).
+    static QList<TeacherWeeklyHoursModel> ranked(const QList<TeacherWeeklyHoursModel>& teachers);
     static JsonObject bodyOf(const QList<TeacherWeeklyHoursModel>& ranked);
     EditedRecord m_edit;  // the order as it was read
     const TeacherAvailabilityModel* availabilityFor(const QString& teacherId) const;

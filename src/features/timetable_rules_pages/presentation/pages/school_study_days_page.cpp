@@ -207,6 +207,7 @@ QCoro::Task<> SchoolStudyDaysPage::save() {
             // Back to the page, or the days are those the section has: nothing to write.
             m_saving = false;
             refresh();
+            if (body) SnackBar::show(this, QStringLiteral("Jours d'étude enregistrés."));
             co_return;
         }
         DegreeSchoolStudyDaysSelection selection = co_await remote.saveDegreeSchoolStudyDays(degreeSchoolId, *body);

@@ -239,6 +239,7 @@ QCoro::Task<> TimetableRulesCard::load() {
         }
         std::stable_sort(days.begin(), days.end(), &StudyDayModel::compareByOrder);
         rules.studyDays = days;
+        const TimetableSettingsModel asServed = rules.settings;
         const QString key = seventhHourDaysCacheKey(id);
         std::optional<QStringList> dayIds = rules.settings.seventhHourDayIds;
         if (!dayIds) dayIds = Preferences::instance().getStringList(key);
@@ -250,6 +251,7 @@ QCoro::Task<> TimetableRulesCard::load() {
         m_teacherClassMax->setText(QString::number(rules.settings.maxTeacherPeriodsPerClassPerDay));
         m_hebdoDays->setText(QString::number(rules.settings.teacherHebdoDays));
         m_rules = std::move(rules);
+        m_serverSettings = asServed;
         m_loadedFor = id;
         m_loading = false;
         rebuildDays();
@@ -396,7 +398,7 @@ QCoro::Task<> TimetableRulesCard::saveSettings(SettingsChange change) {
         // Only what the person changed goes, checked against the rules as the server holds them now.
         EditedRecord edit({{QStringLiteral("max_course_periods_per_day"), QStringLiteral("Heures max par cours et par jour")},
                            {QStringLiteral("hard_rules"), QStringLiteral("Règles strictes")}});
-        edit.load(current.toJson(includeTexts));
+        edit.load((m_serverSettings ? *m_serverSettings : current).toJson(includeTexts));
         const EditedRecord::Reread reread = [remote, degreeSchoolId, includeTexts]() -> QCoro::Task<EditedRecord::Snapshot> {
             const TimetableRulesModel now = co_await remote.getRules(degreeSchoolId);
             co_return EditedRecord::Snapshot{now.settings.toJson(includeTexts), {}, std::nullopt};
@@ -406,6 +408,11 @@ QCoro::Task<> TimetableRulesCard::saveSettings(SettingsChange change) {
         const std::optional<JsonObject> body = co_await edit.check(this, url, mine, reread);
         if (!self) co_return;
         if (!body) {
+            m_busy = false;
+            refresh();
+            co_return;
+        }
+        if (body->empty()) {  // the rules are those the server holds: nothing to write
             m_busy = false;
             refresh();
             co_return;
@@ -420,6 +427,7 @@ QCoro::Task<> TimetableRulesCard::saveSettings(SettingsChange change) {
             co_return;
         }
         if (saved.catalog.isEmpty()) saved.catalog = sentCatalog;
+        m_serverSettings = saved;
         if (dayIds) saved.seventhHourDayIds = dayIds;
         m_max->setText(QString::number(saved.maxCoursePeriodsPerDay));
         m_teacherClassMax->setText(QString::number(saved.maxTeacherPeriodsPerClassPerDay));

@@ -1268,14 +1268,22 @@ QCoro::Task<std::optional<TreasuryMovementRecord>> FinancialTreasuryPage::rechec
         return amount ? MoneyFormat::withSymbol(*amount, symbol) : QString();
     };
     const QHash<QString, QString> labels{{QStringLiteral("amount"), QStringLiteral("Montant")}};
+    // The row is busy while it is read again: a second press meanwhile does nothing.
+    const QString key = row->key;
+    m_busy.insert(key);
+    refreshBusy();
     std::optional<EditedRecord::Snapshot> checked;
+    std::optional<QString> failure;
     try {
         checked = co_await EditedRecord::recheck(this, shown, reread, labels, describe);
     } catch (...) {
-        if (self) SnackBar::error(this, UserFacingError::message(std::current_exception()));
-        co_return std::nullopt;
+        failure = UserFacingError::message(std::current_exception());
     }
-    if (!self || !checked) co_return std::nullopt;
+    if (!self) co_return std::nullopt;
+    m_busy.remove(key);
+    refreshBusy();
+    if (failure) SnackBar::error(this, *failure);
+    if (!checked) co_return std::nullopt;
     co_return *fresh;
 }
 
