@@ -73,14 +73,7 @@ CreatePeriodForm::CreatePeriodForm(std::optional<PeriodModel> period, QList<Term
       m_period(std::move(period)),
       m_allPeriods(std::move(allPeriods)) {
     if (!m_period) return;
-    m_edit.setLabels({{QStringLiteral("title"), QStringLiteral("Titre")},
-                      {QStringLiteral("abbreviation"), QStringLiteral("Abréviation")},
-                      {QStringLiteral("start_date"), QStringLiteral("Date de début")},
-                      {QStringLiteral("end_date"), QStringLiteral("Date de fin")},
-                      {QStringLiteral("evaluations_count"), QStringLiteral("Nombre d'évaluations")},
-                      {QStringLiteral("term_id"), QStringLiteral("Trimestre")}});
-    m_edit.setContext({QStringLiteral("degree_id")});  // the section saved into goes with every save
-    m_edit.load(bodyOf(*m_period, TermDatedForm::terms()), m_period->updatedAt);
+    m_edit = editedRecord(bodyOf(*m_period, TermDatedForm::terms()), m_period->updatedAt);
 }
 
 JsonObject CreatePeriodForm::bodyOf(const PeriodModel& period, const QList<TermModel>& terms) {

@@ -286,3 +286,15 @@ QCoro::Task<> TermDatedForm::save() {
     };
     co_await m_buttons->run(std::move(sending), m_onSaved);
 }
+
+EditedRecord TermDatedForm::editedRecord(JsonObject body, const std::optional<QString>& updatedAt) {
+    EditedRecord edit({{QStringLiteral("title"), QStringLiteral("Titre")},
+                       {QStringLiteral("abbreviation"), QStringLiteral("Abréviation")},
+                       {QStringLiteral("start_date"), QStringLiteral("Date de début")},
+                       {QStringLiteral("end_date"), QStringLiteral("Date de fin")},
+                       {QStringLiteral("evaluations_count"), QStringLiteral("Nombre d'évaluations")},
+                       {QStringLiteral("term_id"), QStringLiteral("Trimestre")}});
+    edit.setContext({QStringLiteral("degree_id")});
+    edit.load(std::move(body), updatedAt);
+    return edit;
+}

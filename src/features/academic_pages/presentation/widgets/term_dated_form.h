@@ -9,6 +9,7 @@
 // "<prefix>FormSpinner".
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/degree_model.h"
 #include "features/academic/data/models/term_model.h"
@@ -103,6 +104,9 @@ protected:
     // (the section left out: it is the one saved into).
     static Values valuesOf(const Prefill& prefill, const QList<TermModel>& terms);
     const QList<TermModel>& terms() const { return m_terms; }
+    // The edit of a record loaded as `body`: its fields named as the form labels them, the section
+    // saved into sent with every save.
+    static EditedRecord editedRecord(JsonObject body, const std::optional<QString>& updatedAt);
 
 private:
     std::optional<DegreeModel> section() const;

@@ -75,14 +75,7 @@ CreateExamForm::CreateExamForm(std::optional<ExamModel> exam, QList<TermModel> t
       m_exam(std::move(exam)),
       m_allExams(std::move(allExams)) {
     if (!m_exam) return;
-    m_edit.setLabels({{QStringLiteral("title"), QStringLiteral("Titre")},
-                      {QStringLiteral("abbreviation"), QStringLiteral("Abréviation")},
-                      {QStringLiteral("start_date"), QStringLiteral("Date de début")},
-                      {QStringLiteral("end_date"), QStringLiteral("Date de fin")},
-                      {QStringLiteral("evaluations_count"), QStringLiteral("Nombre d'évaluations")},
-                      {QStringLiteral("term_id"), QStringLiteral("Trimestre")}});
-    m_edit.setContext({QStringLiteral("degree_id")});  // the section saved into goes with every save
-    m_edit.load(bodyOf(*m_exam, TermDatedForm::terms()), m_exam->updatedAt);
+    m_edit = editedRecord(bodyOf(*m_exam, TermDatedForm::terms()), m_exam->updatedAt);
 }
 
 JsonObject CreateExamForm::bodyOf(const ExamModel& exam, const QList<TermModel>& terms) {
