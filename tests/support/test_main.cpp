@@ -4,6 +4,7 @@
 #include "support/numeric_audit.h"
 #include "support/served_text_audit.h"
 #include "support/test_support.h"
+#include "support/edit_form_audit.h"
 #include "support/write_hold_audit.h"
 
 #include "core/constants/build_config.h"
@@ -100,6 +101,7 @@ class ResetListener : public ::testing::EmptyTestEventListener {
         Scope::resetRoot();
         TestSupport::runResets();
         WriteHoldAudit::beginTest();
+        EditFormAudit::beginTest();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         WriteHoldAudit::endTest();
@@ -132,6 +134,7 @@ int main(int argc, char** argv) {
     AppTheme::loadFonts();
     ServedTextAudit::install();
     WriteHoldAudit::install();
+    EditFormAudit::install();
     // As the app does at start: a write sent from a form inside a page holds that form.
     WriteInFlight::install();
     NumericAudit::install();

@@ -107,9 +107,8 @@ TEST_F(AllOptionsPageTest, CreateThenEditAnotherWhileOpen_BodiesAsSent_DeleteAft
     const QList<RecordedRequest> puts = server.requests("PUT", "/options/b0000000-0000-4000-8000-000000000001");
     ASSERT_EQ(puts.size(), 1);
     const Json updated = parse(puts.first().body);
-    EXPECT_EQ(text(updated.at("title")), "Sciences");
-    EXPECT_EQ(text(updated.at("abbreviation")), "");  // cleared on the server, not kept
-    EXPECT_EQ(text(updated.at("section_id")), "4");
+    EXPECT_EQ(keysOf(updated), QStringList({"degree_id", "abbreviation"}));  // its section, and the change
+    EXPECT_EQ(text(updated.at("abbreviation")), "");             // cleared on the server, not kept
 
     clickAction(table(), 1, QStringLiteral("delete"));
     QString question;

@@ -309,7 +309,8 @@ TEST_F(AllStudyDomainsPageTest, Journey_CreateWithSubDomains_Edit_SubDomainsSing
     EXPECT_EQ(cell(domainsTable(), 0, 2), "Sciences");
     EXPECT_EQ(child<QLabel>(page, "domainsCount")->text(), "1 domaine");
 
-    // Edit from the row: the detail fills the card, the save sends every class again.
+    // Edit from the row: the detail fills the card, the save sends the name changed alone (its
+    // classes stay as the server holds them).
     ASSERT_TRUE(TestSupport::waitUntil([&] { return rowDrawn(domainsTable(), 0); }));
     clickRow(domainsTable(), 0, 2);
     form = page->domainForm();
@@ -323,9 +324,8 @@ TEST_F(AllStudyDomainsPageTest, Journey_CreateWithSubDomains_Edit_SubDomainsSing
     ASSERT_TRUE(waitForSnack(page, "Domaine d'étude modifié avec succès"));
     const QString domainUuid = page->studyDomains().first().uuid.value_or(QString());
     const Json updated = parse(server.requests("PUT", "/study-domains/" + domainUuid).value(0).body);
-    EXPECT_EQ(keysOf(updated), QStringList({"title", "abbreviation", "order", "assignments", "uuid"}));
+    EXPECT_EQ(keysOf(updated), QStringList({"title"}));
     EXPECT_EQ(text(updated.at("title")), "Sciences exactes");
-    EXPECT_EQ(updated.at("assignments").as_array().size(), 2u);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return cell(domainsTable(), 0, 2) == "Sciences exactes"; }));
 
     // Sub-domains tab: one filled row (after a blank one) goes alone, with its uuid and position.
@@ -372,7 +372,7 @@ TEST_F(AllStudyDomainsPageTest, Journey_CreateWithSubDomains_Edit_SubDomainsSing
     EXPECT_EQ(server.count("POST", "/study-sub-domains"), 1);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return page->studySubDomains().size() == 6 && !page->isFormShown(); }));
 
-    // Edit one: the parent cannot change, only the name and the code are sent.
+    // Edit one: the parent cannot change, only the name changed is sent.
     ASSERT_TRUE(TestSupport::waitUntil([&] { return subDomainsTable()->model()->rowCount() == 6; }));
     const StudySubDomainModel edited = page->filteredStudySubDomains().first();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return rowDrawn(subDomainsTable(), 0); }));
@@ -386,7 +386,7 @@ TEST_F(AllStudyDomainsPageTest, Journey_CreateWithSubDomains_Edit_SubDomainsSing
     ASSERT_TRUE(waitForSnack(page, "Sous-domaine modifié avec succès"));
     const Json subUpdate =
         parse(server.requests("PUT", "/study-sub-domains/" + edited.uuid.value_or(QString())).value(0).body);
-    EXPECT_EQ(keysOf(subUpdate), QStringList({"title", "abbreviation"}));
+    EXPECT_EQ(keysOf(subUpdate), QStringList({"title"}));
     EXPECT_EQ(text(subUpdate.at("title")), "Algèbre linéaire");
 
     // The reload after the edit has ended before the sub-domain reads are counted.

@@ -131,16 +131,22 @@ TEST_F(AllTermsPageTest, EditKeepsItsOwnDays_Sort_Delete_SectionChange) {
     ASSERT_TRUE(page->form());
     EXPECT_EQ(child<QLabel>(page->form(), "termFormTitle")->text(), "Modifier le trimestre");
     EXPECT_EQ(title()->text(), "Trimestre 2");
+    title()->lineEdit()->clear();
+    typeText(title()->lineEdit(), QStringLiteral("Trimestre 2 bis"));
     click(child(page->form(), "termFormSave"));
     ASSERT_TRUE(waitForSnack(page, "Trimestre modifié avec succès"));
+    // The name changed goes alone: the term's days stay as the server holds them.
     const Json put = parse(server.requests("PUT", "/terms/70000000-0000-4000-8000-000000000001").value(0).body);
-    EXPECT_EQ(keysOf(put), QStringList({"title", "start_date", "end_date", "degree_id", "uuid"}));
+    EXPECT_EQ(keysOf(put), QStringList({"degree_id", "title"}));
+    EXPECT_EQ(text(put.at("title")), "Trimestre 2 bis");
 
     auto* sort = child<CatalogueSortButton>(page, "catalogueSortButton");
     ASSERT_TRUE(sort);
     trigger(sort->sortMenu(), QStringLiteral("sortKey_title"));
     trigger(sort->sortMenu(), QStringLiteral("sortDescending"));
-    EXPECT_EQ(columnTexts(page->table(), 1), QStringList({"Trimestre 3", "Trimestre 2"}));
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] { return columnTexts(page->table(), 1) == QStringList({"Trimestre 3", "Trimestre 2 bis"}); }))
+        << columnTexts(page->table(), 1).join(u',').toStdString();
 
     clickAction(page->table(), 0, QStringLiteral("delete"));
     QString question;

@@ -74,7 +74,7 @@ TEST_F(RegimesPageTest, CardsCounts_Search_CreateAndUpdateBodies) {
     click(child(page, "regimeFormSave"));
     ASSERT_TRUE(waitForSnack(page, "Régime mis à jour"));
     const Json updated = parse(server.requests("PUT", "/regimes/c1000000-0000-4000-8000-000000000001").value(0).body);
-    EXPECT_EQ(keysOf(updated), QStringList({"title", "description", "status"}));
+    EXPECT_EQ(keysOf(updated), QStringList({"description"}));  // the cleared description alone
     EXPECT_EQ(text(updated.at("description")), "");
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&host), QStringList());
 }

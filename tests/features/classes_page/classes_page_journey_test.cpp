@@ -539,7 +539,7 @@ TEST_F(ClassesPageJourney, Edit_NoTeacherSendsNull_RefusalKeepsTheForm) {
 
     const JsonObject body = parse(server.requests("PUT", "/class-rooms/" + classUuid(1))[0].body);
     EXPECT_TRUE(body.at("user_id").is_null());
-    EXPECT_EQ(body.at("code").as_string(), "C1");
+    EXPECT_FALSE(body.contains("code"));  // untouched: not sent
     EXPECT_EQ(body.at("level_id").as_string(), kL2);
     EXPECT_EQ(body.at("option_id").as_string(), kO12);
     EXPECT_EQ(snack(page.get()), QStringLiteral("Erreur lors de l'enregistrement: Le titre est obligatoire."));

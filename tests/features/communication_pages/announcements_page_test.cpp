@@ -322,11 +322,9 @@ TEST_F(AnnouncementsJourney, Edit_OwnRecipientsReadOnly_RefusalKeepsText_ExactPu
     QTest::mouseClick(form->findChild<QPushButton*>("announcementSave"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return snackText(page) == "Annonce modifiée avec succès"; }));
     const RecordedRequest put = server.requests("PUT", "/announcements/a0000000-0000-4000-8000-000000000001").last();
-    EXPECT_EQ(
-        put.body,
-        QByteArray(
-            R"({"title":"Rentrée des classes","content":"[{\"insert\":\"Bienvenue à tous\\n\"}]","degree_school_id":")") +
-            kSectionA + "\"}");
+    // The title changed, with the section it is published in.
+    EXPECT_EQ(put.body.toStdString(),
+              R"({"degree_school_id":")" + std::string(kSectionA) + R"(","title":"Rentrée des classes"})");  // the title changed, alone
     ASSERT_TRUE(
         TestSupport::waitUntil([&] { return cardTitled("Rentrée des classes") != nullptr && !page->isLoading(); }));
 

@@ -224,7 +224,7 @@ TEST_F(EventsPageJourney, Create_DoubleClickSendsOnePost_ThenUpdateSendsEveryKey
     ASSERT_TRUE(
         TestSupport::waitUntil([&] { return page->calendar()->markers().value(QDate(2026, 3, 11)).size() == 1; }));
 
-    // Edit the one-day meeting: description and sections are always sent.
+    // Edit the one-day meeting: the description emptied and every section chosen go, alone.
     page->selectDay(QDate(2026, 3, 10));
     QWidget* meeting = nullptr;
     for (QWidget* c : page->findChildren<QWidget*>("eventCard"))
@@ -241,9 +241,7 @@ TEST_F(EventsPageJourney, Create_DoubleClickSendsOnePost_ThenUpdateSendsEveryKey
     ASSERT_TRUE(TestSupport::waitUntil([&] { return snackText(page) == "Événement mis à jour"; }));
     const RecordedRequest put =
         server.requests("PUT", "/school-year-events/eeeeeeee-0000-4000-8000-000000000002").value(0);
-    EXPECT_EQ(
-        put.body,
-        R"({"title":"Réunion <b>parents</b>","description":"","start_date":"2026-03-10","end_date":"2026-03-10","degree_school_ids":[]})");
+    EXPECT_EQ(put.body.toStdString(), R"({"description":"","degree_school_ids":[]})");
 }
 
 TEST_F(EventsPageJourney, Delete_RingWhileItRunsThenReloaded_DeviceCalendarEntryAndItsFailure) {

@@ -261,9 +261,9 @@ TEST_F(SettingsJourney, ContactsForm_ValidatesThenPutsTheTrimmedFields) {
     page->findChild<QPlainTextEdit*>("settingsAiMessage")->setPlainText("  Posez vos questions  ");
     QTest::mouseClick(page->findChild<QPushButton*>("settingsSave"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return snackText(page) == "Configuration enregistrée avec succès"; }));
-    EXPECT_EQ(
-        server.requests("PUT", "/customer-support").value(0).body,
-        R"({"whatsapp":"0812345678","phone":"","email":"","ai_available":true,"ai_message":"Posez vos questions"})");
+    // The fields changed, trimmed; the WhatsApp number left as it was is not sent.
+    EXPECT_EQ(server.requests("PUT", "/customer-support").value(0).body.toStdString(),
+              R"({"phone":"","email":"","ai_available":true,"ai_message":"Posez vos questions"})");
     EXPECT_EQ(page->findChild<QLabel*>("settingsUpdatedAt")->text(), "Dernière mise à jour : 06/03/2026 09:00");
 }
 

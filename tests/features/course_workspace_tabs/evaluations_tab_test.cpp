@@ -233,21 +233,23 @@ TEST_F(EvaluationsTabTest, EditExamEvaluation_ReadOnlyExam_UpdateSendsOnlyItsFie
     EXPECT_EQ(child<QLineEdit>(dialog, QStringLiteral("evaluationWeightField"))->text(), QString());
     EXPECT_EQ(child<QuillEditor>(dialog, QStringLiteral("evaluationStatementEditor"))->plainText(),
               QStringLiteral("Sujet en texte simple"));
+    child<QLineEdit>(dialog, QStringLiteral("evaluationTitleField"))->clear();
+    typeText(child<QLineEdit>(dialog, QStringLiteral("evaluationTitleField")), QStringLiteral("Examen écrit final"));
     click(child<QPushButton>(dialog, QStringLiteral("evaluationFormSave")));
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return changed.count() == 1; }));
     const auto puts = server.requests(QStringLiteral("PUT"),
                                       QStringLiteral("/exam-evaluations/b0000000-0000-4000-8000-000000000031"));
     ASSERT_EQ(puts.size(), 1);
-    EXPECT_EQ(sortedKeys(puts[0].body), (QStringList{"max", "question", "title"}));
-    EXPECT_EQ(text(parse(puts[0].body).as_object(), "question"),
-              QStringLiteral(R"([{"insert":"Sujet en texte simple\n"}])"));
+    // The title changed goes alone: the statement shown as loaded is not rewritten in another form.
+    EXPECT_EQ(sortedKeys(puts[0].body), QStringList{"title"});
+    EXPECT_EQ(text(parse(puts[0].body).as_object(), "title"), QStringLiteral("Examen écrit final"));
     EXPECT_EQ(snackText(&tab), QStringLiteral("Évaluation mise à jour avec succès"));
 }
 
-// The weight typed once is shown when the evaluation is edited, and a save without touching it
-// sends it again (an empty field would send none).
-TEST_F(EvaluationsTabTest, EditEvaluationWithAWeight_ShowsItAndSendsItBack) {
+// The weight typed once is shown when the evaluation is edited, and a save of another field
+// leaves it as stored.
+TEST_F(EvaluationsTabTest, EditEvaluationWithAWeight_ShowsIt_AnotherChangeLeavesItAlone) {
     JsonObject o = object(R"({"id":32,"uuid":"b0000000-0000-4000-8000-000000000032","title":"Interro",
         "max":20,"weight":25,"max_period_id":101,"max_period":{"id":101,"max":20,"period_id":1}})");
     server.addCollection(QStringLiteral("/period-evaluations"), {o});
@@ -258,13 +260,16 @@ TEST_F(EvaluationsTabTest, EditEvaluationWithAWeight_ShowsItAndSendsItBack) {
     EvaluationFormDialog* dialog = topLevel<EvaluationFormDialog>();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(child<QLineEdit>(dialog, QStringLiteral("evaluationWeightField"))->text(), QStringLiteral("25.0"));
+    child<QLineEdit>(dialog, QStringLiteral("evaluationMaxField"))->clear();
+    typeText(child<QLineEdit>(dialog, QStringLiteral("evaluationMaxField")), QStringLiteral("10"));
     click(child<QPushButton>(dialog, QStringLiteral("evaluationFormSave")));
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return changed.count() == 1; })) << snackText(&tab).toStdString();
     const auto puts = server.requests(QStringLiteral("PUT"),
                                       QStringLiteral("/period-evaluations/b0000000-0000-4000-8000-000000000032"));
     ASSERT_EQ(puts.size(), 1);
-    EXPECT_EQ(parse(puts[0].body).as_object().at("weight").to_number<double>(), 25.0);
+    EXPECT_EQ(sortedKeys(puts[0].body), QStringList{"max"});
+    EXPECT_EQ(parse(puts[0].body).as_object().at("max").to_number<double>(), 10.0);
 }
 
 // On a phone the new evaluation's dialog stays inside the window: the statement's toolbar wraps

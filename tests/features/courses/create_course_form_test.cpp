@@ -204,10 +204,10 @@ TEST_F(CreateCourseFormTest, RenamingKeepsAnUnlistedSubDomain_AucunClearsIt_ARef
     click(child(form, "courseFormSave"));
     ASSERT_TRUE(waitForSnack(form, "Cours modifié avec succès"));
     Json body = parse(server.requests("PUT", "/courses/c1000000-0000-4000-8000-000000000011").value(0).body);
-    EXPECT_EQ(keysOf(body), QStringList({"title", "level_id", "option_id", "uuid"}));
+    EXPECT_EQ(keysOf(body), QStringList({"title"}));  // the unlisted sub-domain is not touched
     EXPECT_EQ(text(body.at("title")), "Physique générale");
 
-    // "Aucun" chosen by the user: both keys go null. The server refuses: nothing typed is lost.
+    // "Aucun" chosen by the user: the attachment goes null. The server refuses: nothing typed is lost.
     click(child(form, "courseLinkChip_none"));
     EXPECT_EQ(form->domainLink(), CourseDomainLink::none);
     click(child(form, "courseFormSave"));
@@ -219,7 +219,9 @@ TEST_F(CreateCourseFormTest, RenamingKeepsAnUnlistedSubDomain_AucunClearsIt_ARef
     const QList<RecordedRequest> sent = server.requests("PUT", "/courses/c1000000-0000-4000-8000-000000000011");
     for (int i : {1, 2}) {
         body = parse(sent.value(i).body);
-        EXPECT_TRUE(body.at("study_domain_id").is_null()) << i;
+        if (const Json* domain = body.as_object().if_contains("study_domain_id")) {
+            EXPECT_TRUE(domain->is_null()) << i;
+        }
         EXPECT_TRUE(body.at("study_sub_domain_id").is_null()) << i;
     }
     EXPECT_EQ(sent.value(1).body, sent.value(2).body);
@@ -247,7 +249,7 @@ TEST_F(CreateCourseFormTest, DomainListsFailToLoad_RenameStillKeepsTheCourseAtta
     click(child(form, "courseFormSave"));
     ASSERT_TRUE(waitForSnack(form, "Cours modifié avec succès"));
     const Json body = parse(server.requests("PUT", "/courses/c1000000-0000-4000-8000-000000000012").value(0).body);
-    EXPECT_EQ(keysOf(body), QStringList({"title", "level_id", "option_id", "uuid"}));
+    EXPECT_EQ(keysOf(body), QStringList({"title"}));  // the attachment the lists could not show stays
     EXPECT_EQ(text(body.at("title")), "Chimie organique");
 }
 

@@ -184,11 +184,14 @@ TEST_F(AllExamsPageTest, EditingAnExam_NeverComparesItWithItself_AndKeepsItsServ
     EXPECT_EQ(child<QLabel>(form, "examFormTitle")->text(), "Modifier l'examen");
     EXPECT_EQ(form->startDay(), QDate(2026, 3, 20));
     EXPECT_EQ(form->endDay(), QDate(2026, 3, 29));
+    child<CustomTextField>(form, "examEvaluationsField")->lineEdit()->clear();
+    typeText(child<CustomTextField>(form, "examEvaluationsField")->lineEdit(), QStringLiteral("4"));
     click(child(form, "examFormSave"));
     ASSERT_TRUE(waitForSnack(page, "Examen modifié avec succès"));
     const QList<RecordedRequest> puts = server.requests("PUT", "/exams/90000000-0000-4000-8000-000000000002");
     ASSERT_EQ(puts.size(), 1);
-    EXPECT_EQ(text(parse(puts[0].body).at("end_date")), "2026-03-29");
+    // Only the count changed (with the exam's section): the days stay as the server holds them.
+    EXPECT_EQ(keysOf(parse(puts[0].body)), QStringList({"degree_id", "evaluations_count"}));
 }
 
 TEST_F(AllExamsPageTest, EditingAnExamOfATermNotOffered_ShowsNoTermAndAsksForOne) {

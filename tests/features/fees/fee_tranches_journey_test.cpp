@@ -175,8 +175,8 @@ TEST_F(TranchesJourney, Edit_KeepsItsUnlistedCurrency_StaysOpenUntilStored) {
     ASSERT_TRUE(waitForSnack(workspace, "Tranche mise à jour"));
     EXPECT_FALSE(child(workspace, "trancheEditPanel")->isVisible());
     const RecordedRequest put = server.requests("PUT", QStringLiteral("/payment-installments/%1").arg(kTrancheA)).last();
-    EXPECT_EQ(JsonText::toString(parse(put.body)),
-              R"({"title":"Tranche A bis","start_date":"2025-09-01","end_date":"2025-10-01","currency_id":"e0e0e0e0-1111-4222-8333-444455556666"})");
+    // The title alone: its currency, missing from the list, is neither lost nor sent again.
+    EXPECT_EQ(JsonText::toString(parse(put.body)), R"({"title":"Tranche A bis"})");
     EXPECT_EQ(put.query.value("with"), "feeType,degreeSchool,currency");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return tabs()->tabText(0) == "Tranche A bis"; }));
 }

@@ -237,8 +237,9 @@ TEST_F(CreateDegreeSchoolPageTest,
     const auto& object = body->as_object();
     EXPECT_EQ(text(object.at("title")), "Institut Umoja II");
     EXPECT_EQ(text(object.at("motto")), "");  // sent empty: clears it
-    EXPECT_EQ(text(object.at("number")), "12");
-    EXPECT_EQ(text(object.at("city_id")), "c9c9c9c9-9999-4999-8999-999999999999");
+    // The address left as it was is not sent again, nor the degree.
+    EXPECT_FALSE(object.contains("number"));
+    EXPECT_FALSE(object.contains("city_id"));
     EXPECT_FALSE(object.contains("degree_id"));
     const DegreeSchoolModel saved = result->value<DegreeSchoolModel>();
     EXPECT_EQ(saved.id, 20);

@@ -175,7 +175,7 @@ TEST_F(PayrollCatalogTabTest, Grade_CreateEditAndDelete) {
     ASSERT_TRUE(waitSnack("Grade mis à jour"));
     EXPECT_EQ(server.last()->method, "GET");
     const RecordedRequest put = server.requests("PUT", "/payroll/grades/g-1").last();
-    EXPECT_EQ(JsonText::toString(*JsonText::parse(put.body)), R"({"code":"A1","name":"Grade A1","description":""})");
+    EXPECT_EQ(JsonText::toString(*JsonText::parse(put.body)), R"({"description":""})");
 
     clickTile("gradesList", "A1", PayrollCatalogRow::remove);
     QDialog* confirm = nullptr;
@@ -438,9 +438,7 @@ TEST_F(PayrollComponentFormTest, Edit_KeepsLinksAndStoredValues_CodeNotSent) {
     ASSERT_TRUE(TestSupport::waitUntil([this] { return !form(); }));
     ASSERT_TRUE(waitSnack("Composant mis à jour"));
     const JsonObject put = JsonText::parse(server.requests("PUT", "/payroll/components/c-1").last().body)->as_object();
-    EXPECT_EQ(
-        JsonText::toString(put),
-        R"({"name":"Prime","description":"Nouvelle description","type":"earning","category":"OLD","calculation_type":"rule_based","is_active":true,"is_taxable":false,"counts_toward_gross":true,"counts_toward_net":true,"is_assiette":false})");
+    EXPECT_EQ(JsonText::toString(put), R"({"description":"Nouvelle description"})");
     const JsonObject stored = server.collectionRows("/payroll/components").first();
     EXPECT_EQ(JsonText::toString(stored.at("amount_source")), "\"grade\"");
     EXPECT_EQ(JsonText::toString(stored.at("applies_to_grade_codes")), R"(["A1"])");
@@ -473,10 +471,9 @@ TEST_F(PayrollComponentFormTest, Edit_TypedFixedAmount_ChangesTheGlobalRuleOnly)
     form()->findChild<QLineEdit*>("componentAmount")->setText(QStringLiteral("75 000"));
     click(form(), "componentFormSave");
     ASSERT_TRUE(TestSupport::waitUntil([this] { return !form(); }));
-    EXPECT_EQ(server.count("PUT", "/payroll/components/c-1"), 1);
-    EXPECT_EQ(
-        JsonText::toString(*JsonText::parse(server.requests("PUT", "/payroll/rules/r-3").last().body)),
-        R"({"name":"Montant fixe","scope":"global","priority":100,"value_type":"amount","amount":75000,"is_active":true,"conditions":[]})");
+    EXPECT_EQ(server.count("PUT", "/payroll/components/c-1"), 0);  // the component itself is unchanged
+    EXPECT_EQ(JsonText::toString(*JsonText::parse(server.requests("PUT", "/payroll/rules/r-3").last().body)),
+              R"({"amount":75000})");
     EXPECT_EQ(server.count("PUT", "/payroll/rules/r-4"), 0);
 
     // A component without a global rule gets one.
@@ -503,14 +500,11 @@ TEST_F(PayrollComponentFormTest, FormulaMode_InvalidRefused_ChangedFormulaAddsAV
     EXPECT_TRUE(builder->findChild<QWidget*>("formulaVar_SB"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return builder->expression() == "seniority_years * 2"; }));
 
-    // Unchanged but for spacing: only the update.
+    // Unchanged but for spacing: nothing is written, neither the component nor a version.
     click(form(), "componentFormSave");
     ASSERT_TRUE(TestSupport::waitUntil([this] { return !form(); }));
     EXPECT_EQ(server.count("POST", "/payroll/components/c-1/formula-versions"), 0);
-    EXPECT_EQ(JsonText::parse(server.requests("PUT", "/payroll/components/c-1").last().body)
-                  ->as_object()
-                  .at("calculation_type"),
-              "formula");
+    EXPECT_EQ(server.count("PUT", "/payroll/components/c-1"), 0);
 
     clickTile("componentsList", "", PayrollCatalogRow::edit);
     builder = form()->findChild<PayrollFormulaBuilder*>();

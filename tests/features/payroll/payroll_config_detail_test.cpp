@@ -242,9 +242,7 @@ TEST_F(PayrollConfigDetailTest, GradeDetail_LinkedComponents_OverrideDefinedThen
     QTest::keyClicks(dialog->findChild<QLineEdit*>("overrideRate"), "2,5");
     dialog->findChild<QPushButton*>("ruleDialogSave")->click();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !card->findChild<PayrollOverrideDialog*>(); }));
-    EXPECT_EQ(
-        str(bodyOf("PUT", "/payroll/rules/r-5")),
-        R"({"name":"Prime A1 directeur","scope":"grade","priority":120,"value_type":"rate","rate":2.5,"is_active":true,"conditions":[{"field":"grade_code","operator":"eq","value":"a1"},{"field":"function_code","operator":"eq","value":"DIR"}]})");
+    EXPECT_EQ(str(bodyOf("PUT", "/payroll/rules/r-5")), R"({"value_type":"rate","rate":2.5})");
 
     // Back: the detail closes and the catalogue reloads.
     const int loads = server.count("GET", "/payroll/grades");
@@ -254,7 +252,7 @@ TEST_F(PayrollConfigDetailTest, GradeDetail_LinkedComponents_OverrideDefinedThen
     EXPECT_TRUE(tab->findChild<QWidget*>("gradesList")->isVisible());
 }
 
-TEST_F(PayrollConfigDetailTest, GradeWithoutCode_NoRequest_EmptyText_EditSendsNameDescriptionActive) {
+TEST_F(PayrollConfigDetailTest, GradeWithoutCode_NoRequest_EmptyText_EditSendsTheNameChanged) {
     open({obj(R"({"id":1,"uuid":"g-1","name":"Sans code","is_active":false})")}, {});
     tab->openDetail(PayrollConfigKind::grade, obj(R"({"id":1,"uuid":"g-1","name":"Sans code","is_active":false})"));
     ASSERT_TRUE(detail());
@@ -273,8 +271,7 @@ TEST_F(PayrollConfigDetailTest, GradeWithoutCode_NoRequest_EmptyText_EditSendsNa
     detail()->findChild<QLineEdit*>("configDetailNameEdit")->setText(QStringLiteral("  Grade renommé "));
     detail()->findChild<QToolButton*>("configDetailSave")->click();
     ASSERT_TRUE(waitSnack("Enregistré"));
-    EXPECT_EQ(str(bodyOf("PUT", "/payroll/grades/g-1")),
-              R"({"name":"Grade renommé","description":"","is_active":false})");
+    EXPECT_EQ(str(bodyOf("PUT", "/payroll/grades/g-1")), R"({"name":"Grade renommé"})");
     EXPECT_FALSE(detail()->isEditing());
     EXPECT_EQ(detail()->findChild<QLabel*>("configDetailName")->text(), "Grade renommé");
 
@@ -384,13 +381,12 @@ TEST_F(PayrollConfigDetailTest, ComponentEdit_KeepsLinksAndStoredValues_ChangedF
     EXPECT_FALSE(builder->findChild<QWidget*>("formulaVar_PRIME_X"));  // its own code is no variable
     ASSERT_TRUE(TestSupport::waitUntil([&] { return builder->expression() == "seniority_years * 2"; }));
 
-    // A description edit: links and untouched values go back as stored; the spacing alone adds no version.
+    // A description edit: it goes alone, links and untouched values stay as stored; the spacing
+    // alone adds no version.
     detail()->findChild<QPlainTextEdit*>("configDetailDescriptionEdit")->setPlainText(QStringLiteral("Nouvelle"));
     detail()->findChild<QToolButton*>("configDetailSave")->click();
     ASSERT_TRUE(waitSnack("Enregistré"));
-    EXPECT_EQ(
-        str(bodyOf("PUT", "/payroll/components/c-1")),
-        R"({"name":"Prime X","description":"Nouvelle","type":"earning","calculation_type":"formula","category":"OLD","is_active":true,"is_taxable":1,"counts_toward_gross":true,"counts_toward_net":true,"is_assiette":false})");
+    EXPECT_EQ(str(bodyOf("PUT", "/payroll/components/c-1")), R"({"description":"Nouvelle"})");
     EXPECT_EQ(server.count("POST", "/payroll/components/c-1/formula-versions"), 0);
     const JsonObject kept = server.collectionRows("/payroll/components").first();
     EXPECT_EQ(str(kept.at("amount_source")), "\"grade\"");

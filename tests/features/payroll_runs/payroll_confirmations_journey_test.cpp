@@ -266,7 +266,7 @@ TEST_F(PayrollConfirmationsJourney, ATrancheMadeAvailableAndOneRefused) {
     EXPECT_EQ(body(sent), obj(R"({"destination_type":"caisse","destination_id":1,"mode":"percent","value":50.0,
                                   "motif":"Fonds insuffisants"})"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return reloads == 1 && !tab->tranchePage(); }, 10000));
-    EXPECT_EQ(server.count("GET", "/payroll/confirmations"), 2);
+    EXPECT_EQ(server.count("GET", "/payroll/confirmations"), 3);  // opened, read again before the confirm, after
 
     // Refused: the page stays open with the destination's new figures and what was typed.
     backend.refuseConfirm = true;
@@ -279,13 +279,53 @@ TEST_F(PayrollConfirmationsJourney, ATrancheMadeAvailableAndOneRefused) {
     ASSERT_TRUE(page->confirmButton()->isEnabled());
     page->confirmButton()->click();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return snack() == "Solde insuffisant pour cette caisse."; }, 10000));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/payroll/confirmations") == 3; }, 10000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/payroll/confirmations") == 5; }, 10000));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->tranchePage() && !tab->tranchePage()->isBusy(); }));
     page = tab->tranchePage();
     EXPECT_EQ(page->figures().available.cents(), 100000);
     EXPECT_EQ(page->mode(), "fixed");
     EXPECT_EQ(page->findChild<QLineEdit*>("trancheValue")->text(), "100");
     EXPECT_EQ(reloads, 1);
+}
+
+// The balance fell since the tab was read (another desk paid out): the confirmation shows the
+// figure now held beside the one shown, and goes on only with the server's.
+TEST_F(PayrollConfirmationsJourney, BalanceFellMeanwhile_ConfirmShowsIt_GoesOnWithTheServers) {
+    open();
+    {
+        std::lock_guard lock(backend.mutex);
+        backend.rows[0].as_object()["destinations"].as_array()[0].as_object()["available_balance"] = 3430;
+    }
+    tab->confirm(0, 0);
+    PayrollTrancheConfirmPage* page = tab->tranchePage();
+    ASSERT_TRUE(page);
+    page->findChild<QAbstractButton*>("trancheMode_fixed")->click();
+    QTest::keyClicks(page->findChild<QLineEdit*>("trancheValue"), QStringLiteral("100"));
+    QTest::keyClicks(page->findChild<QPlainTextEdit*>("trancheMotif"), QStringLiteral("Avance"));
+    page->confirmButton()->click();
+    QDialog* conflict = dialogNamed(QStringLiteral("editConflictDialog"));
+    ASSERT_TRUE(conflict) << "confirmed on the balance shown";
+    EXPECT_EQ(conflict->findChild<QLabel*>("editConflictField")->text(), "Disponible");
+    const auto digits = [](const QString& t) {
+        QString out;
+        for (QChar c : t)
+            if (c.isDigit()) out += c;
+        return out;
+    };
+    EXPECT_EQ(digits(conflict->findChild<QLabel*>("editConflictServer")->text()), "3430");
+    EXPECT_EQ(digits(conflict->findChild<QLabel*>("editConflictMine")->text()), "100000");
+    EXPECT_EQ(server.count("POST", "/payroll/periods/per-mar/confirm-destination"), 0);
+
+    // "Annuler": nothing is sent; again, and on with the server's figure: the tranche goes.
+    QTest::mouseClick(conflict->findChild<QPushButton*>("editConflictCancel"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->tranchePage() && !tab->tranchePage()->isBusy(); }));
+    EXPECT_EQ(server.count("POST", "/payroll/periods/per-mar/confirm-destination"), 0);
+    tab->tranchePage()->confirmButton()->click();
+    conflict = dialogNamed(QStringLiteral("editConflictDialog"));
+    ASSERT_TRUE(conflict);
+    QTest::mouseClick(conflict->findChild<QPushButton*>("editConflictTakeServer"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count("POST", "/payroll/periods/per-mar/confirm-destination") == 1; }, 10000));
 }
 
 TEST_F(PayrollConfirmationsJourney, WithdrawalSettledWithItsSlipThenAReversal) {

@@ -115,7 +115,7 @@ TEST_F(AgentDetailJourney, Edit_RulesStopTheSaveThenTheUpdateGoesOutAndTheListSh
     ASSERT_EQ(puts.size(), 1);
     const JsonObject body = parse(puts.first().body);
     EXPECT_EQ(body.at("role_names"), (JsonArray{"agent", "enseignant"}));
-    EXPECT_EQ(str(body, "email"), "jean.kabasele@ecole.cd");
+    EXPECT_FALSE(body.contains("email"));  // typed again as stored (the space trimmed): unchanged
     EXPECT_FALSE(body.contains("password"));
     EXPECT_EQ(str(body, "degree_school_id"), kDegreeSchool);
     EXPECT_EQ(str(body.at("person").as_object(), "first_name"), "Jean-Pierre");

@@ -75,7 +75,9 @@ TEST_F(AvailabilityJourney, NewTeacher_FullWeekUntouchedSendsNothingAndOneRestDa
     const int atSave = int(server.requests().size());
     click(form, "saveButton");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(page.get()) == "Agent créé avec succès"; }));
-    EXPECT_EQ(saveLog(atSave), (QStringList{"POST /user-degree-assignments/create-with-person", "PUT /teacher-availabilities"}));
+    // The week is read again just before it is written, as every edit.
+    EXPECT_EQ(saveLog(atSave), (QStringList{"POST /user-degree-assignments/create-with-person",
+                                            "GET /teacher-availabilities", "PUT /teacher-availabilities"}));
     const QString created = str(parse(server.requests("POST", "/user-degree-assignments/create-with-person").last().body),
                                 "user_uuid");
     const JsonObject put = parse(server.requests("PUT", "/teacher-availabilities").last().body);

@@ -203,11 +203,10 @@ TEST_F(StudentDetailJourney, OpenFromList_EditIdentityAndClass_PutThenEnrolThenR
     ASSERT_GT(indexOf("GET", path, enrol), enrol);
     const QList<RecordedRequest> all = server.requests();
     const JsonObject putBody = bodyOf(all[put]);
+    // The first name changed goes alone: the other names, the gender and the birth stay as stored.
     EXPECT_EQ(JsonParse::asText(putBody, "first_name"), QStringLiteral("Joseph-Désiré"));
-    EXPECT_EQ(JsonParse::asText(putBody, "last_name"), QStringLiteral("Kabila"));
-    EXPECT_EQ(JsonParse::asText(putBody, "gender"), QStringLiteral("male"));
-    // no birth date was known: none is sent, only the place
-    EXPECT_EQ(putBody.at("birth").as_object(), object(R"({"place":"Lubumbashi"})"));
+    for (const char* untouched : {"last_name", "gender", "birth", "contact_phone"})
+        EXPECT_FALSE(putBody.contains(untouched)) << untouched;
     const JsonObject enrolBody = bodyOf(all[enrol]);
     EXPECT_EQ(JsonParse::asText(enrolBody, "class_room_id"), kClassB);
     EXPECT_EQ(JsonParse::asText(enrolBody, "school_year_id"), kYear);

@@ -203,11 +203,12 @@ TEST_F(AllStudyDaysPageTest, RowTapEditsThatDay_DeleteRefusedRestoresActions) {
     EXPECT_EQ(child<CustomTextField>(page->form(), "studyDayTitleField")->text(), "Lundi");
     clickRow(table(), 2);  // another day replaces the card's values
     EXPECT_EQ(child<CustomTextField>(page->form(), "studyDayTitleField")->text(), "Mardi");
+    child<CustomTextField>(page->form(), "studyDayTitleField")->setText(QStringLiteral("Mardi matin"));
     click(child(page->form(), "studyDayFormSave"));
     ASSERT_TRUE(waitForSnack(page, "Jour d'étude modifié avec succès"));
     const auto puts = server.requests("PUT", "/study-days/" + uuidOf(2));
     ASSERT_EQ(puts.size(), 1);
-    EXPECT_EQ(keysOf(parse(puts[0].body)), QStringList({"title", "abbreviation", "order"}));
+    EXPECT_EQ(keysOf(parse(puts[0].body)), QStringList({"title"}));
 
     server.on("DELETE", "/study-days/*",
               [](const RecordedRequest&) { return FakeApiServer::json(R"({"success":false,"message":"Utilisé"})"); });
@@ -319,12 +320,14 @@ TEST_F(SchoolStudyDaysPageTest, SectionSwitchWithLateAnswer_EndsOnTheNewSection)
     // A's late answer must not replace B's ticks.
     EXPECT_TRUE(
         TestSupport::staysTrue([&] { return check(3) && check(3)->isChecked() && !check(1)->isChecked(); }, 900));
+    click(check(1));
     click(child(page, "schoolStudyDaysSave"));
     ASSERT_TRUE(waitForSnack(page, "Jours d'étude enregistrés."));
     EXPECT_EQ(server.count("PUT", "/study-days/degree-school/" + a), 0);
     const auto puts = server.requests("PUT", "/study-days/degree-school/" + b);
     ASSERT_EQ(puts.size(), 1);
-    EXPECT_EQ(JsonText::toString(parse(puts[0].body)), QStringLiteral(R"({"study_day_ids":["%1"]})").arg(uuidOf(3)));
+    EXPECT_EQ(JsonText::toString(parse(puts[0].body)),
+              QStringLiteral(R"({"study_day_ids":["%1","%2"]})").arg(uuidOf(1), uuidOf(3)));
 }
 
 TEST_F(SchoolStudyDaysPageTest, WithoutRole_ReadOnly) {

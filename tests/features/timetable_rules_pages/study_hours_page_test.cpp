@@ -266,14 +266,15 @@ TEST_F(StudyHoursPageTest, Edit_ShowsHoursAndMinutes_SendsSecondsAndAClearedAbbr
     clickAction(table(), 0, QStringLiteral("edit"));
     ASSERT_TRUE(page->form());
     EXPECT_EQ(child<QLineEdit>(page->form(), "studyHourStartField")->text(), "08:00");
+    child<QLineEdit>(page->form(), "studyHourStartField")->setText(QStringLiteral("08:05"));
     child<QLineEdit>(page->form(), "studyHourAbbreviationField")->clear();
     click(child(page->form(), "studyHourFormSave"));
     ASSERT_TRUE(waitForSnack(page, "Heure d'étude mise à jour avec succès"));
     const auto puts = server.requests("PUT", "/study-hours/" + hourUuid(5));
     ASSERT_EQ(puts.size(), 1);
     const Json body = parse(puts[0].body);
-    EXPECT_EQ(text(body.at("start_datetime")), "08:00:00");
-    EXPECT_EQ(text(body.at("end_datetime")), "08:45:00");
+    EXPECT_EQ(text(body.at("start_datetime")), "08:05:00");
+    EXPECT_FALSE(body.as_object().contains("end_datetime"));  // untouched
     EXPECT_EQ(text(body.at("abreviation")), "");
     EXPECT_FALSE(body.as_object().contains("degree_school_id"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->form(); }));

@@ -119,7 +119,7 @@ TEST_F(StudyDayCatalogueJourney, PagedNumberedCreatedOnceAfterALostAnswerEditedD
     ASSERT_TRUE(waitForSnack(page, "Jour d'étude modifié avec succès"));
     const auto updates = server.requests("PUT", "/study-days/" + dayUuid(16));
     ASSERT_EQ(updates.size(), 1);
-    EXPECT_EQ(keysOf(parse(updates[0].body)), QStringList({"title", "abbreviation", "order"}));
+    EXPECT_EQ(keysOf(parse(updates[0].body)), QStringList({"title"}));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return columnTexts(table(), 1).value(0) == "Samedi"; }));
 
     // Deleted after its confirmation, gone from the list.

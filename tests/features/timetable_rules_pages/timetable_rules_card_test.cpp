@@ -223,7 +223,7 @@ TEST_F(TimetableRulesCardTest, SectionSwitch_ReloadsAndSavesIntoTheNewSection) {
     ASSERT_TRUE(TestSupport::waitUntil([&] { return puts(kB).size() == 1 && !card->isBusy(); }));
     EXPECT_TRUE(puts(kA).isEmpty());
     const JsonObject body = lastPutBody(kB).as_object();
-    EXPECT_EQ(body.at("max_course_periods_per_day").as_int64(), 5);
+    EXPECT_FALSE(body.contains("max_course_periods_per_day"));  // B's own, unchanged
     EXPECT_FALSE(body.at("hard_rules").as_object().at("no_holes").as_bool());
     EXPECT_FALSE(body.at("hard_rules").as_object().at("exact_hours").as_bool());
 }

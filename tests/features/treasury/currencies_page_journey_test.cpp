@@ -175,7 +175,7 @@ TEST_F(CurrenciesPageJourney, CreateEditDelete_WithTheirMessages) {
     QTest::mouseClick(child(page, "currencySave"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return snackText(page) == "Devise modifiée avec succès"; }));
     const RecordedRequest put = server.requests("PUT", "/currencies/00000000-0000-4000-8000-000000000001").value(0);
-    EXPECT_EQ(put.body, R"({"code":"C01","title":"Devise 1","symbol":"","is_default":true})");
+    EXPECT_EQ(put.body.toStdString(), R"({"symbol":""})");  // the change alone
     ASSERT_TRUE(TestSupport::waitUntil([&] { return settled(gets + 1); }));
 
     // A refused update keeps the form and its values.

@@ -509,8 +509,9 @@ TEST_F(FinancePageJourney, CashFlowTab_FromTheServersTotals_MarkersAndLabels) {
     many["points"] = JsonArray();
     backend.setCashFlow(many);
     TestSupport::await(page->loadCashFlow(QString::fromLatin1(kSection), QString::fromLatin1(kFc)));
-    page->tabs()->setCurrentIndex(FinancialTreasuryPage::cashFlowTab);
-    EXPECT_TRUE(flux->findChild<QLabel*>(QStringLiteral("cashFlowEmpty"))->isVisible());
+    page->tabs()->setCurrentIndex(FinancialTreasuryPage::cashFlowTab);  // opened again: read again
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] { return ready() && flux->findChild<QLabel*>(QStringLiteral("cashFlowEmpty"))->isVisible(); }));
     EXPECT_EQ(flux->findChild<QLabel*>(QStringLiteral("cashFlowEmpty"))->text(),
               QStringLiteral("Aucune donnée sur cette période"));
 }
@@ -647,10 +648,11 @@ TEST_F(FinancePageJourney, Credits_RepayOnTheRemainingAmount_DeleteWarns_Refused
             return FakeApiServer::json(R"({"success":false,"message":"Solde caisse insuffisant"})", 422);
         return std::nullopt;
     });
-    const int gets = int(server.requests().size());
     choose(loans, rowOf("loan-2"), QStringLiteral("approve"));
     ASSERT_TRUE(snackShows(QStringLiteral("Solde caisse insuffisant")));
-    EXPECT_TRUE(TestSupport::staysTrue([&] { return int(server.requests().size()) == gets + 1; }, 200));
+    EXPECT_EQ(server.count("POST", QStringLiteral("/loans/") + U("loan-2") + QStringLiteral("/approve")), 1);
+    // Refused: the list is read again and still shows the credit waiting.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return ready() && rowOf("loan-2") >= 0; }));
 
     choose(loans, rowOf("loan-2"), QStringLiteral("delete"));
     const QString warning = QStringLiteral(

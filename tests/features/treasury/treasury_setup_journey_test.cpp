@@ -477,7 +477,7 @@ TEST_F(TreasurySetupJourney, Layout_EveryTabAndDialogFits) {
 }
 
 // Editing sends the four fields; a refusal stays in the dialog, as written, with what was typed.
-TEST_F(TreasurySetupJourney, EditRegister_RefusalKeptInTheDialog_ThenAllFourFieldsSent) {
+TEST_F(TreasurySetupJourney, EditRegister_RefusalKeptInTheDialog_ThenTheChangedNameSent) {
     open(cashier());
     QTest::mouseClick(rows("registerRow").value(1), Qt::LeftButton);  // a tap edits
     QPointer<QDialog> dialog = openDialog("registerDialog");
@@ -504,8 +504,7 @@ TEST_F(TreasurySetupJourney, EditRegister_RefusalKeptInTheDialog_ThenAllFourFiel
     ASSERT_TRUE(TestSupport::waitUntil([&] { return reloaded(before); }));
     const QList<RecordedRequest> puts = server.requests("PUT", QStringLiteral("/cash-registers/%1").arg(kR2));
     ASSERT_EQ(puts.size(), 2);
-    EXPECT_EQ(puts[1].body,
-              R"({"code":"C2","name":"Caisse du bloc B","receives_student_payments":false,"is_primary":false})");
+    EXPECT_EQ(puts[1].body.toStdString(), R"({"name":"Caisse du bloc B"})");  // the name changed, trimmed
     EXPECT_EQ(JsonParse::asText(backend.registers()[1], "name"), QString("Caisse du bloc B"));
 }
 

@@ -295,22 +295,23 @@ TEST_F(CitiesPageTest, EditCountry_EmptiedCodeIsClearedNotDropped) {
     QTest::mouseClick(d->findChild<QPushButton*>("saveButton"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("PUT", "/countries/" + kCountry1) == 1; }));
     EXPECT_EQ(QString::fromUtf8(server.requests("PUT", "/countries/" + kCountry1).first().body),
-              QStringLiteral(R"({"title":"RD Congo","code":"","capital":"Kinshasa","uuid":"%1"})").arg(kCountry1));
+              QStringLiteral(R"({"code":""})"));
 }
 
-TEST_F(CitiesPageTest, EditCity_UnloadedProvinceReferenceIsSentUnchanged) {
+// The city's province is not among those loaded: a rename leaves that reference as it is.
+TEST_F(CitiesPageTest, EditCity_UnloadedProvinceReferenceIsLeftAlone) {
     open();
     page->openCityForm(city(page->lookups(), "Ville perdue"));
     GeographyFormDialog* d = dialog();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->findChild<QComboBox*>("provinceCombo")->currentIndex(), -1);
+    d->findChild<QLineEdit*>("nameField")->setText(QStringLiteral("Ville retrouvée"));
     server.onJson("PUT", "/cities/*", R"({"success":true})");
     QTest::mouseClick(d->findChild<QPushButton*>("saveButton"), Qt::LeftButton);
     const QString path = QStringLiteral("/cities/b0000000-0000-4000-8000-000000000104");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("PUT", path) == 1; }));
     const JsonObject body = parseObject(server.requests("PUT", path).first().body);
-    EXPECT_EQ(JsonParse::asText(body.at("province_id")), kMissingProvince);
-    EXPECT_FALSE(body.contains("country_id"));
+    EXPECT_EQ(JsonText::toString(Json(body)), R"({"title":"Ville retrouvée"})");
 }
 
 TEST_F(CitiesPageTest, CreateProvince_DisabledWithoutCountriesAndPreselectsFirstCountry) {

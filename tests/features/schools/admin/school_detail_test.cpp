@@ -141,13 +141,12 @@ TEST_F(SchoolDetailTest, ServerDialog_BadAddressesRefusedWithNoPutThenSwitchedOf
     EXPECT_TRUE(dialog->findChild<QLabel*>("serverError")->text().contains(QStringLiteral("https://")));
     EXPECT_TRUE(TestSupport::staysTrue([this] { return puts().isEmpty(); }));
 
-    // Off: kind "lan", both addresses null, the notes as typed.
+    // Off: both addresses null; the kind ("lan") and the notes, as loaded, are not sent again.
     dialog->findChild<QCheckBox*>("localModeSwitch")->setChecked(false);
     QTest::mouseClick(save, Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([this] { return puts().size() == 1; }));
     EXPECT_EQ(QString::fromUtf8(puts()[0].body),
-              QStringLiteral(R"({"local_mode_enabled":false,"local_server_kind":"lan","local_api_base_url":null,)"
-                             R"("local_web_base_url":null,"local_notes":null})"));
+              QStringLiteral(R"({"local_mode_enabled":false,"local_api_base_url":null,"local_web_base_url":null})"));
 }
 
 TEST_F(SchoolDetailTest, ShowQr_DecodesBackToTheSchoolServerPayload) {

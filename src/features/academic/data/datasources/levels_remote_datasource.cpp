@@ -80,15 +80,24 @@ QCoro::Task<LevelModel> LevelsRemoteDataSource::createLevel(QString title, std::
                                                    kCreateFailure);
 }
 
-QCoro::Task<LevelModel> LevelsRemoteDataSource::updateLevel(QString levelId, QString title,
-                                                            std::optional<QString> abbreviation, qint64 order,
-                                                            QString degreeId, std::optional<QString> uuid) const {
+JsonObject LevelsRemoteDataSource::levelBody(const QString& title, const std::optional<QString>& abbreviation,
+                                             qint64 order, const QString& degreeId, const std::optional<QString>& uuid) {
     JsonObject body;
     body["title"] = JsonValue::fromQString(title);
     if (abbreviation) body["abbreviation"] = JsonValue::fromQString(*abbreviation);
     body["order"] = order;
     body["degree_id"] = JsonValue::fromQString(degreeId);
     if (uuid && !uuid->isEmpty()) body["uuid"] = JsonValue::fromQString(*uuid);
+    return body;
+}
+
+QCoro::Task<LevelModel> LevelsRemoteDataSource::updateLevel(QString levelId, QString title,
+                                                            std::optional<QString> abbreviation, qint64 order,
+                                                            QString degreeId, std::optional<QString> uuid) const {
+    return updateLevel(std::move(levelId), levelBody(title, abbreviation, order, degreeId, uuid));
+}
+
+QCoro::Task<LevelModel> LevelsRemoteDataSource::updateLevel(QString levelId, JsonObject body) const {
     return AcademicReplies::putRecord<LevelModel>(m_client, ApiEndpoints::updateLevel(ApiId::normalize(levelId)),
                                                   ApiId::normalizePayload(body), kUpdateFailure);
 }
@@ -97,11 +106,19 @@ QCoro::Task<> LevelsRemoteDataSource::deleteLevel(QString levelId) const {
     return AcademicReplies::deleteAt(m_client, ApiEndpoints::updateLevel(ApiId::normalize(levelId)), kDeleteFailure);
 }
 
-QCoro::Task<LevelModel> LevelsRemoteDataSource::syncLevelOptions(QString levelId, QStringList optionIds) const {
+JsonObject LevelsRemoteDataSource::levelOptionsBody(const QStringList& optionIds) {
     JsonArray ids;
     for (const QString& id : optionIds) ids.push_back(JsonValue::fromQString(ApiId::normalize(id)));
     JsonObject body;
     body["option_ids"] = std::move(ids);
+    return body;
+}
+
+QCoro::Task<LevelModel> LevelsRemoteDataSource::syncLevelOptions(QString levelId, QStringList optionIds) const {
+    return syncLevelOptionsBody(std::move(levelId), levelOptionsBody(optionIds));
+}
+
+QCoro::Task<LevelModel> LevelsRemoteDataSource::syncLevelOptionsBody(QString levelId, JsonObject body) const {
     return AcademicReplies::putRecord<LevelModel>(m_client, ApiEndpoints::syncLevelOptions(ApiId::normalize(levelId)),
                                                   body, kSyncFailure);
 }

@@ -47,9 +47,16 @@ public:
     QCoro::Task<LevelModel> updateLevel(QString levelId, QString title, std::optional<QString> abbreviation,
                                         qint64 order, QString degreeId,
                                         std::optional<QString> uuid = std::nullopt) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<LevelModel> updateLevel(QString levelId, JsonObject body) const;
+    // What an update with these values sends.
+    static JsonObject levelBody(const QString& title, const std::optional<QString>& abbreviation, qint64 order,
+                                const QString& degreeId, const std::optional<QString>& uuid);
     QCoro::Task<> deleteLevel(QString levelId) const;
     // PUT /levels/<id>/options with "option_ids", the complete new set (trimmed, in order).
     QCoro::Task<LevelModel> syncLevelOptions(QString levelId, QStringList optionIds) const;
+    QCoro::Task<LevelModel> syncLevelOptionsBody(QString levelId, JsonObject body) const;
+    static JsonObject levelOptionsBody(const QStringList& optionIds);
 
     // The degree UUID of a degree-scoped path (see getLevelsByDegreePaginated).
     static QCoro::Task<QString> resolveDegreeRouteId(QString degreeId, std::optional<DegreeLink> degreeSchool);

@@ -58,16 +58,26 @@ QCoro::Task<OptionModel> OptionsRemoteDataSource::createOption(QString title, st
                                                     ApiEnvelope::Need::Present);
 }
 
-QCoro::Task<OptionModel> OptionsRemoteDataSource::updateOption(Json id, QString title,
-                                                               std::optional<QString> abbreviation, Json degreeId,
-                                                               std::optional<Json> sectionId,
-                                                               std::optional<QString> uuid) const {
+JsonObject OptionsRemoteDataSource::optionBody(const QString& title, const std::optional<QString>& abbreviation,
+                                               const Json& degreeId, const std::optional<Json>& sectionId,
+                                               const std::optional<QString>& uuid) {
     JsonObject body;
     body["title"] = JsonValue::fromQString(title);
     if (abbreviation) body["abbreviation"] = JsonValue::fromQString(*abbreviation);
     body["degree_id"] = JsonValue::fromQString(ApiId::normalize(degreeId));
     if (uuid && !uuid->isEmpty()) body["uuid"] = JsonValue::fromQString(*uuid);
     if (sectionId) body["section_id"] = JsonValue::fromQString(ApiId::normalize(*sectionId));
+    return body;
+}
+
+QCoro::Task<OptionModel> OptionsRemoteDataSource::updateOption(Json id, QString title,
+                                                               std::optional<QString> abbreviation, Json degreeId,
+                                                               std::optional<Json> sectionId,
+                                                               std::optional<QString> uuid) const {
+    return updateOption(std::move(id), optionBody(title, abbreviation, degreeId, sectionId, uuid));
+}
+
+QCoro::Task<OptionModel> OptionsRemoteDataSource::updateOption(Json id, JsonObject body) const {
     return AcademicReplies::putRecord<OptionModel>(
         m_client, ApiEndpoints::updateOption(ApiId::normalize(id)), ApiId::normalizePayload(body),
         QStringLiteral("Erreur lors de la mise à jour de l'option"), ApiEnvelope::Need::Present);

@@ -33,6 +33,11 @@ public:
     QCoro::Task<OptionModel> updateOption(Json id, QString title, std::optional<QString> abbreviation, Json degreeId,
                                           std::optional<Json> sectionId = std::nullopt,
                                           std::optional<QString> uuid = std::nullopt) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<OptionModel> updateOption(Json id, JsonObject body) const;
+    // What an update with these values sends.
+    static JsonObject optionBody(const QString& title, const std::optional<QString>& abbreviation, const Json& degreeId,
+                                 const std::optional<Json>& sectionId, const std::optional<QString>& uuid);
     QCoro::Task<> deleteOption(Json id) const;
 
 private:

@@ -63,11 +63,19 @@ QCoro::Task<PeriodModel> PeriodsRemoteDataSource::createPeriod(PeriodInput input
                                                     QStringLiteral("Erreur lors de la création de la période"));
 }
 
-QCoro::Task<PeriodModel> PeriodsRemoteDataSource::updatePeriod(QString periodId, PeriodInput input) const {
+JsonObject PeriodsRemoteDataSource::updateBody(PeriodInput input) {
     input.degreeId = ApiId::normalize(input.degreeId);
     input.termId = ApiId::normalize(input.termId);
     JsonObject body;
     fill(body, input, false);
+    return body;
+}
+
+QCoro::Task<PeriodModel> PeriodsRemoteDataSource::updatePeriod(QString periodId, PeriodInput input) const {
+    return updatePeriod(std::move(periodId), updateBody(std::move(input)));
+}
+
+QCoro::Task<PeriodModel> PeriodsRemoteDataSource::updatePeriod(QString periodId, JsonObject body) const {
     return AcademicReplies::putRecord<PeriodModel>(m_client, ApiEndpoints::updatePeriod(ApiId::normalize(periodId)),
                                                    ApiId::normalizePayload(body),
                                                    QStringLiteral("Erreur lors de la mise à jour de la période"));

@@ -41,6 +41,9 @@ public:
     QCoro::Task<PeriodModel> createPeriod(PeriodInput input, std::optional<QString> clientUuid = std::nullopt) const;
     // PUT /periods/<id>: the same keys without "uuid"; "abbreviation" whenever given ("" clears it).
     QCoro::Task<PeriodModel> updatePeriod(QString periodId, PeriodInput input) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<PeriodModel> updatePeriod(QString periodId, JsonObject body) const;
+    static JsonObject updateBody(PeriodInput input);
     QCoro::Task<> deletePeriod(QString periodId) const;
 
 private:

@@ -44,12 +44,20 @@ QCoro::Task<RegimeModel> RegimesRemoteDataSource::createRegime(QString title, QS
                                                     ApiEnvelope::Need::Present);
 }
 
-QCoro::Task<RegimeModel> RegimesRemoteDataSource::updateRegime(QString id, QString title, QString description,
-                                                               QString status) const {
+JsonObject RegimesRemoteDataSource::updateBody(const QString& title, const QString& description, const QString& status) {
     JsonObject body;
     body["title"] = JsonValue::fromQString(title);
     body["description"] = JsonValue::fromQString(description);
     body["status"] = JsonValue::fromQString(status);
+    return body;
+}
+
+QCoro::Task<RegimeModel> RegimesRemoteDataSource::updateRegime(QString id, QString title, QString description,
+                                                               QString status) const {
+    return updateRegime(std::move(id), updateBody(title, description, status));
+}
+
+QCoro::Task<RegimeModel> RegimesRemoteDataSource::updateRegime(QString id, JsonObject body) const {
     return AcademicReplies::putRecord<RegimeModel>(m_client, ApiEndpoints::updateRegime(id), std::move(body),
                                                    QStringLiteral("Erreur lors de la mise à jour du régime"),
                                                    ApiEnvelope::Need::Present);

@@ -29,6 +29,9 @@ public:
                                           std::optional<QString> clientUuid = std::nullopt) const;
     // PUT /regimes/<id>: "title", "description" (always, "" clears it), "status".
     QCoro::Task<RegimeModel> updateRegime(QString id, QString title, QString description, QString status) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<RegimeModel> updateRegime(QString id, JsonObject body) const;
+    static JsonObject updateBody(const QString& title, const QString& description, const QString& status);
     QCoro::Task<> deleteRegime(QString id) const;
     // POST /regimes/<id>/chiefs: "uuid", "name", "email", "password", "password_confirmation",
     // "phone" (only when not empty). The passwords go as typed and are never logged.

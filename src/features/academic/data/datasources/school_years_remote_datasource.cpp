@@ -54,12 +54,21 @@ QCoro::Task<SchoolYearModel> SchoolYearsRemoteDataSource::createSchoolYear(QStri
         QStringLiteral("Erreur lors de la création de l'année scolaire"), ApiEnvelope::Need::Present);
 }
 
-QCoro::Task<SchoolYearModel> SchoolYearsRemoteDataSource::updateSchoolYear(QString id, QString title, QDate startDate,
-                                                                           QDate endDate) const {
+JsonObject SchoolYearsRemoteDataSource::schoolYearBody(const QString& title, const QDate& startDate,
+                                                       const QDate& endDate) {
     JsonObject body;
     body["title"] = JsonValue::fromQString(title);
     body["start_date"] = day(startDate);
     body["end_date"] = day(endDate);
+    return body;
+}
+
+QCoro::Task<SchoolYearModel> SchoolYearsRemoteDataSource::updateSchoolYear(QString id, QString title, QDate startDate,
+                                                                           QDate endDate) const {
+    return updateSchoolYear(std::move(id), schoolYearBody(title, startDate, endDate));
+}
+
+QCoro::Task<SchoolYearModel> SchoolYearsRemoteDataSource::updateSchoolYear(QString id, JsonObject body) const {
     return AcademicReplies::putRecord<SchoolYearModel>(
         m_client, ApiEndpoints::updateSchoolYear(ApiId::normalize(id)), std::move(body),
         QStringLiteral("Erreur lors de la mise à jour de l'année scolaire"), ApiEnvelope::Need::Present);

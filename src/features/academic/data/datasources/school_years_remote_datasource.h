@@ -31,6 +31,9 @@ public:
                                                   std::optional<QString> clientUuid = std::nullopt) const;
     // PUT /school-years/<id>: "title", "start_date", "end_date".
     QCoro::Task<SchoolYearModel> updateSchoolYear(QString id, QString title, QDate startDate, QDate endDate) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<SchoolYearModel> updateSchoolYear(QString id, JsonObject body) const;
+    static JsonObject schoolYearBody(const QString& title, const QDate& startDate, const QDate& endDate);
     QCoro::Task<> deleteSchoolYear(QString id) const;
 
 private:

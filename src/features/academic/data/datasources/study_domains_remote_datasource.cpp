@@ -93,13 +93,23 @@ QCoro::Task<StudyDomainModel> StudyDomainsRemoteDataSource::createStudyDomainWit
                                                          ApiId::normalizePayload(body), kCreateFailure);
 }
 
-QCoro::Task<StudyDomainModel> StudyDomainsRemoteDataSource::updateStudyDomain(
-    QString id, QString title, QString abbreviation, qint64 order, QList<StudyDomainAssignmentInput> assignments,
-    std::optional<QString> uuid) const {
+JsonObject StudyDomainsRemoteDataSource::updateBody(const QString& title, const QString& abbreviation, qint64 order,
+                                                    const QList<StudyDomainAssignmentInput>& assignments,
+                                                    const std::optional<QString>& uuid) {
     JsonObject body;
     head(body, title, abbreviation, order);
     body["assignments"] = assignmentsJson(assignments);
     if (uuid && !uuid->isEmpty()) body["uuid"] = JsonValue::fromQString(*uuid);
+    return body;
+}
+
+QCoro::Task<StudyDomainModel> StudyDomainsRemoteDataSource::updateStudyDomain(
+    QString id, QString title, QString abbreviation, qint64 order, QList<StudyDomainAssignmentInput> assignments,
+    std::optional<QString> uuid) const {
+    return updateStudyDomain(std::move(id), updateBody(title, abbreviation, order, assignments, uuid));
+}
+
+QCoro::Task<StudyDomainModel> StudyDomainsRemoteDataSource::updateStudyDomain(QString id, JsonObject body) const {
     return AcademicReplies::putRecord<StudyDomainModel>(m_client, ApiEndpoints::studyDomainDetail(ApiId::normalize(id)),
                                                         ApiId::normalizePayload(body),
                                                         QStringLiteral("Erreur lors de la mise à jour du domaine"));

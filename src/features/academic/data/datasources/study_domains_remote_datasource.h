@@ -53,6 +53,11 @@ public:
                                                     std::optional<QString> uuid = std::nullopt) const;
     // DELETE /study-domains/<id>; refused only by an answer object whose "success" is not true
     // (an empty 204 answer counts as done).
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<StudyDomainModel> updateStudyDomain(QString id, JsonObject body) const;
+    static JsonObject updateBody(const QString& title, const QString& abbreviation, qint64 order,
+                                 const QList<StudyDomainAssignmentInput>& assignments,
+                                 const std::optional<QString>& uuid);
     QCoro::Task<> deleteStudyDomain(QString id) const;
 
     // The JSON items of a body: assignments as trimmed text ids; sub-domains as given.

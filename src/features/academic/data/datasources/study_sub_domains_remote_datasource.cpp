@@ -61,11 +61,19 @@ QCoro::Task<QList<StudySubDomainModel>> StudySubDomainsRemoteDataSource::createS
     co_return out;
 }
 
-QCoro::Task<StudySubDomainModel> StudySubDomainsRemoteDataSource::updateStudySubDomain(QString id, QString title,
-                                                                                       QString abbreviation) const {
+JsonObject StudySubDomainsRemoteDataSource::updateBody(const QString& title, const QString& abbreviation) {
     JsonObject body;
     body["title"] = JsonValue::fromQString(title);
     body["abbreviation"] = JsonValue::fromQString(abbreviation);
+    return body;
+}
+
+QCoro::Task<StudySubDomainModel> StudySubDomainsRemoteDataSource::updateStudySubDomain(QString id, QString title,
+                                                                                       QString abbreviation) const {
+    return updateStudySubDomain(std::move(id), updateBody(title, abbreviation));
+}
+
+QCoro::Task<StudySubDomainModel> StudySubDomainsRemoteDataSource::updateStudySubDomain(QString id, JsonObject body) const {
     return AcademicReplies::putRecord<StudySubDomainModel>(
         m_client, ApiEndpoints::studySubDomainDetail(ApiId::normalize(id)), std::move(body),
         QStringLiteral("Erreur lors de la mise à jour"));

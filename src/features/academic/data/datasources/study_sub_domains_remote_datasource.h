@@ -33,6 +33,9 @@ public:
                                                                       QList<StudySubDomainInput> subDomains) const;
     // PUT /study-sub-domains/<id>: "title" and "abbreviation" only (the order stays as it is).
     QCoro::Task<StudySubDomainModel> updateStudySubDomain(QString id, QString title, QString abbreviation) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<StudySubDomainModel> updateStudySubDomain(QString id, JsonObject body) const;
+    static JsonObject updateBody(const QString& title, const QString& abbreviation);
     // DELETE /study-sub-domains/<id>. An answer object whose "success" is not true is a refusal
     // (its message, else "Erreur lors de la suppression du sous-domaine"); an empty answer counts
     // as done.

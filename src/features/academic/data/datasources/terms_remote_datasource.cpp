@@ -44,15 +44,24 @@ QCoro::Task<TermModel> TermsRemoteDataSource::createTerm(QString degreeId, QStri
                                                   QStringLiteral("Erreur lors de la création du trimestre"));
 }
 
-QCoro::Task<TermModel> TermsRemoteDataSource::updateTerm(QString degreeId, QString startDate, QString endDate,
-                                                         QString termId, QString title,
-                                                         std::optional<QString> uuid) const {
+JsonObject TermsRemoteDataSource::termBody(const QString& degreeId, const QString& startDate, const QString& endDate,
+                                           const QString& title, const std::optional<QString>& uuid) {
     JsonObject body;
     body["title"] = JsonValue::fromQString(title);
     body["start_date"] = JsonValue::fromQString(startDate);
     body["end_date"] = JsonValue::fromQString(endDate);
     body["degree_id"] = JsonValue::fromQString(ApiId::normalize(degreeId));
     if (uuid && !uuid->isEmpty()) body["uuid"] = JsonValue::fromQString(*uuid);
+    return body;
+}
+
+QCoro::Task<TermModel> TermsRemoteDataSource::updateTerm(QString degreeId, QString startDate, QString endDate,
+                                                         QString termId, QString title,
+                                                         std::optional<QString> uuid) const {
+    return updateTerm(std::move(termId), termBody(degreeId, startDate, endDate, title, uuid));
+}
+
+QCoro::Task<TermModel> TermsRemoteDataSource::updateTerm(QString termId, JsonObject body) const {
     return AcademicReplies::putRecord<TermModel>(m_client, ApiEndpoints::updateTerm(ApiId::normalize(termId)),
                                                  ApiId::normalizePayload(body),
                                                  QStringLiteral("Erreur lors de la mise à jour du trimestre"));

@@ -29,6 +29,10 @@ public:
     // PUT /terms/<id>: "title", "start_date", "end_date", "degree_id", "uuid" (only when not empty).
     QCoro::Task<TermModel> updateTerm(QString degreeId, QString startDate, QString endDate, QString termId,
                                       QString title, std::optional<QString> uuid = std::nullopt) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<TermModel> updateTerm(QString termId, JsonObject body) const;
+    static JsonObject termBody(const QString& degreeId, const QString& startDate, const QString& endDate,
+                               const QString& title, const std::optional<QString>& uuid);
     QCoro::Task<> deleteTerm(QString termId) const;
 
 private:

@@ -6,6 +6,10 @@
 #include "features/academic_pages/presentation/widgets/centred_column.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
+#include "core/utils/api_id.h"
+#include "core/network/api_exception.h"
+#include "core/network/api_endpoints.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
@@ -184,15 +188,37 @@ QCoro::Task<> LevelClassOptionsPage::loadData(bool showLoading) {
 void LevelClassOptionsPage::seedSelections() {
     m_selections.clear();
     m_dirty.clear();
+    m_edits.clear();
     for (const LevelModel& level : m_levels) {
-        QSet<QString> keys;
-        if (level.options && !level.options->isEmpty()) {
-            for (const OptionModel& o : *level.options) keys.insert(optionKey(o));
-        } else {
-            for (const QString& id : level.optionIds) keys.insert(id);
-        }
+        const QSet<QString> keys = optionKeysOf(level);
         m_selections.insert(levelKey(level), keys);
+        // What a save of this level compares with: its options as they were loaded.
+        EditedRecord edit({{QStringLiteral("option_ids"), QStringLiteral("Options")}});
+        edit.load(LevelsRemoteDataSource::levelOptionsBody(orderedIds(keys, m_options)), level.updatedAt);
+        m_edits.insert(levelKey(level), edit);
     }
+}
+
+QSet<QString> LevelClassOptionsPage::optionKeysOf(const LevelModel& level) {
+    QSet<QString> keys;
+    if (level.options && !level.options->isEmpty()) {
+        for (const OptionModel& o : *level.options) keys.insert(optionKey(o));
+    } else {
+        for (const QString& id : level.optionIds) keys.insert(id);
+    }
+    return keys;
+}
+
+QStringList LevelClassOptionsPage::orderedIds(const QSet<QString>& chosen, const QList<OptionModel>& options) {
+    // In the order the options are listed, so the request does not depend on a hash's order.
+    QStringList ids;
+    for (const OptionModel& o : options)
+        if (chosen.contains(optionKey(o))) ids << optionKey(o);
+    QStringList rest;
+    for (const QString& id : chosen)
+        if (!ids.contains(id)) rest << id;
+    rest.sort();
+    return ids + rest;
 }
 
 void LevelClassOptionsPage::toggleOption(const LevelModel& level, const OptionModel& option) {
@@ -216,16 +242,35 @@ QCoro::Task<> LevelClassOptionsPage::saveLevel(LevelModel level) {
     m_saving.insert(key);
     refresh();
     const QString label = levelLabel(level);
-    // In the order the options are listed, so the request does not depend on a hash's order.
-    const QSet<QString> chosen = m_selections.value(key);
-    QStringList ids;
-    for (const OptionModel& o : m_options)
-        if (chosen.contains(optionKey(o))) ids << optionKey(o);
-    for (const QString& id : chosen)
-        if (!ids.contains(id)) ids << id;
+    const QStringList ids = orderedIds(m_selections.value(key), m_options);
     try {
         const LevelsRemoteDataSource remote;
-        const LevelModel saved = co_await remote.syncLevelOptions(key, ids);
+        // Only a set the person changed goes, checked against the level's options as the server
+        // holds them now.
+        const std::optional<DegreeModel> section = m_sections ? m_sections->state() : std::nullopt;
+        const QString degreeId = section ? section->apiRouteId() : QString();
+        const EditedRecord::Reread reread = [degreeId, key, options = m_options]() -> QCoro::Task<EditedRecord::Snapshot> {
+            const std::optional<QString> relations = QStringLiteral("degree,options");
+            const DegreeStructure structure = co_await DegreeStructure::load(degreeId, relations);
+            for (const LevelModel& now : structure.levels)
+                if (levelKey(now) == key)
+                    co_return EditedRecord::snapshot(LevelsRemoteDataSource::levelOptionsBody(orderedIds(optionKeysOf(now), options)),
+                                                     now.updatedAt);
+            throw ApiException(QStringLiteral("Ce niveau n'existe plus"));
+        };
+        const QString url = ApiEndpoints::syncLevelOptions(ApiId::normalize(key));
+        const JsonObject mine = LevelsRemoteDataSource::levelOptionsBody(ids);
+        const EditedRecord edit = m_edits.value(key);
+        const std::optional<JsonObject> body = co_await edit.check(this, url, mine, reread);
+        if (!self) co_return;
+        if (!body || !body->contains("option_ids")) {
+            // Back to the page, or the options are those the level has: nothing to write.
+            m_saving.remove(key);
+            if (body) m_dirty.remove(key);
+            refresh();
+            co_return;
+        }
+        const LevelModel saved = co_await remote.syncLevelOptionsBody(key, *body);
         if (!self) co_return;
         for (LevelModel& l : m_levels) {
             if (levelKey(l) != key) continue;
@@ -238,6 +283,7 @@ QCoro::Task<> LevelClassOptionsPage::saveLevel(LevelModel level) {
             for (const OptionModel& o : *saved.options) keys.insert(optionKey(o));
         }
         m_selections.insert(key, keys);
+        m_edits[key].load(LevelsRemoteDataSource::levelOptionsBody(orderedIds(keys, m_options)), saved.updatedAt);
         m_dirty.remove(key);
         m_saving.remove(key);
         refresh();

@@ -9,6 +9,7 @@
 // "levelSave_<n>" or "levelSaving_<n>").
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/level_model.h"
 #include "features/academic/data/models/option_model.h"
@@ -51,6 +52,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    static QSet<QString> optionKeysOf(const LevelModel& level);
+    static QStringList orderedIds(const QSet<QString>& chosen, const QList<OptionModel>& options);
     void initialize();
     void seedSelections();
     void refresh();
@@ -60,6 +63,7 @@ private:
     QList<OptionModel> m_options;
     QHash<QString, QSet<QString>> m_selections;
     QSet<QString> m_dirty;
+    QHash<QString, EditedRecord> m_edits;  // by level: its options as they were loaded
     QSet<QString> m_saving;
     bool m_loading = false;
     std::optional<QString> m_error;

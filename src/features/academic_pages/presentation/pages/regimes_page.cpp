@@ -3,6 +3,9 @@
 #include "features/academic/data/datasources/regimes_remote_datasource.h"
 #include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
 
+#include "core/forms/edited_record.h"
+#include "core/network/api_endpoints.h"
+#include "core/network/api_exception.h"
 #include "core/navigation/page_on_screen.h"
 #include "core/navigation/snack_bar.h"
 #include "core/navigation/write_in_flight.h"
@@ -189,7 +192,13 @@ void RegimesPage::startEdit(const RegimeModel& regime) {
     m_description->setText(regime.description.value_or(QString()));
     m_status = regime.status;
     m_clientUuid.reset();
+    m_edit.load(bodyOf(regime), regime.updatedAt);
     refreshForm();
+}
+
+JsonObject RegimesPage::bodyOf(const RegimeModel& regime) {
+    return RegimesRemoteDataSource::updateBody(regime.title.trimmed(), regime.description.value_or(QString()).trimmed(),
+                                               regime.status);
 }
 
 void RegimesPage::cancelEdit() {
@@ -218,8 +227,26 @@ QCoro::Task<> RegimesPage::saveRegime() {
     try {
         const RegimesRemoteDataSource remote;
         if (edited) {
+            // Only what the person changed goes, checked against the regime as the server holds it now.
             const QString id = edited->routeId();
-            co_await remote.updateRegime(id, title, description, status);
+            const EditedRecord::Reread reread = [remote, id]() -> QCoro::Task<EditedRecord::Snapshot> {
+                const QList<RegimeModel> all = co_await remote.getRegimes();
+                for (const RegimeModel& now : all)
+                    if (now.routeId() == id) co_return EditedRecord::snapshot(bodyOf(now), now.updatedAt);
+                throw ApiException(QStringLiteral("Ce régime n'existe plus"));
+            };
+            const EditedRecord::Put put = [remote, id](JsonObject body) -> QCoro::Task<> {
+                co_await remote.updateRegime(id, std::move(body));
+            };
+            const QString url = ApiEndpoints::updateRegime(id);
+            const JsonObject mine = RegimesRemoteDataSource::updateBody(title, description, status);
+            const bool sent = co_await m_edit.save(m_form, url, mine, reread, put);
+            if (!self) co_return;
+            if (!sent) {
+                m_saving = false;
+                refreshForm();
+                co_return;
+            }
         } else {
             if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
             const std::optional<QString> clientUuid = m_clientUuid;

@@ -10,6 +10,7 @@
 // "chiefCreate", "chiefError").
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/regime_model.h"
 
@@ -52,6 +53,7 @@ public:
     static QString countsLine(const RegimeModel& regime);
 
 private:
+    static JsonObject bodyOf(const RegimeModel& regime);
     QCoro::Task<> submitChief(QPointer<QDialog> dialog, RegimeModel regime);
     void refresh();
     void refreshForm();
@@ -63,6 +65,7 @@ private:
     QString m_search;
     bool m_formShown = false;
     std::optional<RegimeModel> m_edited;
+    EditedRecord m_edit;  // the regime edited, as it was loaded
     QString m_status = QStringLiteral("active");
     QSet<QString> m_deleting;
     int m_loadCounter = 0;

@@ -3,6 +3,10 @@
 #include "features/academic/data/datasources/levels_remote_datasource.h"
 #include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 
+#include "core/forms/edited_record.h"
+#include "core/network/api_endpoints.h"
+#include "core/network/api_exception.h"
+#include "core/utils/api_id.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/custom_text_field.h"
@@ -10,6 +14,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolButton>
 
 namespace {
@@ -60,10 +65,20 @@ CreateLevelForm::CreateLevelForm(std::optional<LevelModel> level, std::optional<
         m_title->setText(m_level->title);
         m_abbreviation.field->setText(m_level->abbreviation.value_or(QString()));
         m_order->setText(m_level->order ? QString::number(*m_level->order) : QString());
+        m_edit.setLabels({{QStringLiteral("title"), QStringLiteral("Titre")},
+                          {QStringLiteral("abbreviation"), QStringLiteral("Abréviation")},
+                          {QStringLiteral("order"), QStringLiteral("Ordre")}});
+        m_edit.setContext({QStringLiteral("degree_id")});  // the section saved into goes with every save
+        m_edit.load(bodyOf(*m_level, {}), m_level->updatedAt);
     } else {
         m_order->setText(suggestedOrder ? QString::number(*suggestedOrder) : QString());
     }
     refresh();
+}
+
+JsonObject CreateLevelForm::bodyOf(const LevelModel& level, const QString& degreeId) {
+    return LevelsRemoteDataSource::levelBody(level.title.trimmed(), level.abbreviation.value_or(QString()).trimmed(),
+                                             level.order.value_or(0), degreeId, level.uuid);
 }
 
 QString CreateLevelForm::keyFor(const std::optional<LevelModel>& level) {
@@ -94,12 +109,16 @@ QCoro::Task<> CreateLevelForm::save() {
     const QString degreeId = section->apiRouteId();
     std::function<QCoro::Task<QString>()> send;
     if (m_level) {
-        send = [id = m_level->apiRouteId(), title, abbr = m_abbreviation.sent(true), order, degreeId,
-                uuid = m_level->uuid]() -> QCoro::Task<QString> {
-            const LevelsRemoteDataSource remote;
-            co_await remote.updateLevel(id, title, abbr, order, degreeId, uuid);
-            co_return QStringLiteral("Niveau modifié avec succès");
-        };
+        // Only what the person changed goes, checked against the level as the server holds it now.
+        const QString id = m_level->apiRouteId();
+        const JsonObject mine = LevelsRemoteDataSource::levelBody(title, m_abbreviation.sent(true), order, degreeId, m_level->uuid);
+        const LevelsRemoteDataSource remote;
+        send = FormFields::editSend<LevelModel>(
+            this, m_edit, ApiEndpoints::updateLevel(ApiId::normalize(id)), mine,
+            [remote, degreeId] { return remote.getLevelsByDegree(degreeId); }, id,
+            [](const LevelModel& level) { return bodyOf(level, {}); },
+            [remote, id](JsonObject body) -> QCoro::Task<> { co_await remote.updateLevel(id, std::move(body)); },
+            QStringLiteral("Niveau modifié avec succès"), QStringLiteral("Ce niveau n'existe plus"));
     } else {
         if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
         send = [title, abbr = m_abbreviation.sent(false), order, degreeId,

@@ -13,6 +13,8 @@
 
 #include "features/academic_pages/presentation/widgets/form_fields.h"
 
+#include "core/forms/edited_record.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QFrame>
@@ -38,6 +40,9 @@ public:
     bool isSaving() const;
     QCoro::Task<> save();
 
+    // What a save of `level` as the card shows it sends, into the section `degreeId`.
+    static JsonObject bodyOf(const LevelModel& level, const QString& degreeId);
+
 private:
     void refresh();
 
@@ -46,6 +51,7 @@ private:
     std::function<void()> m_onClose;
     bool m_orderEdited = false;
     std::optional<QString> m_clientUuid;  // one per create, kept across failed attempts
+    EditedRecord m_edit;                  // the level edited, as it was loaded
 
     CustomTextField* m_title;
     FormFields::Abbreviation m_abbreviation{};

@@ -3,6 +3,8 @@
 #include "features/academic/data/datasources/options_remote_datasource.h"
 #include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 
+#include "core/network/api_endpoints.h"
+#include "core/utils/api_id.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/custom_text_field.h"
@@ -42,8 +44,19 @@ CreateOptionForm::CreateOptionForm(std::optional<OptionModel> option, std::funct
         m_title->setText(m_option->title);
         m_abbreviation.field->setText(m_option->abbreviation.value_or(QString()));
         m_sectionId = m_option->sectionId;
+        m_edit.setLabels({{QStringLiteral("title"), QStringLiteral("Titre")},
+                          {QStringLiteral("abbreviation"), QStringLiteral("Abréviation")}});
+        m_edit.setContext({QStringLiteral("degree_id")});  // the section saved into goes with every save
+        m_edit.load(bodyOf(*m_option), m_option->updatedAt);
     }
     refresh();
+}
+
+JsonObject CreateOptionForm::bodyOf(const OptionModel& option) {
+    const std::optional<Json> sectionId =
+        option.sectionId ? std::optional<Json>(Json(*option.sectionId)) : std::optional<Json>();
+    return OptionsRemoteDataSource::optionBody(option.title.trimmed(), option.abbreviation.value_or(QString()).trimmed(),
+                                               Json(), sectionId, option.uuid);
 }
 
 QString CreateOptionForm::keyFor(const std::optional<OptionModel>& option) {
@@ -67,13 +80,18 @@ QCoro::Task<> CreateOptionForm::save() {
     const std::optional<Json> sectionId = m_sectionId ? std::optional<Json>(Json(*m_sectionId)) : std::optional<Json>();
     std::function<QCoro::Task<QString>()> send;
     if (m_option) {
-        send = [id = JsonValue::fromQString(m_option->apiUuid().value_or(m_option->routeId())), title,
-                abbr = m_abbreviation.sent(true), degreeId, sectionId,
-                uuid = m_option->uuid]() -> QCoro::Task<QString> {
-            const OptionsRemoteDataSource remote;
-            co_await remote.updateOption(id, title, abbr, degreeId, sectionId, uuid);
-            co_return QStringLiteral("Option modifiée avec succès");
-        };
+        const QString id = m_option->apiUuid().value_or(m_option->routeId());
+        const JsonObject mine = OptionsRemoteDataSource::optionBody(title, m_abbreviation.sent(true), degreeId, sectionId,
+                                                                    m_option->uuid);
+        const OptionsRemoteDataSource remote;
+        const QString degree = section->apiUuid().value_or(section->routeId());
+        send = FormFields::editSend<OptionModel>(
+            this, m_edit, ApiEndpoints::updateOption(ApiId::normalize(id)), mine,
+            [remote, degree] { return remote.getOptionsByDegree(degree); }, m_option->apiRouteId(), &bodyOf,
+            [remote, id](JsonObject body) -> QCoro::Task<> {
+                co_await remote.updateOption(JsonValue::fromQString(id), std::move(body));
+            },
+            QStringLiteral("Option modifiée avec succès"), QStringLiteral("Cette option n'existe plus"));
     } else {
         if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
         send = [title, abbr = m_abbreviation.sent(false), degreeId, sectionId,

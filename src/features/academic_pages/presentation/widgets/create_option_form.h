@@ -34,12 +34,15 @@ public:
 
 private:
     void refresh();
+    // What a save of `option` as the card shows it sends (its section aside).
+    static JsonObject bodyOf(const OptionModel& option);
 
     std::optional<OptionModel> m_option;
     std::optional<qint64> m_sectionId;
     std::function<void()> m_onSaved;
     std::function<void()> m_onCancel;
     std::optional<QString> m_clientUuid;  // one per create, kept across failed attempts
+    EditedRecord m_edit;                  // the option edited, as it was loaded
 
     CustomTextField* m_title;
     FormFields::Abbreviation m_abbreviation{};

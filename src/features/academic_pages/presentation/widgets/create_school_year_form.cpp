@@ -7,6 +7,8 @@
 #include "core/navigation/snack_bar.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/network/api_endpoints.h"
+#include "core/utils/api_id.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/custom_text_field.h"
@@ -70,8 +72,16 @@ CreateSchoolYearForm::CreateSchoolYearForm(std::optional<SchoolYearModel> year, 
         m_title->setText(m_year->title);
         m_start = m_year->startDate.date();
         m_end = m_year->endDate.date();
+        m_edit.setLabels({{QStringLiteral("title"), QStringLiteral("Titre")},
+                          {QStringLiteral("start_date"), QStringLiteral("Date de début")},
+                          {QStringLiteral("end_date"), QStringLiteral("Date de fin")}});
+        m_edit.load(bodyOf(*m_year), m_year->updatedAt);
     }
     refresh();
+}
+
+JsonObject CreateSchoolYearForm::bodyOf(const SchoolYearModel& year) {
+    return SchoolYearsRemoteDataSource::schoolYearBody(year.title.trimmed(), year.startDate.date(), year.endDate.date());
 }
 
 QString CreateSchoolYearForm::keyFor(const std::optional<SchoolYearModel>& year) {
@@ -130,11 +140,15 @@ QCoro::Task<> CreateSchoolYearForm::save() {
     const QDate end = *m_end;
     std::function<QCoro::Task<QString>()> send;
     if (m_year) {
-        send = [id = m_year->routeId(), title, start, end]() -> QCoro::Task<QString> {
-            const SchoolYearsRemoteDataSource remote;
-            co_await remote.updateSchoolYear(id, title, start, end);
-            co_return QStringLiteral("Année scolaire modifiée avec succès");
-        };
+        // Only what the person changed goes, checked against the year as the server holds it now.
+        const SchoolYearsRemoteDataSource remote;
+        const QString id = m_year->routeId();
+        send = FormFields::editSend<SchoolYearModel>(
+            this, m_edit, ApiEndpoints::updateSchoolYear(ApiId::normalize(id)),
+            SchoolYearsRemoteDataSource::schoolYearBody(title, start, end), [remote] { return remote.getSchoolYears(); },
+            id, &bodyOf,
+            [remote, id](JsonObject body) -> QCoro::Task<> { co_await remote.updateSchoolYear(id, std::move(body)); },
+            QStringLiteral("Année scolaire modifiée avec succès"), QStringLiteral("Cette année scolaire n'existe plus"));
     } else {
         if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
         send = [title, start, end, clientUuid = m_clientUuid]() -> QCoro::Task<QString> {

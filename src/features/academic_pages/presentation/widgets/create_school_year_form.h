@@ -9,6 +9,8 @@
 #include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/school_year_model.h"
 
+#include "core/forms/edited_record.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QDate>
@@ -36,6 +38,8 @@ public:
     QCoro::Task<> save();
 
 private:
+    // What a save of `year` as the card shows it sends.
+    static JsonObject bodyOf(const SchoolYearModel& year);
     bool datesReversed() const { return m_start && m_end && *m_end < *m_start; }
     void refresh();
 
@@ -44,6 +48,7 @@ private:
     std::function<void()> m_onCancel;
     std::optional<QDate> m_start;
     std::optional<QDate> m_end;
+    EditedRecord m_edit;  // the year edited, as it was loaded
     std::optional<QString> m_clientUuid;
 
     CustomTextField* m_title;

@@ -6,6 +6,8 @@
 #include "features/academic_pages/presentation/widgets/sub_domain_rows.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
+#include "core/network/api_endpoints.h"
+#include "core/utils/api_id.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
 #include "core/state/scope.h"
@@ -262,34 +264,78 @@ void CreateStudyDomainForm::syncFromInputs() {
         if (!m_orderEdited) m_order->setText(domain->order ? QString::number(*domain->order) : QString());
     }
     if (!m_selectionEdited) populateAssignments();
+    // What a save compares with: the domain as the card was first filled from it.
+    if (domain && m_studyDomain && !m_loading && !m_nameEdited && !m_codeEdited && !m_orderEdited && !m_selectionEdited)
+        m_edit.load(bodyOf(*domain, m_levels, m_options), domain->updatedAt);
     rebuildClasses();
     refresh();
 }
 
 void CreateStudyDomainForm::populateAssignments() {
-    m_selection.clear();
-    const std::optional<StudyDomainModel>& domain = activeDomain();
+    m_selection = selectionOf(activeDomain(), m_levels, m_options, m_initialLevelId, m_initialOptionId);
+}
+
+CreateStudyDomainForm::Selection CreateStudyDomainForm::selectionOf(const std::optional<StudyDomainModel>& domain,
+                                                                    const QList<LevelModel>& levels,
+                                                                    const QList<OptionModel>& options,
+                                                                    std::optional<qint64> initialLevelId,
+                                                                    std::optional<qint64> initialOptionId) {
+    Selection selection;
     if (!domain) {
-        if (m_initialLevelId && m_initialOptionId) m_selection.append({*m_initialOptionId, {*m_initialLevelId}});
-        return;
+        if (initialLevelId && initialOptionId) selection.append({*initialOptionId, {*initialLevelId}});
+        return selection;
     }
-    auto add = [this](qint64 optionId, qint64 levelId) {
-        for (auto& entry : m_selection) {
+    auto add = [&selection](qint64 optionId, qint64 levelId) {
+        for (auto& entry : selection) {
             if (entry.first != optionId) continue;
             if (!entry.second.contains(levelId)) entry.second.append(levelId);
             return;
         }
-        m_selection.append({optionId, {levelId}});
+        selection.append({optionId, {levelId}});
     };
     for (const StudyDomainAssignmentModel& a : domain->assignments) {
-        const auto level = matchLocalId(m_levels, a.level, a.levelId, a.levelRef);
-        const auto option = matchLocalId(m_options, a.option, a.optionId, a.optionRef);
+        const auto level = matchLocalId(levels, a.level, a.levelId, a.levelRef);
+        const auto option = matchLocalId(options, a.option, a.optionId, a.optionRef);
         if (level && option) add(*option, *level);
     }
-    if (!m_selection.isEmpty()) return;
-    const auto level = matchLocalId(m_levels, domain->level, domain->levelId, domain->levelRef);
-    const auto option = matchLocalId(m_options, domain->option, domain->optionId, domain->optionRef);
-    if (level && option) m_selection.append({*option, {*level}});
+    if (!selection.isEmpty()) return selection;
+    const auto level = matchLocalId(levels, domain->level, domain->levelId, domain->levelRef);
+    const auto option = matchLocalId(options, domain->option, domain->optionId, domain->optionRef);
+    if (level && option) selection.append({*option, {*level}});
+    return selection;
+}
+
+QList<StudyDomainAssignmentInput> CreateStudyDomainForm::assignmentsOf(const Selection& selection,
+                                                                       const QList<LevelModel>& levels,
+                                                                       const QList<OptionModel>& options,
+                                                                       const std::optional<StudyDomainModel>& domain,
+                                                                       std::optional<QString>* missing) {
+    QList<StudyDomainAssignmentInput> assignments;
+    for (const auto& entry : selection) {
+        const std::optional<QString> optionId = optionRefIn(entry.first, options, domain);
+        if (!optionId) {
+            if (missing) *missing = QStringLiteral("Option introuvable");
+            break;
+        }
+        for (qint64 levelId : entry.second) {
+            const std::optional<QString> levelRef = levelRefIn(levelId, levels, domain);
+            if (!levelRef) {
+                if (missing) *missing = QStringLiteral("Niveau introuvable");
+                return assignments;
+            }
+            assignments.append({JsonValue::fromQString(*levelRef), JsonValue::fromQString(*optionId)});
+        }
+    }
+    return assignments;
+}
+
+JsonObject CreateStudyDomainForm::bodyOf(const StudyDomainModel& domain, const QList<LevelModel>& levels,
+                                         const QList<OptionModel>& options) {
+    const std::optional<StudyDomainModel> held = domain;
+    const Selection selection = selectionOf(held, levels, options, std::nullopt, std::nullopt);
+    return StudyDomainsRemoteDataSource::updateBody(domain.title.trimmed(), domain.abbreviation.value_or(QString()).trimmed(),
+                                                    domain.order.value_or(0),
+                                                    assignmentsOf(selection, levels, options, held, nullptr), domain.uuid);
 }
 
 void CreateStudyDomainForm::toggleLevel(qint64 optionId, qint64 levelId, bool on) {
@@ -463,19 +509,19 @@ void CreateStudyDomainForm::refresh() {
 
 // ---- saving -------------------------------------------------------------------------------
 
-std::optional<QString> CreateStudyDomainForm::levelApiRouteId(qint64 levelId) const {
-    for (const LevelModel& level : m_levels)
+std::optional<QString> CreateStudyDomainForm::levelRefIn(qint64 levelId, const QList<LevelModel>& levels,
+                                                          const std::optional<StudyDomainModel>& domain) {
+    for (const LevelModel& level : levels)
         if (level.id == levelId) return level.apiRouteId();
-    const std::optional<StudyDomainModel>& domain = activeDomain();
     if (domain && domain->level) return domain->level->apiRouteId();
     if (domain && domain->levelRef && !domain->levelRef->isEmpty()) return domain->levelRef;
     return std::nullopt;
 }
 
-std::optional<QString> CreateStudyDomainForm::optionApiRouteId(qint64 optionId) const {
-    for (const OptionModel& option : m_options)
+std::optional<QString> CreateStudyDomainForm::optionRefIn(qint64 optionId, const QList<OptionModel>& options,
+                                                           const std::optional<StudyDomainModel>& domain) {
+    for (const OptionModel& option : options)
         if (option.id == optionId) return option.apiRouteId();
-    const std::optional<StudyDomainModel>& domain = activeDomain();
     if (domain && domain->option) return domain->option->apiRouteId();
     if (domain && domain->optionRef && !domain->optionRef->isEmpty()) return domain->optionRef;
     return std::nullopt;
@@ -505,24 +551,9 @@ QCoro::Task<> CreateStudyDomainForm::save() {
     const QString code = m_code->text().trimmed();
     const qint64 order = m_order->text().trimmed().toLongLong();
     // A class whose level or option is no longer known fails the save like a refused request.
-    QList<StudyDomainAssignmentInput> assignments;
     std::optional<QString> missing;
-    for (const auto& entry : m_selection) {
-        const std::optional<QString> optionId = optionApiRouteId(entry.first);
-        if (!optionId) {
-            missing = QStringLiteral("Option introuvable");
-            break;
-        }
-        for (qint64 levelId : entry.second) {
-            const std::optional<QString> levelRef = levelApiRouteId(levelId);
-            if (!levelRef) {
-                missing = QStringLiteral("Niveau introuvable");
-                break;
-            }
-            assignments.append({JsonValue::fromQString(*levelRef), JsonValue::fromQString(*optionId)});
-        }
-        if (missing) break;
-    }
+    const QList<StudyDomainAssignmentInput> assignments =
+        assignmentsOf(m_selection, m_levels, m_options, activeDomain(), &missing);
     std::function<QCoro::Task<QString>()> send;
     if (!m_studyDomain) {
         if (!missing && !m_clientUuid) m_clientUuid = UuidHelper::v4();
@@ -537,12 +568,27 @@ QCoro::Task<> CreateStudyDomainForm::save() {
                 co_await remote.createStudyDomain(title, code, order, assignments, clientUuid);
             co_return QStringLiteral("Domaine d'étude créé avec succès");
         };
+    } else if (missing) {
+        send = [missing]() -> QCoro::Task<QString> {
+            throw ApiException(*missing);
+            co_return QString();
+        };
     } else {
-        send = [missing, id = m_studyDomain->apiRouteId(), title, code, order, assignments,
-                uuid = m_studyDomain->uuid]() -> QCoro::Task<QString> {
-            if (missing) throw ApiException(*missing);
-            const StudyDomainsRemoteDataSource remote;
-            co_await remote.updateStudyDomain(id, title, code, order, assignments, uuid);
+        // Only what the person changed goes, checked against the domain as the server holds it now.
+        const StudyDomainsRemoteDataSource remote;
+        const QString id = m_studyDomain->apiRouteId();
+        const JsonObject mine = StudyDomainsRemoteDataSource::updateBody(title, code, order, assignments, m_studyDomain->uuid);
+        const EditedRecord::Reread reread = [remote, id, levels = m_levels,
+                                             options = m_options]() -> QCoro::Task<EditedRecord::Snapshot> {
+            const StudyDomainModel now = co_await remote.getStudyDomainDetail(id);
+            co_return EditedRecord::snapshot(bodyOf(now, levels, options), now.updatedAt);
+        };
+        const EditedRecord::Put put = [remote, id](JsonObject body) -> QCoro::Task<> {
+            co_await remote.updateStudyDomain(id, std::move(body));
+        };
+        send = [card = QPointer<QWidget>(this), edit = m_edit, url = ApiEndpoints::studyDomainDetail(ApiId::normalize(id)),
+                mine, reread, put]() -> QCoro::Task<QString> {
+            if (!co_await edit.save(card, url, mine, reread, put)) co_return QString();
             co_return QStringLiteral("Domaine d'étude modifié avec succès");
         };
     }

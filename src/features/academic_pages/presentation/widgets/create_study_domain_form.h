@@ -15,6 +15,7 @@
 // "studyDomainFormSpinner".
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "core/utils/qt_fwd.h"
 #include "features/academic/data/datasources/study_domains_remote_datasource.h"
 #include "features/academic/data/models/level_model.h"
@@ -71,8 +72,22 @@ private:
     QCoro::Task<> loadLevelsAndOptions();
     QCoro::Task<> loadDomainForEdit();
     const std::optional<StudyDomainModel>& activeDomain() const;
-    std::optional<QString> levelApiRouteId(qint64 levelId) const;
-    std::optional<QString> optionApiRouteId(qint64 optionId) const;
+    static std::optional<QString> levelRefIn(qint64 levelId, const QList<LevelModel>& levels,
+                                             const std::optional<StudyDomainModel>& domain);
+    static std::optional<QString> optionRefIn(qint64 optionId, const QList<OptionModel>& options,
+                                              const std::optional<StudyDomainModel>& domain);
+    // The classes a domain is given to, as the card ticks them.
+    static Selection selectionOf(const std::optional<StudyDomainModel>& domain, const QList<LevelModel>& levels,
+                                 const QList<OptionModel>& options, std::optional<qint64> initialLevelId,
+                                 std::optional<qint64> initialOptionId);
+    // The assignments a save of `selection` sends; `missing` says a level or option no longer known.
+    static QList<StudyDomainAssignmentInput> assignmentsOf(const Selection& selection, const QList<LevelModel>& levels,
+                                                           const QList<OptionModel>& options,
+                                                           const std::optional<StudyDomainModel>& domain,
+                                                           std::optional<QString>* missing);
+    // What a save of `domain` as the card shows it sends.
+    static JsonObject bodyOf(const StudyDomainModel& domain, const QList<LevelModel>& levels,
+                             const QList<OptionModel>& options);
     void rebuildClasses();
     void refresh();
 
@@ -87,6 +102,7 @@ private:
     QList<OptionModel> m_options;
     Selection m_selection;
     std::optional<StudyDomainModel> m_loadedDomain;
+    EditedRecord m_edit;  // the domain edited, as the card was first filled from it
     bool m_loading = false;
     bool m_sectionSupported = false;
     bool m_hasSection = false;

@@ -5,6 +5,8 @@
 #include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 #include "features/academic_pages/presentation/widgets/sub_domain_rows.h"
 
+#include "core/network/api_endpoints.h"
+#include "core/utils/api_id.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
 #include "core/theme/app_icons.h"
@@ -14,6 +16,7 @@
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/custom_text_field.h"
 
+#include <QPointer>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
@@ -33,6 +36,11 @@ FieldValidator requiredField() {
 }
 
 }  // namespace
+
+JsonObject CreateStudySubDomainForm::bodyOf(const StudySubDomainModel& subDomain) {
+    return StudySubDomainsRemoteDataSource::updateBody(subDomain.title.trimmed(),
+                                                       subDomain.abbreviation.value_or(QString()).trimmed());
+}
 
 CreateStudySubDomainForm::CreateStudySubDomainForm(std::optional<StudySubDomainModel> studySubDomain,
                                                    QList<StudyDomainModel> studyDomains,
@@ -103,6 +111,8 @@ CreateStudySubDomainForm::CreateStudySubDomainForm(std::optional<StudySubDomainM
         m_code->setObjectName(QStringLiteral("studySubDomainCodeField"));
         m_code->setText(m_subDomain->abbreviation.value_or(QString()));
         column->addWidget(m_code);
+        m_edit.setLabels({{QStringLiteral("title"), QStringLiteral("Nom")}, {QStringLiteral("abbreviation"), QStringLiteral("Code")}});
+        m_edit.load(bodyOf(*m_subDomain));
     }
 
     m_buttons = new FormSaveButtons(
@@ -201,10 +211,30 @@ QCoro::Task<> CreateStudySubDomainForm::save() {
             co_return QStringLiteral("Sous-domaine(s) créé(s) avec succès");
         };
     } else {
-        send = [id = m_subDomain->apiRouteId(), title = m_title->text().trimmed(),
-                code = m_code->text().trimmed()]() -> QCoro::Task<QString> {
-            const StudySubDomainsRemoteDataSource remote;
-            co_await remote.updateStudySubDomain(id, title, code);
+        // Only what the person changed goes, checked against the sub-domain as the server holds it
+        // now (read with its parent's class).
+        const StudySubDomainsRemoteDataSource remote;
+        const QString id = m_subDomain->apiRouteId();
+        QString levelId, optionId;
+        for (const StudyDomainModel& d : std::as_const(m_domains))
+            if (m_parent && d.id == *m_parent) {
+                levelId = d.level ? d.level->apiRouteId() : d.levelRef.value_or(QString());
+                optionId = d.option ? d.option->apiRouteId() : d.optionRef.value_or(QString());
+            }
+        const EditedRecord::Reread reread = [remote, id, levelId, optionId]() -> QCoro::Task<EditedRecord::Snapshot> {
+            const std::optional<QString> with = QStringLiteral("studyDomain");
+            const QList<StudySubDomainModel> all = co_await remote.getByLevelAndOption(levelId, optionId, with);
+            const std::optional<StudySubDomainModel> now = EditedRecord::findIn(all, id);
+            if (!now) throw ApiException(QStringLiteral("Ce sous-domaine n'existe plus"));
+            co_return EditedRecord::Snapshot{bodyOf(*now), {}};
+        };
+        const EditedRecord::Put put = [remote, id](JsonObject body) -> QCoro::Task<> {
+            co_await remote.updateStudySubDomain(id, std::move(body));
+        };
+        send = [card = QPointer<QWidget>(this), edit = m_edit, url = ApiEndpoints::studySubDomainDetail(ApiId::normalize(id)),
+                mine = StudySubDomainsRemoteDataSource::updateBody(m_title->text().trimmed(), m_code->text().trimmed()),
+                reread, put]() -> QCoro::Task<QString> {
+            if (!co_await edit.save(card, url, mine, reread, put)) co_return QString();
             co_return QStringLiteral("Sous-domaine modifié avec succès");
         };
     }

@@ -9,6 +9,7 @@
 // "studySubDomainFormCancel", "studySubDomainFormSave", "studySubDomainFormSpinner".
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/study_domain_model.h"
 #include "features/academic/data/models/study_sub_domain_model.h"
@@ -48,6 +49,7 @@ public:
     QCoro::Task<> save();
 
 private:
+    static JsonObject bodyOf(const StudySubDomainModel& subDomain);
     std::optional<QString> domainApiRouteId() const;
     void fillParents();
     void refresh();
@@ -55,6 +57,7 @@ private:
     std::optional<StudySubDomainModel> m_subDomain;
     QList<StudyDomainModel> m_domains;
     std::optional<qint64> m_parent;
+    EditedRecord m_edit;  // the sub-domain edited, as it was loaded
     std::function<void(bool)> m_onSaved;
     std::function<void()> m_onCancel;
     std::optional<QString> m_clientUuid;  // the single create, kept across failed attempts

@@ -7,6 +7,8 @@
 #include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
+#include "core/utils/api_id.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/custom_text_field.h"
@@ -70,8 +72,21 @@ CreateTermForm::CreateTermForm(std::optional<TermModel> term, QList<TermModel> a
         m_title->setText(m_term->title);
         m_dates->setDays(DateRangeValidation::parseDate(m_term->startDate),
                          DateRangeValidation::parseDate(m_term->endDate));
+        m_edit.setLabels({{QStringLiteral("title"), QStringLiteral("Titre")},
+                          {QStringLiteral("start_date"), QStringLiteral("Date de début")},
+                          {QStringLiteral("end_date"), QStringLiteral("Date de fin")}});
+        m_edit.setContext({QStringLiteral("degree_id")});  // the section saved into goes with every save
+        m_edit.load(bodyOf(*m_term), m_term->updatedAt);
     }
     refresh();
+}
+
+JsonObject CreateTermForm::bodyOf(const TermModel& term) {
+    const auto day = [](const std::optional<QString>& text) {
+        const std::optional<QDate> date = DateRangeValidation::parseDate(text);
+        return date ? date->toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    };
+    return TermsRemoteDataSource::termBody({}, day(term.startDate), day(term.endDate), term.title.trimmed(), term.uuid);
 }
 
 QString CreateTermForm::keyFor(const std::optional<TermModel>& term) {
@@ -131,5 +146,16 @@ QCoro::Task<> CreateTermForm::save() {
     std::function<QCoro::Task<QString>()> send = [=] {
         return sendTerm(degreeId, start, end, title, termId, uuid, clientUuid, success);
     };
+    if (m_term) {
+        // Only what the person changed goes, checked against the term as the server holds it now.
+        const TermsRemoteDataSource remote;
+        const QString id = *termId;
+        send = FormFields::editSend<TermModel>(
+            this, m_edit, ApiEndpoints::updateTerm(ApiId::normalize(id)),
+            TermsRemoteDataSource::termBody(degreeId, start, end, title, uuid),
+            [remote, degreeId] { return remote.getTermsByDegree(degreeId); }, m_term->apiRouteId(), &bodyOf,
+            [remote, id](JsonObject body) -> QCoro::Task<> { co_await remote.updateTerm(id, std::move(body)); }, success,
+            QStringLiteral("Ce trimestre n'existe plus"));
+    }
     co_await m_buttons->run(std::move(send), m_onSaved);
 }

@@ -7,6 +7,8 @@
 
 #include "features/academic/data/models/term_model.h"
 
+#include "core/forms/edited_record.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QDate>
@@ -38,12 +40,15 @@ public:
     QCoro::Task<> save();
 
 private:
+    // What a save of `term` as the card shows it sends (its section aside).
+    static JsonObject bodyOf(const TermModel& term);
     void refresh();
 
     std::optional<TermModel> m_term;
     QList<TermModel> m_allTerms;
     std::function<void()> m_onSaved;
     std::function<void()> m_onCancel;
+    EditedRecord m_edit;  // the term edited, as it was loaded
     std::optional<QString> m_clientUuid;
 
     CustomTextField* m_title;

@@ -2,11 +2,18 @@
 // length with its "n/max" counter under it; and the section such a card saves into.
 #pragma once
 
+#include "core/forms/edited_record.h"
+#include "core/network/api_exception.h"
 #include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/degree_model.h"
 
-#include <QString>
+#include <qcoro/qcorotask.h>
 
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
 #include <optional>
 
 class CustomTextField;
@@ -35,5 +42,27 @@ struct Abbreviation {
 
 // The section chosen above `card`; none, with "Aucune section sélectionnée" shown, without one.
 std::optional<DegreeModel> sectionToSaveInto(QWidget* card);
+
+// The send of an edit card (FormSaveButtons::run): only what the person changed goes, checked
+// against the record found again in `list` by `routeId` and put in the body shape by `bodyOf`;
+// `success` once `put` is done, an empty text when the person went back to the card.
+template <typename Model>
+std::function<QCoro::Task<QString>()> editSend(QWidget* card, EditedRecord edit, QString url, JsonObject mine,
+                                               std::function<QCoro::Task<QList<Model>>()> list, QString routeId,
+                                               std::function<JsonObject(const Model&)> bodyOf, EditedRecord::Put put,
+                                               QString success, QString gone) {
+    return [card = QPointer<QWidget>(card), edit = std::move(edit), url = std::move(url), mine = std::move(mine),
+            list = std::move(list), routeId = std::move(routeId), bodyOf = std::move(bodyOf), put = std::move(put),
+            success = std::move(success), gone = std::move(gone)]() -> QCoro::Task<QString> {
+        const EditedRecord::Reread reread = [list, routeId, bodyOf, gone]() -> QCoro::Task<EditedRecord::Snapshot> {
+            const QList<Model> all = co_await list();
+            const std::optional<Model> now = EditedRecord::findIn(all, routeId);
+            if (!now) throw ApiException(gone);
+            co_return EditedRecord::snapshot(bodyOf(*now), now->updatedAt);
+        };
+        const bool sent = co_await edit.save(card, url, mine, reread, put);
+        co_return sent ? success : QString();
+    };
+}
 
 }  // namespace FormFields

@@ -44,6 +44,12 @@ QCoro::Task<> FormSaveButtons::run(std::function<QCoro::Task<QString>()> send,
             if (onSaved) onSaved(false);
             co_return;
         }
+        // Nothing saved: the person went back to the card (a save that met another one's).
+        if (success.isEmpty()) {
+            m_saving = false;
+            m_refresh();
+            co_return;
+        }
         SnackBar::success(m_card, success);
         m_saving = false;
         m_refresh();

@@ -28,7 +28,8 @@ public:
     // `idleText` when not saving.
     void showState(const QString& idleText, bool saveAllowed = true) const;
     // Sends with the card marked as saving. `send` answers the success message; `onSaved(true)`
-    // follows it, or `onSaved(false)` alone when the card was closed while the request ran.
+    // follows it, or `onSaved(false)` alone when the card was closed while the request ran. An
+    // empty message says nothing was sent: the card stays as it is, without a word.
     QCoro::Task<> run(std::function<QCoro::Task<QString>()> send, std::function<void(bool stillShown)> onSaved);
     // The same where only a save the card still shows is handed on.
     QCoro::Task<> run(std::function<QCoro::Task<QString>()> send, std::function<void()> onSaved);

@@ -34,9 +34,9 @@ std::optional<QString> checkEvaluations(const QString& text) {
 }
 
 // Awaits `request`, then answers the text that announces its success.
-QCoro::Task<QString> announcing(QCoro::Task<> request, QString success) {
-    co_await std::move(request);
-    co_return success;
+QCoro::Task<QString> announcing(QCoro::Task<bool> request, QString success) {
+    const bool sent = co_await std::move(request);
+    co_return sent ? success : QString();
 }
 
 }  // namespace
@@ -187,6 +187,22 @@ void TermDatedForm::refreshTerms() {
     m_termCombo->setCurrentIndex(shown ? m_termCombo->findData(termValue(*shown)) : -1);
 }
 
+TermDatedForm::Values TermDatedForm::valuesOf(const Prefill& prefill, const QList<TermModel>& terms) {
+    const auto day = [](const std::optional<QString>& text) {
+        const std::optional<QDate> date = DateRangeValidation::parseDate(text);
+        return date ? date->toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    };
+    Values values;
+    values.title = prefill.title.value_or(QString()).trimmed();
+    values.abbreviation = prefill.abbreviation.value_or(QString()).trimmed();
+    values.startDate = day(prefill.startDate);
+    values.endDate = day(prefill.endDate);
+    values.evaluationsCount = prefill.evaluationsCount;
+    const std::optional<TermModel> term = findTerm(terms, prefill.termId);
+    values.termId = term ? termValue(*term) : prefill.termId.value_or(QString());
+    return values;
+}
+
 std::optional<QDate> TermDatedForm::startDay() const { return m_dates->start(); }
 std::optional<QDate> TermDatedForm::endDay() const { return m_dates->end(); }
 
@@ -265,8 +281,20 @@ QCoro::Task<> TermDatedForm::save() {
     const QString success = m_editing ? m_texts.modified : m_texts.created;
     // Called once, at once, while the form is shown; the request it starts keeps no pointer to it.
     std::function<QCoro::Task<QString>()> sending = [this, values = std::move(values), success] {
-        QCoro::Task<> request = send(values);
+        QCoro::Task<bool> request = send(values);
         return announcing(std::move(request), success);
     };
     co_await m_buttons->run(std::move(sending), m_onSaved);
+}
+
+EditedRecord TermDatedForm::editedRecord(JsonObject body, const std::optional<QString>& updatedAt) {
+    EditedRecord edit({{QStringLiteral("title"), QStringLiteral("Titre")},
+                       {QStringLiteral("abbreviation"), QStringLiteral("Abréviation")},
+                       {QStringLiteral("start_date"), QStringLiteral("Date de début")},
+                       {QStringLiteral("end_date"), QStringLiteral("Date de fin")},
+                       {QStringLiteral("evaluations_count"), QStringLiteral("Nombre d'évaluations")},
+                       {QStringLiteral("term_id"), QStringLiteral("Trimestre")}});
+    edit.setContext({QStringLiteral("degree_id")});
+    edit.load(std::move(body), updatedAt);
+    return edit;
 }

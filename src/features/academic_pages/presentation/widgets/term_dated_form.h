@@ -9,6 +9,7 @@
 // "<prefix>FormSpinner".
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/degree_model.h"
 #include "features/academic/data/models/term_model.h"
@@ -97,7 +98,15 @@ protected:
     virtual std::optional<QString> checkDates(QDate start, QDate end, const TermModel& term,
                                               const QString& termId) const = 0;
     // The request; it may end after the form is gone, so it keeps no pointer to the form.
-    virtual QCoro::Task<> send(Values values) const = 0;
+    // True once sent; false when nothing was (an edit whose person went back to the form).
+    virtual QCoro::Task<bool> send(Values values) const = 0;
+    // What a save of a record filled in as `prefill` sends, its term named as `terms` name it
+    // (the section left out: it is the one saved into).
+    static Values valuesOf(const Prefill& prefill, const QList<TermModel>& terms);
+    const QList<TermModel>& terms() const { return m_terms; }
+    // The edit of a record loaded as `body`: its fields named as the form labels them, the section
+    // saved into sent with every save.
+    static EditedRecord editedRecord(JsonObject body, const std::optional<QString>& updatedAt);
 
 private:
     std::optional<DegreeModel> section() const;

@@ -62,6 +62,9 @@ public:
     // "_method" "PUT" when the server refuses the method), then the user read again from
     // "/auth/me", which also refreshes the cached user. The PUT's own answer is not read.
     QCoro::Task<UserModel> updateCurrentUserProfile(UpdateProfileRequest request);
+    // The same with the body to send (the sheet sends only the fields the person changed).
+    QCoro::Task<UserModel> updateCurrentUserProfile(QString userId, JsonObject body);
+    static JsonObject profileBody(const UpdateProfileRequest& request);
 
     // --- School, degree-school and staff administration ----------------------------------------
     // Screens of the school and staff subsystems call these. Failures of the HTTP exchange reach
@@ -79,6 +82,9 @@ public:
     QCoro::Task<QList<DegreeSchoolModel>> createDegreeSchoolsBulk(QString schoolId, QList<JsonObject> items);
     // PUT "/degree-schools/<id>"; then a title-only PUT; then the record as the server has it.
     QCoro::Task<DegreeSchoolModel> updateDegreeSchool(UpdateDegreeSchoolRequest request);
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<DegreeSchoolModel> updateDegreeSchool(QString degreeSchoolId, JsonObject fields);
+    static JsonObject degreeSchoolBody(const UpdateDegreeSchoolRequest& request);
     // DELETE "/degree-schools/<id>"; only an explicit refusal fails.
     QCoro::Task<> deleteDegreeSchool(QString degreeSchoolId);
     // Multipart POST "/degree-schools/<id>/logo", file field "logo"; the type from the name's
@@ -91,6 +97,10 @@ public:
     QCoro::Task<Json> assignExistingUserToDegreeSchool(QString degreeSchoolId, QStringList roleNames, QString userUuid);
     // PUT "/user-degree-assignments/update-with-person/<user id>": the answer's "data".
     QCoro::Task<Json> updateUserWithPersonForDegreeSchool(UpdateUserWithPersonRequest request);
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<Json> updateUserWithPersonForDegreeSchool(QString userId, JsonObject fields);
+    // What an update with these values sends.
+    static JsonObject updateUserWithPersonBody(const UpdateUserWithPersonRequest& request);
     // GET "/user-degree-assignments/lookup-contact": the user found, nothing when none is.
     QCoro::Task<std::optional<JsonObject>> lookupUserByContact(std::optional<QString> email,
                                                                std::optional<QString> phone);

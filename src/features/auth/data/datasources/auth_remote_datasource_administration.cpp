@@ -175,23 +175,32 @@ QCoro::Task<QList<DegreeSchoolModel>> AuthRemoteDataSource::createDegreeSchoolsB
     }
 }
 
+JsonObject AuthRemoteDataSource::degreeSchoolBody(const UpdateDegreeSchoolRequest& request) {
+    JsonObject fields;
+    fields["title"] = text(request.title);
+    request.writeTo(fields);
+    fields["motto"] = request.motto ? text(*request.motto) : Json();
+    return fields;
+}
+
 QCoro::Task<DegreeSchoolModel> AuthRemoteDataSource::updateDegreeSchool(UpdateDegreeSchoolRequest request) {
+    return updateDegreeSchool(request.degreeSchoolId, degreeSchoolBody(request));
+}
+
+QCoro::Task<DegreeSchoolModel> AuthRemoteDataSource::updateDegreeSchool(QString degreeSchoolId, JsonObject fields) {
     const ApiClient client = m_client;  // this source may be gone before the answer: the requests use a copy
     std::optional<DegreeSchoolModel> updated;
     std::optional<QString> otherFailure;
-    const QString url = ApiEndpoints::degreeSchoolDetail(request.degreeSchoolId);
+    const QString url = ApiEndpoints::degreeSchoolDetail(degreeSchoolId);
     try {
-        JsonObject fields;
-        fields["title"] = text(request.title);
-        request.writeTo(fields);
-        fields["motto"] = request.motto ? text(*request.motto) : Json();
+        const Json* title = fields.if_contains("title");
+        JsonObject titleOnly;
+        if (title) titleOnly["title"] = *title;
         Json body(std::move(fields));
         const ApiResponse first = co_await client.put(url, std::move(body));
         updated = parseDegreeSchoolResponse(first.data);
-        if (!updated) {
+        if (!updated && !titleOnly.empty()) {
             // Some servers only take the title in an update of this kind.
-            JsonObject titleOnly;
-            titleOnly["title"] = text(request.title);
             Json second(std::move(titleOnly));
             const ApiResponse retry = co_await client.put(url, std::move(second));
             updated = parseDegreeSchoolResponse(retry.data);
@@ -206,7 +215,6 @@ QCoro::Task<DegreeSchoolModel> AuthRemoteDataSource::updateDegreeSchool(UpdateDe
     std::optional<DegreeSchoolModel> current;
     try {
         AuthRemoteDataSource source;
-        const QString degreeSchoolId = request.degreeSchoolId;
         const std::optional<QString> noRelations;
         current = co_await source.getDegreeSchoolDetail(degreeSchoolId, noRelations);
     } catch (const std::exception&) {
@@ -329,49 +337,62 @@ QCoro::Task<Json> AuthRemoteDataSource::assignExistingUserToDegreeSchool(QString
                                             ApiEnvelope::Need::Present));
 }
 
+JsonObject AuthRemoteDataSource::updateUserWithPersonBody(const UpdateUserWithPersonRequest& r) {
+    JsonObject fields;
+    if (filled(r.email)) fields["email"] = text(*r.email);
+    if (filled(r.password)) {
+        fields["password"] = text(*r.password);
+        if (filled(r.passwordConfirmation)) fields["password_confirmation"] = text(*r.passwordConfirmation);
+    }
+    fields["degree_school_id"] = text(ApiId::normalize(r.degreeSchoolId));
+    if (!r.roleNames.isEmpty()) fields["role_names"] = textList(r.roleNames);
+
+    const bool personGiven = r.lastName || r.firstName || r.middleName || r.gender || r.placeOfBirth || r.dateOfBirth ||
+                             r.commune || r.avenue || r.cityId;
+    if (personGiven) {
+        JsonObject person;
+        if (filled(r.lastName)) person["last_name"] = text(*r.lastName);
+        if (filled(r.firstName)) person["first_name"] = text(*r.firstName);
+        if (r.middleName) person["middle_name"] = text(*r.middleName);
+        if (filled(r.gender)) person["gender"] = text(*r.gender);
+        if (r.placeOfBirth || r.dateOfBirth) {
+            JsonObject birth;
+            if (r.placeOfBirth) birth["place_of_birth"] = text(*r.placeOfBirth);
+            if (filled(r.dateOfBirth)) birth["date_of_birth"] = text(*r.dateOfBirth);
+            if (!birth.empty()) person["birth"] = std::move(birth);
+        }
+        if (r.commune || r.avenue || r.number || r.cityId || r.latitude || r.longitude) {
+            JsonObject address;
+            if (r.commune) address["commune"] = text(*r.commune);
+            if (r.avenue) address["avenue"] = text(*r.avenue);
+            if (r.number) address["number"] = text(*r.number);
+            if (r.cityId) address["city_id"] = text(ApiId::normalize(*r.cityId));
+            putCoordinates(address, r.latitude, r.longitude, r.altitude);
+            if (!address.empty()) person["address"] = std::move(address);
+        }
+        if (!person.empty()) fields["person"] = std::move(person);
+    }
+    return fields;
+}
+
 QCoro::Task<Json> AuthRemoteDataSource::updateUserWithPersonForDegreeSchool(UpdateUserWithPersonRequest request) {
+    JsonObject fields;
     try {
-        const UpdateUserWithPersonRequest& r = request;
-        JsonObject fields;
-        if (filled(r.email)) fields["email"] = text(*r.email);
-        if (filled(r.password)) {
-            fields["password"] = text(*r.password);
-            if (filled(r.passwordConfirmation)) fields["password_confirmation"] = text(*r.passwordConfirmation);
-        }
-        fields["degree_school_id"] = text(ApiId::normalize(r.degreeSchoolId));
-        if (!r.roleNames.isEmpty()) fields["role_names"] = textList(r.roleNames);
+        fields = updateUserWithPersonBody(request);
+    } catch (const std::exception& e) {
+        failLogged(e);
+    }
+    request.password.reset();
+    request.passwordConfirmation.reset();
+    const QString userId = request.userId;
+    co_return co_await updateUserWithPersonForDegreeSchool(userId, std::move(fields));
+}
 
-        const bool personGiven = r.lastName || r.firstName || r.middleName || r.gender || r.placeOfBirth ||
-                                 r.dateOfBirth || r.commune || r.avenue || r.cityId;
-        if (personGiven) {
-            JsonObject person;
-            if (filled(r.lastName)) person["last_name"] = text(*r.lastName);
-            if (filled(r.firstName)) person["first_name"] = text(*r.firstName);
-            if (r.middleName) person["middle_name"] = text(*r.middleName);
-            if (filled(r.gender)) person["gender"] = text(*r.gender);
-            if (r.placeOfBirth || r.dateOfBirth) {
-                JsonObject birth;
-                if (r.placeOfBirth) birth["place_of_birth"] = text(*r.placeOfBirth);
-                if (filled(r.dateOfBirth)) birth["date_of_birth"] = text(*r.dateOfBirth);
-                if (!birth.empty()) person["birth"] = std::move(birth);
-            }
-            if (r.commune || r.avenue || r.number || r.cityId || r.latitude || r.longitude) {
-                JsonObject address;
-                if (r.commune) address["commune"] = text(*r.commune);
-                if (r.avenue) address["avenue"] = text(*r.avenue);
-                if (r.number) address["number"] = text(*r.number);
-                if (r.cityId) address["city_id"] = text(ApiId::normalize(*r.cityId));
-                putCoordinates(address, r.latitude, r.longitude, r.altitude);
-                if (!address.empty()) person["address"] = std::move(address);
-            }
-            if (!person.empty()) fields["person"] = std::move(person);
-        }
-        request.password.reset();
-        request.passwordConfirmation.reset();
-
+QCoro::Task<Json> AuthRemoteDataSource::updateUserWithPersonForDegreeSchool(QString userId, JsonObject fields) {
+    try {
         Json body(std::move(fields));
         const ApiResponse response = co_await m_client.put(
-            ApiEndpoints::updateUserWithPersonForDegreeSchool(ApiId::normalize(request.userId)), std::move(body));
+            ApiEndpoints::updateUserWithPersonForDegreeSchool(ApiId::normalize(userId)), std::move(body));
         co_return Json(ApiEnvelope::dataOrThrow(
             response.data, QStringLiteral("Impossible de mettre à jour l'utilisateur"), ApiEnvelope::Need::Present));
     } catch (const ApiException&) {

@@ -14,7 +14,9 @@ namespace {
 
 Json text(const QString& value) { return Json(JsonValue::fromQString(value)); }
 
-JsonObject profileBody(const UpdateProfileRequest& r) {
+}  // namespace
+
+JsonObject AuthRemoteDataSource::profileBody(const UpdateProfileRequest& r) {
     JsonObject body;
     if (r.email) body["email"] = text(*r.email);
     if (r.phone) body["phone"] = text(*r.phone);
@@ -37,6 +39,8 @@ JsonObject profileBody(const UpdateProfileRequest& r) {
     return body;
 }
 
+namespace {
+
 // Servers behind some proxies refuse PUT; their wording of that refusal.
 bool refusesMethod(const ApiException& e) {
     const QString m = e.message().toLower();
@@ -47,10 +51,14 @@ bool refusesMethod(const ApiException& e) {
 }  // namespace
 
 QCoro::Task<UserModel> AuthRemoteDataSource::updateCurrentUserProfile(UpdateProfileRequest request) {
+    const QString userId = request.userId;
+    co_return co_await updateCurrentUserProfile(userId, profileBody(request));
+}
+
+QCoro::Task<UserModel> AuthRemoteDataSource::updateCurrentUserProfile(QString userId, JsonObject body) {
     AuthRemoteDataSource source = *this;  // this source may be gone before the answers
     try {
-        const QString url = ApiEndpoints::updateUserWithPersonForDegreeSchool(ApiId::normalize(request.userId));
-        const JsonObject body = profileBody(request);
+        const QString url = ApiEndpoints::updateUserWithPersonForDegreeSchool(ApiId::normalize(userId));
         bool sendAsPost = false;
         try {
             Json putBody(body);

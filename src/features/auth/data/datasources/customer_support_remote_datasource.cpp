@@ -13,16 +13,26 @@ QCoro::Task<CustomerSupportSettingModel> CustomerSupportRemoteDataSource::getSet
     co_return CustomerSupportSettingModel::fromJson(data.get_object());
 }
 
-QCoro::Task<CustomerSupportSettingModel> CustomerSupportRemoteDataSource::updateSettings(QString whatsapp,
-                                                                                         QString phone, QString email,
-                                                                                         bool aiAvailable,
-                                                                                         QString aiMessage) const {
+JsonObject CustomerSupportRemoteDataSource::settingsBody(const QString& whatsapp, const QString& phone,
+                                                         const QString& email, bool aiAvailable,
+                                                         const QString& aiMessage) {
     JsonObject body;
     body["whatsapp"] = JsonValue::fromQString(whatsapp);
     body["phone"] = JsonValue::fromQString(phone);
     body["email"] = JsonValue::fromQString(email);
     body["ai_available"] = aiAvailable;
     body["ai_message"] = JsonValue::fromQString(aiMessage);
+    return body;
+}
+
+QCoro::Task<CustomerSupportSettingModel> CustomerSupportRemoteDataSource::updateSettings(QString whatsapp,
+                                                                                         QString phone, QString email,
+                                                                                         bool aiAvailable,
+                                                                                         QString aiMessage) const {
+    return updateSettings(settingsBody(whatsapp, phone, email, aiAvailable, aiMessage));
+}
+
+QCoro::Task<CustomerSupportSettingModel> CustomerSupportRemoteDataSource::updateSettings(JsonObject body) const {
     const Json payload(std::move(body));
     const ApiResponse response = co_await m_client.put(ApiEndpoints::customerSupport(), payload);
     const Json& data = ApiEnvelope::dataOrThrow(

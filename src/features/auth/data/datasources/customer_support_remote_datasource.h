@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/network/api_client.h"
+#include "core/utils/json.h"
 #include "features/auth/data/models/customer_support_setting_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -17,6 +18,10 @@ public:
     // settings back. A refusal fails with its message, else "Impossible de mettre à jour le service client".
     QCoro::Task<CustomerSupportSettingModel> updateSettings(QString whatsapp, QString phone, QString email,
                                                             bool aiAvailable, QString aiMessage) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<CustomerSupportSettingModel> updateSettings(JsonObject body) const;
+    static JsonObject settingsBody(const QString& whatsapp, const QString& phone, const QString& email, bool aiAvailable,
+                                   const QString& aiMessage);
 
 private:
     ApiClient m_client;

@@ -1,5 +1,8 @@
 #include "features/auth/presentation/widgets/edit_profile_sheet.h"
 
+#include "core/utils/api_id.h"
+#include "core/network/api_endpoints.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_client.h"
@@ -249,6 +252,8 @@ EditProfileSheet::EditProfileSheet(UserModel user, QWidget* parent) : QWidget(pa
     addField(kCommune, QStringLiteral("Commune"), m_requireCommune, KeyboardType::name, commune,
              [this](const QString& t) { return requiredIf(m_requireCommune, t, QStringLiteral("Commune requise")); });
     form->addStretch();
+    // What a save compares with: the profile as the sheet was filled.
+    m_loadedBody = AuthRemoteDataSource::profileBody(requestNow());
 }
 
 EditProfileSheet::~EditProfileSheet() = default;
@@ -369,14 +374,7 @@ void EditProfileSheet::setSaving(bool saving) {
     m_spinner->setVisible(saving);
 }
 
-QCoro::Task<> EditProfileSheet::save() {
-    if (m_saving) co_return;
-    QPointer<EditProfileSheet> self(this);
-    m_serverErrors.clear();
-    showServerErrors();
-    if (!validateAll()) co_return;
-    setSaving(true);
-
+UpdateProfileRequest EditProfileSheet::requestNow() const {
     const auto text = [this](const QString& key) { return m_fields.value(key)->text(); };
     UpdateProfileRequest request;
     request.userId = m_user.apiRouteId();
@@ -391,12 +389,52 @@ QCoro::Task<> EditProfileSheet::save() {
     request.commune = given(text(kCommune));
     request.avenue = given(text(kAvenue));
     request.number = given(text(kNumber));
+    return request;
+}
+
+JsonObject EditProfileSheet::bodyOf(const UserModel& user) {
+    // A sheet of its own, filled as this one is: the body is the one it would send.
+    const EditProfileSheet sheet(user);
+    return AuthRemoteDataSource::profileBody(sheet.requestNow());
+}
+
+QCoro::Task<> EditProfileSheet::save() {
+    if (m_saving) co_return;
+    QPointer<EditProfileSheet> self(this);
+    m_serverErrors.clear();
+    showServerErrors();
+    if (!validateAll()) co_return;
+    setSaving(true);
+
+    const UpdateProfileRequest request = requestNow();
 
     std::optional<QString> failure;
     QMap<QString, QString> fieldErrors;
     try {
         AuthRemoteDataSource source{ApiClient()};
-        UserModel user = co_await source.updateCurrentUserProfile(std::move(request));
+        // Only what the person changed goes, checked against the profile as the server holds it now.
+        EditedRecord edit({{QStringLiteral("email"), QStringLiteral("Email")},
+                           {QStringLiteral("phone"), QStringLiteral("Téléphone")},
+                           {QStringLiteral("person.last_name"), QStringLiteral("Nom")},
+                           {QStringLiteral("person.middle_name"), QStringLiteral("Post-nom")},
+                           {QStringLiteral("person.first_name"), QStringLiteral("Prénom")},
+                           {QStringLiteral("person.gender"), QStringLiteral("Sexe")}});
+        edit.load(m_loadedBody, m_user.updatedAt);
+        const EditedRecord::Reread reread = []() -> QCoro::Task<EditedRecord::Snapshot> {
+            AuthRemoteDataSource reader{ApiClient()};
+            const UserModel now = co_await reader.getCurrentUser();
+            co_return EditedRecord::snapshot(bodyOf(now), now.updatedAt);
+        };
+        const QString userId = request.userId;
+        const QString url = ApiEndpoints::updateUserWithPersonForDegreeSchool(ApiId::normalize(userId));
+        const JsonObject mine = AuthRemoteDataSource::profileBody(request);
+        const std::optional<JsonObject> body = co_await edit.check(this, url, mine, reread);
+        if (!self) co_return;
+        if (!body) {
+            setSaving(false);
+            co_return;
+        }
+        UserModel user = co_await source.updateCurrentUserProfile(userId, *body);
         if (!self) co_return;
         m_saved = std::move(user);
     } catch (const ApiException& e) {

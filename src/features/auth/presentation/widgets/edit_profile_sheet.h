@@ -15,7 +15,10 @@
 #pragma once
 
 #include "core/utils/qt_fwd.h"
+#include "features/auth/data/datasources/auth_remote_requests.h"
 #include "features/auth/data/models/user_model.h"
+
+#include "core/utils/json.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -68,6 +71,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    UpdateProfileRequest requestNow() const;
+    // What a save of `user`, as a sheet fills itself from it, sends.
+    static JsonObject bodyOf(const UserModel& user);
+    JsonObject m_loadedBody;  // what the sheet sent as filled: a save compares with it
     CustomTextField* addField(const QString& key, const QString& label, bool required, KeyboardType keyboard,
                               const QString& initial, std::function<std::optional<QString>(const QString&)> rule);
     void addSectionTitle(const QString& title);

@@ -195,8 +195,7 @@ QCoro::Task<ClassRoomModel> ClassRoomsRemoteDataSource::createClassRoom(QString 
         JsonParse::asObjectMap(ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la création"))));
 }
 
-QCoro::Task<ClassRoomModel> ClassRoomsRemoteDataSource::updateClassRoom(QString id, QString uuid,
-                                                                        ClassRoomUpdate update) const {
+JsonObject ClassRoomsRemoteDataSource::updateBody(const QString& uuid, const ClassRoomUpdate& update) {
     JsonObject body;
     if (update.code) body["code"] = textJson(*update.code);
     if (update.title) body["title"] = textJson(*update.title);
@@ -207,6 +206,15 @@ QCoro::Task<ClassRoomModel> ClassRoomsRemoteDataSource::updateClassRoom(QString 
         body["user_id"] = nullptr;
     else if (update.userRouteId)
         body["user_id"] = textJson(update.userRouteId->trimmed());
+    return body;
+}
+
+QCoro::Task<ClassRoomModel> ClassRoomsRemoteDataSource::updateClassRoom(QString id, QString uuid,
+                                                                        ClassRoomUpdate update) const {
+    return updateClassRoom(std::move(id), updateBody(uuid, update));
+}
+
+QCoro::Task<ClassRoomModel> ClassRoomsRemoteDataSource::updateClassRoom(QString id, JsonObject body) const {
     const Json payload = ApiId::normalizePayload(body);
     const ApiResponse response = co_await m_client.put(ApiEndpoints::classRoomDetail(ApiId::normalize(id)), payload);
     co_return parseClassRoom(JsonParse::asObjectMap(

@@ -83,6 +83,10 @@ public:
                                                 QString title, std::optional<QString> userId = std::nullopt,
                                                 std::optional<QString> uuid = std::nullopt) const;
     QCoro::Task<ClassRoomModel> updateClassRoom(QString id, QString uuid, ClassRoomUpdate update = {}) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<ClassRoomModel> updateClassRoom(QString id, JsonObject body) const;
+    // What an update of the class `uuid` with these values sends.
+    static JsonObject updateBody(const QString& uuid, const ClassRoomUpdate& update);
     QCoro::Task<> deleteClassRoom(QString id) const;
 
     QCoro::Task<UntaughtCourseFlags> getUntaughtCourseFlags(QString classRoomId) const;

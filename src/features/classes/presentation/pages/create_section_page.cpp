@@ -3,6 +3,9 @@
 #include "features/schools/data/datasources/degrees_remote_datasource.h"
 #include "features/schools/presentation/widgets/school_page_parts.h"
 
+#include "core/utils/api_id.h"
+#include "core/network/api_endpoints.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
@@ -143,12 +146,33 @@ CreateSectionPage::CreateSectionPage(std::optional<DegreeModel> section, std::op
         if (m_section->examsCount >= 1) m_exams->setText(QString::number(m_section->examsCount));
         if (m_section->maxStudentsPerClass) m_maxStudents->setText(QString::number(*m_section->maxStudentsPerClass));
         if (m_section->order) m_order->setText(QString::number(*m_section->order));
+        m_edit.setLabels({{QStringLiteral("title"), QStringLiteral("Titre")},
+                          {QStringLiteral("code"), QStringLiteral("Code")},
+                          {QStringLiteral("term"), QStringLiteral("Terme")},
+                          {QStringLiteral("periods_count"), QStringLiteral("Nombre de périodes")},
+                          {QStringLiteral("exams_count"), QStringLiteral("Nombre d'examens")},
+                          {QStringLiteral("max_students_per_class"), QStringLiteral("Élèves par classe")},
+                          {QStringLiteral("order"), QStringLiteral("Ordre")}});
+        m_edit.load(bodyOf(*m_section), m_section->updatedAt);
     } else if (suggestedOrder) {
         m_order->setText(QString::number(*suggestedOrder));
     }
     // The pairs follow the card's own width, which its scrolling column sets after the page's.
     m_card->installEventFilter(this);
     arrange();
+}
+
+JsonObject CreateSectionPage::bodyOf(const DegreeModel& section) {
+    // As the form fills itself from the section.
+    DegreeInput input;
+    input.title = section.title.trimmed();
+    input.code = nonEmpty(section.code);
+    input.term = nonEmpty(section.term);
+    if (section.periodsCount >= 1) input.periodsCount = section.periodsCount;
+    if (section.examsCount >= 1) input.examsCount = section.examsCount;
+    input.maxStudentsPerClass = section.maxStudentsPerClass;
+    input.order = section.order.value_or(0);
+    return DegreesRemoteDataSource::updateBody(input);
 }
 
 bool CreateSectionPage::eventFilter(QObject* watched, QEvent* event) {
@@ -190,10 +214,27 @@ QCoro::Task<> CreateSectionPage::save() {
     const bool editing = m_section.has_value();
     try {
         DegreesRemoteDataSource source;
-        if (editing)
-            co_await source.updateDegree(m_section->apiUuid().value_or(m_section->routeId()), input);
-        else
+        if (editing) {
+            // Only what the person changed goes, checked against the section as the server holds it now.
+            const QString id = m_section->apiUuid().value_or(m_section->routeId());
+            const EditedRecord::Reread reread = [source, id]() -> QCoro::Task<EditedRecord::Snapshot> {
+                const DegreeModel now = co_await source.getDegreeDetail(id);
+                co_return EditedRecord::snapshot(bodyOf(now), now.updatedAt);
+            };
+            const EditedRecord::Put put = [source, id](JsonObject body) -> QCoro::Task<> {
+                co_await source.updateDegree(id, std::move(body));
+            };
+            const QString url = ApiEndpoints::degreeDetail(ApiId::normalize(id));
+            const JsonObject mine = DegreesRemoteDataSource::updateBody(input);
+            const bool sent = co_await m_edit.save(this, url, mine, reread, put);
+            if (!self) co_return;
+            if (!sent) {
+                setSaving(false);
+                co_return;
+            }
+        } else {
             co_await source.createDegree(input);
+        }
         if (!self) co_return;
         SnackBar::success(this, editing ? QStringLiteral("Section modifiée avec succès")
                                         : QStringLiteral("Section créée avec succès"));

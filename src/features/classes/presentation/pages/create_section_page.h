@@ -2,6 +2,7 @@
 // after a successful save and with `false` on "Annuler".
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/degree_model.h"
 
@@ -27,11 +28,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static JsonObject bodyOf(const DegreeModel& section);
     QCoro::Task<> save();
     void setSaving(bool saving);
     void arrange();
 
     std::optional<DegreeModel> m_section;
+    EditedRecord m_edit;  // the section edited, as it was loaded
     CustomTextField* m_title;
     CustomTextField* m_code;
     CustomTextField* m_term;

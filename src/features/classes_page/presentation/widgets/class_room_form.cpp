@@ -6,10 +6,13 @@
 #include "features/classes_page/presentation/utils/class_room_codes.h"
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
+#include "core/forms/edited_record.h"
 #include "core/navigation/snack_bar.h"
 #include "core/navigation/write_in_flight.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
+#include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/person_names.h"
 #include "core/utils/log.h"
@@ -83,6 +86,11 @@ struct ClassRoomForm::Row {
 ClassRoomForm::ClassRoomForm(ClassRoomFormHost host, QWidget* parent) : QWidget(parent), m_host(std::move(host)) {
     setObjectName(QStringLiteral("classRoomForm"));
     WriteInFlight::markForm(this);  // its close icon waits for a save on the wire
+    m_edit.setLabels({{QStringLiteral("code"), QStringLiteral("Code")},
+                      {QStringLiteral("title"), QStringLiteral("Nom de la classe")},
+                      {QStringLiteral("level_id"), QStringLiteral("Niveau")},
+                      {QStringLiteral("option_id"), QStringLiteral("Option")},
+                      {QStringLiteral("user_id"), QStringLiteral("Titulaire")}});
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("classRoomFormCard"));
     frame->setFrameShape(QFrame::StyledPanel);
@@ -356,6 +364,7 @@ void ClassRoomForm::editClassRoom(const ClassRoomModel& room) {
     m_editLevel = room.levelId == 0 ? std::nullopt : std::optional<qint64>(room.levelId);
     m_editOption = room.optionId == 0 ? std::nullopt : std::optional<qint64>(room.optionId);
     m_editTitular = teacherRouteIdFromClassRoom(room);
+    loadEdited();
     refresh();
 }
 
@@ -424,6 +433,12 @@ QCoro::Task<> ClassRoomForm::loadFormData() {
 
 std::optional<std::pair<LevelModel, OptionModel>> ClassRoomForm::classOptionFromClassRoom(
     const ClassRoomModel& room) const {
+    return classOptionIn(room, m_levels, m_options);
+}
+
+std::optional<std::pair<LevelModel, OptionModel>> ClassRoomForm::classOptionIn(const ClassRoomModel& room,
+                                                                               const QList<LevelModel>& levels,
+                                                                               const QList<OptionModel>& options) {
     // The nested record, else the one its reference names, else the one of its id.
     const auto find = [](const auto& nested, const std::optional<QString>& ref, qint64 id,
                          const auto& list) -> std::optional<std::remove_cvref_t<decltype(list.first())>> {
@@ -439,10 +454,30 @@ std::optional<std::pair<LevelModel, OptionModel>> ClassRoomForm::classOptionFrom
                 if (item.id == id) return item;
         return std::nullopt;
     };
-    const auto level = find(room.level, room.levelRef, room.levelId, m_levels);
-    const auto option = find(room.option, room.optionRef, room.optionId, m_options);
+    const auto level = find(room.level, room.levelRef, room.levelId, levels);
+    const auto option = find(room.option, room.optionRef, room.optionId, options);
     if (!level || !option) return std::nullopt;
     return std::pair{*level, *option};
+}
+
+JsonObject ClassRoomForm::bodyOf(const ClassRoomModel& room, const QList<LevelModel>& levels,
+                                 const QList<OptionModel>& options) {
+    ClassRoomUpdate update;
+    update.code = room.code.trimmed().toUpper();
+    update.title = room.title.trimmed();
+    if (const auto pair = classOptionIn(room, levels, options)) {
+        update.levelId = pair->first.apiUuid().value_or(pair->first.routeId());
+        update.optionId = pair->second.apiUuid().value_or(pair->second.routeId());
+    }
+    update.userRouteId = teacherRouteIdFromClassRoom(room);
+    update.clearUserId = !update.userRouteId;
+    return ClassRoomsRemoteDataSource::updateBody(room.uuid.value_or(QString()), update);
+}
+
+void ClassRoomForm::loadEdited() {
+    // The class as the form shows it, once the lists that name its level and option are in.
+    if (m_editMode && m_editing && !m_levels.isEmpty())
+        m_edit.load(bodyOf(*m_editing, m_levels, m_options), m_editing->updatedAt);
 }
 
 void ClassRoomForm::reconcileEditSelections() {
@@ -450,6 +485,7 @@ void ClassRoomForm::reconcileEditSelections() {
     const auto pair = classOptionFromClassRoom(*m_editing);
     m_editLevel = pair ? std::optional<qint64>(pair->first.id) : std::nullopt;
     m_editOption = pair ? std::optional<qint64>(pair->second.id) : std::nullopt;
+    loadEdited();
 }
 
 QList<LevelModel> ClassRoomForm::levelsForForm() const {
@@ -589,7 +625,40 @@ QCoro::Task<> ClassRoomForm::saveEdit() {
     refresh();
     try {
         const ClassRoomsRemoteDataSource source;
-        co_await source.updateClassRoom(path, uuid, update);
+        // Only what the person changed goes, checked against the class as the server holds it now.
+        const EditedRecord::Reread reread = [source, path, levels = m_levels,
+                                             options = m_options]() -> QCoro::Task<EditedRecord::Snapshot> {
+            const QString relations = QStringLiteral("level,option,teacher");
+            const ClassRoomModel now = co_await source.getClassRoomById(path, relations);
+            co_return EditedRecord::snapshot(bodyOf(now, levels, options), now.updatedAt);
+        };
+        const QString url = ApiEndpoints::classRoomDetail(ApiId::normalize(path));
+        const JsonObject mine = ClassRoomsRemoteDataSource::updateBody(uuid, update);
+        // A conflict names the level, the option and the titular as the lists do.
+        m_edit.setDescribe([levels = m_levels, options = m_options, teachers = m_teachers](const QString& key,
+                                                                                          const Json& value) {
+            const QString id = value.is_string() ? JsonValue::toQString(value.get_string()) : QString();
+            if (id.isEmpty()) return key == QLatin1String("user_id") ? QStringLiteral("Aucun enseignant") : QString();
+            if (key == QLatin1String("user_id")) {
+                for (const ClassRoomTeacher& t : teachers)
+                    if (t.routeId == id) return t.name;
+            } else if (key == QLatin1String("level_id")) {
+                for (const LevelModel& l : levels)
+                    if (l.apiUuid().value_or(l.routeId()) == id) return l.title;
+            } else if (key == QLatin1String("option_id")) {
+                for (const OptionModel& o : options)
+                    if (o.apiUuid().value_or(o.routeId()) == id) return o.title;
+            }
+            return QString();
+        });
+        const std::optional<JsonObject> body = co_await m_edit.check(this, url, mine, reread);
+        if (!self) co_return;
+        if (!body) {
+            m_saving = false;
+            refresh();
+            co_return;
+        }
+        co_await source.updateClassRoom(path, *body);
         if (!self) co_return;
         SnackBar::success(this, QStringLiteral("Classe modifiée avec succès"));
         co_await host.reloadList();

@@ -12,6 +12,7 @@
 // "editLevel", "editOption", "editName", "editTitular".
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/level_model.h"
 #include "features/academic/data/models/option_model.h"
@@ -90,6 +91,13 @@ private:
     QCoro::Task<> saveEdit();
     void reconcileEditSelections();
     std::optional<std::pair<LevelModel, OptionModel>> classOptionFromClassRoom(const ClassRoomModel& room) const;
+    static std::optional<std::pair<LevelModel, OptionModel>> classOptionIn(const ClassRoomModel& room,
+                                                                           const QList<LevelModel>& levels,
+                                                                           const QList<OptionModel>& options);
+    // What a save of `room` as the form shows it sends, its level and option named from the lists.
+    static JsonObject bodyOf(const ClassRoomModel& room, const QList<LevelModel>& levels,
+                             const QList<OptionModel>& options);
+    void loadEdited();
     QList<LevelModel> levelsForForm() const;
     QList<OptionModel> optionsForFormLevel(std::optional<qint64> levelId) const;
     Row* makeRow();
@@ -120,6 +128,7 @@ private:
     std::optional<qint64> m_editLevel;
     std::optional<qint64> m_editOption;
     std::optional<QString> m_editTitular;
+    EditedRecord m_edit;  // the class as it was loaded, what a save compares with
 
     bool m_compact = false;
     QLabel* m_title;

@@ -115,13 +115,22 @@ QCoro::Task<AnnouncementModel> AnnouncementsRemoteDataSource::createAnnouncement
     co_return recordOf(response, QStringLiteral("Erreur lors de la création de l'annonce"));
 }
 
-QCoro::Task<AnnouncementModel> AnnouncementsRemoteDataSource::updateAnnouncement(QString id, QString title,
-                                                                                 QString content,
-                                                                                 QString degreeSchoolId) const {
+JsonObject AnnouncementsRemoteDataSource::updateBody(const QString& title, const QString& content,
+                                                     const QString& degreeSchoolId) {
     JsonObject body;
     body["title"] = text(title);
     body["content"] = text(content);
     body["degree_school_id"] = text(ApiId::normalize(degreeSchoolId));
+    return body;
+}
+
+QCoro::Task<AnnouncementModel> AnnouncementsRemoteDataSource::updateAnnouncement(QString id, QString title,
+                                                                                 QString content,
+                                                                                 QString degreeSchoolId) const {
+    return updateAnnouncement(std::move(id), updateBody(title, content, degreeSchoolId));
+}
+
+QCoro::Task<AnnouncementModel> AnnouncementsRemoteDataSource::updateAnnouncement(QString id, JsonObject body) const {
     const Json payload = ApiId::normalizePayload(body);
     const ApiResponse response = co_await m_client.put(ApiEndpoints::announcementDetail(ApiId::normalize(id)), payload);
     co_return recordOf(response, QStringLiteral("Erreur lors de la mise à jour de l'annonce"));

@@ -58,6 +58,10 @@ public:
     // Recipients are never changed by an update.
     QCoro::Task<AnnouncementModel> updateAnnouncement(QString id, QString title, QString content,
                                                       QString degreeSchoolId) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<AnnouncementModel> updateAnnouncement(QString id, JsonObject body) const;
+    // What an update with these values sends.
+    static JsonObject updateBody(const QString& title, const QString& content, const QString& degreeSchoolId);
     QCoro::Task<> deleteAnnouncement(QString id) const;
 
     // The list result of an answer: "data" as a list, or "data"."data"; "meta" and "links" from the top.

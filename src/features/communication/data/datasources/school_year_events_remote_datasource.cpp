@@ -47,16 +47,26 @@ QCoro::Task<SchoolYearEventModel> SchoolYearEventsRemoteDataSource::createEvent(
     co_return SchoolYearEventModel::fromJson(data);
 }
 
-QCoro::Task<SchoolYearEventModel> SchoolYearEventsRemoteDataSource::updateEvent(QString eventId, QString title,
-                                                                                QString description,
-                                                                                QDateTime startDate, QDateTime endDate,
-                                                                                QStringList degreeSchoolIds) const {
+JsonObject SchoolYearEventsRemoteDataSource::updateBody(const QString& title, const QString& description,
+                                                        const QDateTime& startDate, const QDateTime& endDate,
+                                                        const QStringList& degreeSchoolIds) {
     JsonObject body;
     body["title"] = text(title);
     body["description"] = text(description);
     body["start_date"] = text(SchoolYearEventModel::formatDate(startDate));
     body["end_date"] = text(SchoolYearEventModel::formatDate(endDate));
     body["degree_school_ids"] = ids(degreeSchoolIds);
+    return body;
+}
+
+QCoro::Task<SchoolYearEventModel> SchoolYearEventsRemoteDataSource::updateEvent(QString eventId, QString title,
+                                                                                QString description,
+                                                                                QDateTime startDate, QDateTime endDate,
+                                                                                QStringList degreeSchoolIds) const {
+    return updateEvent(std::move(eventId), updateBody(title, description, startDate, endDate, degreeSchoolIds));
+}
+
+QCoro::Task<SchoolYearEventModel> SchoolYearEventsRemoteDataSource::updateEvent(QString eventId, JsonObject body) const {
     const Json payload(std::move(body));
     const ApiResponse response = co_await m_client.put(ApiEndpoints::updateSchoolYearEvent(eventId), payload);
     const Json& data = ApiEnvelope::dataOrThrow(

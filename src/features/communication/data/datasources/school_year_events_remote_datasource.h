@@ -31,6 +31,10 @@ public:
     QCoro::Task<SchoolYearEventModel> updateEvent(QString eventId, QString title, QString description,
                                                   QDateTime startDate, QDateTime endDate,
                                                   QStringList degreeSchoolIds) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<SchoolYearEventModel> updateEvent(QString eventId, JsonObject body) const;
+    static JsonObject updateBody(const QString& title, const QString& description, const QDateTime& startDate,
+                                 const QDateTime& endDate, const QStringList& degreeSchoolIds);
     QCoro::Task<> deleteEvent(QString eventId) const;
 
 private:

@@ -10,6 +10,7 @@
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 
+#include "core/forms/edited_record.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_endpoints.h"
@@ -18,8 +19,10 @@
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/utils/quill_delta.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clearing.h"
@@ -90,6 +93,13 @@ QWidget* filterChip(const QString& name, const QString& text, QWidget* parent, s
 AnnouncementsPage::AnnouncementsPage(QWidget* parent, std::optional<bool> canManage) : QWidget(parent) {
     setObjectName(QStringLiteral("announcementsPage"));
     livePage() = this;
+    m_edit.setLabels({{QStringLiteral("title"), QStringLiteral("Titre")}, {QStringLiteral("content"), QStringLiteral("Contenu")}});
+    m_edit.setContext({QStringLiteral("degree_school_id")});  // the section it is published in goes with every save
+    m_edit.setDescribe([](const QString& key, const Json& value) {
+        if (key != QLatin1String("content") || !value.is_string()) return QString();
+        const QString text = QuillDelta::plainText(JsonValue::toQString(value.get_string())).trimmed();
+        return text.isEmpty() ? QStringLiteral("(vide)") : text;
+    });
     m_pickerState.selection = &m_selection;
     m_pickerState.options = new RecipientListModel(RecipientTypes::option, &m_selection, this);
     m_pickerState.classRooms = new RecipientListModel(RecipientTypes::classRoom, &m_selection, this);
@@ -643,6 +653,11 @@ void AnnouncementsPage::editAnnouncement(const AnnouncementModel& announcement) 
     m_form->editor()->setDelta(announcement.content);
     // An update never changes recipients: the form shows the announcement's own, read-only.
     m_form->setReadOnlyRecipients({announcement.recipientsFullList()});
+    // What a save compares with: the announcement as loaded, and as the editor gives it back.
+    m_edit.load(AnnouncementsRemoteDataSource::updateBody(announcement.title.trimmed(), announcement.content, {}),
+                announcement.updatedAt);
+    m_edit.shown(AnnouncementsRemoteDataSource::updateBody(m_form->titleField()->text().trimmed(),
+                                                           m_form->editor()->delta(), {}));
     refresh();
 }
 
@@ -678,9 +693,25 @@ QCoro::Task<> AnnouncementsPage::saveAnnouncement() {
     const QString uuid = m_submissionUuid;
     try {
         const AnnouncementsRemoteDataSource remote;
-        if (editing)
-            co_await remote.updateAnnouncement(editing->apiRouteId(), title, content, degreeSchoolId);
-        else
+        if (editing) {
+            // Only what the person changed goes, checked against the announcement as the server holds it now.
+            const QString id = editing->apiRouteId();
+            const EditedRecord::Reread reread = [remote, id]() -> QCoro::Task<EditedRecord::Snapshot> {
+                const AnnouncementModel now = co_await remote.getAnnouncementById(id);
+                co_return EditedRecord::snapshot(AnnouncementsRemoteDataSource::updateBody(now.title.trimmed(), now.content, {}),
+                                                 now.updatedAt);
+            };
+            const QString url = ApiEndpoints::announcementDetail(ApiId::normalize(id));
+            const JsonObject mine = AnnouncementsRemoteDataSource::updateBody(title, content, degreeSchoolId);
+            const std::optional<JsonObject> body = co_await m_edit.check(m_form, url, mine, reread);
+            if (!self) co_return;
+            if (!body) {
+                m_isSaving = false;
+                refresh();
+                co_return;
+            }
+            co_await remote.updateAnnouncement(id, *body);
+        } else
             co_await remote.createAnnouncement(title, content, degreeSchoolId, recipients, uuid);
     } catch (...) {
         Log::error(QStringLiteral("Erreur lors de l'enregistrement: ") + Log::describe(std::current_exception()));

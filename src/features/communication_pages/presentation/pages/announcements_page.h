@@ -19,6 +19,7 @@
 #include "features/communication_pages/presentation/widgets/announcement_recipient_picker.h"
 #include "features/communication_pages/presentation/widgets/announcement_recipients.h"
 
+#include "core/forms/edited_record.h"
 #include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/school_year_model.h"
 #include "features/auth/data/models/degree_school_model.h"
@@ -115,6 +116,7 @@ private:
     int m_formSession = 0;
     int m_submissionSession = -1;
     QString m_submissionUuid;
+    EditedRecord m_edit;  // the announcement being edited as it was loaded
 
     // The recipients, keyed by the degree school they were loaded for.
     RecipientSelection m_selection;

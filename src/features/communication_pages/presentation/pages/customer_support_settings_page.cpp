@@ -4,6 +4,7 @@
 
 #include "features/auth/data/datasources/customer_support_remote_datasource.h"
 
+#include "core/forms/edited_record.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_endpoints.h"
@@ -207,6 +208,8 @@ void CustomerSupportSettingsPage::applySettings(const CustomerSupportSettingMode
     m_aiMessage->setPlainText(s.aiMessage.value_or(QString()));
     m_aiAvailable->setChecked(s.aiAvailable);
     m_updatedAt = s.updatedAt;
+    // What a save compares with: the settings as the page was filled.
+    m_edit.load(bodyOf(s), s.updatedAt);
     m_applied = s;
 }
 
@@ -246,6 +249,13 @@ QCoro::Task<> CustomerSupportSettingsPage::loadAlerts() {
     } catch (...) {
         Log::error(QStringLiteral("[Alertes] ") + Log::describe(std::current_exception()));
     }
+}
+
+JsonObject CustomerSupportSettingsPage::bodyOf(const CustomerSupportSettingModel& s) {
+    return CustomerSupportRemoteDataSource::settingsBody(s.whatsapp.value_or(QString()).trimmed(),
+                                                         s.phone.value_or(QString()).trimmed(),
+                                                         s.email.value_or(QString()).trimmed(), s.aiAvailable,
+                                                         s.aiMessage.value_or(QString()).trimmed());
 }
 
 void CustomerSupportSettingsPage::refresh() {
@@ -325,8 +335,21 @@ QCoro::Task<> CustomerSupportSettingsPage::save() {
     const QString aiMessage = m_aiMessage->toPlainText().trimmed();
     try {
         const CustomerSupportRemoteDataSource remote;
-        const CustomerSupportSettingModel stored =
-            co_await remote.updateSettings(whatsapp, phone, email, aiAvailable, aiMessage);
+        // Only what the person changed goes, checked against the settings as the server holds them now.
+        const EditedRecord::Reread reread = [remote]() -> QCoro::Task<EditedRecord::Snapshot> {
+            const CustomerSupportSettingModel now = co_await remote.getSettings();
+            co_return EditedRecord::snapshot(bodyOf(now), now.updatedAt);
+        };
+        const QString url = ApiEndpoints::customerSupport();
+        const JsonObject mine = CustomerSupportRemoteDataSource::settingsBody(whatsapp, phone, email, aiAvailable, aiMessage);
+        const std::optional<JsonObject> body = co_await m_edit.check(this, url, mine, reread);
+        if (!self) co_return;
+        if (!body) {
+            m_saving = false;
+            refresh();
+            co_return;
+        }
+        const CustomerSupportSettingModel stored = co_await remote.updateSettings(*body);
         if (!self) co_return;
         applySettings(stored);
         m_saving = false;

@@ -9,6 +9,7 @@
 // "alertBusy"), "alertEmail", "alertName", "alertAdd".
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "features/communication/data/models/registration_alert_email_model.h"
 
 #include "core/utils/qt_fwd.h"
@@ -41,6 +42,8 @@ public:
     const QList<RegistrationAlertEmailModel>& alerts() const { return m_alerts; }
 
 private:
+    static JsonObject bodyOf(const CustomerSupportSettingModel& settings);
+    EditedRecord m_edit;  // the settings as the page was filled
     void applySettings(const CustomerSupportSettingModel& settings);
     // The alert e-mails read again, the form left as typed.
     QCoro::Task<> loadAlerts();

@@ -5,6 +5,8 @@
 #include "features/academic/data/datasources/school_years_remote_datasource.h"
 #include "features/auth/data/datasources/auth_remote_datasource.h"
 
+#include "core/network/api_exception.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_client.h"
@@ -645,7 +647,39 @@ QCoro::Task<> SchoolYearEventsPage::saveEvent() {
     try {
         const SchoolYearEventsRemoteDataSource remote;
         if (editing) {
-            co_await remote.updateEvent(editing->routeId(), title, description, start, end, chosen);
+            // Only what the person changed goes, checked against the event as the server holds it now.
+            const auto bodyOf = [](const SchoolYearEventModel& e) {
+                QStringList sections;
+                if (!e.appliesToAllSections)
+                    for (const DegreeSchoolModel& d : e.degreeSchools) sections << degreeSchoolKey(d);
+                return SchoolYearEventsRemoteDataSource::updateBody(
+                    e.title.trimmed(), e.description.value_or(QString()).trimmed(), QDateTime(e.startDate.date(), QTime(0, 0)),
+                    QDateTime(e.endDate.date(), QTime(0, 0)), sections);
+            };
+            EditedRecord edit({{QStringLiteral("title"), QStringLiteral("Titre")},
+                               {QStringLiteral("description"), QStringLiteral("Description")},
+                               {QStringLiteral("start_date"), QStringLiteral("Début")},
+                               {QStringLiteral("end_date"), QStringLiteral("Fin")},
+                               {QStringLiteral("degree_school_ids"), QStringLiteral("Sections")}});
+            edit.load(bodyOf(*editing));
+            const QString id = editing->routeId();
+            const EditedRecord::Reread reread = [remote, yearId, id, bodyOf]() -> QCoro::Task<EditedRecord::Snapshot> {
+                const QList<SchoolYearEventModel> all = co_await remote.getEvents(yearId);
+                for (const SchoolYearEventModel& now : all)
+                    if (now.routeId() == id) co_return EditedRecord::Snapshot{bodyOf(now), {}, std::nullopt};
+                throw ApiException(QStringLiteral("Cet événement n'existe plus"));
+            };
+            const EditedRecord::Put put = [remote, id](JsonObject body) -> QCoro::Task<> {
+                co_await remote.updateEvent(id, std::move(body));
+            };
+            const QString url = ApiEndpoints::updateSchoolYearEvent(id);
+            const JsonObject mine = SchoolYearEventsRemoteDataSource::updateBody(title, description, start, end, chosen);
+            QWidget* shownForm = form;
+            const bool sent = co_await edit.save(shownForm, url, mine, reread, put);
+            if (!sent) {
+                if (form) form->setSaving(false);
+                co_return;
+            }
         } else {
             const std::optional<QStringList> ids = chosen.isEmpty() ? std::nullopt : std::optional<QStringList>(chosen);
             co_await remote.createEvent(title, description, start, end, yearId, ids, uuid);

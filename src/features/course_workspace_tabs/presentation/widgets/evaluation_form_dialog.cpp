@@ -5,6 +5,9 @@
 #include "features/evaluations/data/datasources/exam_evaluations_remote_datasource.h"
 #include "features/evaluations/data/datasources/period_evaluations_remote_datasource.h"
 
+#include "core/utils/quill_delta.h"
+#include "core/network/api_endpoints.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
@@ -286,6 +289,40 @@ EvaluationFormDialog::EvaluationFormDialog(EvaluationFormInput input, ApiClient 
         if (m_saving) return;
         save();
     });
+    if (m_editMode) {
+        // What a save compares with: the evaluation as loaded, and as the fields give it back.
+        m_edit.setLabels({{QStringLiteral("title"), QStringLiteral("Titre")},
+                          {QStringLiteral("question"), QStringLiteral("Description")},
+                          {QStringLiteral("max"), QStringLiteral("Score max")},
+                          {QStringLiteral("weight"), QStringLiteral("Poids %")}});
+        m_edit.setDescribe([](const QString& key, const Json& value) {
+            if (key != QLatin1String("question") || !value.is_string()) return QString();
+            const QString text = QuillDelta::plainText(JsonValue::toQString(value.get_string())).trimmed();
+            return text.isEmpty() ? QStringLiteral("(vide)") : text;
+        });
+        if (m_input.periodEval) m_edit.load(bodyOf(*m_input.periodEval), m_input.periodEval->updatedAt);
+        if (m_input.examEval) m_edit.load(bodyOf(*m_input.examEval), m_input.examEval->updatedAt);
+        m_edit.shown(payloadNow());
+    }
+}
+
+JsonObject EvaluationFormDialog::payloadNow() const {
+    JsonObject payload;
+    payload["title"] = JsonValue::fromQString(m_title->text());
+    payload["question"] = JsonValue::fromQString(m_statement->delta());
+    if (const NumberRead max = NumericField::read(m_max); max.ok()) payload["max"] = *max.value;
+    if (const NumberRead weight = NumericField::read(m_weight); weight.ok()) payload["weight"] = *weight.value;
+    return payload;
+}
+
+template <typename Record>
+JsonObject EvaluationFormDialog::bodyOf(const Record& evaluation) {
+    JsonObject body;
+    body["title"] = JsonValue::fromQString(evaluation.title);
+    body["question"] = JsonValue::fromQString(evaluation.question.value_or(QString()));
+    body["max"] = evaluation.max;
+    if (evaluation.weight) body["weight"] = *evaluation.weight;
+    return body;
 }
 
 void EvaluationFormDialog::buildChoice() {
@@ -440,10 +477,52 @@ QCoro::Task<> EvaluationFormDialog::save() {
             const QString reference = m_input.periodEval
                                           ? m_input.periodEval->apiUuid().value_or(m_input.periodEval->routeId())
                                           : m_input.examEval->apiUuid().value_or(m_input.examEval->routeId());
-            if (period)
-                co_await PeriodEvaluationsRemoteDataSource(api).updatePeriodEvaluation(reference, payload);
-            else
-                co_await ExamEvaluationsRemoteDataSource(api).updateExamEvaluation(reference, payload);
+            // Only what the person changed goes, checked against the evaluation as the server holds it now.
+            const auto refOf = [](const std::optional<QString>& ref, qint64 id) { return ref.value_or(QString::number(id)); };
+            QString room, course, year;
+            const auto refsOf = [&](const auto& e) {
+                room = refOf(e.classRoomRef, e.classRoomId);
+                course = refOf(e.courseRef, e.courseId);
+                year = refOf(e.schoolYearRef, e.schoolYearId);
+            };
+            if (m_input.periodEval) refsOf(*m_input.periodEval);
+            else refsOf(*m_input.examEval);
+            EditedRecord::Reread reread;
+            EditedRecord::Put put;
+            QString url;
+            if (period) {
+                const PeriodEvaluationsRemoteDataSource remote(api);
+                reread = [remote, room, course, year, reference]() -> QCoro::Task<EditedRecord::Snapshot> {
+                    const QList<PeriodEvaluationModel> all = co_await remote.list(room, course, year);
+                    for (const PeriodEvaluationModel& now : all)
+                        if (now.apiUuid().value_or(now.routeId()) == reference)
+                            co_return EditedRecord::snapshot(bodyOf(now), now.updatedAt);
+                    throw ApiException(QStringLiteral("Cette évaluation n'existe plus"));
+                };
+                put = [remote, reference](JsonObject body) -> QCoro::Task<> {
+                    co_await remote.updatePeriodEvaluation(reference, std::move(body));
+                };
+                url = ApiEndpoints::updatePeriodEvaluation(ApiId::normalize(reference));
+            } else {
+                const ExamEvaluationsRemoteDataSource remote(api);
+                reread = [remote, room, course, year, reference]() -> QCoro::Task<EditedRecord::Snapshot> {
+                    const QList<ExamEvaluationModel> all = co_await remote.list(room, course, year);
+                    for (const ExamEvaluationModel& now : all)
+                        if (now.apiUuid().value_or(now.routeId()) == reference)
+                            co_return EditedRecord::snapshot(bodyOf(now), now.updatedAt);
+                    throw ApiException(QStringLiteral("Cette évaluation n'existe plus"));
+                };
+                put = [remote, reference](JsonObject body) -> QCoro::Task<> {
+                    co_await remote.updateExamEvaluation(reference, std::move(body));
+                };
+                url = ApiEndpoints::updateExamEvaluation(ApiId::normalize(reference));
+            }
+            const bool sent = co_await m_edit.save(this, url, payload, reread, put);
+            if (!self) co_return;
+            if (!sent) {
+                setSaving(false);
+                co_return;
+            }
         } else {
             const CourseWorkspaceContext& ctx = m_input.context;
             if (!ctx.degreeSchool)

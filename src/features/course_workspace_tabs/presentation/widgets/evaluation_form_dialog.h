@@ -14,6 +14,7 @@
 // "evaluationFormSave".
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "features/course_workspace_tabs/domain/course_workspace_context.h"
 
 #include "features/academic/data/models/exam_model.h"
@@ -61,6 +62,10 @@ signals:
     void classRoomChosen(const ClassRoomModel& classRoom);
 
 private:
+    // What a save sends for the fields as they are now, and for an evaluation as the form fills itself from it.
+    JsonObject payloadNow() const;
+    template <typename Record>
+    static JsonObject bodyOf(const Record& evaluation);
     void buildChoice();
     void setKind(Kind kind);
     void setSaving(bool saving);
@@ -74,6 +79,7 @@ private:
     std::optional<qint64> m_periodId;
     std::optional<qint64> m_examId;
     std::optional<ClassRoomModel> m_classRoom;
+    EditedRecord m_edit;  // the evaluation edited, as it was loaded
     bool m_saving = false;
     QString m_clientUuid;  // one per form, so a retried create is the same record
 

@@ -156,8 +156,12 @@ QCoro::Task<QList<CourseModel>> CoursesRemoteDataSource::createCoursesBulk(Cours
 }
 
 QCoro::Task<CourseModel> CoursesRemoteDataSource::updateCourse(CourseUpdate update) const {
-    const Json body(ApiId::normalizePayload(updateBody(update)));
-    const QString url = ApiEndpoints::courseDetail(ApiId::normalize(update.courseId));
+    return updateCourse(update.courseId, updateBody(update));
+}
+
+QCoro::Task<CourseModel> CoursesRemoteDataSource::updateCourse(QString courseId, JsonObject fields) const {
+    const Json body(ApiId::normalizePayload(fields));
+    const QString url = ApiEndpoints::courseDetail(ApiId::normalize(courseId));
     const ApiResponse response = co_await m_client.put(url, body);
     co_return readCourse(response.data, QStringLiteral("Erreur lors de la mise à jour"));
 }

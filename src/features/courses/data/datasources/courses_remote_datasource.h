@@ -78,6 +78,8 @@ public:
     QCoro::Task<CourseModel> createCourse(CourseDraft draft) const;
     QCoro::Task<QList<CourseModel>> createCoursesBulk(CoursesBulkDraft draft) const;
     QCoro::Task<CourseModel> updateCourse(CourseUpdate update) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<CourseModel> updateCourse(QString courseId, JsonObject fields) const;
     QCoro::Task<> deleteCourse(QString courseId) const;
     // The "data" of the schedules context, for the timetable's CourseSchedulesContextModel::fromJson
     // (that record belongs to the timetable feature, which builds on this one).

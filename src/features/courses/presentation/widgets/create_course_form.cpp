@@ -9,6 +9,9 @@
 #include "features/courses/presentation/widgets/course_bulk_rows.h"
 #include "features/courses/presentation/widgets/course_form_error_line.h"
 
+#include "core/utils/api_id.h"
+#include "core/network/api_endpoints.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/snack_bar.h"
 #include "core/navigation/write_in_flight.h"
 #include "core/network/api_exception.h"
@@ -97,6 +100,15 @@ CreateCourseForm::CreateCourseForm(CreateCourseFormConfig config, QWidget* paren
     // Its close icon and "Annuler" wait for a save on the wire: reopened meanwhile, the form would
     // send the course again.
     WriteInFlight::markForm(this);
+    if (m_config.course) {
+        // What a save compares with: the course as it was loaded.
+        m_edit.setLabels({{QStringLiteral("title"), QStringLiteral("Titre")},
+                          {QStringLiteral("level_id"), QStringLiteral("Niveau")},
+                          {QStringLiteral("option_id"), QStringLiteral("Option")},
+                          {QStringLiteral("study_domain_id"), QStringLiteral("Domaine d'étude")},
+                          {QStringLiteral("study_sub_domain_id"), QStringLiteral("Sous-domaine")}});
+        m_edit.load(bodyOf(*m_config.course), m_config.course->updatedAt);
+    }
     m_compact = compact();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -649,6 +661,26 @@ QCoro::Task<> CreateCourseForm::loadStudyDomainContext() {
 
 // ---- save -----------------------------------------------------------------------------------
 
+JsonObject CreateCourseForm::bodyOf(const CourseModel& c) {
+    // As the form shows the course: its class and its link named as the lists name them.
+    const auto idOf = [](const auto& nested, const std::optional<QString>& ref, qint64 id) -> QString {
+        if (nested) return apiIdOf(*nested);
+        if (ref && !ref->isEmpty()) return *ref;
+        return id ? QString::number(id) : QString();
+    };
+    CourseUpdate update;
+    update.title = c.title.trimmed();
+    update.levelId = JsonValue::fromQString(idOf(c.level, c.levelRef, c.levelId));
+    update.optionId = JsonValue::fromQString(idOf(c.option, c.optionRef, c.optionId));
+    const QString sub = idOf(c.studySubDomain, c.studySubDomainRef, c.studySubDomainId);
+    const QString domain = idOf(c.studyDomain, c.studyDomainRef, c.studyDomainId);
+    if (!sub.isEmpty()) update.studySubDomainId = Json(JsonValue::fromQString(sub));
+    else if (!domain.isEmpty()) update.studyDomainId = Json(JsonValue::fromQString(domain));
+    else update.clearDomainLink = true;
+    update.courseUuid = c.uuid;
+    return CoursesRemoteDataSource::updateBody(update);
+}
+
 bool CreateCourseForm::validateFields() {
     bool ok = true;
     if (m_title) ok = m_title->validate() && ok;
@@ -771,8 +803,25 @@ QCoro::Task<> CreateCourseForm::save() {
             update.studySubDomainId = subDomainId;
             update.title = m_title->text().trimmed();
             update.courseUuid = course.uuid;
-            co_await remote.updateCourse(update);
+            // Only what the person changed goes, checked against the course as the server holds it now.
+            const QString id = update.courseId;
+            const EditedRecord::Reread reread = [remote, id]() -> QCoro::Task<EditedRecord::Snapshot> {
+                const std::optional<QString> relations = QStringLiteral("level,option,studyDomain,studySubDomain");
+                const CourseModel now = co_await remote.getCourseById(id, relations);
+                co_return EditedRecord::snapshot(bodyOf(now), now.updatedAt);
+            };
+            const EditedRecord::Put put = [remote, id](JsonObject body) -> QCoro::Task<> {
+                co_await remote.updateCourse(id, std::move(body));
+            };
+            const QString url = ApiEndpoints::courseDetail(ApiId::normalize(id));
+            const JsonObject mine = CoursesRemoteDataSource::updateBody(update);
+            const bool sent = co_await m_edit.save(this, url, mine, reread, put);
             if (!self) co_return;
+            if (!sent) {
+                m_saving = false;
+                refresh();
+                co_return;
+            }
             SnackBar::success(this, QStringLiteral("Cours modifié avec succès"));
         }
         m_saving = false;

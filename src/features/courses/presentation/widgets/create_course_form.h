@@ -14,6 +14,7 @@
 // "courseFormSpinner".
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/degree_model.h"
 #include "features/academic/data/models/level_model.h"
@@ -88,6 +89,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What a save of `course` as the form shows it sends.
+    static JsonObject bodyOf(const CourseModel& course);
     std::optional<DegreeModel> section() const;
     bool compact() const;
     std::optional<LevelModel> resolvedFormLevel() const;
@@ -129,6 +132,7 @@ private:
     bool m_filling = false;
     bool m_compact = false;
     std::optional<QString> m_clientUuid;
+    EditedRecord m_edit;  // the course edited, as it was loaded
     QPointer<SectionCubit> m_sections;
 
     QLabel* m_heading;

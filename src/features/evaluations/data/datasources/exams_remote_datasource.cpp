@@ -70,7 +70,11 @@ QCoro::Task<ExamModel> ExamsRemoteDataSource::createExam(ExamDraft draft) const 
 }
 
 QCoro::Task<ExamModel> ExamsRemoteDataSource::updateExam(QString examId, ExamDraft draft) const {
-    const Json body(examBody(draft, false));
+    return updateExam(std::move(examId), examBody(draft, false));
+}
+
+QCoro::Task<ExamModel> ExamsRemoteDataSource::updateExam(QString examId, JsonObject fields) const {
+    const Json body(std::move(fields));
     const QString url = ApiEndpoints::updateExam(ApiId::normalize(examId));
     const ApiResponse response = co_await m_api.put(url, body);
     const Json& data =

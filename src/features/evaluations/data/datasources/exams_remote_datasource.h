@@ -35,6 +35,8 @@ public:
     QCoro::Task<QList<ExamModel>> getExamsByTerm(QString termId) const;
     QCoro::Task<ExamModel> createExam(ExamDraft draft) const;
     QCoro::Task<ExamModel> updateExam(QString examId, ExamDraft draft) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<ExamModel> updateExam(QString examId, JsonObject body) const;
     QCoro::Task<> deleteExam(QString examId) const;
 
     static JsonObject examBody(const ExamDraft& draft, bool withUuid);

@@ -3,7 +3,12 @@
 #include "features/academic/domain/date_range_validation.h"
 #include "features/evaluations/data/datasources/exams_remote_datasource.h"
 
+#include "core/network/api_endpoints.h"
+#include "core/network/api_exception.h"
+#include "core/utils/api_id.h"
+
 #include <QDateTime>
+#include <QPointer>
 
 namespace {
 
@@ -24,14 +29,42 @@ TermDatedForm::Texts examTexts() {
             .modified = QStringLiteral("Examen modifié avec succès")};
 }
 
-QCoro::Task<> sendExam(std::optional<QString> examId, ExamDraft draft) {
+ExamDraft draftOf(const TermDatedForm::Values& values) {
+    ExamDraft draft;
+    if (!values.title.isEmpty()) draft.title = values.title;
+    if (!values.abbreviation.isEmpty()) draft.abbreviation = values.abbreviation;
+    draft.startDate = values.startDate;
+    draft.endDate = values.endDate;
+    draft.evaluationsCount = values.evaluationsCount;
+    draft.degreeId = values.degreeId;
+    draft.termId = values.termId;
+    draft.uuid = values.clientUuid;
+    return draft;
+}
+
+QCoro::Task<bool> sendExam(std::optional<QString> examId, ExamDraft draft, QPointer<QWidget> form, EditedRecord edit,
+                           QList<TermModel> terms) {
     const ExamsRemoteDataSource remote;
-    if (examId) {
-        const QString id = *examId;
-        co_await remote.updateExam(id, draft);
-    } else {
+    if (!examId) {
         co_await remote.createExam(draft);
+        co_return true;
     }
+    // Only what the person changed goes, checked against the exam as the server holds it now.
+    const QString id = *examId;
+    const QString degreeId = draft.degreeId.value_or(QString());
+    const EditedRecord::Reread reread = [remote, id, degreeId, terms]() -> QCoro::Task<EditedRecord::Snapshot> {
+        const QString relations = QStringLiteral("degree,term");
+        const QList<ExamModel> all = co_await remote.getExamsByDegree(degreeId, relations);
+        const std::optional<ExamModel> now = EditedRecord::findIn(all, id);
+        if (!now) throw ApiException(QStringLiteral("Cet examen n'existe plus"));
+        co_return EditedRecord::snapshot(CreateExamForm::bodyOf(*now, terms), now->updatedAt);
+    };
+    const EditedRecord::Put put = [remote, id](JsonObject body) -> QCoro::Task<> {
+        co_await remote.updateExam(id, std::move(body));
+    };
+    const QString url = ApiEndpoints::updateExam(ApiId::normalize(id));
+    const JsonObject mine = ExamsRemoteDataSource::examBody(draft, false);
+    co_return co_await edit.save(form, url, mine, reread, put);
 }
 
 }  // namespace
@@ -40,7 +73,15 @@ CreateExamForm::CreateExamForm(std::optional<ExamModel> exam, QList<TermModel> t
                                std::function<void()> onSaved, std::function<void()> onCancel, QWidget* parent)
     : TermDatedForm(examTexts(), prefillOf(exam), std::move(terms), std::move(onSaved), std::move(onCancel), parent),
       m_exam(std::move(exam)),
-      m_allExams(std::move(allExams)) {}
+      m_allExams(std::move(allExams)) {
+    if (!m_exam) return;
+    m_edit = editedRecord(bodyOf(*m_exam, TermDatedForm::terms()), m_exam->updatedAt);
+}
+
+JsonObject CreateExamForm::bodyOf(const ExamModel& exam, const QList<TermModel>& terms) {
+    const std::optional<Prefill> prefill = prefillOf(std::optional<ExamModel>(exam));
+    return ExamsRemoteDataSource::examBody(draftOf(valuesOf(*prefill, terms)), false);
+}
 
 QString CreateExamForm::keyFor(const std::optional<ExamModel>& exam) {
     return exam ? exam->apiRouteId() : QStringLiteral("new-exam");
@@ -60,16 +101,7 @@ std::optional<QString> CreateExamForm::checkDates(QDate start, QDate end, const 
                                                   QDateTime(end, QTime(0, 0), Qt::UTC), term, siblings, skip);
 }
 
-QCoro::Task<> CreateExamForm::send(Values values) const {
-    ExamDraft draft;
-    if (!values.title.isEmpty()) draft.title = values.title;
-    if (!values.abbreviation.isEmpty()) draft.abbreviation = values.abbreviation;
-    draft.startDate = values.startDate;
-    draft.endDate = values.endDate;
-    draft.evaluationsCount = values.evaluationsCount;
-    draft.degreeId = values.degreeId;
-    draft.termId = values.termId;
-    draft.uuid = values.clientUuid;
+QCoro::Task<bool> CreateExamForm::send(Values values) const {
     const std::optional<QString> id = m_exam ? std::optional(m_exam->apiRouteId()) : std::nullopt;
-    return sendExam(id, std::move(draft));
+    return sendExam(id, draftOf(values), QPointer<QWidget>(const_cast<CreateExamForm*>(this)), m_edit, terms());
 }

@@ -10,6 +10,8 @@
 #include "features/academic/data/models/exam_model.h"
 #include "features/academic_pages/presentation/widgets/term_dated_form.h"
 
+#include "core/forms/edited_record.h"
+
 class CreateExamForm : public TermDatedForm {
     Q_OBJECT
 public:
@@ -21,12 +23,16 @@ public:
     // The page's latest lists (terms of a new section, exams after a reload).
     void setLists(QList<TermModel> terms, QList<ExamModel> allExams);
 
+    // What a save of `exam` as the card shows it sends (its section aside).
+    static JsonObject bodyOf(const ExamModel& exam, const QList<TermModel>& terms);
+
 protected:
     std::optional<QString> checkDates(QDate start, QDate end, const TermModel& term,
                                       const QString& termId) const override;
-    QCoro::Task<> send(Values values) const override;
+    QCoro::Task<bool> send(Values values) const override;
 
 private:
     std::optional<ExamModel> m_exam;
     QList<ExamModel> m_allExams;
+    EditedRecord m_edit;  // the exam edited, as it was loaded
 };

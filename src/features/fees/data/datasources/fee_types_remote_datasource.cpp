@@ -50,9 +50,17 @@ QCoro::Task<FeeTypeModel> FeeTypesRemoteDataSource::createFeeType(QString degree
                       [](const Json& answer) { return readFeeType(answer, kCreateError); });
 }
 
-QCoro::Task<FeeTypeModel> FeeTypesRemoteDataSource::updateFeeType(QString id, QString title) const {
+JsonObject FeeTypesRemoteDataSource::feeTypeBody(const QString& title) {
     JsonObject body;
     body["title"] = text(title);
+    return body;
+}
+
+QCoro::Task<FeeTypeModel> FeeTypesRemoteDataSource::updateFeeType(QString id, QString title) const {
+    return updateFeeType(std::move(id), feeTypeBody(title));
+}
+
+QCoro::Task<FeeTypeModel> FeeTypesRemoteDataSource::updateFeeType(QString id, JsonObject body) const {
     const ApiQuery query{{QStringLiteral("with"), QStringLiteral("degree,schoolYear")}};
     return tracedCall(
         m_client, QStringLiteral("Update FeeType"),

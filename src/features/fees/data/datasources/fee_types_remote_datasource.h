@@ -29,6 +29,9 @@ public:
     QCoro::Task<FeeTypeModel> createFeeType(QString degreeSchoolId, QString schoolYearId, QString title,
                                             std::optional<QString> uuid = std::nullopt) const;
     QCoro::Task<FeeTypeModel> updateFeeType(QString id, QString title) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<FeeTypeModel> updateFeeType(QString id, JsonObject body) const;
+    static JsonObject feeTypeBody(const QString& title);
     QCoro::Task<> deleteFeeType(QString id) const;
 
     static inline const QString kListError = QStringLiteral("Erreur lors de la récupération des types de frais");

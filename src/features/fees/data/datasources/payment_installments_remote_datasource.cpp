@@ -60,13 +60,22 @@ QCoro::Task<PaymentInstallmentModel> PaymentInstallmentsRemoteDataSource::create
                       [](const Json& answer) { return readInstallment(answer, kCreateError); });
 }
 
-QCoro::Task<PaymentInstallmentModel> PaymentInstallmentsRemoteDataSource::updatePaymentInstallment(
-    QString id, PaymentInstallmentInput input) const {
+JsonObject PaymentInstallmentsRemoteDataSource::updateBody(const PaymentInstallmentInput& input) {
     JsonObject body;
     body["title"] = text(input.title);
     body["start_date"] = text(input.startDate);
     body["end_date"] = text(input.endDate);
     body["currency_id"] = text(input.currencyId);
+    return body;
+}
+
+QCoro::Task<PaymentInstallmentModel> PaymentInstallmentsRemoteDataSource::updatePaymentInstallment(
+    QString id, PaymentInstallmentInput input) const {
+    return updatePaymentInstallmentBody(std::move(id), updateBody(input));
+}
+
+QCoro::Task<PaymentInstallmentModel> PaymentInstallmentsRemoteDataSource::updatePaymentInstallmentBody(QString id,
+                                                                                                       JsonObject body) const {
     const ApiQuery query{{QStringLiteral("with"), kRelations.toString()}};
     return tracedCall(m_client, QStringLiteral("Update PaymentInstallment"),
                       {ApiVerb::Put, ApiEndpoints::updatePaymentInstallment(ApiId::normalize(id)),

@@ -35,6 +35,9 @@ public:
                                                                   PaymentInstallmentInput input,
                                                                   std::optional<QString> uuid = std::nullopt) const;
     QCoro::Task<PaymentInstallmentModel> updatePaymentInstallment(QString id, PaymentInstallmentInput input) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<PaymentInstallmentModel> updatePaymentInstallmentBody(QString id, JsonObject body) const;
+    static JsonObject updateBody(const PaymentInstallmentInput& input);
     QCoro::Task<> deletePaymentInstallment(QString id) const;
 
     static inline const QString kListError = QStringLiteral("Erreur lors de la récupération des échéances de paiement");

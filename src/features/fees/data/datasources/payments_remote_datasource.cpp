@@ -183,20 +183,30 @@ QCoro::Task<PaymentModel> PaymentsRemoteDataSource::createPayment(double amount,
                       [](const Json& answer) { return readRecord(answer, kCreateError); });
 }
 
-QCoro::Task<PaymentModel> PaymentsRemoteDataSource::updatePayment(double amount, QString classInstallmentId,
-                                                                  std::optional<QString> degreeSchoolId, QString id,
-                                                                  std::optional<QString> schoolYearId,
-                                                                  QString studentId) const {
+JsonObject PaymentsRemoteDataSource::updateBody(double amount, const QString& classInstallmentId,
+                                                const std::optional<QString>& degreeSchoolId,
+                                                const std::optional<QString>& schoolYearId, const QString& studentId) {
     JsonObject raw;
     raw["amount"] = amount;
     raw["student_id"] = text(studentId);
     raw["class_installment_id"] = text(classInstallmentId);
     if (degreeSchoolId) raw["degree_school_id"] = text(*degreeSchoolId);
     if (schoolYearId) raw["school_year_id"] = text(*schoolYearId);
+    return raw;
+}
+
+QCoro::Task<PaymentModel> PaymentsRemoteDataSource::updatePayment(double amount, QString classInstallmentId,
+                                                                  std::optional<QString> degreeSchoolId, QString id,
+                                                                  std::optional<QString> schoolYearId,
+                                                                  QString studentId) const {
+    return updatePayment(std::move(id), updateBody(amount, classInstallmentId, degreeSchoolId, schoolYearId, studentId));
+}
+
+QCoro::Task<PaymentModel> PaymentsRemoteDataSource::updatePayment(QString id, JsonObject body) const {
     const ApiQuery query{{QStringLiteral("with"), QStringLiteral("student,classInstallment,degreeSchool,schoolYear")}};
     return tracedCall(
         m_client, QStringLiteral("Update Payment"),
-        {ApiVerb::Put, ApiEndpoints::updatePayment(id.trimmed()), Json(ApiId::normalizePayload(raw)), query},
+        {ApiVerb::Put, ApiEndpoints::updatePayment(id.trimmed()), Json(ApiId::normalizePayload(body)), query},
         [](const Json& answer) { return readRecord(answer, kUpdateError); });
 }
 

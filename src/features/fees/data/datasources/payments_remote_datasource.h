@@ -50,6 +50,11 @@ public:
     QCoro::Task<PaymentModel> updatePayment(double amount, QString classInstallmentId,
                                             std::optional<QString> degreeSchoolId, QString id,
                                             std::optional<QString> schoolYearId, QString studentId) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<PaymentModel> updatePayment(QString id, JsonObject body) const;
+    static JsonObject updateBody(double amount, const QString& classInstallmentId,
+                                 const std::optional<QString>& degreeSchoolId,
+                                 const std::optional<QString>& schoolYearId, const QString& studentId);
     QCoro::Task<> deletePayment(QString id) const;
 
     // The lenient test of "success" shared with the class-installment reads.

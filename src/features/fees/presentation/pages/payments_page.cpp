@@ -17,6 +17,8 @@
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
+#include "core/network/api_endpoints.h"
+#include "core/forms/edited_record.h"
 #include "core/media/app_pdf_preview_page.h"
 #include "core/navigation/click_shield.h"
 #include "core/navigation/dialogs.h"
@@ -609,7 +611,24 @@ QCoro::Task<std::optional<QString>> PaymentsPage::updatePayment(PaymentModel pay
         const QString tranche = *trancheId;
         const QString student = *studentId;
         const PaymentsRemoteDataSource remote;
-        co_await remote.updatePayment(amount, tranche, degreeSchoolId, id, schoolYearId, student);
+        // Only the amount goes when it changed, checked against the payment as the server holds it now.
+        EditedRecord edit({{QStringLiteral("amount"), QStringLiteral("Montant")}});
+        edit.setContext({QStringLiteral("student_id"), QStringLiteral("class_installment_id"),
+                         QStringLiteral("degree_school_id"), QStringLiteral("school_year_id")});
+        edit.load(JsonObject{{"amount", payment.amount}}, payment.updatedAt);
+        const EditedRecord::Reread reread = [remote, tranche, id]() -> QCoro::Task<EditedRecord::Snapshot> {
+            const QList<PaymentModel> all = co_await remote.getPaymentsByClassInstallment(tranche);
+            for (const PaymentModel& now : all)
+                if (now.apiRouteId() == id) co_return EditedRecord::snapshot(JsonObject{{"amount", now.amount}}, now.updatedAt);
+            throw std::runtime_error("Ce paiement n'existe plus");
+        };
+        const EditedRecord::Put put = [remote, id](JsonObject body) -> QCoro::Task<> {
+            co_await remote.updatePayment(id, std::move(body));
+        };
+        const QString url = ApiEndpoints::updatePayment(id.trimmed());
+        const JsonObject mine = PaymentsRemoteDataSource::updateBody(amount, tranche, degreeSchoolId, schoolYearId, student);
+        if (!co_await edit.save(this, url, mine, reread, put))
+            throw std::runtime_error("Modification non enregistrée : le paiement a été modifié entre-temps.");
     };
     co_return co_await RemainingAmountCache::sendChange(send);
 }

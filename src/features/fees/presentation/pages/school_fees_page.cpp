@@ -5,16 +5,19 @@
 #include "features/fees/presentation/widgets/school_fee_config_workspace.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 
+#include "core/forms/edited_record.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/page_on_screen.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_endpoints.h"
+#include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/change_follower.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/api_id.h"
 #include "core/utils/log.h"
 #include "core/utils/mobile_layout_watch.h"
 #include "core/utils/responsive_helper.h"
@@ -95,6 +98,7 @@ SchoolFeesPage::SchoolFeesPage(QWidget* parent, std::optional<AgentPermissions> 
     : QWidget(parent), m_permissionsOverride(std::move(permissions)) {
     setObjectName(QStringLiteral("schoolFeesPage"));
     pageOnScreen<SchoolFeesPage>() = this;
+    m_editedRecord.setLabels({{QStringLiteral("title"), QStringLiteral("Titre")}});
     m_views = ListPageParts::fillWithStack(this);
 
     auto* listPage = new QWidget;
@@ -454,6 +458,7 @@ void SchoolFeesPage::editFeeType(const FeeTypeModel& feeType) {
     m_editing = true;
     m_edited = feeType;
     m_titleField->setText(feeType.title);
+    m_editedRecord.load(FeeTypesRemoteDataSource::feeTypeBody(feeType.title.trimmed()), feeType.updatedAt);
     m_formShown = true;
     m_formError.reset();
     refresh();
@@ -481,8 +486,28 @@ QCoro::Task<> SchoolFeesPage::saveFeeType() {
         const FeeTypesRemoteDataSource remote;
         if (m_editing && m_edited) {
             const QString id = m_edited->apiUuid().value_or(m_edited->routeId());
-            co_await remote.updateFeeType(id, title);
+            // Only what the person changed goes, checked against the fee type as the server holds it now.
+            std::optional<QString> degreeSchoolId;
+            if (m_degreeSchool) degreeSchoolId = m_degreeSchool->apiUuid().value_or(m_degreeSchool->routeId());
+            const QString routeId = m_edited->apiRouteId();
+            const EditedRecord::Reread reread = [remote, degreeSchoolId, routeId]() -> QCoro::Task<EditedRecord::Snapshot> {
+                const PaginatedResult<FeeTypeModel> all = co_await remote.getFeeTypesPaginated(degreeSchoolId, 1, 500);
+                const std::optional<FeeTypeModel> now = EditedRecord::findIn(all.data, routeId);
+                if (!now) throw ApiException(QStringLiteral("Ce type de frais n'existe plus"));
+                co_return EditedRecord::snapshot(FeeTypesRemoteDataSource::feeTypeBody(now->title.trimmed()), now->updatedAt);
+            };
+            const EditedRecord::Put put = [remote, id](JsonObject body) -> QCoro::Task<> {
+                co_await remote.updateFeeType(id, std::move(body));
+            };
+            const QString url = ApiEndpoints::updateFeeType(ApiId::normalize(id));
+            const JsonObject mine = FeeTypesRemoteDataSource::feeTypeBody(title);
+            const bool sent = co_await m_editedRecord.save(m_titleField, url, mine, reread, put);
             if (!self) co_return;
+            if (!sent) {
+                m_saving = false;
+                refresh();
+                co_return;
+            }
             SnackBar::success(this, QStringLiteral("Type de frais modifié avec succès"));
         } else {
             if (!m_formUuid) m_formUuid = UuidHelper::v4();

@@ -11,6 +11,7 @@
 // "schoolFeeConfigWorkspace" while a fee type is open.
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "features/academic/data/models/school_year_model.h"
 #include "features/auth/data/models/degree_school_model.h"
 #include "features/fees/data/models/fee_type_model.h"
@@ -92,6 +93,7 @@ private:
     bool m_formShown = false;
     bool m_editing = false;
     std::optional<FeeTypeModel> m_edited;
+    EditedRecord m_editedRecord;  // the fee type edited, as it was loaded
     bool m_saving = false;
     ClickThroughGuard m_saveClicks;
     std::optional<QString> m_formError;

@@ -117,6 +117,19 @@ void FeeTrancheEditPanel::open(const PaymentInstallmentModel& tranche, const QLi
     refresh();
 }
 
+PaymentInstallmentInput FeeTrancheEditPanel::inputOf(const PaymentInstallmentModel& tranche,
+                                                     const QList<CurrencyModel>& currencies) {
+    // As the panel fills itself from the tranche: its listed currency, else the tranche's own.
+    std::optional<QString> currency;
+    for (const CurrencyModel& c : currencies)
+        if (!currency && c.id == tranche.currencyId && tranche.currencyId != 0) currency = c.apiRouteId();
+    if (!currency) currency = ownCurrencyApiId(tranche);
+    const std::optional<QDate> start = FeeDates::parse(tranche.startDate);
+    const std::optional<QDate> end = FeeDates::parse(tranche.endDate);
+    return {tranche.title.trimmed(), start ? FeeDates::iso(*start) : QString(), end ? FeeDates::iso(*end) : QString(),
+            currency.value_or(QString())};
+}
+
 QString FeeTrancheEditPanel::title() const { return m_title->text().trimmed(); }
 
 std::optional<qint64> FeeTrancheEditPanel::currencyId() const {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/utils/qt_fwd.h"
+#include "features/fees/data/datasources/payment_installments_remote_datasource.h"
 #include "features/fees/data/models/payment_installment_model.h"
 #include "features/treasury/data/models/currency_model.h"
 
@@ -37,6 +38,9 @@ public:
     std::optional<qint64> currencyId() const;
     // The API id of the chosen currency: a loaded currency's, else the tranche's own as received.
     std::optional<QString> currencyApiId() const;
+
+    // What a save of `tranche`, as the panel fills itself from it, sends.
+    static PaymentInstallmentInput inputOf(const PaymentInstallmentModel& tranche, const QList<CurrencyModel>& currencies);
 
     void setCompact(bool compact);
     void setBusy(bool busy);

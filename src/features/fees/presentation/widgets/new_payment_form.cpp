@@ -1,4 +1,5 @@
 #include "features/fees/presentation/widgets/new_payment_form.h"
+#include "features/fees/presentation/utils/collect_recheck.h"
 
 #include "features/fees/data/datasources/payments_remote_datasource.h"
 #include "features/fees/presentation/utils/payment_amounts.h"
@@ -476,6 +477,16 @@ QCoro::Task<> NewPaymentForm::save() {
         const QString studentId = *student;
         const std::optional<QString> relations = QStringLiteral("student,classInstallment,degreeSchool,schoolYear");
         const std::optional<QString> uuid = m_submissionUuid;
+        // What is left to pay, read again: the collect is never decided on the figure shown.
+        const bool goOn = co_await CollectRecheck::beforeCollect(this, m_student->id, student, entry->classInstallment,
+                                                                 entry->remainingCents, PaymentAmounts::toCents(*amount),
+                                                                 symbolOfSelection(), uuid.value_or(QString()));
+        if (!self) co_return;
+        if (!goOn) {
+            m_saving = false;
+            refresh();
+            co_return;
+        }
         co_await remote.createPayment(value, trancheId, degreeSchoolId, schoolYearId, studentId, relations, uuid);
         RemainingAmountCache::clear();
         if (!self) co_return;

@@ -1,4 +1,5 @@
 #include "features/fees/presentation/widgets/payments_students_tab.h"
+#include "features/fees/presentation/utils/collect_recheck.h"
 
 #include "features/fees/data/datasources/payments_remote_datasource.h"
 #include "features/fees/presentation/utils/payment_amounts.h"
@@ -31,6 +32,7 @@
 #include "core/widgets/search_bar.h"
 #include "core/widgets/whole_widget_tap.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -506,7 +508,8 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
         if (uuid->first.isEmpty() || uuid->second != cents) *uuid = {UuidHelper::v4(), cents};
         payRing->setBusy(true);
         cancel->setEnabled(false);
-        QCoro::connect(savePayment(student, entry.classInstallment, PaymentAmounts::fromCents(cents), uuid->first),
+        QCoro::connect(savePayment(student, entry.classInstallment, PaymentAmounts::fromCents(cents), uuid->first,
+                                   entry.remainingCents),
                        this, [this, dialog, error, payRing, cancel, student](std::optional<QString> failure) {
                            // Recorded even when the dialog was closed meanwhile: the tab still refreshes.
                            if (!failure) {
@@ -516,8 +519,8 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
                                return;
                            }
                            if (!dialog) return;
-                           error->setText(QStringLiteral("Erreur: ") + *failure);
-                           error->show();
+                           error->setText(failure->isEmpty() ? QString() : QStringLiteral("Erreur: ") + *failure);
+                           error->setVisible(!failure->isEmpty());
                            dialog->adjustSize();
                            payRing->setBusy(false);
                            cancel->setEnabled(true);
@@ -528,7 +531,21 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
 
 QCoro::Task<std::optional<QString>> PaymentsStudentsTab::savePayment(StudentModel student,
                                                                      ClassInstallmentModel installment, double amount,
-                                                                     QString uuid) {
+                                                                     QString uuid, qint64 shownRemainingCents) {
+    // What is left to pay, read again: the collect is never decided on the figure shown.
+    QPointer self(this);
+    QPointer<QWidget> screen(QApplication::activeModalWidget());
+    if (!screen) screen = this;
+    const QString symbol = PaymentInstallmentEntries::currencySymbol(installment);
+    try {
+        const bool goOn = co_await CollectRecheck::beforeCollect(screen, student.id, studentApiId(student), installment,
+                                                                 shownRemainingCents, PaymentAmounts::toCents(amount),
+                                                                 symbol, uuid);
+        if (!goOn) co_return QString();  // back to the dialog, nothing to say
+    } catch (const std::exception& e) {
+        co_return UserFacingError::message(e);
+    }
+    if (!self) co_return QString();
     // The tab is read before the request only.
     std::function<QCoro::Task<>()> send = [this, student, installment, amount, uuid]() -> QCoro::Task<> {
         if (!m_scope.degreeSchool || !m_scope.schoolYear)

@@ -77,7 +77,8 @@ private:
     QCoro::Task<> showFilterDialog();
     QCoro::Task<> collect(StudentModel student, PaymentInstallmentEntry entry);
     QCoro::Task<std::optional<QString>> savePayment(StudentModel student, ClassInstallmentModel installment,
-                                                    double amount, QString uuid);
+                                                    double amount, QString uuid,
+                                                    qint64 shownRemainingCents);
 
     const PaymentsPageScope& m_scope;
     QList<StudentModel> m_students;

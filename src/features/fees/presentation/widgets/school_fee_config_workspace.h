@@ -15,6 +15,7 @@
 // "amountsLoading", "amountsNoCombination", "amountsView".
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/level_model.h"
 #include "features/academic/data/models/option_model.h"
@@ -164,6 +165,7 @@ private:
     QPushButton* m_addToggle = nullptr;
     FeeTrancheAddPanel* m_addPanel = nullptr;
     FeeTrancheEditPanel* m_editPanel = nullptr;
+    EditedRecord m_trancheEdit;  // the tranche in the edit panel, as it was loaded
     QLabel* m_emptyLabel = nullptr;
     QTabBar* m_tabs = nullptr;
     QLabel* m_noSelection = nullptr;

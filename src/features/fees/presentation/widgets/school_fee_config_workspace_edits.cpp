@@ -11,6 +11,10 @@
 #include "features/fees/presentation/widgets/fee_tranche_edit_panel.h"
 #include "features/treasury/data/models/currency_model.h"
 
+#include "core/utils/api_id.h"
+#include "core/network/api_exception.h"
+#include "core/network/api_endpoints.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
@@ -264,6 +268,13 @@ void SchoolFeeConfigWorkspace::openInlineEdit(const PaymentInstallmentModel& tra
     if (!canWrite()) return;
     m_addPanelOpen = false;
     m_editPanel->open(tranche, m_currencies);
+    // What a save compares with: the tranche as the panel was filled.
+    m_trancheEdit.setLabels({{QStringLiteral("title"), QStringLiteral("Titre")},
+                             {QStringLiteral("start_date"), QStringLiteral("Début")},
+                             {QStringLiteral("end_date"), QStringLiteral("Fin")},
+                             {QStringLiteral("currency_id"), QStringLiteral("Devise")}});
+    m_trancheEdit.load(PaymentInstallmentsRemoteDataSource::updateBody(FeeTrancheEditPanel::inputOf(tranche, m_currencies)),
+                       tranche.updatedAt);
     refresh();
 }
 
@@ -293,8 +304,27 @@ QCoro::Task<> SchoolFeeConfigWorkspace::saveInlineEdit() {
     panel->setBusy(true);
     try {
         const PaymentInstallmentsRemoteDataSource remote;
-        co_await remote.updatePaymentInstallment(trancheId, input);
+        // Only what the person changed goes, checked against the tranche as the server holds it now.
+        const QString feeTypeId = m_inputs.feeType.apiRouteId();
+        const EditedRecord::Reread reread = [remote, feeTypeId, trancheId,
+                                             currencies = m_currencies]() -> QCoro::Task<EditedRecord::Snapshot> {
+            const QList<PaymentInstallmentModel> all = co_await remote.getPaymentInstallmentsByFeeType(feeTypeId);
+            const std::optional<PaymentInstallmentModel> now = EditedRecord::findIn(all, trancheId);
+            if (!now) throw ApiException(QStringLiteral("Cette tranche n'existe plus"));
+            co_return EditedRecord::snapshot(
+                PaymentInstallmentsRemoteDataSource::updateBody(FeeTrancheEditPanel::inputOf(*now, currencies)), now->updatedAt);
+        };
+        const EditedRecord::Put put = [remote, trancheId](JsonObject body) -> QCoro::Task<> {
+            co_await remote.updatePaymentInstallmentBody(trancheId, std::move(body));
+        };
+        const QString url = ApiEndpoints::updatePaymentInstallment(ApiId::normalize(trancheId));
+        const JsonObject mine = PaymentInstallmentsRemoteDataSource::updateBody(input);
+        const bool sent = co_await m_trancheEdit.save(panel, url, mine, reread, put);
         if (!self) co_return;
+        if (!sent) {
+            if (panel) panel->setBusy(false);
+            co_return;
+        }
         // The panel closes once the change is stored; until then it keeps what was typed.
         if (panel) closeInlineEdit();
         SnackBar::success(this, QStringLiteral("Tranche mise à jour"));

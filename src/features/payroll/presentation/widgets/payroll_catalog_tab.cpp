@@ -1,4 +1,5 @@
 #include "features/payroll/presentation/widgets/payroll_catalog_tab.h"
+#include "features/payroll/presentation/widgets/payroll_record_edit.h"
 
 #include "features/payroll/presentation/state/payroll_reference_lists.h"
 #include "features/payroll/presentation/widgets/payroll_component_form_page.h"
@@ -8,6 +9,8 @@
 #include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 #include "features/treasury/data/datasources/currencies_remote_datasource.h"
 
+#include "core/network/api_endpoints.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
@@ -528,20 +531,21 @@ QCoro::Task<> PayrollCatalogTab::saveSimple(QPointer<PayrollSimpleFormDialog> di
             };
             co_await UnansweredCreate::send(create, lookUp);
         } else {
+            // Only what the person changed goes, checked against the record as the server holds it now.
             const QString recordId = *id;
-            switch (kind) {
-                case SimpleKind::grade:
-                    co_await remote.updateGrade(recordId, payload);
-                    break;
-                case SimpleKind::function:
-                    co_await remote.updateFunction(recordId, payload);
-                    break;
-                case SimpleKind::category:
-                    co_await remote.updateStaffCategory(recordId, payload);
-                    break;
-                case SimpleKind::group:
-                    co_await remote.updateComponentCategory(recordId, payload);
-                    break;
+            using F = PayrollRecordEdit::Family;
+            F family = F::grade;
+            if (kind == SimpleKind::function) family = F::function;
+            if (kind == SimpleKind::category) family = F::staffCategory;
+            if (kind == SimpleKind::group) family = F::componentCategory;
+            const JsonObject stored = *record;
+            QWidget* form = dialog.data();
+            const std::optional<JsonObject> saved =
+                co_await PayrollRecordEdit::save(form, remote, family, school, recordId, stored, payload);
+            if (!saved) {
+                busy.reset();
+                if (dialog) dialog->setBusy(false);
+                co_return;
             }
         }
     } catch (const std::exception& e) {
@@ -809,7 +813,31 @@ QCoro::Task<> PayrollCatalogTab::savePayrollCurrency(QString uuid) {
     const QString school = degreeSchoolId();
     try {
         const Json currencyId(JsonValue::fromQString(uuid));
-        const JsonObject answer = co_await remote.updatePayrollSettings(school, currencyId);
+        // The currency goes only when it changed, checked against the settings as the server holds them now.
+        const auto bodyOf = [](const JsonObject& settings) {
+            const QString id = JsonParse::asText(settings, "payroll_currency_id").value_or(QString());
+            return JsonObject{{"payroll_currency_id", id.isEmpty() ? Json(nullptr) : Json(JsonValue::fromQString(id))}};
+        };
+        EditedRecord edit({{QStringLiteral("payroll_currency_id"), QStringLiteral("Devise de paie")}});
+        JsonObject loaded;
+        if (m_payrollCurrencyId) loaded["payroll_currency_id"] = JsonValue::fromQString(*m_payrollCurrencyId);
+        edit.load(bodyOf(loaded));
+        const EditedRecord::Reread reread = [remote, school, bodyOf]() -> QCoro::Task<EditedRecord::Snapshot> {
+            const JsonObject now = co_await remote.getPayrollSettings(school);
+            co_return EditedRecord::Snapshot{bodyOf(now), {}, std::nullopt};
+        };
+        const QString url = ApiEndpoints::payrollSettings();
+        const JsonObject mine{{"payroll_currency_id", currencyId}};
+        const std::optional<JsonObject> body = co_await edit.check(this, url, mine, reread);
+        if (!self) co_return;
+        if (!body || !body->contains("payroll_currency_id")) {
+            // Back to the card, or the currency is the one the settings hold: nothing to write.
+            m_savingCurrency = false;
+            refreshCurrencyCard();
+            co_return;
+        }
+        const Json chosen = body->at("payroll_currency_id");
+        const JsonObject answer = co_await remote.updatePayrollSettings(school, chosen);
         if (!self) co_return;
         const QString newId = JsonParse::asText(answer, "payroll_currency_id").value_or(uuid);
         const CurrencyModel* currency = nullptr;

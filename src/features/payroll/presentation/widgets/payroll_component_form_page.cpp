@@ -1,4 +1,5 @@
 #include "features/payroll/presentation/widgets/payroll_component_form_page.h"
+#include "features/payroll/presentation/widgets/payroll_record_edit.h"
 
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
 
@@ -407,9 +408,16 @@ QCoro::Task<> PayrollComponentFormPage::save() {
         return flagToSend(stored, key, on(i), m_initialSwitches[i]);
     };
     JsonObject fields;
+    // An edit leaves out a field the component lacks and the person left as the form showed it:
+    // its default was never theirs to write.
+    const auto put = [&](std::string_view key, Json value, bool touched) {
+        if (m_isCreate || touched || !JsonParse::field(stored, key).is_null()) fields[key] = std::move(value);
+    };
+    const auto putFlag = [&](int i, std::string_view key) { put(key, flag(i, key), on(i) != m_initialSwitches[i]); };
     if (m_isCreate) fields["code"] = JsonValue::fromQString(code);
     fields["name"] = JsonValue::fromQString(name);
-    fields["description"] = JsonValue::fromQString(m_description->toPlainText().trimmed());
+    const QString description = m_description->toPlainText().trimmed();
+    put("description", JsonValue::fromQString(description), !description.isEmpty());
     fields["type"] = JsonValue::fromQString(m_type);
     fields["category"] = m_category ? Json(JsonValue::fromQString(*m_category)) : Json(nullptr);
     if (m_isCreate) {
@@ -418,14 +426,16 @@ QCoro::Task<> PayrollComponentFormPage::save() {
         fields["applies_to_grade_codes"] = JsonArray{};
         fields["applies_to_function_codes"] = JsonArray{};
     }
-    fields["calculation_type"] =
-        JsonValue::fromQString(m_isCreate ? m_calculationType : calculationTypeToSend(stored, m_calculationType));
+    // The mode goes when the person chose another: a stored one read as the same stays as it is.
+    if (m_isCreate || m_calculationType != calculationModeText(stored))
+        fields["calculation_type"] =
+            JsonValue::fromQString(m_isCreate ? m_calculationType : calculationTypeToSend(stored, m_calculationType));
     if (m_isCreate) fields["amount_source"] = nullptr;
-    fields["is_active"] = flag(0, "is_active");
-    fields["is_taxable"] = flag(1, "is_taxable");
-    fields["counts_toward_gross"] = flag(2, "counts_toward_gross");
-    fields["counts_toward_net"] = flag(3, "counts_toward_net");
-    fields["is_assiette"] = flag(4, "is_assiette");
+    putFlag(0, "is_active");
+    putFlag(1, "is_taxable");
+    putFlag(2, "counts_toward_gross");
+    putFlag(3, "counts_toward_net");
+    putFlag(4, "is_assiette");
     if (m_isCreate && formulaMode && !formula.isEmpty()) fields["formula"] = JsonValue::fromQString(formula);
 
     const PayrollRemoteDataSource remote = m_dataSource;
@@ -467,7 +477,18 @@ QCoro::Task<> PayrollComponentFormPage::save() {
             const std::optional<QString> id = idOf(*component);
             if (!id) throw ApiException(QStringLiteral("Identifiant manquant"));
             const QString componentId = *id;
-            co_await remote.updateComponent(componentId, fields);
+            // Only what the person changed goes, checked against the component as the server holds it now.
+            const JsonObject stored = *component;
+            if (!self) co_return;
+            QWidget* form = self.data();
+            const std::optional<JsonObject> saved = co_await PayrollRecordEdit::save(
+                form, remote, PayrollRecordEdit::Family::component, school, componentId, stored, fields);
+            if (!self) co_return;
+            if (!saved) {
+                m_saving = false;
+                refresh();
+                co_return;
+            }
             // Compared in their written-back form, so a difference of spacing alone adds no version.
             const QString before = serializeFormulaTokens(parseFormulaExpression(readFormula(component).trimmed()));
             const QString edited = serializeFormulaTokens(parseFormulaExpression(formula));
@@ -506,6 +527,7 @@ JsonObject PayrollComponentFormPage::fixedAmountRule(const Json& amount) {
 
 QCoro::Task<> PayrollComponentFormPage::setGlobalFixedAmount(PayrollRemoteDataSource remote, QString componentId,
                                                              Json amount) {
+    const QPointer<QWidget> form(this);
     // The global rule is the one without conditions on the whole staff; only its amount changes.
     const QList<JsonObject> rules = co_await remote.listComponentRules(componentId);
     for (const JsonObject& rule : rules) {
@@ -517,7 +539,9 @@ QCoro::Task<> PayrollComponentFormPage::setGlobalFixedAmount(PayrollRemoteDataSo
         const JsonObject body =
             PayrollRules::updatedRule(rule, QStringLiteral("amount"), QStringLiteral("amount"), amount);
         const QString id = *ruleId;
-        co_await remote.updateComponentRule(id, body);
+        // Only the amount goes when it changed, checked against the rule as the server holds it now.
+        co_await PayrollRecordEdit::save(form, remote, PayrollRecordEdit::Family::componentRule, componentId, id, rule,
+                                         body);
         co_return;
     }
     const JsonObject rule = fixedAmountRule(amount);

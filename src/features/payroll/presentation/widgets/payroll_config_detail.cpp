@@ -1,4 +1,5 @@
 #include "features/payroll/presentation/widgets/payroll_config_detail.h"
+#include "features/payroll/presentation/widgets/payroll_record_edit.h"
 
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
 
@@ -494,21 +495,32 @@ QCoro::Task<> PayrollConfigDetail::save() {
         return flagToSend(stored, key, m_switches[index]->isChecked(), m_initialSwitches[index]);
     };
     JsonObject fields;
+    // A field the record lacks and the person left as the form showed it is not sent: its default
+    // was never theirs to write.
+    const auto put = [&](std::string_view key, Json value, bool touched) {
+        if (touched || !JsonParse::field(stored, key).is_null()) fields[key] = std::move(value);
+    };
+    const auto putFlag = [&](int index, std::string_view key) {
+        put(key, flag(index, key), m_switches[index]->isChecked() != m_initialSwitches[index]);
+    };
     fields["name"] = JsonValue::fromQString(m_nameEdit->text().trimmed());
-    fields["description"] = JsonValue::fromQString(m_descEdit->toPlainText().trimmed());
+    const QString description = m_descEdit->toPlainText().trimmed();
+    put("description", JsonValue::fromQString(description), !description.isEmpty());
     if (isComponent()) {
         // Links to grades, functions and staff categories (amount_source, applies_*) are not
         // edited here and not sent: the server keeps them.
         fields["type"] = JsonValue::fromQString(m_type);
-        fields["calculation_type"] = JsonValue::fromQString(calculationTypeToSend(stored, m_calculationType));
+        // The mode goes when the person chose another: a stored one read as the same stays as it is.
+        if (m_calculationType != calculationModeText(stored))
+            fields["calculation_type"] = JsonValue::fromQString(calculationTypeToSend(stored, m_calculationType));
         fields["category"] = m_category ? Json(JsonValue::fromQString(*m_category)) : Json(nullptr);
-        fields["is_active"] = flag(active, "is_active");
-        fields["is_taxable"] = flag(taxable, "is_taxable");
-        fields["counts_toward_gross"] = flag(gross, "counts_toward_gross");
-        fields["counts_toward_net"] = flag(net, "counts_toward_net");
-        fields["is_assiette"] = flag(assiette, "is_assiette");
+        putFlag(active, "is_active");
+        putFlag(taxable, "is_taxable");
+        putFlag(gross, "counts_toward_gross");
+        putFlag(net, "counts_toward_net");
+        putFlag(assiette, "is_assiette");
     } else {
-        fields["is_active"] = flag(active, "is_active");
+        putFlag(active, "is_active");
     }
 
     const PayrollRemoteDataSource remote = m_dataSource;
@@ -516,20 +528,22 @@ QCoro::Task<> PayrollConfigDetail::save() {
     const QString recordKey = *id;
     JsonObject answer;
     try {
-        switch (kind) {
-            case PayrollConfigKind::grade:
-                answer = co_await remote.updateGrade(recordKey, fields);
-                break;
-            case PayrollConfigKind::function:
-                answer = co_await remote.updateFunction(recordKey, fields);
-                break;
-            case PayrollConfigKind::category:
-                answer = co_await remote.updateStaffCategory(recordKey, fields);
-                break;
-            case PayrollConfigKind::component:
-                answer = co_await remote.updateComponent(recordKey, fields);
-                break;
+        // Only what the person changed goes, checked against the record as the server holds it now.
+        using F = PayrollRecordEdit::Family;
+        F family = F::component;
+        if (kind == PayrollConfigKind::grade) family = F::grade;
+        if (kind == PayrollConfigKind::function) family = F::function;
+        if (kind == PayrollConfigKind::category) family = F::staffCategory;
+        const QString school = m_degreeSchoolId;
+        const std::optional<JsonObject> saved =
+            co_await PayrollRecordEdit::save(this, remote, family, school, recordKey, stored, fields);
+        if (!self) co_return;
+        if (!saved) {
+            m_saving = false;
+            refresh();
+            co_return;
         }
+        answer = *saved;
         if (newVersion) {
             co_await remote.createFormulaVersion(recordKey, formula);
             JsonArray versions;

@@ -1,4 +1,5 @@
 #include "features/payroll/presentation/widgets/payroll_linked_components_card.h"
+#include "features/payroll/presentation/widgets/payroll_record_edit.h"
 
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
 
@@ -6,6 +7,7 @@
 #include "features/payroll/presentation/widgets/payroll_rule_dialogs.h"
 #include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 
+#include "core/network/api_exception.h"
 #include "core/navigation/snack_bar.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
@@ -191,8 +193,16 @@ QCoro::Task<> PayrollLinkedComponentsCard::saveOverride(QPointer<PayrollOverride
                                             valueType, value->first, value->second);
     QPointer self(this);
     const PayrollRemoteDataSource remote = m_dataSource;
+    // An edited rule sends only its value when it changed, checked against the rule as the server holds it now.
+    const auto edit = [remote, componentId](QPointer<QWidget> form, QString id, JsonObject stored,
+                                            JsonObject fields) -> QCoro::Task<JsonObject> {
+        const std::optional<JsonObject> saved = co_await PayrollRecordEdit::save(
+            form, remote, PayrollRecordEdit::Family::componentRule, componentId, id, stored, fields);
+        if (!saved) throw ApiException(QStringLiteral("Modification non enregistrée."));
+        co_return *saved;
+    };
     QCoro::Task<JsonObject> request =
-        ruleId ? remote.updateComponentRule(*ruleId, body) : remote.createComponentRule(componentId, body);
+        ruleId ? edit(QPointer<QWidget>(dialog.data()), *ruleId, *rule, body) : remote.createComponentRule(componentId, body);
     const bool saved = co_await PayrollRuleDialog::saveWhileBusy(dialog.data(), self.data(), std::move(request));
     if (!saved || !self) co_return;
     if (isVisible()) SnackBar::show(this, QStringLiteral("Valeur personnalisée enregistrée"));

@@ -7,6 +7,9 @@
 #include "features/payroll_runs/presentation/widgets/payroll_withdrawal_slip_printer.h"
 #include "features/treasury/presentation/widgets/treasury_list_toolbar.h"
 
+#include "core/utils/money_format.h"
+#include "core/network/api_exception.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
@@ -976,6 +979,44 @@ QCoro::Task<bool> TreasuryPayrollConfirmationsTab::submitTranche(PayrollTrancheC
     if (target.periodUuid.isEmpty() || !destinationType || !destinationId || destinationId->is_null()) co_return false;
     const QString busyKey = QStringLiteral("confirm|%1|%2").arg(target.periodUuid, target.key);
     setBusyKey(busyKey, true);
+    // The balance and the amount due the confirmation rests on, read again: never an old figure.
+    const auto figures = [](const JsonObject& destination) {
+        JsonObject out;
+        for (const char* key : {"available_balance", "remaining_amount"})
+            if (const Json* v = destination.if_contains(key)) out[key] = *v;
+        return out;
+    };
+    const QString targetPeriod = target.periodUuid, targetKey = target.key;
+    const EditedRecord::Reread reread = [self, targetPeriod, targetKey, figures]() -> QCoro::Task<EditedRecord::Snapshot> {
+        if (!self) throw ApiException(QStringLiteral("Onglet fermé"));
+        co_await self->load();
+        if (!self) throw ApiException(QStringLiteral("Onglet fermé"));
+        for (const PayrollConfirmations::Row& row : self->m_data.rows)
+            if (row.periodUuid == targetPeriod)
+                for (const PayrollConfirmations::Destination& d : row.destinations)
+                    if (d.key == targetKey) co_return EditedRecord::Snapshot{figures(d.withAgents()), {}, std::nullopt};
+        co_return EditedRecord::Snapshot{{}, {}, QStringLiteral("Cette paie n'est plus à confirmer : la liste est à jour")};
+    };
+    const QString symbol = target.symbol;
+    const EditedRecord::Describe describe = [symbol](const QString&, const Json& value) {
+        return value.is_number() ? MoneyFormat::withSymbol(value.to_number<double>(), symbol) : QString();
+    };
+    try {
+        const EditedRecord::Snapshot shown{figures(target.destination), {}, std::nullopt};
+        const QHash<QString, QString> labels{{QStringLiteral("available_balance"), QStringLiteral("Disponible")},
+                                             {QStringLiteral("remaining_amount"), QStringLiteral("Reste à payer")}};
+        const std::optional<EditedRecord::Snapshot> fresh = co_await EditedRecord::recheck(this, shown, reread, labels, describe);
+        if (!self) co_return true;
+        if (!fresh) {
+            setBusyKey(busyKey, false);
+            co_return false;
+        }
+    } catch (const std::exception& e) {
+        if (!self) co_return true;
+        setBusyKey(busyKey, false);
+        snack(UserFacingError::message(e), true);
+        co_return false;
+    }
     const PayrollRemoteDataSource remote = m_ds;
     const QString period = target.periodUuid;
     const Json id = *destinationId;

@@ -172,9 +172,15 @@ QCoro::Task<DegreeModel> DegreesRemoteDataSource::createDegree(DegreeInput input
     co_return co_await readAndCacheDetail(Json(data), QStringLiteral("createDegree"));
 }
 
+JsonObject DegreesRemoteDataSource::updateBody(const DegreeInput& input) { return degreeBody(input, true); }
+
 QCoro::Task<DegreeModel> DegreesRemoteDataSource::updateDegree(QString id, DegreeInput input) const {
+    return updateDegree(std::move(id), degreeBody(input, true));
+}
+
+QCoro::Task<DegreeModel> DegreesRemoteDataSource::updateDegree(QString id, JsonObject fields) const {
     const QString normalized = ApiId::normalize(id);
-    Json body(degreeBody(input, true));
+    Json body(std::move(fields));
     std::optional<ApiResponse> response;
     try {
         response = co_await m_client.put(ApiEndpoints::degreeDetail(normalized), std::move(body));

@@ -43,6 +43,9 @@ public:
     QCoro::Task<DegreeModel> getDegreeDetail(QString id) const;
     QCoro::Task<DegreeModel> createDegree(DegreeInput input) const;
     QCoro::Task<DegreeModel> updateDegree(QString id, DegreeInput input) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<DegreeModel> updateDegree(QString id, JsonObject fields) const;
+    static JsonObject updateBody(const DegreeInput& input);
     QCoro::Task<> deleteDegree(QString id) const;
 
 private:

@@ -6,6 +6,8 @@
 #include "features/schools/presentation/utils/degree_school_logo_cache.h"
 #include "features/schools/presentation/widgets/school_page_parts.h"
 
+#include "core/network/api_exception.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_client.h"
@@ -92,6 +94,7 @@ CreateDegreeSchoolPage::CreateDegreeSchoolPage(QString schoolRef, std::optional<
         cache.prefetchDegreeSchool(edited);
         m_detailLoading = true;
         applyAddressToForm(firstAddress(edited));
+        loadEdited(edited);
     } else {
         applySchoolDefaults(m_school);
     }
@@ -560,6 +563,7 @@ QCoro::Task<> CreateDegreeSchoolPage::loadDegreeSchoolDetail() {
         if (detail.logoUrl && !detail.logoUrl->trimmed().isEmpty()) m_hasRemoteLogo = true;
         if (detail.motto) m_motto->setText(*detail.motto);
         logoKey = degreeSchoolKeyOf(detail);
+        loadEdited(detail);
     } catch (const std::exception&) {
         if (!self) co_return;
     }
@@ -653,6 +657,45 @@ QCoro::Task<> CreateDegreeSchoolPage::submit() {
     else co_await createDegreeSchool();
 }
 
+JsonObject CreateDegreeSchoolPage::bodyOf(const DegreeSchoolModel& degreeSchool) {
+    // As the form fills itself from the record: its first address, coordinates as the fields write them.
+    UpdateDegreeSchoolRequest request;
+    request.title = degreeSchool.title.trimmed();
+    if (const std::optional<AddressModel> address = firstAddress(degreeSchool)) {
+        request.cityId = address->resolvedCityRef().value_or(QString());
+        request.commune = address->commune.trimmed();
+        request.avenue = address->avenue.trimmed();
+        request.number = blankToNone(address->number.value_or(QString()));
+        const auto coordinate = [](const std::optional<double>& v) {
+            return v ? parseOptionalDouble(decimalText(*v)) : std::nullopt;
+        };
+        request.latitude = coordinate(address->lat);
+        request.longitude = coordinate(address->longitude);
+        request.altitude = coordinate(address->altitude);
+    }
+    request.motto = degreeSchool.motto.value_or(QString()).trimmed();
+    return AuthRemoteDataSource::degreeSchoolBody(request);
+}
+
+JsonObject CreateDegreeSchoolPage::bodyNow() const {
+    UpdateDegreeSchoolRequest request;
+    request.title = m_title->text().trimmed();
+    static_cast<AddressRequestFields&>(request) = addressRequest();
+    request.motto = m_motto->text().trimmed();
+    return AuthRemoteDataSource::degreeSchoolBody(request);
+}
+
+void CreateDegreeSchoolPage::loadEdited(const DegreeSchoolModel& degreeSchool) {
+    m_edit.setLabels({{QStringLiteral("title"), QStringLiteral("Titre")},
+                      {QStringLiteral("motto"), QStringLiteral("Devise")},
+                      {QStringLiteral("city_id"), QStringLiteral("Ville")},
+                      {QStringLiteral("commune"), QStringLiteral("Commune")},
+                      {QStringLiteral("avenue"), QStringLiteral("Avenue")},
+                      {QStringLiteral("number"), QStringLiteral("Numéro")}});
+    m_edit.load(bodyOf(degreeSchool), degreeSchool.updatedAt);
+    m_edit.shown(bodyNow());
+}
+
 AddressRequestFields CreateDegreeSchoolPage::addressRequest() const {
     AddressRequestFields address;
     address.cityId = m_cityRef.value_or(QString());
@@ -692,7 +735,24 @@ QCoro::Task<> CreateDegreeSchoolPage::updateDegreeSchool() {
     static_cast<AddressRequestFields&>(request) = addressRequest();
     // Sent even when empty: that clears it.
     request.motto = m_motto->text().trimmed();
-    SendRequest send = [request](AuthRemoteDataSource& source) { return source.updateDegreeSchool(request); };
+    // Only what the person changed goes, checked against the section as the server holds it now.
+    const QString id = request.degreeSchoolId;
+    const EditedRecord::Reread reread = [id]() -> QCoro::Task<EditedRecord::Snapshot> {
+        AuthRemoteDataSource source{ApiClient()};
+        const std::optional<QString> relations = QStringLiteral("degree,school,addresses.city");
+        const DegreeSchoolModel now = co_await source.getDegreeSchoolDetail(id, relations);
+        co_return EditedRecord::snapshot(bodyOf(now), now.updatedAt);
+    };
+    const QString url = ApiEndpoints::degreeSchoolDetail(id);
+    const JsonObject mine = AuthRemoteDataSource::degreeSchoolBody(request);
+    const EditedRecord edit = m_edit;
+    QPointer<QWidget> form(this);
+    SendRequest send = [id, url, mine, reread, edit, form](AuthRemoteDataSource& source) -> QCoro::Task<DegreeSchoolModel> {
+        QCoro::Task<std::optional<JsonObject>> checking = edit.check(form, url, mine, reread);
+        const std::optional<JsonObject> body = co_await std::move(checking);
+        if (!body) throw ApiException(QStringLiteral("Modification non enregistrée."));
+        co_return co_await source.updateDegreeSchool(id, *body);
+    };
     co_await save(std::move(send), std::nullopt);
 }
 

@@ -8,6 +8,7 @@
 // "degreeSchoolCitiesError", "degreeSchoolCitiesRetryButton", "degreeSchoolSubmitButton".
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/degree_model.h"
 #include "features/auth/data/datasources/auth_remote_requests.h"
@@ -52,6 +53,9 @@ public:
     // Title, a blank and the code in brackets; either alone when the other is empty.
     static QString degreeLabel(const DegreeModel& degree);
 
+    // What an update of `degreeSchool` sends, as the form fills itself from it.
+    static JsonObject bodyOf(const DegreeSchoolModel& degreeSchool);
+
 private:
     QCoro::Task<> loadDegrees();
     QCoro::Task<QList<DegreeSchoolModel>> loadExistingDegreeSchools();
@@ -63,6 +67,10 @@ private:
     QCoro::Task<> submit();
     // The address block as the requests send it.
     AddressRequestFields addressRequest() const;
+    // What an update sends for the fields as they are now, and for a section as the form fills itself from it.
+    JsonObject bodyNow() const;
+    // The section edited as it was loaded: what a save compares with.
+    void loadEdited(const DegreeSchoolModel& degreeSchool);
     QCoro::Task<> createDegreeSchool();
     QCoro::Task<> updateDegreeSchool();
     // The creation or the update of the section, sent through the data source it is given.
@@ -97,6 +105,7 @@ private:
     std::optional<SchoolModel> m_school;
     QList<DegreeSchoolModel> m_existing;
     std::optional<DegreeSchoolModel> m_degreeSchool;
+    EditedRecord m_edit;
 
     std::optional<DegreeModel> m_selectedDegree;
     QList<DegreeModel> m_offered;

@@ -1,5 +1,6 @@
 #include "features/schools/presentation/pages/school_detail_content.h"
 
+#include "core/forms/edited_record.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_client.h"
@@ -431,15 +432,47 @@ QCoro::Task<> SchoolDetailContent::refreshSchool() {
     refresh();
 }
 
+SchoolServerSettings SchoolDetailContent::serverSettingsOf(const SchoolModel& school) {
+    return {school.localModeEnabled,
+            school.localServerKind == QLatin1String("hosted") ? QStringLiteral("hosted") : QStringLiteral("lan"),
+            school.localApiBaseUrl.value_or(QString()), school.localWebBaseUrl.value_or(QString()),
+            school.localNotes.value_or(QString())};
+}
+
+JsonObject SchoolDetailContent::bodyOf(const SchoolModel& school) {
+    // Every field the page's actions change, as the school holds them.
+    JsonObject body = serverSettingsOf(school).toBody();
+    const std::optional<QString> regime = school.regime && school.regime->uuid ? school.regime->uuid : school.regimeUuid;
+    body["regime_uuid"] = regime && !regime->isEmpty() ? Json(JsonValue::fromQString(*regime)) : Json(nullptr);
+    body["is_test_school"] = school.isTestSchool;
+    return body;
+}
+
 QCoro::Task<> SchoolDetailContent::putAndRefresh(JsonObject body, QString successText) {
     QPointer self(this);
     const QString url = ApiEndpoints::schoolDetail(m_school.apiRouteId());
+    // Only what the action changes goes, checked against the school as the server holds it now.
+    EditedRecord edit({{QStringLiteral("regime_uuid"), QStringLiteral("Régime")},
+                       {QStringLiteral("is_test_school"), QStringLiteral("École de test")},
+                       {QStringLiteral("local_mode_enabled"), QStringLiteral("Mode local")}});
+    edit.load(bodyOf(m_school), m_school.updatedAt);
+    const EditedRecord::Reread reread = [url]() -> QCoro::Task<EditedRecord::Snapshot> {
+        ApiClient api;
+        const ApiQuery query{{"with", "addresses,owner,regime"}};
+        const ApiResponse answer = co_await api.get(url, query);
+        const Json& data = ApiEnvelope::dataOrThrow(answer.data, QStringLiteral("École introuvable"));
+        const SchoolModel now = SchoolModel::fromJson(JsonParse::asObjectMap(data));
+        co_return EditedRecord::snapshot(bodyOf(now), now.updatedAt);
+    };
     try {
         ApiClient api;
-        const Json payload = std::move(body);
-        const ApiResponse answer = co_await api.put(url, payload);
-        ApiEnvelope::dataOrThrow(answer.data, QStringLiteral("Mise à jour impossible"));
-        if (!self) co_return;
+        const EditedRecord::Put put = [api, url](JsonObject fields) -> QCoro::Task<> {
+            const Json payload = std::move(fields);
+            const ApiResponse answer = co_await api.put(url, payload);
+            ApiEnvelope::dataOrThrow(answer.data, QStringLiteral("Mise à jour impossible"));
+        };
+        const bool sent = co_await edit.save(this, url, body, reread, put);
+        if (!self || !sent) co_return;
         co_await refreshSchool();
         if (self) SnackBar::success(this, successText);
     } catch (const std::exception& e) {
@@ -464,11 +497,7 @@ QCoro::Task<> SchoolDetailContent::toggleTestSchool(bool value) {
 
 QCoro::Task<> SchoolDetailContent::editLocalMode() {
     QPointer self(this);
-    SchoolServerSettings initial{m_school.localModeEnabled,
-                                 m_school.localServerKind == QLatin1String("hosted") ? QStringLiteral("hosted")
-                                                                                     : QStringLiteral("lan"),
-                                 m_school.localApiBaseUrl.value_or(QString()), m_school.localWebBaseUrl.value_or(QString()),
-                                 m_school.localNotes.value_or(QString())};
+    const SchoolServerSettings initial = serverSettingsOf(m_school);
     auto* dialog = new SchoolServerDialog(m_school.name, m_school.apiRouteId(), initial, this);
     QPointer<SchoolServerDialog> guard(dialog);
     const int result = co_await Dialogs::open(dialog);

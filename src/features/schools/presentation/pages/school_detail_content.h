@@ -6,9 +6,11 @@
 // "showQrButton", "testSchoolSwitch", "purgeButton"; value labels "value_<label>".
 #pragma once
 
+#include "core/utils/json.h"
 #include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/regime_model.h"
 #include "features/auth/data/models/school_model.h"
+#include "features/schools/presentation/widgets/school_server_dialog.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -44,6 +46,9 @@ public:
     static QString countryText(const SchoolModel& school);
 
 private:
+    static SchoolServerSettings serverSettingsOf(const SchoolModel& school);
+    // The fields the page's actions write, as `school` holds them.
+    static JsonObject bodyOf(const SchoolModel& school);
     QCoro::Task<> loadRegimes();
     QCoro::Task<> purgeSchool();
     QCoro::Task<> putAndRefresh(JsonObject body, QString successText);

@@ -1,6 +1,9 @@
 // The wizard's reads before its steps (drafts from what the server already has) and its one save
 // at "Terminer".
 #include "features/schools/presentation/pages/school_essential_setup_page.h"
+#include "features/schools/presentation/pages/create_degree_school_page.h"
+#include "core/network/api_endpoints.h"
+#include "core/forms/edited_record.h"
 #include "features/schools/presentation/pages/school_essential_setup_page_private.h"
 
 #include "features/academic/data/datasources/options_remote_datasource.h"
@@ -358,9 +361,25 @@ QCoro::Task<> SchoolEssentialSetupPage::persistAllAndFinish() {
                 request.longitude = address.longitude;
                 request.altitude = address.altitude;
                 request.motto = draft.motto.trimmed();
-                DegreeSchoolModel updated = co_await auth.updateDegreeSchool(std::move(request));
+                // Only what the draft changes goes, checked against the section as the server holds it now.
+                EditedRecord edit;
+                edit.load(CreateDegreeSchoolPage::bodyOf(current), current.updatedAt);
+                const QString id = request.degreeSchoolId;
+                const EditedRecord::Reread reread = [id]() -> QCoro::Task<EditedRecord::Snapshot> {
+                    AuthRemoteDataSource source{ApiClient()};
+                    const std::optional<QString> relations = QStringLiteral("addresses.city");
+                    const DegreeSchoolModel now = co_await source.getDegreeSchoolDetail(id, relations);
+                    co_return EditedRecord::snapshot(CreateDegreeSchoolPage::bodyOf(now), now.updatedAt);
+                };
+                const QString url = ApiEndpoints::degreeSchoolDetail(id);
+                const JsonObject mine = AuthRemoteDataSource::degreeSchoolBody(request);
+                const std::optional<JsonObject> body = co_await edit.check(this, url, mine, reread);
                 if (!self) co_return;
-                finalByKey.insert(key, keepDegree(updated, current));
+                if (body && !body->empty()) {
+                    DegreeSchoolModel updated = co_await auth.updateDegreeSchool(id, *body);
+                    if (!self) co_return;
+                    finalByKey.insert(key, keepDegree(updated, current));
+                }
             } catch (const std::exception& e) {
                 if (!self) co_return;
                 Log::warning(QStringLiteral("[EssentialSetup] détails de la section non enregistrés: ") +

@@ -2,6 +2,10 @@
 
 #include "features/schools/presentation/widgets/school_page_parts.h"
 
+#include "core/utils/json_records.h"
+#include "core/utils/json_parse.h"
+#include "core/network/api_exception.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_client.h"
 #include "core/network/api_endpoints.h"
@@ -99,6 +103,7 @@ GeographyFormDialog* GeographyFormDialog::forCountry(CitiesPage* page, const Geo
     auto* d = new GeographyFormDialog(Kind::country, country.has_value(), page, lookups);
     d->m_countryRecord = std::move(country);
     d->buildFields();
+    if (d->m_countryRecord) d->loadEdited(d->m_countryRecord->toJson(), d->m_countryRecord->updatedAt);
     return d;
 }
 
@@ -108,6 +113,7 @@ GeographyFormDialog* GeographyFormDialog::forProvince(CitiesPage* page, const Ge
     d->m_provinceRecord = std::move(province);
     d->m_country = d->m_lookups.initialProvinceCountry(d->m_provinceRecord ? &*d->m_provinceRecord : nullptr);
     d->buildFields();
+    if (d->m_provinceRecord) d->loadEdited(d->m_provinceRecord->toJson(), d->m_provinceRecord->updatedAt);
     return d;
 }
 
@@ -118,7 +124,34 @@ GeographyFormDialog* GeographyFormDialog::forCity(CitiesPage* page, const Geogra
     d->m_country = initial.country;
     d->m_province = initial.province;
     d->buildFields();
+    if (d->m_cityRecord) d->loadEdited(d->m_cityRecord->toJson(), d->m_cityRecord->updatedAt);
     return d;
+}
+
+// Outside the coroutines: GCC 12 mishandles the temporaries of ?: inside them.
+QString GeographyFormDialog::listUrl() const {
+    if (m_kind == Kind::country) return ApiEndpoints::countries();
+    if (m_kind == Kind::province) return ApiEndpoints::provinces();
+    return ApiEndpoints::cities();
+}
+
+QString GeographyFormDialog::editedRouteId() const {
+    if (m_kind == Kind::country && m_countryRecord) return m_countryRecord->routeId();
+    if (m_kind == Kind::province && m_provinceRecord) return m_provinceRecord->routeId();
+    return m_cityRecord ? m_cityRecord->routeId() : QString();
+}
+
+void GeographyFormDialog::loadEdited(const JsonObject& record, const std::optional<QString>& updatedAt) {
+    // What a save compares with: the place as read (in its own shape) and the fields as filled.
+    const JsonObject shown = body();
+    m_edit.setLabels({{QStringLiteral("title"), QStringLiteral("Nom")},
+                      {QStringLiteral("code"), QStringLiteral("Code")},
+                      {QStringLiteral("capital"), QStringLiteral("Capitale")},
+                      {QStringLiteral("headquarters"), QStringLiteral("Chef-lieu")},
+                      {QStringLiteral("country_id"), QStringLiteral("Pays")},
+                      {QStringLiteral("province_id"), QStringLiteral("Province")}});
+    m_edit.load(EditedRecord::project(record, shown), updatedAt);
+    m_edit.shown(shown);
 }
 
 void GeographyFormDialog::buildFields() {
@@ -286,7 +319,35 @@ QCoro::Task<> GeographyFormDialog::save() {
         ApiClient api;
         ApiResponse answer;
         if (isEdit) {
-            answer = co_await api.put(url, payload);
+            // Only what the person changed goes, checked against the place as the server holds it now.
+            const QString list = listUrl();
+            const QString routeId = editedRouteId();
+            const JsonObject shown = payload.as_object();
+            const EditedRecord::Reread reread = [api, list, routeId, shown]() -> QCoro::Task<EditedRecord::Snapshot> {
+                const ApiResponse all = co_await api.get(list);
+                const Json& data = ApiEnvelope::dataOrThrow(all.data, QStringLiteral("Lecture impossible"));
+                const Json* rows = &data;
+                if (data.is_object() && data.as_object().contains("data")) rows = &data.at("data");
+                for (const JsonObject& row : JsonRecords::lenientList<JsonObject>(*rows)) {
+                    const QString id = JsonParse::asText(row, "uuid").value_or(JsonParse::asText(row, "id").value_or(QString()));
+                    const QString number = JsonParse::asText(row, "id").value_or(QString());
+                    if (id == routeId || number == routeId)
+                        co_return EditedRecord::snapshot(EditedRecord::project(row, shown),
+                                                         JsonParse::asText(row, "updated_at"));
+                }
+                throw ApiException(QStringLiteral("Cet enregistrement n'existe plus"));
+            };
+            const EditedRecord::Put put = [api, url, &answer](JsonObject fields) -> QCoro::Task<> {
+                const Json sent(std::move(fields));
+                answer = co_await api.put(url, sent);
+            };
+            answer.data = JsonObject{{"success", true}, {"data", JsonObject()}};
+            const bool sent = co_await m_edit.save(this, url, shown, reread, put);
+            if (!self) co_return;
+            if (!sent) {
+                setSaving(false);
+                co_return;
+            }
         } else {
             answer = co_await api.post(url, payload);
         }

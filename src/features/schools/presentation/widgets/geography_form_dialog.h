@@ -7,6 +7,7 @@
 // "provinceCombo", "cancelButton", "saveButton".
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "core/utils/qt_fwd.h"
 #include "features/schools/presentation/utils/geography_lookups.h"
 
@@ -37,6 +38,10 @@ public:
     JsonObject body() const;
 
 private:
+    void loadEdited(const JsonObject& record, const std::optional<QString>& updatedAt);
+    QString listUrl() const;
+    QString editedRouteId() const;
+    EditedRecord m_edit;
     GeographyFormDialog(Kind kind, bool isEdit, CitiesPage* page, const GeographyLookups& lookups);
     void buildFields();
     void refreshCombos();

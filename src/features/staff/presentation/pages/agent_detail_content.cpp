@@ -13,13 +13,16 @@
 
 #include "shell/agent_permissions.h"
 
+#include "core/forms/edited_record.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/json_records.h"
 #include "core/utils/log.h"
@@ -121,6 +124,21 @@ std::optional<QString> AgentDetailContent::agentDegreeSchoolId(const JsonObject&
 AgentDetailContent::AgentDetailContent(JsonObject agent, std::function<void()> onBack, QWidget* parent)
     : QWidget(parent), m_handedIn(std::move(agent)), m_onBack(std::move(onBack)) {
     setObjectName(QStringLiteral("agentDetail"));
+    m_edited.setLabels({{QStringLiteral("email"), QStringLiteral("Email")},
+                      {QStringLiteral("role_names"), QStringLiteral("Rôles")},
+                      {QStringLiteral("person.last_name"), QStringLiteral("Nom")},
+                      {QStringLiteral("person.middle_name"), QStringLiteral("Post-nom")},
+                      {QStringLiteral("person.first_name"), QStringLiteral("Prénom")},
+                      {QStringLiteral("person.gender"), QStringLiteral("Sexe")},
+                      {QStringLiteral("person.birth.place_of_birth"), QStringLiteral("Lieu de naissance")},
+                      {QStringLiteral("person.birth.date_of_birth"), QStringLiteral("Date de naissance")},
+                      {QStringLiteral("person.address.commune"), QStringLiteral("Commune")},
+                      {QStringLiteral("person.address.avenue"), QStringLiteral("Avenue")},
+                      {QStringLiteral("person.address.number"), QStringLiteral("Numéro")},
+                      {QStringLiteral("person.address.city_id"), QStringLiteral("Ville")},
+                      {QStringLiteral("person"), QStringLiteral("Identité")}});
+    // The section the roles are given in goes with every save.
+    m_edited.setContext({QStringLiteral("degree_school_id")});
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_states = new QStackedWidget(this);
@@ -300,6 +318,32 @@ void AgentDetailContent::refreshTeacherTab() {
     }
 }
 
+JsonObject AgentDetailContent::sheetBody(const JsonObject& entry, const QList<JsonObject>& entries,
+                                         const QList<CityModel>& cities) {
+    // A sheet of its own, filled as the edit form is: the body is the one that form would send.
+    AgentEditForm sheet;
+    sheet.setCities(cities);
+    sheet.populate(entry, entries);
+    try {
+        return AuthRemoteDataSource::updateUserWithPersonBody(sheet.request({}, {}));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QString AgentDetailContent::updatedAtOf(const JsonObject& entry) {
+    const JsonObject* user = JsonParse::asObjectMapOrNull(JsonParse::field(entry, "user"));
+    return user ? JsonParse::asText(*user, "updated_at").value_or(QString()) : QString();
+}
+
+void AgentDetailContent::fillForm() {
+    if (!m_form || !m_agent) return;
+    m_form->populate(*m_agent, m_entries);
+    m_form->setHasLoginAccount(hasLoginAccount(*m_agent));
+    // What a save compares with: the agent as the sheet was filled.
+    m_edited.load(sheetBody(*m_agent, m_entries, m_cities), updatedAtOf(*m_agent));
+}
+
 QList<JsonObject> AgentDetailContent::handedInEntries() const {
     return JsonRecords::lenientList<JsonObject>(m_handedIn, "_allAssignments");
 }
@@ -348,10 +392,7 @@ QCoro::Task<> AgentDetailContent::loadAgentDetail(bool quiet) {
         m_entries = mine;
         m_agent = mine.first();
         m_loading = false;
-        if (m_form) {
-            m_form->populate(*m_agent, m_entries);
-            m_form->setHasLoginAccount(hasLoginAccount(*m_agent));
-        }
+        fillForm();
         refresh();
     } catch (const std::exception& e) {
         if (!self || generation != m_loadGeneration) co_return;
@@ -371,10 +412,7 @@ void AgentDetailContent::toggleEditMode() {
         connect(m_form, &AgentEditForm::rolesChanged, this, &AgentDetailContent::refresh);
         m_bodyColumn->addWidget(m_form);
         m_form->setCities(m_cities);
-        if (m_agent) {
-            m_form->populate(*m_agent, m_entries);
-            m_form->setHasLoginAccount(hasLoginAccount(*m_agent));
-        }
+        fillForm();
     }
     refresh();
     // Leaving edit mode drops what was not saved: the sheet is filled from the server again.
@@ -415,9 +453,30 @@ QCoro::Task<> AgentDetailContent::saveAgent() {
         Log::info(QStringLiteral("🔵 degreeSchoolId: ") + degreeSchoolId.value_or(QString()));
         if (!degreeSchoolId) throw ApiException(QStringLiteral("ID degree_school introuvable"));
         UpdateUserWithPersonRequest request = m_form->request(*userId, *degreeSchoolId);
+        // Only what the person changed goes, checked against the agent as the server holds it now.
+        const JsonObject mine = AuthRemoteDataSource::updateUserWithPersonBody(request);
+        const EditedRecord::Reread reread = [section = *degreeSchoolId, userKey = *userId,
+                                             cities = m_cities]() -> QCoro::Task<EditedRecord::Snapshot> {
+            const UserDegreeAssignmentsRemoteDataSource assignments;
+            const QString relations = kRelations;
+            const QList<JsonObject> all = co_await assignments.getUserDegreeAssignmentsByDegreeSchool(section, relations);
+            QList<JsonObject> entries;
+            for (const JsonObject& entry : all)
+                if (AgentDisplay::agentUserKey(entry) == userKey) entries << entry;
+            if (entries.isEmpty()) throw ApiException(QStringLiteral("Agent introuvable"));
+            co_return EditedRecord::Snapshot{sheetBody(entries.first(), entries, cities), updatedAtOf(entries.first())};
+        };
+        const QString url = ApiEndpoints::updateUserWithPersonForDegreeSchool(ApiId::normalize(*userId));
+        const std::optional<JsonObject> body = co_await m_edited.check(m_form, url, mine, reread);
+        if (!self) co_return;
+        if (!body) {
+            m_busy = false;
+            refresh();
+            co_return;
+        }
         Log::info(QStringLiteral("🔵 Appel de l'API de mise à jour..."));
         AuthRemoteDataSource source;
-        co_await source.updateUserWithPersonForDegreeSchool(std::move(request));
+        co_await source.updateUserWithPersonForDegreeSchool(*userId, *body);
         if (!self) co_return;
         QString report;
         if (AgentDisplay::isAgentTeacherRole(m_form->selectedRoles()) && m_teaching) {

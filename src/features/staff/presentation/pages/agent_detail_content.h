@@ -14,6 +14,7 @@
 
 #include "features/auth/data/models/city_model.h"
 
+#include "core/forms/edited_record.h"
 #include "core/utils/json.h"
 #include "core/utils/qt_fwd.h"
 
@@ -69,6 +70,11 @@ public:
 private:
     QCoro::Task<> loadCities();
     QList<JsonObject> handedInEntries() const;
+    // The sheet filled from the agent, and what a save compares with taken at the same time.
+    void fillForm();
+    // What a save of the agent, as an edit sheet filled from `entry` shows it, sends.
+    static JsonObject sheetBody(const JsonObject& entry, const QList<JsonObject>& entries, const QList<CityModel>& cities);
+    static QString updatedAtOf(const JsonObject& entry);
     void refresh();
     void refreshView();
     void refreshTeacherTab();
@@ -85,6 +91,7 @@ private:
     QList<JsonObject> m_entries;
     std::optional<QString> m_error;
     QList<CityModel> m_cities;
+    EditedRecord m_edited;  // the agent as the sheet was filled
     int m_loadGeneration = 0;
 
     QStackedWidget* m_states;

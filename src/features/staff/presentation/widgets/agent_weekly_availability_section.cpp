@@ -4,6 +4,8 @@
 #include "features/timetable_rules/data/datasources/study_hours_remote_datasource.h"
 #include "features/timetable_rules/data/datasources/teacher_availabilities_remote_datasource.h"
 
+#include "core/network/api_endpoints.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
@@ -181,6 +183,11 @@ QCoro::Task<> AgentWeeklyAvailabilitySection::load(bool force) {
             }
             m_expandedDays = m_workingDays;
         }
+        // What a save compares with: the slots as read, and as the week shows them.
+        m_edit.setLabels({{QStringLiteral("slots"), QStringLiteral("Disponibilités")}});
+        m_edit.load(TeacherAvailabilitiesRemoteDataSource::slotsBody(availability ? availability->slotList
+                                                                                  : QList<TeacherAvailabilitySlotModel>()));
+        m_edit.shown(TeacherAvailabilitiesRemoteDataSource::slotsBody(buildSlotsPayload()));
         m_loading = false;
         refresh();
     } catch (const std::exception& e) {
@@ -270,8 +277,24 @@ QCoro::Task<AgentWeeklyAvailabilitySection::SaveOutcome> AgentWeeklyAvailability
     const QString degreeSchoolId = m_degreeSchoolId;
     try {
         const TeacherAvailabilitiesRemoteDataSource source;
-        const TeacherAvailabilityModel saved = co_await source.syncForTeacher(degreeSchoolId, payload, userId);
+        // The week goes only when the person changed it, checked against the slots the server holds now.
+        const EditedRecord::Reread reread = [source, degreeSchoolId, userId]() -> QCoro::Task<EditedRecord::Snapshot> {
+            const TeacherAvailabilityModel now = co_await source.getForTeacher(degreeSchoolId, userId);
+            co_return EditedRecord::Snapshot{TeacherAvailabilitiesRemoteDataSource::slotsBody(now.slotList), {}, std::nullopt};
+        };
+        const QString url = ApiEndpoints::teacherAvailabilities();
+        const JsonObject mine = TeacherAvailabilitiesRemoteDataSource::slotsBody(payload);
+        const std::optional<JsonObject> body = co_await m_edit.check(this, url, mine, reread);
         if (!self) co_return SaveOutcome::saved;
+        if (!body || !body->contains("slots")) {
+            m_saving = false;
+            if (body) m_dirty = false;
+            refresh();
+            co_return SaveOutcome::saved;
+        }
+        const TeacherAvailabilityModel saved = co_await source.syncForTeacher(degreeSchoolId, *body, userId);
+        if (!self) co_return SaveOutcome::saved;
+        m_edit.load(mine);
         m_configured = saved.configured;
         m_dirty = false;
         m_saving = false;

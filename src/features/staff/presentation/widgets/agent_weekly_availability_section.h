@@ -13,6 +13,7 @@
 // "dayExpand" and the "hourChip_<m>" chips), "availabilitySave".
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "core/utils/qt_fwd.h"
 #include "features/timetable_rules/data/models/study_day_model.h"
 #include "features/timetable_rules/data/models/study_hour_model.h"
@@ -64,6 +65,7 @@ public:
     static QString hourLabel(const StudyHourModel& hour);
 
 private:
+    EditedRecord m_edit;  // the week as it was read
     QString resolveDayKey(const QString& id) const;
     QString resolveHourKey(const QString& id) const;
     QStringList allHourKeys() const;

@@ -240,7 +240,7 @@ QCoro::Task<StudentModel> StudentsRemoteDataSource::registerExistingStudent(
     }
 }
 
-QCoro::Task<StudentModel> StudentsRemoteDataSource::updateStudent(QString studentId, StudentUpdateFields f) const {
+JsonObject StudentsRemoteDataSource::updateBody(const StudentUpdateFields& f) {
     JsonObject body;
     body["last_name"] = JsonValue::fromQString(f.lastName);
     body["first_name"] = JsonValue::fromQString(f.firstName);
@@ -255,6 +255,14 @@ QCoro::Task<StudentModel> StudentsRemoteDataSource::updateStudent(QString studen
         if (f.birthPlace) birth["place"] = JsonValue::fromQString(*f.birthPlace);
         body["birth"] = std::move(birth);
     }
+    return body;
+}
+
+QCoro::Task<StudentModel> StudentsRemoteDataSource::updateStudent(QString studentId, StudentUpdateFields f) const {
+    return updateStudent(std::move(studentId), updateBody(f));
+}
+
+QCoro::Task<StudentModel> StudentsRemoteDataSource::updateStudent(QString studentId, JsonObject body) const {
     const Json payload(std::move(body));
     try {
         const ApiResponse response =

@@ -77,6 +77,10 @@ public:
         QString classRoomId, QString schoolYearId, QString studentId,
         std::optional<QString> previousRegistrationDeactivationMotif = std::nullopt) const;
     QCoro::Task<StudentModel> updateStudent(QString studentId, StudentUpdateFields fields) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<StudentModel> updateStudent(QString studentId, JsonObject body) const;
+    // What a save of these fields sends.
+    static JsonObject updateBody(const StudentUpdateFields& fields);
     QCoro::Task<StudentModel> putStudentData(QString studentId, JsonObject body) const;
     QCoro::Task<StudentModel> postStudentData(JsonObject body) const;
 

@@ -8,12 +8,15 @@
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/students/presentation/widgets/student_class_cascade.h"
 
+#include "core/forms/edited_record.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_endpoints.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/font_scale.h"
+#include "core/utils/api_id.h"
 #include "core/utils/class_labels.h"
 #include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
@@ -57,6 +60,31 @@ QString text(const std::optional<QString>& value) { return value.value_or(QStrin
 std::optional<QString> notEmpty(const QString& value) {
     if (value.isEmpty()) return std::nullopt;
     return value;
+}
+
+// Each text row of the sheet and the key of the body its value is sent under.
+struct RowKey {
+    const char* field;
+    const char* key;
+};
+constexpr RowKey kRowKeys[] = {
+    {"infoLastName", "last_name"},          {"infoMiddleName", "middle_name"},
+    {"infoFirstName", "first_name"},        {"infoBirthPlace", "birth"},
+    {"infoBirthDate", "birth"},             {"infoNationality", "nationality"},
+    {"infoProvince", "origin_province"},    {"infoDistrict", "origin_district"},
+    {"infoTerritory", "origin_territory"},  {"infoSector", "origin_sector"},
+    {"infoVillage", "origin_village"},      {"infoLanguages", "languages_spoken"},
+    {"infoPreviousSchool", "previous_school"}, {"infoFatherName", "father_name"},
+    {"infoFatherProfession", "father_profession"}, {"infoMotherName", "mother_name"},
+    {"infoMotherProfession", "mother_profession"}, {"infoGuardianName", "guardian_name"},
+    {"infoGuardianProfession", "guardian_profession"}, {"infoAddress", "contact_address"},
+    {"infoPhone", "contact_phone"},
+};
+
+QString bodyKeyOf(const QString& field) {
+    for (const RowKey& r : kRowKeys)
+        if (field == QLatin1String(r.field)) return QString::fromLatin1(r.key);
+    return {};
 }
 
 QString genderLabel(const std::optional<QString>& gender) {
@@ -185,6 +213,15 @@ StudentInfoTab::StudentInfoTab(StudentModel student, UpdatedCallback onStudentUp
     add("infoPhone", "23. N° TELEPHONE", "25. N° TELEPHONE");
     column->addStretch();
 
+    // A conflict names each field as its row does, without the row's number.
+    QHash<QString, QString> labels{{QStringLiteral("birth"), QStringLiteral("NAISSANCE")},
+                                   {QStringLiteral("gender"), QStringLiteral("SEXE")}};
+    for (const TextRow& row : std::as_const(m_rows)) {
+        const QString key = bodyKeyOf(row.field->objectName());
+        if (!labels.contains(key)) labels.insert(key, row.viewLabel.section(QStringLiteral(". "), 1));
+    }
+    m_edit.setLabels(std::move(labels));
+
     syncControllersFromStudent(m_student);
     refresh();
     QCoro::connect(loadCurrentSchoolYear(), this, [] {});
@@ -249,32 +286,78 @@ std::optional<QDate> StudentInfoTab::parseBirthDate(const QString& text) {
     return std::nullopt;
 }
 
+QHash<QString, QString> StudentInfoTab::rowTexts(const StudentModel& s) {
+    return {
+        {QStringLiteral("infoLastName"), s.person ? s.person->lastName : QString()},
+        {QStringLiteral("infoMiddleName"), s.person ? text(s.person->middleName) : QString()},
+        {QStringLiteral("infoFirstName"), s.person ? s.person->firstName : QString()},
+        {QStringLiteral("infoBirthPlace"), s.birth ? s.birth->displayPlace() : QString()},
+        // Without a known date the row stays empty: nothing is made up and sent back.
+        {QStringLiteral("infoBirthDate"), s.birth ? DateTimeFormat::formatDate(s.birth->dateText()) : QString()},
+        {QStringLiteral("infoNationality"), text(s.nationality)},
+        {QStringLiteral("infoProvince"), text(s.originProvince)},
+        {QStringLiteral("infoDistrict"), text(s.originDistrict)},
+        {QStringLiteral("infoTerritory"), text(s.originTerritory)},
+        {QStringLiteral("infoSector"), text(s.originSector)},
+        {QStringLiteral("infoVillage"), text(s.originVillage)},
+        {QStringLiteral("infoLanguages"), text(s.languagesSpoken)},
+        {QStringLiteral("infoPreviousSchool"), text(s.previousSchool)},
+        {QStringLiteral("infoFatherName"), text(s.fatherName)},
+        {QStringLiteral("infoFatherProfession"), text(s.fatherProfession)},
+        {QStringLiteral("infoMotherName"), text(s.motherName)},
+        {QStringLiteral("infoMotherProfession"), text(s.motherProfession)},
+        {QStringLiteral("infoGuardianName"), text(s.guardianName)},
+        {QStringLiteral("infoGuardianProfession"), text(s.guardianProfession)},
+        {QStringLiteral("infoAddress"), contactAddressDisplay(s)},
+        {QStringLiteral("infoPhone"), text(s.contactPhone)},
+    };
+}
+
+std::optional<StudentUpdateFields> StudentInfoTab::fieldsFrom(const QHash<QString, QString>& texts,
+                                                              std::optional<QString> gender) {
+    const auto field = [&texts](const char* name) { return texts.value(QString::fromLatin1(name)); };
+    StudentUpdateFields f;
+    f.lastName = field("infoLastName");
+    f.firstName = field("infoFirstName");
+    f.middleName = notEmpty(field("infoMiddleName"));
+    f.gender = std::move(gender);
+    f.birthPlace = notEmpty(field("infoBirthPlace"));
+    const QString birthText = field("infoBirthDate").trimmed();
+    if (!birthText.isEmpty()) {
+        f.birthDate = parseBirthDate(birthText);
+        if (!f.birthDate) return std::nullopt;
+    }
+    f.nationality = field("infoNationality");
+    f.originProvince = field("infoProvince");
+    f.originDistrict = field("infoDistrict");
+    f.originTerritory = field("infoTerritory");
+    f.originSector = field("infoSector");
+    f.originVillage = field("infoVillage");
+    f.languagesSpoken = field("infoLanguages");
+    f.previousSchool = field("infoPreviousSchool");
+    f.fatherName = field("infoFatherName");
+    f.fatherProfession = field("infoFatherProfession");
+    f.motherName = field("infoMotherName");
+    f.motherProfession = field("infoMotherProfession");
+    f.guardianName = field("infoGuardianName");
+    f.guardianProfession = field("infoGuardianProfession");
+    f.contactAddress = field("infoAddress");
+    f.contactPhone = field("infoPhone");
+    return f;
+}
+
+JsonObject StudentInfoTab::bodyOf(const StudentModel& student) {
+    const std::optional<StudentUpdateFields> f = fieldsFrom(rowTexts(student), genderValue(student));
+    return f ? StudentsRemoteDataSource::updateBody(*f) : JsonObject();
+}
+
 void StudentInfoTab::syncControllersFromStudent(const StudentModel& s) {
-    const auto set = [this](const char* name, const QString& value) { m_fields.value(QString::fromLatin1(name))->setText(value); };
-    set("infoLastName", s.person ? s.person->lastName : QString());
-    set("infoMiddleName", s.person ? text(s.person->middleName) : QString());
-    set("infoFirstName", s.person ? s.person->firstName : QString());
-    set("infoBirthPlace", s.birth ? s.birth->displayPlace() : QString());
-    // Without a known date the row stays empty: nothing is made up and sent back.
-    set("infoBirthDate", s.birth ? DateTimeFormat::formatDate(s.birth->dateText()) : QString());
-    set("infoNationality", text(s.nationality));
-    set("infoProvince", text(s.originProvince));
-    set("infoDistrict", text(s.originDistrict));
-    set("infoTerritory", text(s.originTerritory));
-    set("infoSector", text(s.originSector));
-    set("infoVillage", text(s.originVillage));
-    set("infoLanguages", text(s.languagesSpoken));
-    set("infoPreviousSchool", text(s.previousSchool));
-    set("infoFatherName", text(s.fatherName));
-    set("infoFatherProfession", text(s.fatherProfession));
-    set("infoMotherName", text(s.motherName));
-    set("infoMotherProfession", text(s.motherProfession));
-    set("infoGuardianName", text(s.guardianName));
-    set("infoGuardianProfession", text(s.guardianProfession));
-    set("infoAddress", contactAddressDisplay(s));
-    set("infoPhone", text(s.contactPhone));
+    const QHash<QString, QString> texts = rowTexts(s);
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) m_fields.value(it.key())->setText(it.value());
     m_gender = genderValue(s);
     syncClassSelectionFromStudent(s);
+    // What a save compares with: the sheet as it was filled.
+    m_edit.load(bodyOf(s), s.updatedAt);
 }
 
 void StudentInfoTab::syncClassSelectionFromStudent(const StudentModel& s) {
@@ -393,50 +476,39 @@ QCoro::Task<> StudentInfoTab::saveChanges() {
     StudentModel saved;
     // What the save sends, to be found again in what the server then holds.
     QHash<QString, QString> sent;
-    for (const TextRow& row : std::as_const(m_rows)) {
-        const QString value = row.field->text().trimmed();
-        const bool name = row.field->objectName() == QLatin1String("infoLastName") ||
-                          row.field->objectName() == QLatin1String("infoFirstName");
-        if (name || !value.isEmpty()) sent.insert(row.field->objectName(), value);
-    }
-    const std::optional<QString> sentGender = StudentsRemoteDataSource::normalizeGender(m_gender);
+    std::optional<QString> sentGender;
     std::optional<qint64> sentClass;
     try {
-        const auto field = [this](const char* name) { return m_fields.value(QString::fromLatin1(name))->text(); };
-        StudentUpdateFields f;
-        f.lastName = field("infoLastName");
-        f.firstName = field("infoFirstName");
-        f.middleName = notEmpty(field("infoMiddleName"));
-        f.gender = m_gender;
-        f.birthPlace = notEmpty(field("infoBirthPlace"));
-        const QString birthText = field("infoBirthDate").trimmed();
-        if (!birthText.isEmpty()) {
-            f.birthDate = parseBirthDate(birthText);
-            if (!f.birthDate)
-                throw ApiException(QStringLiteral("Date de naissance invalide : saisissez-la au format AAAA-MM-JJ ou "
-                                                  "JJ/MM/AAAA."));
+        QHash<QString, QString> texts;
+        for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) texts.insert(it.key(), it.value()->text());
+        const std::optional<StudentUpdateFields> f = fieldsFrom(texts, m_gender);
+        if (!f)
+            throw ApiException(QStringLiteral("Date de naissance invalide : saisissez-la au format AAAA-MM-JJ ou "
+                                              "JJ/MM/AAAA."));
+        // Only what the person changed goes, checked against the student as the server holds it now.
+        const EditedRecord::Reread reread = [remote, studentId]() -> QCoro::Task<EditedRecord::Snapshot> {
+            const StudentModel now = co_await remote.getStudentDetail(studentId, kDetailRelations);
+            co_return EditedRecord::snapshot(bodyOf(now), now.updatedAt);
+        };
+        const QString url = ApiEndpoints::studentDetail(ApiId::normalize(studentId));
+        const JsonObject mine = StudentsRemoteDataSource::updateBody(*f);
+        const std::optional<JsonObject> body = co_await m_edit.check(this, url, mine, reread);
+        if (!self) co_return;
+        if (!body) {
+            m_saving = false;
+            refresh();
+            co_return;
         }
-        f.nationality = field("infoNationality");
-        f.originProvince = field("infoProvince");
-        f.originDistrict = field("infoDistrict");
-        f.originTerritory = field("infoTerritory");
-        f.originSector = field("infoSector");
-        f.originVillage = field("infoVillage");
-        f.languagesSpoken = field("infoLanguages");
-        f.previousSchool = field("infoPreviousSchool");
-        f.fatherName = field("infoFatherName");
-        f.fatherProfession = field("infoFatherProfession");
-        f.motherName = field("infoMotherName");
-        f.motherProfession = field("infoMotherProfession");
-        f.guardianName = field("infoGuardianName");
-        f.guardianProfession = field("infoGuardianProfession");
-        f.contactAddress = field("infoAddress");
-        f.contactPhone = field("infoPhone");
+        for (const TextRow& row : std::as_const(m_rows)) {
+            const QString key = bodyKeyOf(row.field->objectName());
+            if (body->contains(key.toStdString())) sent.insert(row.field->objectName(), row.field->text().trimmed());
+        }
+        if (body->contains("gender")) sentGender = StudentsRemoteDataSource::normalizeGender(m_gender);
         const std::optional<qint64> selectedClass = m_cascade->selectedClass();
         const std::optional<qint64> recordedClass = m_recordedClass;
         const std::optional<ClassRoomModel> classRoom = m_cascade->selectedClassRoom();
 
-        saved = co_await remote.updateStudent(studentId, f);
+        saved = co_await remote.updateStudent(studentId, *body);
         if (!self) co_return;
 
         if (selectedClass && (!recordedClass || *selectedClass != *recordedClass)) {

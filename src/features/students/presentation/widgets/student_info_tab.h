@@ -12,8 +12,10 @@
 // "infoPhone"; "infoGenderView" / "infoGenderCombo", "infoClassView", the class cascade.
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/school_year_model.h"
+#include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/students/data/models/student_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -62,6 +64,13 @@ public:
     static std::optional<QString> genderValue(const StudentModel& student);
     // A birth date typed as "yyyy-MM-dd" or "dd/MM/yyyy"; none for any other text.
     static std::optional<QDate> parseBirthDate(const QString& text);
+    // The texts of the sheet's rows for a student, by field name, as the sheet shows them.
+    static QHash<QString, QString> rowTexts(const StudentModel& student);
+    // What a save of these row texts and gender sends; none when the birth date does not read.
+    static std::optional<StudentUpdateFields> fieldsFrom(const QHash<QString, QString>& texts,
+                                                         std::optional<QString> gender);
+    // The body a save of the sheet filled from `student` sends.
+    static JsonObject bodyOf(const StudentModel& student);
     // What a save says when the server, read again, holds other values than those sent.
     static QString unkeptMessage(const QStringList& rowLabels);
 
@@ -95,6 +104,7 @@ private:
     std::optional<QString> m_gender;
     std::optional<qint64> m_recordedClass;
     std::optional<SchoolYearModel> m_currentSchoolYear;
+    EditedRecord m_edit;  // the sheet as it was filled, what a save compares with
 
     QList<TextRow> m_rows;
     QHash<QString, QLineEdit*> m_fields;

@@ -11,6 +11,9 @@
 #include "features/timetable_rules/data/datasources/timetable_rules_remote_datasource.h"
 #include "features/timetable_rules/data/models/degree_school_study_days_selection.h"
 
+#include "core/utils/api_id.h"
+#include "core/network/api_endpoints.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
@@ -639,7 +642,19 @@ QCoro::Task<> ScheduleAvailabilityCheckView::applySuggestion(RecoverySuggestionV
             TimetableSettingsModel::Changes changes;
             changes.hardRules = hardRules;
             const TimetableSettingsModel settings = current.settings.copyWith(changes);
-            co_await rules.saveSettings(degreeSchoolId, settings, false);
+            // Only the rule changed goes, checked against the rules as the server holds them now.
+            EditedRecord edit({{QStringLiteral("hard_rules"), QStringLiteral("Règles strictes")}});
+            edit.load(current.settings.toJson(false));
+            const EditedRecord::Reread reread = [rules, degreeSchoolId]() -> QCoro::Task<EditedRecord::Snapshot> {
+                const TimetableRulesModel now = co_await rules.getRules(degreeSchoolId);
+                co_return EditedRecord::Snapshot{now.settings.toJson(false), {}, std::nullopt};
+            };
+            const QString url = ApiEndpoints::degreeSchoolTimetableRules(ApiId::normalize(degreeSchoolId));
+            const JsonObject mine = settings.toJson(false);
+            if (!self) co_return;
+            const std::optional<JsonObject> body = co_await edit.check(this, url, mine, reread);
+            if (!body) throw ApiException(QStringLiteral("Règle non enregistrée."));
+            co_await rules.saveSettings(degreeSchoolId, *body);
         } catch (...) {
             if (!self) co_return;
             m_busy = false;
@@ -694,7 +709,21 @@ QCoro::Task<> ScheduleAvailabilityCheckView::save() {
             const QString name = m_board.drafts()[row].teacher.name;
             const QList<TeacherAvailabilitySlotModel> payload = m_board.savedPayload(row);
             try {
-                co_await remote.syncForTeacher(degreeSchoolId, payload, teacherId);
+                // The teacher's week goes only when changed, checked against the slots the server holds now.
+                AvailabilityCheckBoard saved = m_board;
+                saved.resetToSaved();
+                EditedRecord edit({{QStringLiteral("slots"), QStringLiteral("Disponibilités de ") + name}});
+                edit.load(TeacherAvailabilitiesRemoteDataSource::slotsBody(saved.savedPayload(row)));
+                const EditedRecord::Reread reread = [remote, degreeSchoolId, teacherId]() -> QCoro::Task<EditedRecord::Snapshot> {
+                    const TeacherAvailabilityModel now = co_await remote.getForTeacher(degreeSchoolId, teacherId);
+                    co_return EditedRecord::Snapshot{TeacherAvailabilitiesRemoteDataSource::slotsBody(now.slotList), {},
+                                                     std::nullopt};
+                };
+                const QString url = ApiEndpoints::teacherAvailabilities();
+                const JsonObject mine = TeacherAvailabilitiesRemoteDataSource::slotsBody(payload);
+                const std::optional<JsonObject> body = co_await edit.check(self.data(), url, mine, reread);
+                if (!body) throw ApiException(QStringLiteral("modification non enregistrée"));
+                if (body->contains("slots")) co_await remote.syncForTeacher(degreeSchoolId, *body, teacherId);
             } catch (...) {
                 const QString message = UserFacingError::message(std::current_exception());
                 throw ApiException(QStringLiteral("Hebdo de ") + name + QStringLiteral(" non enregistré : ") + message);

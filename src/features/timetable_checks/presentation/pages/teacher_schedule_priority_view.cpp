@@ -8,6 +8,9 @@
 #include "features/timetable_rules/data/datasources/teacher_availabilities_remote_datasource.h"
 #include "features/timetable_rules/data/models/degree_school_study_days_selection.h"
 
+#include "core/utils/api_id.h"
+#include "core/network/api_endpoints.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_theme.h"
@@ -225,17 +228,14 @@ QCoro::Task<> TeacherSchedulePriorityView::load() {
         if (!self || !m_load.isCurrent(request)) co_return;
         m_days = days;
         m_availabilities = byId;
-        m_priority.clear();
+        m_priority = ranked(teachers);
         m_others.clear();
-        for (const TeacherWeeklyHoursModel& t : teachers) {
-            if (t.schedulePriority && *t.schedulePriority >= 1)
-                m_priority << t;
-            else
-                m_others << t;
-        }
-        std::stable_sort(m_priority.begin(), m_priority.end(),
-                         [](const auto& a, const auto& b) { return *a.schedulePriority < *b.schedulePriority; });
+        for (const TeacherWeeklyHoursModel& t : teachers)
+            if (!t.schedulePriority || *t.schedulePriority < 1) m_others << t;
         sortOthers();
+        // What a save compares with: the order as it was read.
+        m_edit.setLabels({{QStringLiteral("teacher_ids"), QStringLiteral("Ordre de priorité")}});
+        m_edit.load(bodyOf(m_priority));
         m_load.end();
         refresh();
     } catch (...) {
@@ -243,6 +243,21 @@ QCoro::Task<> TeacherSchedulePriorityView::load() {
         m_load.end(UserFacingError::message(std::current_exception()));
         refresh();
     }
+}
+
+QList<TeacherWeeklyHoursModel> TeacherSchedulePriorityView::ranked(const QList<TeacherWeeklyHoursModel>& teachers) {
+    QList<TeacherWeeklyHoursModel> out;
+    for (const TeacherWeeklyHoursModel& t : teachers)
+        if (t.schedulePriority && *t.schedulePriority >= 1) out << t;
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto& a, const auto& b) { return *a.schedulePriority < *b.schedulePriority; });
+    return out;
+}
+
+JsonObject TeacherSchedulePriorityView::bodyOf(const QList<TeacherWeeklyHoursModel>& ranked) {
+    JsonArray ids;
+    for (const TeacherWeeklyHoursModel& t : ranked) ids.push_back(JsonValue::fromQString(ApiId::normalize(t.id)));
+    return JsonObject{{"teacher_ids", std::move(ids)}};
 }
 
 QCoro::Task<> TeacherSchedulePriorityView::save() {
@@ -255,8 +270,25 @@ QCoro::Task<> TeacherSchedulePriorityView::save() {
     refresh();
     try {
         const SchedulesRemoteDataSource remote{ApiClient()};
+        // The order goes only when the person changed it, checked against the order the server holds now.
+        const EditedRecord::Reread reread = [remote, degreeSchoolId]() -> QCoro::Task<EditedRecord::Snapshot> {
+            const QList<TeacherWeeklyHoursModel> now = co_await remote.getTeacherPriority(degreeSchoolId);
+            co_return EditedRecord::Snapshot{bodyOf(ranked(now)), {}, std::nullopt};
+        };
+        const QString url = ApiEndpoints::schedulesTeacherPriority();
+        const JsonObject mine = bodyOf(m_priority);
+        const std::optional<JsonObject> body = co_await m_edit.check(this, url, mine, reread);
+        if (!self) co_return;
+        if (!body || !body->contains("teacher_ids")) {
+            // Back to the lists, or the order is the one the server holds: nothing to write.
+            m_saving = false;
+            refresh();
+            if (body) SnackBar::success(this, QStringLiteral("Priorité des agents enregistrée."));
+            co_return;
+        }
         const TeacherPrioritySaveResult result = co_await remote.saveTeacherPriority(degreeSchoolId, ids);
         if (!self) co_return;
+        if (result.savedOnServer) m_edit.load(mine);
         if (result.savedOnServer) {
             if (m_inputs.onSaved) m_inputs.onSaved();
             if (!self) co_return;

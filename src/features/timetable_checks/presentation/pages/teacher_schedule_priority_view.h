@@ -11,6 +11,7 @@
 // "prioritySortHebdo", "othersEmpty", "othersList".
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "features/teacher_loads/data/models/teacher_weekly_hours_model.h"
 #include "features/timetable_rules/data/models/study_day_model.h"
 #include "features/timetable_rules/data/models/teacher_availability_model.h"
@@ -65,6 +66,10 @@ public:
     static QString hoursText(double hours);
 
 private:
+    // The teachers ranked, in their order (those with a priority of 1 or more).
+    static QList<TeacherWeeklyHoursModel> ranked(const QList<TeacherWeeklyHoursModel>& teachers);
+    static JsonObject bodyOf(const QList<TeacherWeeklyHoursModel>& ranked);
+    EditedRecord m_edit;  // the order as it was read
     const TeacherAvailabilityModel* availabilityFor(const QString& teacherId) const;
     bool hebdoConfigured(const TeacherWeeklyHoursModel& teacher) const;
     bool matches(const TeacherWeeklyHoursModel& teacher) const;

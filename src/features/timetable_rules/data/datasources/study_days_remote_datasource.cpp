@@ -32,12 +32,21 @@ QCoro::Task<DegreeSchoolStudyDaysSelection> StudyDaysRemoteDataSource::getDegree
     co_return DegreeSchoolStudyDaysSelection::fromJson(data);
 }
 
-QCoro::Task<DegreeSchoolStudyDaysSelection> StudyDaysRemoteDataSource::saveDegreeSchoolStudyDays(
-    QString degreeSchoolId, QStringList studyDayIds) const {
+JsonObject StudyDaysRemoteDataSource::selectionBody(const QStringList& studyDayIds) {
     JsonArray ids;
     for (const QString& id : studyDayIds) ids.emplace_back(JsonValue::fromQString(id));
     JsonObject body;
     body["study_day_ids"] = std::move(ids);
+    return body;
+}
+
+QCoro::Task<DegreeSchoolStudyDaysSelection> StudyDaysRemoteDataSource::saveDegreeSchoolStudyDays(
+    QString degreeSchoolId, QStringList studyDayIds) const {
+    return saveDegreeSchoolStudyDays(std::move(degreeSchoolId), selectionBody(studyDayIds));
+}
+
+QCoro::Task<DegreeSchoolStudyDaysSelection> StudyDaysRemoteDataSource::saveDegreeSchoolStudyDays(QString degreeSchoolId,
+                                                                                                JsonObject body) const {
     const ApiResponse response = co_await m_client.put(
         ApiEndpoints::studyDaysByDegreeSchool(ApiId::normalize(degreeSchoolId)), Json(std::move(body)));
     const Json& data = ApiEnvelope::dataOrThrow(
@@ -72,12 +81,20 @@ QCoro::Task<StudyDayModel> StudyDaysRemoteDataSource::createStudyDay(QString tit
     co_return StudyDayModel::fromJson(data);
 }
 
-QCoro::Task<StudyDayModel> StudyDaysRemoteDataSource::updateStudyDay(QString id, QString title, QString abbreviation,
-                                                                     int order) const {
+JsonObject StudyDaysRemoteDataSource::studyDayBody(const QString& title, const QString& abbreviation, int order) {
     JsonObject body;
     body["title"] = JsonValue::fromQString(title);
     body["abbreviation"] = JsonValue::fromQString(abbreviation);
     body["order"] = order;
+    return body;
+}
+
+QCoro::Task<StudyDayModel> StudyDaysRemoteDataSource::updateStudyDay(QString id, QString title, QString abbreviation,
+                                                                     int order) const {
+    return updateStudyDay(std::move(id), studyDayBody(title, abbreviation, order));
+}
+
+QCoro::Task<StudyDayModel> StudyDaysRemoteDataSource::updateStudyDay(QString id, JsonObject body) const {
     const Json payload = ApiId::normalizePayload(body);
     const QString url = ApiEndpoints::updateStudyDay(ApiId::normalize(id));
     const ApiResponse response = co_await m_client.put(url, payload);

@@ -29,10 +29,15 @@ public:
     QCoro::Task<StudyDayModel> createStudyDay(QString title, QString abbreviation, int order,
                                               std::optional<QString> uuid = std::nullopt) const;
     QCoro::Task<StudyDayModel> updateStudyDay(QString id, QString title, QString abbreviation, int order) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<StudyDayModel> updateStudyDay(QString id, JsonObject body) const;
+    static JsonObject studyDayBody(const QString& title, const QString& abbreviation, int order);
     QCoro::Task<> deleteStudyDay(QString id) const;
     QCoro::Task<DegreeSchoolStudyDaysSelection> getDegreeSchoolStudyDays(QString degreeSchoolId) const;
     QCoro::Task<DegreeSchoolStudyDaysSelection> saveDegreeSchoolStudyDays(QString degreeSchoolId,
                                                                           QStringList studyDayIds) const;
+    QCoro::Task<DegreeSchoolStudyDaysSelection> saveDegreeSchoolStudyDays(QString degreeSchoolId, JsonObject body) const;
+    static JsonObject selectionBody(const QStringList& studyDayIds);
 
 private:
     ApiClient m_client;

@@ -62,15 +62,25 @@ QCoro::Task<PaginatedResult<StudyHourModel>> StudyHoursRemoteDataSource::getStud
                                                           [](const JsonObject& row) { return StudyHourModel::fromJson(row); });
 }
 
-QCoro::Task<StudyHourModel> StudyHoursRemoteDataSource::updateStudyHour(QString id, QString title, QString startTime,
-                                                                        QString endTime, QString slotKind,
-                                                                        std::optional<QString> abbreviation) const {
+JsonObject StudyHoursRemoteDataSource::studyHourBody(const QString& title, const QString& startTime,
+                                                    const QString& endTime, const QString& slotKind,
+                                                    const std::optional<QString>& abbreviation) {
     JsonObject body;
     body["title"] = JsonValue::fromQString(title);
     if (abbreviation) body["abreviation"] = JsonValue::fromQString(*abbreviation);
     body["start_datetime"] = JsonValue::fromQString(startTime);
     body["end_datetime"] = JsonValue::fromQString(endTime);
     body["slot_kind"] = slotKind == QLatin1String("break") ? "break" : "instruction";
+    return body;
+}
+
+QCoro::Task<StudyHourModel> StudyHoursRemoteDataSource::updateStudyHour(QString id, QString title, QString startTime,
+                                                                        QString endTime, QString slotKind,
+                                                                        std::optional<QString> abbreviation) const {
+    return updateStudyHour(std::move(id), studyHourBody(title, startTime, endTime, slotKind, abbreviation));
+}
+
+QCoro::Task<StudyHourModel> StudyHoursRemoteDataSource::updateStudyHour(QString id, JsonObject body) const {
     const Json payload = ApiId::normalizePayload(body);
     const QString url = ApiEndpoints::updateStudyHour(ApiId::normalize(id));
     const ApiResponse response = co_await m_client.put(url, payload);

@@ -26,6 +26,10 @@ public:
     // No uuid and no degree school: the hour keeps both.
     QCoro::Task<StudyHourModel> updateStudyHour(QString id, QString title, QString startTime, QString endTime,
                                                 QString slotKind, std::optional<QString> abbreviation) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<StudyHourModel> updateStudyHour(QString id, JsonObject body) const;
+    static JsonObject studyHourBody(const QString& title, const QString& startTime, const QString& endTime,
+                                    const QString& slotKind, const std::optional<QString>& abbreviation);
     QCoro::Task<> deleteStudyHour(QString id) const;
     // `uuid` as for study days: one per form row, kept until that row is created.
     QCoro::Task<StudyHourModel> createStudyHour(QString title, QString startTime, QString endTime,

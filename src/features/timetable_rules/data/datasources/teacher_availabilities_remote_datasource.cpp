@@ -5,6 +5,7 @@
 #include "core/utils/api_id.h"
 #include "core/utils/static_text.h"
 
+#include <algorithm>
 #include <QDateTime>
 
 namespace {
@@ -40,14 +41,29 @@ QCoro::Task<QList<TeacherAvailabilityModel>> TeacherAvailabilitiesRemoteDataSour
     co_return out;
 }
 
+JsonObject TeacherAvailabilitiesRemoteDataSource::slotsBody(const QList<TeacherAvailabilitySlotModel>& slotList) {
+    // A set of cells: in one order whatever order they were ticked or stored in.
+    QList<Json> items;
+    for (const TeacherAvailabilitySlotModel& slot : slotList) items << Json(slot.toJson());
+    std::sort(items.begin(), items.end(),
+              [](const Json& a, const Json& b) { return JsonText::serialize(a) < JsonText::serialize(b); });
+    JsonArray list;
+    for (const Json& item : items) list.push_back(item);
+    return JsonObject{{"slots", std::move(list)}};
+}
+
 QCoro::Task<TeacherAvailabilityModel> TeacherAvailabilitiesRemoteDataSource::syncForTeacher(
     QString degreeSchoolId, QList<TeacherAvailabilitySlotModel> slotList, QString userId) const {
+    return syncForTeacher(std::move(degreeSchoolId), slotsBody(slotList), std::move(userId));
+}
+
+QCoro::Task<TeacherAvailabilityModel> TeacherAvailabilitiesRemoteDataSource::syncForTeacher(QString degreeSchoolId,
+                                                                                         JsonObject fields,
+                                                                                         QString userId) const {
     const ApiClient client = m_client;
-    JsonArray list;
-    for (const TeacherAvailabilitySlotModel& slot : slotList) list.push_back(slot.toJson());
-    const Json body = JsonObject{{"user_id", JsonValue::fromQString(ApiId::normalize(userId))},
-                                 {"degree_school_id", JsonValue::fromQString(ApiId::normalize(degreeSchoolId))},
-                                 {"slots", std::move(list)}};
+    fields["user_id"] = JsonValue::fromQString(ApiId::normalize(userId));
+    fields["degree_school_id"] = JsonValue::fromQString(ApiId::normalize(degreeSchoolId));
+    const Json body(std::move(fields));
     const ApiResponse response = co_await client.put(ApiEndpoints::teacherAvailabilities(), body);
     const Json& data = ApiEnvelope::dataOrThrow(response.data, kSaveFallback, ApiEnvelope::Need::Object);
     co_return TeacherAvailabilityModel::fromJson(data.as_object());

@@ -23,6 +23,10 @@ public:
     QCoro::Task<TeacherAvailabilityModel> syncForTeacher(QString degreeSchoolId,
                                                          QList<TeacherAvailabilitySlotModel> slotList,
                                                          QString userId) const;
+    // The same with the slots' body to send (a form sends them only when the person changed them).
+    QCoro::Task<TeacherAvailabilityModel> syncForTeacher(QString degreeSchoolId, JsonObject fields, QString userId) const;
+    // {"slots": [...]} in one order, whatever order the cells came in.
+    static JsonObject slotsBody(const QList<TeacherAvailabilitySlotModel>& slotList);
 
 private:
     ApiClient m_client;

@@ -25,8 +25,13 @@ QCoro::Task<TimetableRulesModel> TimetableRulesRemoteDataSource::getRules(QStrin
 QCoro::Task<TimetableSettingsModel> TimetableRulesRemoteDataSource::saveSettings(QString degreeSchoolId,
                                                                                 TimetableSettingsModel settings,
                                                                                 bool includeTexts) const {
+    return saveSettings(std::move(degreeSchoolId), settings.toJson(includeTexts));
+}
+
+QCoro::Task<TimetableSettingsModel> TimetableRulesRemoteDataSource::saveSettings(QString degreeSchoolId,
+                                                                                JsonObject fields) const {
     const QString url = ApiEndpoints::degreeSchoolTimetableRules(ApiId::normalize(degreeSchoolId));
-    Json body(settings.toJson(includeTexts));
+    Json body(std::move(fields));
     const ApiResponse response = co_await m_client.put(url, std::move(body));
     const JsonObject data = dataObject(response.data, QStringLiteral("Impossible d'enregistrer les règles"));
     co_return TimetableSettingsModel::fromJson(data);

@@ -26,6 +26,8 @@ public:
     // The settings the server stored.
     QCoro::Task<TimetableSettingsModel> saveSettings(QString degreeSchoolId, TimetableSettingsModel settings,
                                                      bool includeTexts = false) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<TimetableSettingsModel> saveSettings(QString degreeSchoolId, JsonObject fields) const;
 
     // "class_room_id" when given, "page", "per_page" 15, "search" when not blank.
     QCoro::Task<TimetableCoursePage> getCourses(std::optional<QString> classRoomId, QString degreeSchoolId, int page,

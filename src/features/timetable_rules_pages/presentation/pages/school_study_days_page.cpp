@@ -3,6 +3,9 @@
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/timetable_rules/data/datasources/study_days_remote_datasource.h"
 
+#include "core/utils/api_id.h"
+#include "core/network/api_endpoints.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
@@ -150,7 +153,19 @@ void SchoolStudyDaysPage::apply(const DegreeSchoolStudyDaysSelection& selection)
     m_catalog = selection.catalog;
     m_ticked = selection.selectedIds;
     m_locked = selection.lockedIds;
+    // What a save compares with: the section's days as they were read.
+    m_edit.setLabels({{QStringLiteral("study_day_ids"), QStringLiteral("Jours d'étude")}});
+    m_edit.load(StudyDaysRemoteDataSource::selectionBody(idsInOrder(m_catalog, m_ticked)));
     rebuildRows();
+}
+
+QStringList SchoolStudyDaysPage::idsInOrder(const QList<StudyDayModel>& catalog, const QSet<QString>& ticked) {
+    QStringList ids;
+    for (const StudyDayModel& day : catalog) {
+        const QString id = day.apiRouteId();
+        if (matches(ticked, day) && !ids.contains(id)) ids << id;
+    }
+    return ids;
 }
 
 bool SchoolStudyDaysPage::isChecked(const StudyDayModel& day) const { return matches(m_ticked, day); }
@@ -169,14 +184,7 @@ void SchoolStudyDaysPage::toggle(const StudyDayModel& day, bool ticked) {
     refresh();
 }
 
-QStringList SchoolStudyDaysPage::tickedIdsInOrder() const {
-    QStringList ids;
-    for (const StudyDayModel& day : m_catalog) {
-        const QString id = day.apiRouteId();
-        if (isChecked(day) && !ids.contains(id)) ids << id;
-    }
-    return ids;
-}
+QStringList SchoolStudyDaysPage::tickedIdsInOrder() const { return idsInOrder(m_catalog, m_ticked); }
 
 QCoro::Task<> SchoolStudyDaysPage::save() {
     if (!m_canEdit || m_saving || m_load.loading || !m_loadedFor) co_return;
@@ -188,7 +196,24 @@ QCoro::Task<> SchoolStudyDaysPage::save() {
     refresh();
     try {
         const StudyDaysRemoteDataSource remote;
-        DegreeSchoolStudyDaysSelection selection = co_await remote.saveDegreeSchoolStudyDays(degreeSchoolId, ids);
+        // Only a set the person changed goes, checked against the section's days as the server holds them now.
+        const EditedRecord::Reread reread = [remote, degreeSchoolId]() -> QCoro::Task<EditedRecord::Snapshot> {
+            const DegreeSchoolStudyDaysSelection now = co_await remote.getDegreeSchoolStudyDays(degreeSchoolId);
+            co_return EditedRecord::Snapshot{StudyDaysRemoteDataSource::selectionBody(idsInOrder(now.catalog, now.selectedIds)),
+                                             {}, std::nullopt};
+        };
+        const QString url = ApiEndpoints::studyDaysByDegreeSchool(ApiId::normalize(degreeSchoolId));
+        const JsonObject mine = StudyDaysRemoteDataSource::selectionBody(ids);
+        const std::optional<JsonObject> body = co_await m_edit.check(this, url, mine, reread);
+        if (!self) co_return;
+        if (!body || !body->contains("study_day_ids")) {
+            // Back to the page, or the days are those the section has: nothing to write.
+            m_saving = false;
+            refresh();
+            if (body) SnackBar::show(this, QStringLiteral("Jours d'étude enregistrés."));
+            co_return;
+        }
+        DegreeSchoolStudyDaysSelection selection = co_await remote.saveDegreeSchoolStudyDays(degreeSchoolId, *body);
         if (!self) co_return;
         m_saving = false;
         // A section change meanwhile has reloaded the page for the other section.

@@ -8,6 +8,7 @@
 // (with "studyDaySubtitle_<n>") per catalogue day in order, "schoolStudyDaysSave".
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "features/timetable_rules/data/models/study_day_model.h"
 
 #include "core/state/load_state.h"
@@ -49,6 +50,8 @@ public:
     bool canEdit() const { return m_canEdit; }
 
 private:
+    static QStringList idsInOrder(const QList<StudyDayModel>& catalog, const QSet<QString>& ticked);
+    EditedRecord m_edit;  // the section's days as they were read
     void start(bool canEdit);
     std::optional<QString> selectedDegreeSchoolId() const;
     // No section, or another section's days that could not be read again: no days are shown.

@@ -1,8 +1,11 @@
 #include "features/timetable_rules_pages/presentation/widgets/create_study_day_form.h"
 
+#include "features/academic_pages/presentation/widgets/form_fields.h"
 #include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 #include "features/timetable_rules/data/datasources/study_days_remote_datasource.h"
 
+#include "core/network/api_endpoints.h"
+#include "core/utils/api_id.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/custom_text_field.h"
@@ -57,10 +60,19 @@ CreateStudyDayForm::CreateStudyDayForm(std::optional<StudyDayModel> day, std::op
         m_title->setText(m_day->title);
         m_abbreviation.field->setText(m_day->abbreviation.value_or(QString()));
         m_order->setText(m_day->order ? QString::number(*m_day->order) : QString());
+        m_edit.setLabels({{QStringLiteral("title"), QStringLiteral("Titre")},
+                          {QStringLiteral("abbreviation"), QStringLiteral("Abréviation")},
+                          {QStringLiteral("order"), QStringLiteral("Ordre")}});
+        m_edit.load(bodyOf(*m_day), m_day->updatedAt);
     } else {
         m_order->setText(suggestedOrder ? QString::number(*suggestedOrder) : QString());
     }
     refresh();
+}
+
+JsonObject CreateStudyDayForm::bodyOf(const StudyDayModel& day) {
+    return StudyDaysRemoteDataSource::studyDayBody(day.title.trimmed(), day.abbreviation.value_or(QString()).trimmed(),
+                                                   int(day.order.value_or(0)));
 }
 
 QString CreateStudyDayForm::keyFor(const std::optional<StudyDayModel>& day) {
@@ -85,11 +97,15 @@ QCoro::Task<> CreateStudyDayForm::save() {
     const int order = m_order->text().trimmed().toInt();
     std::function<QCoro::Task<QString>()> send;
     if (m_day) {
-        send = [id = m_day->apiRouteId(), title, abbreviation, order]() -> QCoro::Task<QString> {
-            const StudyDaysRemoteDataSource remote;
-            co_await remote.updateStudyDay(id, title, abbreviation, order);
-            co_return QStringLiteral("Jour d'étude modifié avec succès");
-        };
+        // Only what the person changed goes, checked against the day as the server holds it now.
+        const StudyDaysRemoteDataSource remote;
+        const QString id = m_day->apiRouteId();
+        send = FormFields::editSend<StudyDayModel>(
+            this, m_edit, ApiEndpoints::updateStudyDay(ApiId::normalize(id)),
+            StudyDaysRemoteDataSource::studyDayBody(title, abbreviation, order), [remote] { return remote.getStudyDays(); },
+            id, &bodyOf,
+            [remote, id](JsonObject body) -> QCoro::Task<> { co_await remote.updateStudyDay(id, std::move(body)); },
+            QStringLiteral("Jour d'étude modifié avec succès"), QStringLiteral("Ce jour d'étude n'existe plus"));
     } else {
         if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
         send = [title, abbreviation, order, uuid = m_clientUuid]() -> QCoro::Task<QString> {

@@ -8,6 +8,7 @@
 // "studyDayFormCancel", "studyDayFormSave", "studyDayFormSpinner".
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "features/timetable_rules/data/models/study_day_model.h"
 
 #include "features/academic_pages/presentation/widgets/form_fields.h"
@@ -39,12 +40,14 @@ public:
     static std::optional<QString> checkOrder(const QString& text);
 
 private:
+    static JsonObject bodyOf(const StudyDayModel& day);
     void refresh();
 
     std::optional<StudyDayModel> m_day;
     std::function<void()> m_onSaved;
     std::function<void()> m_onClose;
     std::optional<QString> m_clientUuid;
+    EditedRecord m_edit;  // the day edited, as it was loaded
 
     CustomTextField* m_title;
     FormFields::Abbreviation m_abbreviation{};

@@ -3,6 +3,10 @@
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/timetable_rules/data/datasources/study_hours_remote_datasource.h"
 
+#include "core/utils/api_id.h"
+#include "core/network/api_exception.h"
+#include "core/network/api_endpoints.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
@@ -316,6 +320,14 @@ CreateStudyHourForm::CreateStudyHourForm(std::optional<StudyHourModel> hour, std
         m_kind->setCurrentIndex(m_hour->isBreak() ? 1 : 0);
         if (m_hour->startTime) m_start->setText(TimeFormat::formatHm(m_hour->startTime));
         if (m_hour->endTime) m_end->setText(TimeFormat::formatHm(m_hour->endTime));
+        // What a save compares with: the hour as loaded, and as the fields give it back.
+        m_edit.setLabels({{QStringLiteral("title"), QStringLiteral("Titre")},
+                          {QStringLiteral("abreviation"), QStringLiteral("Abréviation")},
+                          {QStringLiteral("start_datetime"), QStringLiteral("Heure de début")},
+                          {QStringLiteral("end_datetime"), QStringLiteral("Heure de fin")},
+                          {QStringLiteral("slot_kind"), QStringLiteral("Type")}});
+        m_edit.load(bodyOf(*m_hour), m_hour->updatedAt);
+        m_edit.shown(editBodyNow());
     } else {
         QLabel* help = smallLabel(QStringLiteral("Renseignez titre, abréviation et plage horaire pour chaque heure. "
                                                  "Les lignes incomplètes sont ignorées."),
@@ -500,7 +512,25 @@ QCoro::Task<> CreateStudyHourForm::save() {
     refresh();
 }
 
-QCoro::Task<> CreateStudyHourForm::saveEdit(QString) {
+JsonObject CreateStudyHourForm::bodyOf(const StudyHourModel& hour) {
+    const QString abbreviation = hour.abbreviation.value_or(QString()).trimmed();
+    return StudyHoursRemoteDataSource::studyHourBody(
+        hour.title.trimmed(), TimeFormat::formatHms(TimeFormat::formatHm(hour.startTime)),
+        TimeFormat::formatHms(TimeFormat::formatHm(hour.endTime)), hour.slotKind,
+        abbreviation.isEmpty() ? std::nullopt : std::optional<QString>(abbreviation));
+}
+
+JsonObject CreateStudyHourForm::editBodyNow() const {
+    const QString typed = m_abbreviation->text().trimmed();
+    std::optional<QString> abbreviation;
+    // An abbreviation the user cleared is sent empty, so the server drops the old one.
+    if (!typed.isEmpty() || m_hour->abbreviation.value_or(QString()).trimmed().size() > 0) abbreviation = typed;
+    return StudyHoursRemoteDataSource::studyHourBody(m_title->text().trimmed(), TimeFormat::formatHms(m_start->text().trimmed()),
+                                                     TimeFormat::formatHms(m_end->text().trimmed()),
+                                                     m_kind->currentData().toString(), abbreviation);
+}
+
+QCoro::Task<> CreateStudyHourForm::saveEdit(QString degreeSchoolId) {
     QPointer self(this);
     const QString start = TimeFormat::formatHms(m_start->text().trimmed());
     const QString end = TimeFormat::formatHms(m_end->text().trimmed());
@@ -509,16 +539,22 @@ QCoro::Task<> CreateStudyHourForm::saveEdit(QString) {
         co_return;
     }
     const QString id = m_hour->apiRouteId();
-    const QString title = m_title->text().trimmed();
-    const QString slotKind = m_kind->currentData().toString();
-    // An abbreviation the user cleared is sent empty, so the server drops the old one.
-    const QString typed = m_abbreviation->text().trimmed();
-    std::optional<QString> abbreviation;
-    if (!typed.isEmpty() || m_hour->abbreviation.value_or(QString()).trimmed().size() > 0) abbreviation = typed;
     try {
         const StudyHoursRemoteDataSource remote;
-        co_await remote.updateStudyHour(id, title, start, end, slotKind, abbreviation);
-        if (!self) co_return;
+        // Only what the person changed goes, checked against the hour as the server holds it now.
+        const EditedRecord::Reread reread = [remote, degreeSchoolId, id]() -> QCoro::Task<EditedRecord::Snapshot> {
+            const QList<StudyHourModel> all = co_await remote.getStudyHoursByDegreeSchool(degreeSchoolId);
+            const std::optional<StudyHourModel> now = EditedRecord::findIn(all, id);
+            if (!now) throw ApiException(QStringLiteral("Cette heure d'étude n'existe plus"));
+            co_return EditedRecord::snapshot(bodyOf(*now), now->updatedAt);
+        };
+        const EditedRecord::Put put = [remote, id](JsonObject body) -> QCoro::Task<> {
+            co_await remote.updateStudyHour(id, std::move(body));
+        };
+        const QString url = ApiEndpoints::updateStudyHour(ApiId::normalize(id));
+        const JsonObject mine = editBodyNow();
+        const bool sent = co_await m_edit.save(this, url, mine, reread, put);
+        if (!self || !sent) co_return;
         SnackBar::success(this, QStringLiteral("Heure d'étude mise à jour avec succès"));
         m_saving = false;
         m_onSaved();

@@ -13,6 +13,7 @@
 // "studyHourCounter"; "studyHourFormCancel", "studyHourFormSave".
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "core/utils/qt_fwd.h"
 #include "features/timetable_rules/data/models/study_hour_model.h"
 
@@ -62,6 +63,9 @@ public:
     static QString duration(const std::optional<QString>& start, const std::optional<QString>& end);
 
 private:
+    static JsonObject bodyOf(const StudyHourModel& hour);
+    JsonObject editBodyNow() const;
+    EditedRecord m_edit;  // the hour edited, as it was loaded
     void removeRow(StudyHourRowWidget* row);
     void refresh();
     QCoro::Task<> pickTime(QLineEdit* field, QString label);

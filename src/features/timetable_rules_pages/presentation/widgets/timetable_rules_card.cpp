@@ -7,6 +7,9 @@
 #include "features/timetable_rules/domain/timetable_rules_catalog.h"
 #include "features/timetable_rules_pages/presentation/widgets/course_timings_section.h"
 
+#include "core/utils/api_id.h"
+#include "core/network/api_endpoints.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_endpoints.h"
@@ -242,6 +245,7 @@ QCoro::Task<> TimetableRulesCard::load() {
         }
         std::stable_sort(days.begin(), days.end(), &StudyDayModel::compareByOrder);
         rules.studyDays = days;
+        const TimetableSettingsModel asServed = rules.settings;
         const QString key = seventhHourDaysCacheKey(id);
         std::optional<QStringList> dayIds = rules.settings.seventhHourDayIds;
         if (!dayIds) dayIds = Preferences::instance().getStringList(key);
@@ -253,6 +257,7 @@ QCoro::Task<> TimetableRulesCard::load() {
         m_teacherClassMax->setText(QString::number(rules.settings.maxTeacherPeriodsPerClassPerDay));
         m_hebdoDays->setText(QString::number(rules.settings.teacherHebdoDays));
         m_rules = std::move(rules);
+        m_serverSettings = asServed;
         m_loadedFor = id;
         m_loading = false;
         rebuildDays();
@@ -396,7 +401,29 @@ QCoro::Task<> TimetableRulesCard::saveSettings(SettingsChange change) {
     refresh();
     try {
         const TimetableRulesRemoteDataSource remote;
-        TimetableSettingsModel saved = co_await remote.saveSettings(degreeSchoolId, settings, includeTexts);
+        // Only what the person changed goes, checked against the rules as the server holds them now.
+        EditedRecord edit({{QStringLiteral("max_course_periods_per_day"), QStringLiteral("Heures max par cours et par jour")},
+                           {QStringLiteral("hard_rules"), QStringLiteral("Règles strictes")}});
+        edit.load((m_serverSettings ? *m_serverSettings : current).toJson(includeTexts));
+        const EditedRecord::Reread reread = [remote, degreeSchoolId, includeTexts]() -> QCoro::Task<EditedRecord::Snapshot> {
+            const TimetableRulesModel now = co_await remote.getRules(degreeSchoolId);
+            co_return EditedRecord::Snapshot{now.settings.toJson(includeTexts), {}, std::nullopt};
+        };
+        const QString url = ApiEndpoints::degreeSchoolTimetableRules(ApiId::normalize(degreeSchoolId));
+        const JsonObject mine = settings.toJson(includeTexts);
+        const std::optional<JsonObject> body = co_await edit.check(this, url, mine, reread);
+        if (!self) co_return;
+        if (!body) {
+            m_busy = false;
+            refresh();
+            co_return;
+        }
+        if (body->empty()) {  // the rules are those the server holds: nothing to write
+            m_busy = false;
+            refresh();
+            co_return;
+        }
+        TimetableSettingsModel saved = co_await remote.saveSettings(degreeSchoolId, *body);
         if (!self) co_return;
         m_busy = false;
         // The local copy follows what the server took, never a refused change.
@@ -406,6 +433,7 @@ QCoro::Task<> TimetableRulesCard::saveSettings(SettingsChange change) {
             co_return;
         }
         if (saved.catalog.isEmpty()) saved.catalog = sentCatalog;
+        m_serverSettings = saved;
         if (dayIds) saved.seventhHourDayIds = dayIds;
         m_max->setText(QString::number(saved.maxCoursePeriodsPerDay));
         m_teacherClassMax->setText(QString::number(saved.maxTeacherPeriodsPerClassPerDay));

@@ -72,6 +72,8 @@ private:
     bool m_editable;
     bool m_superAdmin = false;
     std::optional<TimetableRulesModel> m_rules;
+    // The rules as the server last gave them (m_rules shows a change at once): what a save compares with.
+    std::optional<TimetableSettingsModel> m_serverSettings;
     std::optional<QString> m_loadedFor;  // the section whose rules are shown
     bool m_loading = true;
     std::optional<QString> m_loadError;

@@ -132,14 +132,23 @@ QCoro::Task<CurrencyModel> CurrenciesRemoteDataSource::createCurrency(QString co
                          {ApiVerb::Post, ApiEndpoints::currencies(), std::move(payload), query}, kCreateError);
 }
 
-QCoro::Task<CurrencyModel> CurrenciesRemoteDataSource::updateCurrency(QString id, QString code, QString title,
-                                                                      bool isDefault,
-                                                                      std::optional<QString> symbol) const {
+JsonObject CurrenciesRemoteDataSource::updateBody(const QString& code, const QString& title, bool isDefault,
+                                                  const std::optional<QString>& symbol) {
     JsonObject body;
     body["code"] = textJson(code);
     body["title"] = textJson(title);
     if (symbol) body["symbol"] = textJson(*symbol);
     body["is_default"] = isDefault;
+    return body;
+}
+
+QCoro::Task<CurrencyModel> CurrenciesRemoteDataSource::updateCurrency(QString id, QString code, QString title,
+                                                                      bool isDefault,
+                                                                      std::optional<QString> symbol) const {
+    return updateCurrency(std::move(id), updateBody(code, title, isDefault, symbol));
+}
+
+QCoro::Task<CurrencyModel> CurrenciesRemoteDataSource::updateCurrency(QString id, JsonObject body) const {
     Json payload(ApiId::normalizePayload(body));
     const ApiQuery query{{QStringLiteral("with"), QStringLiteral("degreeSchool")}};
     return writeCurrency(m_client, QStringLiteral("Update Currency"),

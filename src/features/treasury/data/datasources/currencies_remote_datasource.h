@@ -36,6 +36,10 @@ public:
     // A given symbol is sent even when empty (that clears it); none leaves it as it is.
     QCoro::Task<CurrencyModel> updateCurrency(QString id, QString code, QString title, bool isDefault,
                                               std::optional<QString> symbol = std::nullopt) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<CurrencyModel> updateCurrency(QString id, JsonObject body) const;
+    static JsonObject updateBody(const QString& code, const QString& title, bool isDefault,
+                                 const std::optional<QString>& symbol);
     QCoro::Task<> deleteCurrency(QString id) const;
 
     static inline const QString kListError = QStringLiteral("Erreur lors de la récupération des devises");

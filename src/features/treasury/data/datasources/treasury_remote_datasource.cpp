@@ -337,14 +337,23 @@ QCoro::Task<CashRegisterModel> TreasuryRemoteDataSource::createCashRegister(QStr
                     readRecord<CashRegisterModel>, QStringLiteral("Erreur création caisse"));
 }
 
-QCoro::Task<CashRegisterModel> TreasuryRemoteDataSource::updateCashRegister(QString id, Id code,
-                                                                            std::optional<bool> isPrimary, Id name,
-                                                                            std::optional<bool> receives) const {
+JsonObject TreasuryRemoteDataSource::cashRegisterBody(Id code, std::optional<bool> isPrimary, Id name,
+                                                      std::optional<bool> receives) {
     JsonObject fields;
     if (code) fields["code"] = textJson(*code);
     if (name) fields["name"] = textJson(*name);
     if (receives) fields["receives_student_payments"] = *receives;
     if (isPrimary) fields["is_primary"] = *isPrimary;
+    return fields;
+}
+
+QCoro::Task<CashRegisterModel> TreasuryRemoteDataSource::updateCashRegister(QString id, Id code,
+                                                                            std::optional<bool> isPrimary, Id name,
+                                                                            std::optional<bool> receives) const {
+    return updateCashRegister(std::move(id), cashRegisterBody(code, isPrimary, name, receives));
+}
+
+QCoro::Task<CashRegisterModel> TreasuryRemoteDataSource::updateCashRegister(QString id, JsonObject fields) const {
     return fetchApi(m_client,
                     {ApiVerb::Put, ApiEndpoints::cashRegisterDetail(ApiId::normalize(id)), Json(std::move(fields))},
                     readRecord<CashRegisterModel>, QStringLiteral("Erreur maj caisse"));

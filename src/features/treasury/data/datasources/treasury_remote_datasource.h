@@ -89,6 +89,9 @@ public:
     QCoro::Task<CashRegisterModel> updateCashRegister(QString id, Id code = {}, std::optional<bool> isPrimary = {},
                                                       Id name = {},
                                                       std::optional<bool> receivesStudentPayments = {}) const;
+    // The same with the body to send (a form sends only the fields the person changed).
+    QCoro::Task<CashRegisterModel> updateCashRegister(QString id, JsonObject fields) const;
+    static JsonObject cashRegisterBody(Id code, std::optional<bool> isPrimary, Id name, std::optional<bool> receives);
     QCoro::Task<CashRegisterModel> markCashRegisterPrimary(QString id) const;
     QCoro::Task<> deleteCashRegister(QString id) const;
     // Provider and account number are sent only when not empty.

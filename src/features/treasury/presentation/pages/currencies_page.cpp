@@ -3,6 +3,10 @@
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/students/presentation/widgets/students_pagination.h"
 
+#include "core/utils/api_id.h"
+#include "core/network/api_exception.h"
+#include "core/network/api_endpoints.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/navigation/write_in_flight.h"
@@ -67,6 +71,10 @@ CurrenciesPage::CurrenciesPage(QWidget* parent, std::optional<AgentPermissions> 
     : QWidget(parent), m_permissionsOverride(std::move(permissions)) {
     setObjectName(QStringLiteral("currenciesPage"));
     openPage() = this;
+    m_edit.setLabels({{QStringLiteral("code"), QStringLiteral("Code")},
+                      {QStringLiteral("title"), QStringLiteral("Titre")},
+                      {QStringLiteral("symbol"), QStringLiteral("Symbole")},
+                      {QStringLiteral("is_default"), QStringLiteral("Devise par défaut")}});
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget;
@@ -297,7 +305,13 @@ void CurrenciesPage::editCurrency(const CurrencyModel& currency) {
     m_default->setChecked(currency.isDefault);
     m_formVisible = true;
     m_formError.reset();
+    m_edit.load(bodyOf(currency), currency.updatedAt);
     refresh();
+}
+
+JsonObject CurrenciesPage::bodyOf(const CurrencyModel& currency) {
+    return CurrenciesRemoteDataSource::updateBody(currency.code.trimmed(), currency.title.trimmed(), currency.isDefault,
+                                                  currency.symbol.value_or(QString()).trimmed());
 }
 
 QCoro::Task<> CurrenciesPage::saveCurrency() {
@@ -333,8 +347,27 @@ QCoro::Task<> CurrenciesPage::saveCurrency() {
             // A symbol emptied in the form is sent empty, so the stored one is cleared as shown.
             const QString id = editing->apiUuid().value_or(editing->routeId());
             const std::optional<QString> symbol = symbolText;
-            co_await remote.updateCurrency(id, code, title, isDefault, symbol);
-            if (self) SnackBar::success(this, QStringLiteral("Devise modifiée avec succès"));
+            // Only what the person changed goes, checked against the currency as the server holds it now.
+            const QString routeId = editing->routeId();
+            const EditedRecord::Reread reread = [remote, section, routeId]() -> QCoro::Task<EditedRecord::Snapshot> {
+                const QList<CurrencyModel> all = co_await remote.getCurrenciesByDegreeSchool(section);
+                for (const CurrencyModel& now : all)
+                    if (now.routeId() == routeId) co_return EditedRecord::snapshot(bodyOf(now), now.updatedAt);
+                throw ApiException(QStringLiteral("Cette devise n'existe plus"));
+            };
+            const EditedRecord::Put put = [remote, id](JsonObject body) -> QCoro::Task<> {
+                co_await remote.updateCurrency(id, std::move(body));
+            };
+            const QString url = ApiEndpoints::updateCurrency(ApiId::normalize(id));
+            const JsonObject mine = CurrenciesRemoteDataSource::updateBody(code, title, isDefault, symbol);
+            const bool sent = co_await m_edit.save(m_form, url, mine, reread, put);
+            if (!self) co_return;
+            if (!sent) {
+                m_isSaving = false;
+                refresh();
+                co_return;
+            }
+            SnackBar::success(this, QStringLiteral("Devise modifiée avec succès"));
         }
     } catch (...) {
         Log::error(QStringLiteral("Erreur lors de la sauvegarde: ") + Log::describe(std::current_exception()));

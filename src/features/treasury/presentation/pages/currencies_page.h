@@ -10,6 +10,7 @@
 // buttons: "currencyEdit", "currencyDelete", "currencyDeleting".
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "features/treasury/data/datasources/currencies_remote_datasource.h"
 
 #include "features/auth/data/models/degree_school_model.h"
@@ -58,6 +59,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    static JsonObject bodyOf(const CurrencyModel& currency);
     QCoro::Task<> initialize();
     void readDegreeSchool();
     void buildForm(QVBoxLayout* column, QWidget* parent);
@@ -79,6 +81,7 @@ private:
     bool m_canManage = false;
     bool m_isEditing = false;
     std::optional<CurrencyModel> m_editing;
+    EditedRecord m_edit;  // the currency edited, as it was loaded
     bool m_isSaving = false;
     std::optional<QString> m_formError;
     QSet<qint64> m_deletingIds;

@@ -14,6 +14,8 @@
 
 #include "shell/treasury_payroll_hooks.h"
 
+#include "core/network/api_exception.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
@@ -213,9 +215,13 @@ FinancialTreasuryPage::FinancialTreasuryPage(QWidget* parent, std::optional<Agen
     column->addWidget(m_tabs, 1);
     m_body->addWidget(m_ready);
     m_tabs->onCurrentChanged = [this](int tab) {
+        const bool shownBefore = isTabBuilt(tab) || tab == dashboardTab || tab == payrollTab;
         ensureTab(tab);
         setHeaderFolded(false);
         watchScrolls();
+        // What the tab shows may have changed since it was read (a movement validated, a payment
+        // taken by another desk): a tab opened again is read again.
+        if (shownBefore) rereadTab(tab);
     };
     watchScrolls();
 
@@ -669,6 +675,23 @@ TreasuryMovementListFrame* FinancialTreasuryPage::makeFrame(TreasuryListToolbarC
     };
     frame->setQuery(*query);
     return frame;
+}
+
+void FinancialTreasuryPage::rereadTab(int tab) {
+    if (!m_hasData) return;
+    if (tab == payrollTab) {
+        if (const auto reload = TreasuryPayrollHooks::instance().reloadConfirmationsTab; reload && m_payrollTab)
+            reload(m_payrollTab);
+        return;
+    }
+    int parts = dashboardPart;
+    if (tab == cashInsTab) parts |= cashInsPart;
+    if (tab == cashOutsTab) parts |= cashOutsPart;
+    if (tab == loansTab) parts |= loansPart;
+    if (tab == transfersTab) parts |= transfersPart;
+    if (tab == cashFlowTab) parts |= cashFlowPart;
+    if (tab == dashboardTab) parts |= placesPart | cashFlowPart;
+    QCoro::connect(reloadParts(parts), this, [] {});
 }
 
 bool FinancialTreasuryPage::isTabBuilt(int tab) const {
@@ -1134,6 +1157,7 @@ void FinancialTreasuryPage::showForm(TreasuryMovementFormSession session) {
         if (type == QLatin1String("transfer")) parts |= transfersPart;
         self->reloadParts(parts);
     };
+    m_form->onStale = m_form->onSaved;
     // Every currency's: a transfer made in another currency is looked up among them too.
     m_form->knownTransfers = [self] { return self ? self->m_allTransfers : QList<TreasuryTransferModel>(); };
     m_form->reloadTransfers = [self]() -> QCoro::Task<QList<TreasuryTransferModel>> {
@@ -1185,6 +1209,8 @@ QCoro::Task<bool> FinancialTreasuryPage::runRequest(QString key, std::function<Q
     refreshBusy();
     if (failure) {
         SnackBar::error(this, *failure);
+        // A refusal may say the list was stale (a movement validated meanwhile): it shows what the server holds.
+        reloadParts(parts);
         co_return false;
     }
     if (!done.isEmpty()) SnackBar::success(this, done);
@@ -1192,10 +1218,101 @@ QCoro::Task<bool> FinancialTreasuryPage::runRequest(QString key, std::function<Q
     co_return true;
 }
 
+QCoro::Task<std::optional<TreasuryMovementRecord>> FinancialTreasuryPage::recheck(TreasuryMovementRowPtr row, int parts,
+                                                                                 bool forDelete) {
+    // What the person decided on: the amount shown (a deletion goes on whatever the amount).
+    EditedRecord::Snapshot shown;
+    const auto amountOf = [](const TreasuryMovementRecord& r) -> Json {
+        if (const auto* m = std::get_if<CashInModel>(&r)) return Json(m->amount.value_or(MoneyCents()).toDouble());
+        if (const auto* m = std::get_if<CashOutModel>(&r)) return Json(m->amount.value_or(MoneyCents()).toDouble());
+        if (const auto* m = std::get_if<LoanModel>(&r)) return Json(m->amount.value_or(MoneyCents()).toDouble());
+        return Json();
+    };
+    if (!forDelete) shown.body["amount"] = amountOf(row->record);
+    const auto fresh = std::make_shared<std::optional<TreasuryMovementRecord>>();
+    QPointer self(this);
+    const TreasuryMovementRecord before = row->record;
+    const EditedRecord::Reread reread = [self, parts, before, forDelete, fresh,
+                                         amountOf]() -> QCoro::Task<EditedRecord::Snapshot> {
+        if (!self) throw ApiException(QStringLiteral("Page fermée"));
+        co_await self->reloadParts(parts);
+        if (!self) throw ApiException(QStringLiteral("Page fermée"));
+        const auto find = [](const auto& list, const QString& id) -> std::optional<TreasuryMovementRecord> {
+            for (const auto& m : list)
+                if (m.routeId() == id) return TreasuryMovementRecord(m);
+            return std::nullopt;
+        };
+        if (const auto* m = std::get_if<CashInModel>(&before)) *fresh = find(self->m_cashIns, m->routeId());
+        else if (const auto* m = std::get_if<CashOutModel>(&before)) *fresh = find(self->m_cashOuts, m->routeId());
+        else if (const auto* m = std::get_if<LoanModel>(&before)) *fresh = find(self->m_loans, m->routeId());
+        else *fresh = before;
+        EditedRecord::Snapshot now;
+        if (!*fresh) {
+            now.refusal = QStringLiteral("Ce mouvement n'existe plus");
+            co_return now;
+        }
+        const TreasuryRoleFlags flags = self->m_flags;
+        std::optional<QString> refusal;
+        // A deletion goes on while the row may still be deleted; an approval while it is pending.
+        const auto judge = [&](const auto& m, bool deletable, const std::optional<QString>& hint) {
+            if (forDelete) {
+                if (!deletable) refusal = hint.value_or(QString());
+            } else if (!m.isPending()) {
+                refusal = QString();
+            }
+        };
+        if (const auto* m = std::get_if<CashInModel>(&**fresh))
+            judge(*m, TreasuryCashInRows::canDelete(*m, flags), TreasuryCashInRows::unavailableHint(*m, flags));
+        else if (const auto* m = std::get_if<CashOutModel>(&**fresh))
+            judge(*m, TreasuryCashOutRows::canDelete(*m, flags), TreasuryCashOutRows::unavailableHint(*m, flags));
+        else if (const auto* m = std::get_if<LoanModel>(&**fresh))
+            judge(*m, TreasuryLoanRows::canDelete(*m, flags), TreasuryLoanRows::unavailableHint(*m, flags));
+        if (refusal) now.refusal = refusal->isEmpty() ? QStringLiteral("Ce mouvement a été traité entre-temps : la liste est à jour")
+                                                      : *refusal;
+        if (!forDelete) now.body["amount"] = amountOf(**fresh);
+        co_return now;
+    };
+    const std::optional<QString> symbol = currencySymbol();
+    const EditedRecord::Describe describe = [symbol](const QString&, const Json& value) {
+        const std::optional<double> amount = value.is_number() ? std::optional(value.to_number<double>()) : std::nullopt;
+        return amount ? MoneyFormat::withSymbol(*amount, symbol) : QString();
+    };
+    const QHash<QString, QString> labels{{QStringLiteral("amount"), QStringLiteral("Montant")}};
+    // The row is busy while it is read again: a second press meanwhile does nothing.
+    const QString key = row->key;
+    m_busy.insert(key);
+    refreshBusy();
+    std::optional<EditedRecord::Snapshot> checked;
+    std::optional<QString> failure;
+    try {
+        checked = co_await EditedRecord::recheck(this, shown, reread, labels, describe);
+    } catch (...) {
+        failure = UserFacingError::message(std::current_exception());
+    }
+    if (!self) co_return std::nullopt;
+    m_busy.remove(key);
+    refreshBusy();
+    if (failure) SnackBar::error(this, *failure);
+    if (!checked) co_return std::nullopt;
+    co_return *fresh;
+}
+
 QCoro::Task<> FinancialTreasuryPage::approve(TreasuryMovementRowPtr row) {
     QPointer self(this);
     const TreasuryRemoteDataSource ds = m_treasury;
     const int common = moneyParts;
+    // The amount and the balance the decision rests on, read again: never an old figure.
+    if (!std::holds_alternative<TreasuryTransferModel>(row->record)) {
+        if (m_busy.contains(row->key)) co_return;
+        const int listed = std::holds_alternative<CashInModel>(row->record)    ? cashInsPart
+                           : std::holds_alternative<CashOutModel>(row->record) ? cashOutsPart
+                                                                               : loansPart;
+        const std::optional<TreasuryMovementRecord> fresh = co_await recheck(row, listed | dashboardPart, false);
+        if (!self || !fresh) co_return;
+        auto now = std::make_shared<TreasuryMovementRow>(*row);
+        now->record = *fresh;
+        row = now;
+    }
     // One request, one text and one reload per kind; the awaits below share these names only.
     std::function<QCoro::Task<>()> request;
     QString done;
@@ -1323,6 +1440,14 @@ QCoro::Task<> FinancialTreasuryPage::remove(TreasuryMovementRowPtr row) {
     const QString cancelLabel = QStringLiteral("Annuler");
     const bool confirmed = co_await Dialogs::confirm(this, title, text, confirmLabel, cancelLabel, true);
     if (!self || !confirmed) co_return;
+    // What may be deleted is read again: a movement validated since the list was read stays.
+    if (!std::holds_alternative<TreasuryTransferModel>(row->record)) {
+        const int listed = std::holds_alternative<CashInModel>(row->record)    ? cashInsPart
+                           : std::holds_alternative<CashOutModel>(row->record) ? cashOutsPart
+                                                                               : loansPart;
+        const std::optional<TreasuryMovementRecord> fresh = co_await recheck(row, listed, true);
+        if (!self || !fresh) co_return;
+    }
     const QString key = row->key;
     co_await runRequest(key, request, done, parts);
 }

@@ -86,6 +86,12 @@ public:
     // `fromPayrollTab`: the confirmations tab asks, having just loaded itself.
     QCoro::Task<> loadAll(bool keepTabs = false, bool fromPayrollTab = false);
     QCoro::Task<> reloadParts(int parts);
+    // The parts a tab shows read again (the tab was opened again).
+    void rereadTab(int tab);
+    // The movement of `row` as the server holds it now (its list and `parts` read again and shown),
+    // before an approval or a deletion decided on it; none, with the reason said, when the action
+    // stops (gone, handled meanwhile, no longer deletable, or the person went back at a new figure).
+    QCoro::Task<std::optional<TreasuryMovementRecord>> recheck(TreasuryMovementRowPtr row, int parts, bool forDelete);
     QCoro::Task<> loadCashFlow(QString sectionUuid, std::optional<QString> currencyUuid);
     void onTreasuryContextChanged(TreasuryContextSelection selection);
     void onPeriodChanged(TreasuryPeriodSelection selection);

@@ -5,6 +5,8 @@
 
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 
+#include "core/network/api_endpoints.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/snack_bar.h"
 #include "core/navigation/write_in_flight.h"
 #include "core/network/api_exception.h"
@@ -31,6 +33,8 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QTimer>
+
+#include <memory>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -103,6 +107,76 @@ std::optional<QString> comboValue(const QComboBox* combo) {
     const QString v = combo->currentData().toString();
     if (combo->currentIndex() < 0 || v.isEmpty()) return std::nullopt;
     return v;
+}
+
+// What an edit of each kind of movement sends.
+JsonObject cashInBody(const MoneyCents& amount, const QString& title, const QString& reason, bool amountOnly) {
+    JsonObject body;
+    body["amount"] = Json(amount.toDouble());
+    if (amountOnly) return body;
+    body["title"] = textJson(title);
+    body["reason"] = orNull(reason);
+    return body;
+}
+
+JsonObject cashOutBody(const MoneyCents& amount, const QString& title, const QString& reason, const QString& beneficiary) {
+    JsonObject body;
+    body["title"] = textJson(title);
+    body["amount"] = Json(amount.toDouble());
+    body["reason"] = orNull(reason);
+    body["beneficiary"] = orNull(beneficiary);
+    return body;
+}
+
+JsonObject loanBody(const MoneyCents& amount, const QString& title, const QString& reason, const QString& userId,
+                    const QString& dueDate) {
+    JsonObject body;
+    body["title"] = textJson(title);
+    body["amount"] = Json(amount.toDouble());
+    body["reason"] = orNull(reason);
+    body["user_id"] = textJson(userId);
+    body["repayment_date"] = textJson(dueDate);
+    return body;
+}
+
+QString dueDateOf(const LoanModel& loan) {
+    const QDate day = loan.repaymentDate ? QDate::fromString(loan.repaymentDate->left(10), Qt::ISODate) : QDate();
+    return day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+// The movements as the form fills itself from them.
+JsonObject bodyOf(const CashInModel& c, bool amountOnly) {
+    return cashInBody(c.amount.value_or(MoneyCents()), c.title.trimmed(), c.reason.value_or(QString()).trimmed(),
+                      amountOnly);
+}
+JsonObject bodyOf(const CashOutModel& c) {
+    return cashOutBody(c.amount.value_or(MoneyCents()), c.title.trimmed(), c.reason.value_or(QString()).trimmed(),
+                       c.beneficiary.value_or(QString()).trimmed());
+}
+JsonObject bodyOf(const LoanModel& l) {
+    return loanBody(l.amount.value_or(MoneyCents()), l.title.trimmed(), l.reason.value_or(QString()).trimmed(),
+                    l.userId.value_or(QString()), dueDateOf(l));
+}
+
+// The movement as the server holds it now, found again in its list; a movement validated since the
+// form opened on it is not changed from a form opened before.
+template <typename Model>
+EditedRecord::Reread rereadIn(std::function<QCoro::Task<QList<Model>>()> list, QString id, bool wasApproved,
+                              std::function<JsonObject(const Model&)> bodyOfIt, std::shared_ptr<bool> stale) {
+    return [list, id, wasApproved, bodyOfIt, stale]() -> QCoro::Task<EditedRecord::Snapshot> {
+        const QList<Model> all = co_await list();
+        for (const Model& now : all) {
+            if (now.routeId() != id) continue;
+            EditedRecord::Snapshot snapshot{bodyOfIt(now), {}, std::nullopt};
+            if (!wasApproved && now.isApproved()) {
+                *stale = true;
+                snapshot.refusal = QStringLiteral("Opération validée entre-temps — seul un administrateur peut la modifier");
+            }
+            co_return snapshot;
+        }
+        *stale = true;
+        co_return EditedRecord::Snapshot{{}, {}, QStringLiteral("Ce mouvement n'existe plus")};
+    };
 }
 
 }  // namespace
@@ -420,6 +494,16 @@ void TreasuryMovementFormPage::buildUi() {
         m_amount->setText(twoDecimals(s.editLoan->amount));
         m_reason->setPlainText(s.editLoan->reason.value_or(QString()));
     }
+    // What an edit compares with: the movement as the form was filled from it.
+    m_edit.setLabels({{QStringLiteral("title"), QStringLiteral("Titre")},
+                      {QStringLiteral("amount"), QStringLiteral("Montant")},
+                      {QStringLiteral("reason"), QStringLiteral("Motif")},
+                      {QStringLiteral("beneficiary"), QStringLiteral("Bénéficiaire")},
+                      {QStringLiteral("user_id"), QStringLiteral("Agent")},
+                      {QStringLiteral("repayment_date"), QStringLiteral("Date de remboursement")}});
+    if (s.editCashIn) m_edit.load(bodyOf(*s.editCashIn, amountOnly()));
+    if (s.editCashOut) m_edit.load(bodyOf(*s.editCashOut));
+    if (s.editLoan) m_edit.load(bodyOf(*s.editLoan));
 }
 
 void TreasuryMovementFormPage::fillCombo(QComboBox* combo, const QList<std::pair<QString, QString>>& items,
@@ -771,6 +855,12 @@ QCoro::Task<> TreasuryMovementFormPage::submit() {
     } catch (...) {
         if (!self) co_return;
         SnackBar::error(this, UserFacingError::message(std::current_exception()));
+        // The movement changed state on the server since the list was read: the page shows it as it is.
+        if (m_stale && *m_stale && onStale) {
+            m_submitting = false;
+            onStale();
+            co_return;
+        }
     }
     if (self) finish();
 }
@@ -793,46 +883,42 @@ QCoro::Task<bool> TreasuryMovementFormPage::send(QString section, MoneyCents amo
     const QString dueDate = m_repaymentDate.toString(QStringLiteral("yyyy-MM-dd"));
     const Json amountJson(amount.toDouble());
 
-    if (amountOnly()) {
-        JsonObject body;
-        body["amount"] = amountJson;
-        const QString id = s.editCashIn->routeId();
-        co_await remote.updateCashIn(id, body);
-        co_return true;
-    }
+    // An edit sends only what the person changed, checked against the movement as the server holds it now.
+    const auto put = [remote](auto update, QString id) -> EditedRecord::Put {
+        return [remote, update, id](JsonObject body) -> QCoro::Task<> { co_await (remote.*update)(id, std::move(body)); };
+    };
+    m_stale = std::make_shared<bool>(false);
     if (s.editCashIn) {
-        if (title.isEmpty()) co_return false;
-        JsonObject body;
-        body["amount"] = amountJson;
-        body["title"] = textJson(title);
-        body["reason"] = orNull(reason);
+        if (!amountOnly() && title.isEmpty()) co_return false;
         const QString id = s.editCashIn->routeId();
-        co_await remote.updateCashIn(id, body);
-        co_return true;
+        const bool only = amountOnly();
+        const EditedRecord::Reread reread = rereadIn<CashInModel>(
+            [remote, section] { return remote.getCashInsByDegreeSchool(section); }, id, s.editCashIn->isApproved(),
+            [only](const CashInModel& c) { return bodyOf(c, only); }, m_stale);
+        const QString url = ApiEndpoints::cashInDetail(id);
+        const JsonObject mine = cashInBody(amount, title, reason, only);
+        co_return co_await m_edit.save(this, url, mine, reread, put(&TreasuryRemoteDataSource::updateCashIn, id));
     }
     if (s.editCashOut) {
         if (title.isEmpty()) co_return false;
-        JsonObject body;
-        body["title"] = textJson(title);
-        body["amount"] = amountJson;
-        body["reason"] = orNull(reason);
-        body["beneficiary"] = orNull(beneficiary);
         const QString id = s.editCashOut->routeId();
-        co_await remote.updateCashOut(id, body);
-        co_return true;
+        const EditedRecord::Reread reread = rereadIn<CashOutModel>(
+            [remote, section] { return remote.getCashOutsByDegreeSchool(section); }, id, s.editCashOut->isApproved(),
+            [](const CashOutModel& c) { return bodyOf(c); }, m_stale);
+        const QString url = ApiEndpoints::cashOutDetail(id);
+        const JsonObject mine = cashOutBody(amount, title, reason, beneficiary);
+        co_return co_await m_edit.save(this, url, mine, reread, put(&TreasuryRemoteDataSource::updateCashOut, id));
     }
     if (s.editLoan) {
         if (title.isEmpty()) co_return false;
         if (!m_agentUserId) throw ApiException(QStringLiteral("Sélectionnez un agent"));
-        JsonObject body;
-        body["title"] = textJson(title);
-        body["amount"] = amountJson;
-        body["reason"] = orNull(reason);
-        body["user_id"] = textJson(*m_agentUserId);
-        body["repayment_date"] = textJson(dueDate);
         const QString id = s.editLoan->routeId();
-        co_await remote.updateLoan(id, body);
-        co_return true;
+        const EditedRecord::Reread reread = rereadIn<LoanModel>(
+            [remote, section] { return remote.getLoansByDegreeSchool(section); }, id, s.editLoan->isApproved(),
+            [](const LoanModel& l) { return bodyOf(l); }, m_stale);
+        const QString url = ApiEndpoints::loanDetail(id);
+        const JsonObject mine = loanBody(amount, title, reason, *m_agentUserId, dueDate);
+        co_return co_await m_edit.save(this, url, mine, reread, put(&TreasuryRemoteDataSource::updateLoan, id));
     }
     const CurrencyModel* currency = selectedCurrency();
     std::optional<QString> currencyUuid;

@@ -18,6 +18,7 @@
 // "formCurrencyError", "formAgentError", "formReasonError"), "formCancel", "formSubmit".
 #pragma once
 
+#include "core/forms/edited_record.h"
 #include "core/utils/qt_fwd.h"
 #include "features/treasury/data/datasources/treasury_remote_datasource.h"
 #include "features/treasury/data/models/currency_model.h"
@@ -30,6 +31,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class BusyButtonRing;
@@ -66,6 +68,9 @@ public:
 
     std::function<void()> onSaved;
     std::function<void()> onCancel;
+    // An edit found the movement changed state on the server (validated meanwhile): the page
+    // closes the form and reads its lists again.
+    std::function<void()> onStale;
     // After a transfer whose answer never came: reads the transfers again and gives them, so the
     // form can tell whether the server recorded it before letting it be sent again.
     std::function<QCoro::Task<QList<TreasuryTransferModel>>()> reloadTransfers;
@@ -127,6 +132,8 @@ private:
 
     TreasuryMovementFormInputs m_inputs;
     TreasuryRemoteDataSource m_remote;
+    EditedRecord m_edit;            // the movement edited, as the form was filled from it
+    std::shared_ptr<bool> m_stale;  // the last edit met a movement that changed state
     QString m_movementType = QStringLiteral("cash_in");
     QString m_transferDirection = QStringLiteral("caisse_to_compte");
     std::optional<QString> m_currencyId;

@@ -88,8 +88,9 @@ QCoro::Task<> TreasurySaveDialog::save() {
         accept();
         co_return;
     }
+    // An empty refusal: the person went back to the dialog, nothing to say.
     m_message->setText(*refusal);
-    m_message->show();
+    m_message->setVisible(!refusal->isEmpty());
 }
 
 RegisterDialog::RegisterDialog(const std::optional<CashRegisterModel>& existing, Submit submit, QWidget* parent)

@@ -4,6 +4,9 @@
 #include "features/treasury/presentation/widgets/treasury_transfer_dialog.h"
 #include "features/treasury/presentation/utils/treasury_movement_rows.h"
 
+#include "core/utils/api_id.h"
+#include "core/network/api_endpoints.h"
+#include "core/forms/edited_record.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_endpoints.h"
@@ -24,6 +27,7 @@
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/plain_label.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -308,17 +312,46 @@ QCoro::Task<> TreasurySetupHub::editRegister(CashRegisterModel reg) {
     QPointer self(this);
     const TreasuryRemoteDataSource remote = m_remote;
     const std::optional<QString> id = reg.uuid;
+    const QString section = m_degreeSchoolUuid;
+    // What a save compares with: the register as the dialog is filled from it.
+    const auto bodyOf = [](const CashRegisterModel& r) {
+        return TreasuryRemoteDataSource::cashRegisterBody(r.code.trimmed(), r.isPrimary, r.name.trimmed(),
+                                                          r.receivesStudentPayments);
+    };
+    EditedRecord edit({{QStringLiteral("code"), QStringLiteral("Code")},
+                       {QStringLiteral("name"), QStringLiteral("Nom")},
+                       {QStringLiteral("receives_student_payments"), QStringLiteral("Reçoit les paiements des élèves")},
+                       {QStringLiteral("is_primary"), QStringLiteral("Caisse principale")}});
+    edit.load(bodyOf(reg));
     QPointer<RegisterDialog> dialog = new RegisterDialog(
         reg,
-        [remote, id](RegisterDialog::Values v) -> QCoro::Task<std::optional<QString>> {
+        [remote, id, section, edit, bodyOf](RegisterDialog::Values v) -> QCoro::Task<std::optional<QString>> {
             // A register without uuid cannot be named: the dialog closes and nothing is sent.
             if (!id) co_return std::nullopt;
-            const std::optional<QString> code = v.code;
-            const std::optional<QString> name = v.name;
-            const std::optional<bool> isPrimary = v.isPrimary;
-            const std::optional<bool> receives = v.receivesStudentPayments;
-            auto request = remote.updateCashRegister(*id, code, isPrimary, name, receives);
-            co_return co_await failureText(std::move(request));
+            const QString uuid = *id;
+            // Only what the person changed goes, checked against the register as the server holds it now.
+            const EditedRecord::Reread reread = [remote, section, uuid, bodyOf]() -> QCoro::Task<EditedRecord::Snapshot> {
+                const QList<CashRegisterModel> all = co_await remote.getCashRegisters(section);
+                for (const CashRegisterModel& now : all)
+                    if (now.uuid == uuid) co_return EditedRecord::Snapshot{bodyOf(now), {}, std::nullopt};
+                throw ApiException(QStringLiteral("Cette caisse n'existe plus"));
+            };
+            const EditedRecord::Put put = [remote, uuid](JsonObject body) -> QCoro::Task<> {
+                co_await remote.updateCashRegister(uuid, std::move(body));
+            };
+            const QString url = ApiEndpoints::cashRegisterDetail(ApiId::normalize(uuid));
+            const JsonObject mine = TreasuryRemoteDataSource::cashRegisterBody(v.code, v.isPrimary, v.name,
+                                                                               v.receivesStudentPayments);
+            // Sent from the dialog on top: a conflict is asked over it.
+            QWidget* form = QApplication::activeModalWidget();
+            auto request = edit.save(form, url, mine, reread, put);
+            std::optional<QString> failure;
+            try {
+                if (!co_await std::move(request)) failure = QString();  // back to the dialog, nothing said
+            } catch (...) {
+                failure = UserFacingError::message(std::current_exception());
+            }
+            co_return failure;
         },
         this);
     const int result = co_await Dialogs::open(dialog);
