@@ -91,7 +91,9 @@ protected:
         EXPECT_EQ(result.rows.size(), result.totalRows);
         for (int i = 0; i < result.rows.size(); ++i) {
             EXPECT_GE(result.rows[i].rowNumber, 2);
-            if (i > 0) EXPECT_GT(result.rows[i].rowNumber, result.rows[i - 1].rowNumber);
+            if (i > 0) {
+                EXPECT_GT(result.rows[i].rowNumber, result.rows[i - 1].rowNumber);
+            }
         }
         return result;
     }
