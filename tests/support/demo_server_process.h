@@ -60,8 +60,8 @@ public:
             },
             timeoutMs);
         if (!said || m_serverPort <= 0 || !m_front.forwardTo(m_serverPort)) return false;
-        return TestSupport::waitUntil(
-            [&] { return running() && StableAddress::answersHttp(m_front.port()); }, timeoutMs);
+        return TestSupport::waitUntil([&] { return running() && StableAddress::answersHttp(m_front.port()); },
+                                      timeoutMs);
     }
     // Every answer of the next start() waits `ms` before it goes, as over a slow link.
     void setLatency(int ms) { m_latencyMs = ms; }

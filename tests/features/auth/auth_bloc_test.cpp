@@ -211,7 +211,8 @@ TEST_F(AuthBlocTest, SignOut_ServerSlowToAnswer_SignedOutAtOnceAndTheServerToldW
     EXPECT_FALSE(sessionStored());
     // Someone signs in again before the server has answered: the late sign-out is not theirs.
     seedSession(QStringLiteral("tok-suivant"), userJson());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count(QStringLiteral("POST"), QStringLiteral("/auth/logout")) == 1; }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count(QStringLiteral("POST"), QStringLiteral("/auth/logout")) == 1; }));
     release = true;
     ASSERT_TRUE(TestSupport::waitUntil([] { return ApiClient::inFlightCount() == 0; }));
     settle();

@@ -161,7 +161,7 @@ QCoro::Task<bool> NotificationsRemoteDataSource::registerDeviceToken(QString tok
 }
 
 QCoro::Task<> NotificationsRemoteDataSource::deactivateDeviceToken(QString token,
-                                                                  std::optional<EndedSession> ended) const {
+                                                                   std::optional<EndedSession> ended) const {
     const ApiClient client = m_client;
     const QString url = ApiEndpoints::deactivateDevicePushToken();
     JsonObject payload;
