@@ -422,7 +422,7 @@ void seed(Writer& w, const QDate& today) {
         const qint64 room = w.add("class_rooms", {{"code", str(combo.code)}, {"title", str(combo.title)},
                                                   {"degree_school_id", degrees[combo.degree].degreeSchoolId},
                                                   {"level_id", combo.level}, {"option_id", combo.option},
-                                                  {"user_id", titular.userId}, {"school_year_id", year}, {"capacity", 40}});
+                                                  {"user_id", titular.userId}, {"school_year_id", year}, {"capacity", kClassCapacity}});
         classes.push_back({room, c, {}});
     }
     int matricule = 0;
