@@ -215,7 +215,7 @@ TEST_F(AppUpdatesTest, AdminPage_DraftValidationBodyPublishAndDelete) {
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("releaseTileTitle"))->text(),
               QStringLiteral("1.0.2 (21) — Nouvelle version disponible"));
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("releaseTileSubtitle"))->text(),
-              QStringLiteral("Brouillon · all · Horaires"));
+              QStringLiteral("Brouillon · Toutes · Horaires"));  // the platform by its name, not its key
 
     auto* save = page->findChild<QPushButton*>(QStringLiteral("saveDraftButton"));
     QTest::mouseClick(save, Qt::LeftButton);
