@@ -289,7 +289,9 @@ TEST_F(SignOutTest, Logout_Confirmed_EndsTheSessionAndShowsSignIn) {
     click(dialog->findChild<QPushButton*>(QStringLiteral("logoutConfirmButton")));
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return navigator->top() && navigator->top()->objectName() == "testSignIn"; }));
-    EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/auth/logout")), 1);
+    // the server is told after the sign-in page is back
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count(QStringLiteral("POST"), QStringLiteral("/auth/logout")) == 1; }));
     EXPECT_TRUE(std::holds_alternative<AuthUnauthenticated>(bloc()->state()));
     EXPECT_FALSE(sessionStored());
 }
