@@ -45,10 +45,13 @@ const QList<std::pair<QString, QString>>& platforms() {
     return list;
 }
 
-// A platform's name; a key the page does not know is shown as the server keeps it.
+// A platform's name; a key the page does not know is shown as the server keeps it. The desktop
+// build on Linux publishes its own releases (its update check asks for them), not offered here.
 QString platformName(const QString& key) {
+    const QString wanted = key.trimmed().toLower();
     for (const auto& [k, name] : platforms())
-        if (k == key.trimmed().toLower()) return name;
+        if (k == wanted) return name;
+    if (wanted == QLatin1String("linux")) return QStringLiteral("Linux");
     return key;
 }
 
