@@ -156,6 +156,7 @@ ClassRoomForm::ClassRoomForm(ClassRoomFormHost host, QWidget* parent) : QWidget(
     m_counter = new QLabel(m_bulkBody);
     m_counter->setObjectName(QStringLiteral("draftCounter"));
     m_counter->setStyleSheet(QStringLiteral("color:palette(highlight);"));
+    m_counter->setWordWrap(true);  // on a phone it takes two lines rather than widening the form
     addLine->addWidget(m_addRow);
     addLine->addWidget(m_counter);
     addLine->addStretch();
