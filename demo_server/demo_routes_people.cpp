@@ -4,6 +4,7 @@
 #include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
 #include "demo_server/demo_rules.h"
+#include "demo_server/demo_seed.h"
 #include "demo_server/demo_teaching.h"
 
 #include <QDateTime>
@@ -165,6 +166,17 @@ void registerPeople(DemoApi& api) {
                      {QStringLiteral("option_id"), QStringLiteral("option")}};
     room.scopeToDegreeSchool = true;
     api.resource(QStringLiteral("/class-rooms"), kRooms, {}, room);
+    // A new class belongs to the current school year and holds the usual number of pupils unless
+    // the body says otherwise (its name is checked by the unique keys of the data model).
+    api.on("POST", QStringLiteral("/class-rooms"), [&api, &store, room](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        if (auto refused = DemoApi::missing(req, room.required)) return *refused;
+        JsonObject row = api.normalizeKeys(kRooms, *req.json);
+        if (!row.contains("degree_school_id") && req.degreeSchool) row["degree_school_id"] = DemoJson::id(*req.degreeSchool);
+        if (!DemoJson::id(row, "school_year_id")) row["school_year_id"] = currentYear(store);
+        if (!row.contains("capacity") || row.at("capacity").is_null()) row["capacity"] = DemoSeed::kClassCapacity;
+        return DemoApi::created(api.present(kRooms, store.insert(kRooms, std::move(row)).record));
+    });
     api.list(QStringLiteral("/class-rooms/degree-school/*"), kRooms, byPath({"degree_school_id"}));
     // Each class says how many students it holds.
     api.on("GET", QStringLiteral("/class-rooms"), [&api, &store](const DemoRequest& req) {

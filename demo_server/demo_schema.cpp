@@ -379,6 +379,12 @@ const std::vector<UniqueKey>& uniqueKeys() {
     static const std::vector<UniqueKey> table{
         {"currencies", {QStringLiteral("code")}, "code", "Cette devise existe déjà dans l'école."},
         {"students", {QStringLiteral("registration_number")}, "registration_number", "Ce matricule est déjà utilisé"},
+        // "1re année a" is "1re année A": a class's name is its own within its level and option.
+        {"class_rooms",
+         {QStringLiteral("degree_school_id"), QStringLiteral("level_id"), QStringLiteral("option_id"),
+          QStringLiteral("title")},
+         "title",
+         "Une classe porte déjà ce nom pour ce niveau et cette option."},
         {"attendance_sessions",
          {QStringLiteral("class_room_id"), QStringLiteral("course_id"), QStringLiteral("attendance_date"),
           QStringLiteral("study_hour_id")},

@@ -250,11 +250,13 @@ void seed(Writer& w, const QDate& today) {
 
     const qint64 primary = w.add("degrees", {{"title", "Primaire"}, {"code", "PRIM"}});
     const qint64 secondary = w.add("degrees", {{"title", "Secondaire"}, {"code", "SEC"}});
-    const qint64 dsPrimary = w.add("degree_schools", {{"title", "École primaire La Colline"}, {"school_id", school},
+    // Each section under one name wherever it is shown (an announcement's recipient names it too).
+    const char* sectionTitles[2] = {"École primaire La Colline", "Humanités La Colline"};
+    const qint64 dsPrimary = w.add("degree_schools", {{"title", sectionTitles[0]}, {"school_id", school},
                                                       {"degree_id", primary}, {"user_id", admin},
                                                       {"motto", "Savoir, discipline, réussite"}, {"addresses", addresses},
                                                       {"crest", JsonObject{{"initials", "LC"}, {"colour", "#1B4F8A"}}}});
-    const qint64 dsSecondary = w.add("degree_schools", {{"title", "Humanités La Colline"}, {"school_id", school},
+    const qint64 dsSecondary = w.add("degree_schools", {{"title", sectionTitles[1]}, {"school_id", school},
                                                         {"degree_id", secondary}, {"user_id", admin},
                                                         {"motto", "Savoir, discipline, réussite"}, {"addresses", addresses},
                                                         {"crest", JsonObject{{"initials", "HC"}, {"colour", "#7A1F2B"}}}});
@@ -422,7 +424,7 @@ void seed(Writer& w, const QDate& today) {
         const qint64 room = w.add("class_rooms", {{"code", str(combo.code)}, {"title", str(combo.title)},
                                                   {"degree_school_id", degrees[combo.degree].degreeSchoolId},
                                                   {"level_id", combo.level}, {"option_id", combo.option},
-                                                  {"user_id", titular.userId}, {"school_year_id", year}, {"capacity", 40}});
+                                                  {"user_id", titular.userId}, {"school_year_id", year}, {"capacity", kClassCapacity}});
         classes.push_back({room, c, {}});
     }
     int matricule = 0;
@@ -871,7 +873,6 @@ void seed(Writer& w, const QDate& today) {
         }
         return str(JsonText::toString(ops));
     };
-    const char* sectionTitles[2] = {"Primaire", "Secondaire"};
     for (int i = 0; i < 2; ++i) {
         const Degree& d = degrees[i];
         const JsonArray everyone{JsonObject{{"recipient_type", "App\\Models\\DegreeSchool"}, {"recipient_id", d.degreeSchoolId},

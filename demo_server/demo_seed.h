@@ -38,6 +38,8 @@ constexpr int kStudentCount = kClassCount * kStudentsPerClass;
 constexpr int kDrawnAgentCount = 25;
 constexpr int kNewRoleAccountCount = 9;  // the accountant of the families is one of the drawn staff
 constexpr int kAgentCount = kDrawnAgentCount + kNewRoleAccountCount;
+// The pupils a class holds when nothing else is said.
+constexpr int kClassCapacity = 40;
 
 void fill(DemoStore& store);
 

@@ -2,6 +2,7 @@
 // its own, signed in to with the demo accounts, and probed for what a careful server must do
 // (401, 404, 422, replays, restarts, concurrent writers, real documents).
 #include "core/utils/json.h"
+#include "demo_server/demo_api.h"
 #include "demo_server/demo_seed.h"
 #include "demo_server/demo_server.h"
 #include "demo_server/demo_store.h"
@@ -279,6 +280,51 @@ TEST_F(DemoServerTest, ACreateReplayedWithItsUuid_IsOneRecord) {
     EXPECT_EQ(m_server->store().count(QStringLiteral("levels"), [](const JsonObject& l) {
         return l.at("title") == "Classe passerelle";
     }), 1);
+}
+
+// A class's name is its own among the classes of its level and option in its section, in any
+// case, on create and on rename; a new class belongs to the current school year and holds the
+// usual number of pupils.
+TEST_F(DemoServerTest, ClassNames_UniquePerLevelAndOptionInAnyCase_NewClassInTheCurrentYear) {
+    const std::string token = adminToken();
+    DemoStore& store = m_server->store();
+    const JsonObject room = store.select(QStringLiteral("class_rooms")).front();
+    const auto id = [&](const char* key) { return std::to_string(DemoJson::id(room, key)); };
+    const std::string pair = R"("degree_school_id":)" + id("degree_school_id") + R"(,"level_id":)" + id("level_id") +
+                             R"(,"option_id":)" + id("option_id");
+    const std::string taken = DemoJson::text(room, "title").toLower().toStdString();
+    const std::string section =
+        JsonValue::toQString(store.findById(QStringLiteral("degree_schools"), DemoJson::id(room, "degree_school_id"))
+                                 ->at("uuid")
+                                 .as_string())
+            .toStdString();
+
+    const Answer twin =
+        call("POST", "/class-rooms", R"({"code":"TWIN",)" + pair + R"(,"title":")" + taken + R"("})", token, section);
+    EXPECT_EQ(twin.status, 422) << twin.raw.toStdString();
+    EXPECT_TRUE(twin.raw.contains("existe déjà") || twin.raw.contains("porte déjà")) << twin.raw.toStdString();
+
+    const std::string body =
+        R"({"uuid":"7c1e2f3a-0000-4000-8000-00000000c1a5","code":"NEWZ",)" + pair + R"(,"title":"Zeta"})";
+    const Answer made = call("POST", "/class-rooms", body, token, section);
+    ASSERT_EQ(made.status, 201) << made.raw.toStdString();
+    const auto held = store.find(QStringLiteral("class_rooms"), QStringLiteral("7c1e2f3a-0000-4000-8000-00000000c1a5"));
+    ASSERT_TRUE(held);
+    const auto years =
+        store.select(QStringLiteral("school_years"), [](const JsonObject& y) { return y.at("is_current") == true; });
+    ASSERT_FALSE(years.empty());
+    EXPECT_EQ(DemoJson::id(*held, "school_year_id"), DemoJson::id(years.back()));
+    EXPECT_EQ(DemoJson::id(*held, "capacity"), DemoSeed::kClassCapacity);
+    // the same create sent again is the same class, not a namesake
+    EXPECT_LT(call("POST", "/class-rooms", body, token, section).status, 300);
+
+    const Answer rename =
+        call("PUT", "/class-rooms/7c1e2f3a-0000-4000-8000-00000000c1a5",
+             R"({"title":")" + QString::fromStdString(taken).toUpper().toStdString() + R"("})", token, section);
+    EXPECT_EQ(rename.status, 422) << rename.raw.toStdString();
+    EXPECT_EQ(
+        call("PUT", "/class-rooms/7c1e2f3a-0000-4000-8000-00000000c1a5", R"({"title":"zeta"})", token, section).status,
+        200);
 }
 
 TEST_F(DemoServerTest, WritesSurviveARestart_AndResetGoesBackToTheSeed) {

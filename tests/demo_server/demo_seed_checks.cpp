@@ -39,3 +39,26 @@ TEST(DemoSeedTest, TwoFreshStarts_HoldTheSameSchool) {
 }
 
 }  // namespace
+
+// A section has one name: the announcements the seed sends to a whole section name it as the
+// section's own record does (the recipient picker and the app's own announcements show that one).
+TEST(DemoSeedTest, AnnouncementsToASection_NameItByItsOwnTitle) {
+    QTemporaryDir dir;
+    DemoServer server(DemoServer::Options{0, dir.path(), false});
+    DemoStore& store = server.store();
+    int checked = 0;
+    for (const JsonObject& announcement : store.select(QStringLiteral("announcements"))) {
+        const Json* recipients = announcement.if_contains("recipients");
+        if (!recipients || !recipients->is_array()) continue;
+        for (const Json& entry : recipients->as_array()) {
+            const JsonObject& e = entry.as_object();
+            if (e.at("recipient_type") != "App\\Models\\DegreeSchool") continue;
+            const auto section =
+                store.findById(QStringLiteral("degree_schools"), e.at("recipient_id").to_number<qint64>());
+            ASSERT_TRUE(section);
+            EXPECT_EQ(e.at("recipient").at("title"), section->at("title"));
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}

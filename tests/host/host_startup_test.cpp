@@ -5,6 +5,7 @@
 // not one colour): a black window after the splash is a failure, whatever the suites say.
 #include "support/fake_api_server.h"
 #include "support/real_host.h"
+#include "support/silent_port.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -31,15 +31,6 @@ constexpr int kFirstScreenLimitMs = 10'000;
 QString hostBinary() { return QStringLiteral(VELTRA_HOST_BINARY); }
 
 QString envelope() { return QStringLiteral(R"({"success":true,"message":"OK","data":[]})"); }
-
-// A loopback port with nobody listening: every request is refused at once.
-int closedPort() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 9;
-    const int port = probe.serverPort();
-    probe.close();
-    return port;
-}
 
 void expectSignInPageOnScreen(const QString& apiBaseUrl) {
     RealHost host(hostBinary());
@@ -76,7 +67,7 @@ TEST(HostStartupTest, RealProgramUnderXvfb_ReachesSignInPageAgainstFakeBackEnd) 
 }
 
 TEST(HostStartupTest, RealProgramUnderXvfb_ReachesSignInPageWithUnreachableBackEnd) {
-    expectSignInPageOnScreen(QStringLiteral("http://127.0.0.1:%1/api/v1").arg(closedPort()));
+    expectSignInPageOnScreen(QStringLiteral("http://127.0.0.1:%1/api/v1").arg(SilentPort::closedPort()));
 }
 
 }  // namespace

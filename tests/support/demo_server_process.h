@@ -1,8 +1,11 @@
-// The demo back end as the user runs it: the built veltra-demo-server, a process of its own on a
-// free loopback port, with a data folder that outlives its restarts. What it answered 400 or above
-// (it says so on stderr) is kept, so a test can tell which screen asked what the demo school lacks.
+// The demo back end as the user runs it: the built veltra-demo-server, a process of its own with a
+// data folder that outlives its restarts. Each start takes a new free port from the system; the app
+// talks to an address the fixture holds for its whole life (StableAddress), so a restart keeps the
+// app's address and no start waits for a port to be free again. What it answered 400 or above (it
+// says so on stderr) is kept, so a test can tell which screen asked what the demo school lacks.
 #pragma once
 
+#include "support/stable_address.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -34,40 +37,38 @@ public:
     DemoServerProcess(const DemoServerProcess&) = delete;
     DemoServerProcess& operator=(const DemoServerProcess&) = delete;
 
-    // Starts it and waits until it says the address it serves: the first start on a free port the
-    // server picks, a restart on the same port, so the app keeps its address. The first start
-    // seeds the demo school, which takes a few seconds on a loaded machine.
+    // Starts it and waits until it answers at the address the app uses. The first start seeds the
+    // demo school, which takes a few seconds on a loaded machine.
     bool start(int timeoutMs = 60'000) {
         stop();
         m_output.clear();
-        m_baseUrl.clear();
+        m_serverPort = 0;
         if (!QFile::exists(m_binary)) {
             m_output = QStringLiteral("introuvable : ") + m_binary;
             return false;
         }
-        QStringList arguments{QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), m_dataDir};
+        QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dataDir};
         if (m_latencyMs > 0) arguments << QStringLiteral("--latency") << QString::number(m_latencyMs);
         m_process.start(m_binary, arguments);
         if (!m_process.waitForStarted(10'000)) return false;
-        static const QRegularExpression served(QStringLiteral("(http://127\\.0\\.0\\.1:(\\d+)/api/v1)"));
-        const bool up = TestSupport::waitUntil(
+        static const QRegularExpression served(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)/api/v1"));
+        const bool said = TestSupport::waitUntil(
             [&] {
                 const QRegularExpressionMatch match = served.match(m_output);
-                if (match.hasMatch()) {
-                    m_baseUrl = match.captured(1);
-                    m_port = match.captured(2).toInt();
-                }
-                return !m_baseUrl.isEmpty() || m_process.state() == QProcess::NotRunning;
+                if (match.hasMatch()) m_serverPort = match.captured(1).toInt();
+                return m_serverPort > 0 || m_process.state() == QProcess::NotRunning;
             },
             timeoutMs);
-        return up && !m_baseUrl.isEmpty();
+        if (!said || m_serverPort <= 0 || !m_front.forwardTo(m_serverPort)) return false;
+        return TestSupport::waitUntil([&] { return running() && StableAddress::answersHttp(m_front.port()); },
+                                      timeoutMs);
     }
-
     // Every answer of the next start() waits `ms` before it goes, as over a slow link.
     void setLatency(int ms) { m_latencyMs = ms; }
 
     // Ends it as the user's Ctrl+C does; the data stays on disk.
     void stop() {
+        m_front.refuse();  // the app finds the address refused, as a stopped server's port
         if (m_process.state() == QProcess::NotRunning) return;
         m_process.terminate();
         if (!m_process.waitForFinished(15'000)) {
@@ -77,7 +78,10 @@ public:
         readErrors();
     }
 
-    QString baseUrl() const { return m_baseUrl; }
+    // The address the app uses, the same across restarts.
+    QString baseUrl() const { return m_front.origin() + QStringLiteral("/api/v1"); }
+    // The port the running server took (a new one at each start); 0 before the first start.
+    int serverPort() const { return m_serverPort; }
     QString output() const { return m_output + QStringLiteral("\n--- stderr ---\n") + m_errors; }
     bool running() const { return m_process.state() == QProcess::Running; }
 
@@ -139,9 +143,10 @@ private:
     QString m_binary;
     QString m_dataDir;
     QProcess m_process;
-    int m_port = 0;
+    StableAddress m_front;
+    int m_serverPort = 0;
     int m_latencyMs = 0;
-    QString m_output, m_errors, m_pendingErrors, m_baseUrl;
+    QString m_output, m_errors, m_pendingErrors;
     QStringList m_failures;
     QStringList m_reads;
     QStringList m_writes;

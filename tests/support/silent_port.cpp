@@ -53,8 +53,14 @@ SilentPort::~SilentPort() {
 QString SilentPort::baseUrl() const { return QStringLiteral("http://%1:%2/api/v1").arg(m_host).arg(m_port); }
 
 int SilentPort::closedPort(const QString& host) {
-    int port = 0;
-    const int fd = listenOn(host, 1, &port);
-    ::close(fd);
-    return port;
+    // Bound and never listening: connections are refused, and the port is not handed to another
+    // server while this process runs (a port closed again could be).
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr = loopback(host, 0);
+    socklen_t len = sizeof addr;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        throw std::runtime_error("SilentPort: no loopback port");
+    }
+    return ntohs(addr.sin_port);
 }

@@ -21,7 +21,8 @@ public:
     int port() const { return m_port; }
     QString baseUrl() const;  // "http://HOST:PORT/api/v1"
 
-    // A port nothing listens on at `host`: connections are refused at once.
+    // A port nothing listens on at `host`: connections are refused at once. It stays taken until
+    // the process ends, so that no other server comes to answer there.
     static int closedPort(const QString& host = QStringLiteral("127.0.0.1"));
 
 private:

@@ -29,8 +29,10 @@ QCoro::Task<> SessionHooks::registerPush() {
     return guarded("registerWithBackend", instance().registerPushWithBackend);
 }
 
-QCoro::Task<> SessionHooks::deactivatePush() {
-    return guarded("deactivateOnLogout", instance().deactivatePushOnLogout);
+QCoro::Task<> SessionHooks::deactivatePush(std::optional<EndedSession> ended) {
+    auto slot = instance().deactivatePushOnLogout;
+    if (!slot) return guarded("deactivateOnLogout", std::function<QCoro::Task<>()>());
+    return guarded("deactivateOnLogout", std::function<QCoro::Task<>()>([slot, ended] { return slot(ended); }));
 }
 
 QCoro::Task<> SessionHooks::refreshUnread() { return guarded("refreshUnreadCount", instance().refreshUnreadCount); }

@@ -3,11 +3,14 @@
 // empty slot does nothing. The calls below never fail their caller: a slot's failure is logged.
 #pragma once
 
+#include "core/network/ended_session.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class SessionHooks {
 public:
@@ -15,8 +18,9 @@ public:
 
     // PushNotificationService.registerWithBackend
     std::function<QCoro::Task<>()> registerPushWithBackend;
-    // PushNotificationService.deactivateOnLogout
-    std::function<QCoro::Task<>()> deactivatePushOnLogout;
+    // PushNotificationService.deactivateOnLogout, given the session that ended when the stored
+    // one is already gone (a sign-out tells the server after the session ended here)
+    std::function<QCoro::Task<>(std::optional<EndedSession>)> deactivatePushOnLogout;
     // NotificationsController.refreshUnreadCount
     std::function<QCoro::Task<>()> refreshUnreadCount;
     // NotificationRealtimeService.start, given the user id
@@ -33,7 +37,7 @@ public:
     std::function<void()> warmUpHomeReads;
 
     static QCoro::Task<> registerPush();
-    static QCoro::Task<> deactivatePush();
+    static QCoro::Task<> deactivatePush(std::optional<EndedSession> ended = std::nullopt);
     static QCoro::Task<> refreshUnread();
     static QCoro::Task<> startRealtime(QString userId);
     static void clearTimetableJob();

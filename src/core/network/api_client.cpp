@@ -359,6 +359,7 @@ struct Outgoing {
     ApiTimeouts timeouts;
     int maxAcceptedStatus = 299;
     bool rawBytes = false;
+    std::optional<EndedSession> endedSession;
 
     // Set by the request interceptor.
     QString baseUrl;
@@ -659,6 +660,16 @@ QCoro::Task<Outgoing> applyInterceptor(Outgoing out) {
         removeHeader(out.headers, "Authorization");
         co_return out;
     }
+    // A session ended here speaks with its own token, to the server that issued it only: the
+    // stored token (none, or a newer session's) is not its to send.
+    if (out.endedSession) {
+        removeHeader(out.headers, "X-Degree-School-Id");
+        if (!out.endedSession->token.isEmpty() && TokenStorage::originOf(out.baseUrl) == out.endedSession->server)
+            setHeader(out.headers, "Authorization", "Bearer " + out.endedSession->token.toUtf8());
+        else
+            removeHeader(out.headers, "Authorization");
+        co_return out;
+    }
     if (const auto scope = TokenStorage::degreeSchoolUuid(); scope && !scope->isEmpty()) {
         setHeader(out.headers, "X-Degree-School-Id", scope->toUtf8());
     } else {
@@ -888,6 +899,7 @@ Outgoing jsonRequest(QByteArray method, QString url, ApiQuery query) {
 
 void applyOptions(Outgoing& out, const ApiRequestOptions& options) {
     for (const auto& [name, value] : options.headers) setHeader(out.headers, name, value);
+    out.endedSession = options.endedSession;
     if (options.connectTimeout) out.timeouts.connect = *options.connectTimeout;
     if (options.sendTimeout) out.timeouts.send = *options.sendTimeout;
     if (options.receiveTimeout) out.timeouts.receive = *options.receiveTimeout;

@@ -37,6 +37,7 @@
 #pragma once
 
 #include "core/network/binary_download.h"
+#include "core/network/ended_session.h"
 #include "core/utils/json.h"
 
 #include <qcoro/qcorotask.h>
@@ -84,6 +85,8 @@ struct ApiTimeouts {
 // 90 s defaults unless a path rule of timeoutsFor applies.
 struct ApiRequestOptions {
     ApiHeaders headers;
+    // Set: the request speaks for a session already ended here (a sign-out told afterwards).
+    std::optional<EndedSession> endedSession;
     std::optional<std::chrono::milliseconds> connectTimeout;
     std::optional<std::chrono::milliseconds> sendTimeout;
     std::optional<std::chrono::milliseconds> receiveTimeout;

@@ -185,6 +185,12 @@ QString AppTheme::styleSheet() const {
                         "padding: 8px 16px; font-weight: 500; }\n")
              .arg(css(textButtonText));
     s += QStringLiteral("QPushButton[variant=\"text\"]:hover { background: %1; }\n").arg(css(surface));
+    // A flat button has no fill, as Qt means it: drawn as the text variant, never as the filled action.
+    s += QStringLiteral("QPushButton[flat=\"true\"] { background: transparent; color: %1; border: none; "
+                        "padding: 8px 16px; font-weight: 500; }\n"
+                        "QPushButton[flat=\"true\"]:hover { background: %2; }\n"
+                        "QPushButton[flat=\"true\"]:disabled { background: transparent; color: %3; }\n")
+             .arg(css(textButtonText), css(surface), css(secondaryText));
     // A disabled outlined or text button reads as disabled too, not in its enabled colours.
     s += QStringLiteral("QPushButton[variant=\"outlined\"]:disabled, QPushButton[variant=\"text\"]:disabled "
                         "{ background: transparent; color: %1; border-color: %2; }\n")

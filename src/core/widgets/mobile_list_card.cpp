@@ -7,6 +7,7 @@
 #include "core/widgets/wrapped_text_label.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 MobileListCard::MobileListCard(QString title, QList<MobileListCardField> fields, Options options, QWidget* parent)
@@ -82,6 +84,20 @@ MobileListCard::MobileListCard(QString title, QList<MobileListCardField> fields,
         m_fieldLabels << label;
         m_fieldValues << value;
         ++row;
+    }
+    // The labels' column is as wide as its longest label ("Demandée le", "Propriétaire"), so a label
+    // of two short words stays on one line; only a label longer than a third of a phone's card wraps.
+    if (!m_fieldLabels.isEmpty()) {
+        QFont labelFont = m_fieldLabels.first()->font();
+        labelFont.setPixelSize(11);
+        labelFont.setWeight(QFont::Medium);
+        const QFontMetrics metrics(labelFont);
+        int width = 68;
+        for (const QLabel* label : std::as_const(m_fieldLabels))
+            width = std::max(width, metrics.horizontalAdvance(label->text()) + 2);
+        width = std::min(width, 120);
+        grid->setColumnMinimumWidth(0, width);
+        for (QLabel* label : std::as_const(m_fieldLabels)) label->setFixedWidth(width);
     }
     grid->setColumnStretch(1, 1);
     if (row > 0) column->addLayout(grid.release());

@@ -648,6 +648,7 @@ QCoro::Task<> QuillEditor::askLink() {
     auto* remove = new QPushButton(QStringLiteral("Retirer"), dialog);
     remove->setObjectName(QStringLiteral("quillLinkRemove"));
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
+    cancel->setProperty("variant", QStringLiteral("text"));
     auto* apply = new QPushButton(QStringLiteral("Appliquer"), dialog);
     apply->setObjectName(QStringLiteral("quillLinkApply"));
     apply->setDefault(true);

@@ -11,6 +11,8 @@ SaveCancelRow addSaveCancelRow(QBoxLayout* column, QWidget* parent, const SaveCa
     row->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), parent);
     cancel->setObjectName(names.cancel);
+    // "Annuler" reads as the way out, beside the filled action it must not be taken for.
+    cancel->setProperty("variant", QStringLiteral("text"));
     auto* save = new QPushButton(names.saveText, parent);
     save->setObjectName(names.save);
     save->setDefault(names.saveIsDefault);

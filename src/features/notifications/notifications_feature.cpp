@@ -38,7 +38,9 @@ void registerAll() {
         PushNotificationService::instance().startPolling();
         co_await PushNotificationService::instance().registerWithBackend();
     };
-    session.deactivatePushOnLogout = []() -> QCoro::Task<> { co_await PushNotificationService::instance().deactivateOnLogout(); };
+    session.deactivatePushOnLogout = [](std::optional<EndedSession> ended) -> QCoro::Task<> {
+        co_await PushNotificationService::instance().deactivateOnLogout(std::move(ended));
+    };
 
     StartupHooks& startup = StartupHooks::instance();
     startup.setNotificationTapHandler = [](StartupHooks::TapHandler handler) {

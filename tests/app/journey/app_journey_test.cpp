@@ -202,7 +202,9 @@ TEST_F(AppJourneyTest, Administrator_SignsIn_SeesTheDashboard_SignsOutFromThePro
     click(profileEntry);
     confirmSignOut(waitFor(QStringLiteral("logoutTile")));
     EXPECT_TRUE(waitFor(QStringLiteral("emailField")));
-    EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/auth/logout")), 1);
+    // the server is told after the sign-in page is back
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count(QStringLiteral("POST"), QStringLiteral("/auth/logout")) == 1; }));
     EXPECT_FALSE(TestSupport::await(TokenStorage::getToken()).has_value());
     EXPECT_FALSE(shown(QStringLiteral("homePage")));
 }

@@ -226,6 +226,22 @@ TEST(MobileListCardTest, Fields_EmptyValuesLeftOutAndEmptyTitleIsNA) {
     EXPECT_EQ(full.findChild<QLabel*>(QStringLiteral("cardFieldLabel"))->width(), 68);
 }
 
+// The labels' column takes its longest label: "Demandée le" broke into two lines at 68 px.
+TEST(MobileListCardTest, LabelsOfTwoShortWords_EachOnOneLineInOneColumn) {
+    MobileListCard card(QStringLiteral("École Les Étoiles"),
+                        {{QStringLiteral("Propriétaire"), QStringLiteral("Nadine")},
+                         {QStringLiteral("Demandée le"), QStringLiteral("30/12/2026")},
+                         {QStringLiteral("Ville"), QStringLiteral("Kinshasa")}});
+    card.resize(358, card.heightForWidth(358));
+    card.show();
+    const QList<QLabel*> labels = card.findChildren<QLabel*>(QStringLiteral("cardFieldLabel"));
+    ASSERT_EQ(labels.size(), 3);
+    for (const QLabel* label : labels) {
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
+        EXPECT_EQ(label->width(), labels.first()->width());
+    }
+}
+
 TEST(MobileListCardTest, MarkupInValues_ShownAsWritten) {
     MobileListCard card(QStringLiteral("<b>Amani</b>"), {{QStringLiteral("Classe"), QStringLiteral("<i>6e A</i>")}},
                         {.index = QStringLiteral("<u>3</u>")});

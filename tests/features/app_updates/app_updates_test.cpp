@@ -215,7 +215,7 @@ TEST_F(AppUpdatesTest, AdminPage_DraftValidationBodyPublishAndDelete) {
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("releaseTileTitle"))->text(),
               QStringLiteral("1.0.2 (21) — Nouvelle version disponible"));
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("releaseTileSubtitle"))->text(),
-              QStringLiteral("Brouillon · all · Horaires"));
+              QStringLiteral("Brouillon · Toutes · Horaires"));  // the platform by its name, not its key
 
     auto* save = page->findChild<QPushButton*>(QStringLiteral("saveDraftButton"));
     QTest::mouseClick(save, Qt::LeftButton);
@@ -294,6 +294,28 @@ TEST_F(AppUpdatesTest, AdminPage_DraftValidationBodyPublishAndDelete) {
 
 // The admin page (a draft and a published release with long texts, the form's errors shown) and
 // the update dialog (a long changelog) at phone, tablet and desktop widths.
+TEST_F(AppUpdatesTest, AdminPage_HistoryNamesEachPlatform_TheLinuxBuildsToo) {
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/app-releases"),
+                  R"({"success":true,"data":{"items":[
+                      {"uuid":"a","version_name":"1.0.1","version_code":20,"title":"T","changelog":"C",
+                       "platform":"ios","published_at":"2026-09-01T08:00:00Z"},
+                      {"uuid":"b","version_name":"1.0.1","version_code":20,"title":"T","changelog":"C",
+                       "platform":"linux","published_at":"2026-09-01T08:00:00Z"},
+                      {"uuid":"c","version_name":"1.0.1","version_code":20,"title":"T","changelog":"C",
+                       "platform":"beos","published_at":"2026-09-01T08:00:00Z"}]}})");
+    auto* page = new AppUpdatesAdminPage(&window);
+    page->resize(1280, 800);
+    page->show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading(); }));
+    QStringList subtitles;
+    for (const QLabel* label : page->findChildren<QLabel*>(QStringLiteral("releaseTileSubtitle")))
+        subtitles << label->text();
+    subtitles.sort();
+    // A key the page does not know stays as the server wrote it.
+    EXPECT_EQ(subtitles, (QStringList{QStringLiteral("Publiée · Linux · C"), QStringLiteral("Publiée · beos · C"),
+                                      QStringLiteral("Publiée · iOS · C")}));
+}
+
 TEST_F(AppUpdatesTest, Layout_AdminPageAndUpdateDialogHoldAtEveryWidth) {
     server.onJson(QStringLiteral("GET"), QStringLiteral("/app-releases"),
                   R"({"success":true,"data":{"items":[

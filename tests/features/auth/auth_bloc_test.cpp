@@ -2,7 +2,12 @@
 
 #include "support/silent_port.h"
 
+#include "core/utils/json_parse.h"
+
 #include <QSignalSpy>
+
+#include <atomic>
+#include <thread>
 
 using namespace AuthTestData;
 
@@ -188,6 +193,35 @@ INSTANTIATE_TEST_SUITE_P(
                        false},
         TransitionCase{"sign_out_offline", {}, SignOutEvent{}, {"Loading", "Unauthenticated"}, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AuthBlocTest, SignOut_ServerSlowToAnswer_SignedOutAtOnceAndTheServerToldWithTheEndedToken) {
+    seedSession(kToken, userJson(R"("fcm_token":"push-77")"));
+    std::atomic<bool> release{false};
+    server.on(QStringLiteral("POST"), QStringLiteral("/auth/logout"), [&](const RecordedRequest&) {
+        // a server that takes its time, until the test lets it answer
+        for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return FakeApiServer::json(R"({"success":true})");
+    });
+    start();
+
+    bloc->add(SignOutEvent{});
+
+    ASSERT_TRUE(waitForStates(2));
+    EXPECT_EQ(states, QStringList({"Loading", "Unauthenticated"}));
+    EXPECT_FALSE(sessionStored());
+    // Someone signs in again before the server has answered: the late sign-out is not theirs.
+    seedSession(QStringLiteral("tok-suivant"), userJson());
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count(QStringLiteral("POST"), QStringLiteral("/auth/logout")) == 1; }));
+    release = true;
+    ASSERT_TRUE(TestSupport::waitUntil([] { return ApiClient::inFlightCount() == 0; }));
+    settle();
+    const auto logout = server.requests(QStringLiteral("POST"), QStringLiteral("/auth/logout")).first();
+    EXPECT_EQ(logout.header(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + kToken);
+    EXPECT_EQ(JsonParse::asText(JsonText::parse(logout.body)->as_object(), "fcm_token"), QStringLiteral("push-77"));
+    EXPECT_EQ(deactivatedFor, kToken);
+    EXPECT_EQ(TokenStorage::cachedToken(), std::optional<QString>(QStringLiteral("tok-suivant")));
+}
 
 TEST_F(AuthBlocTest, SignIn_ProfileAnswered_UsesTheServersUserOverTheLogins) {
     server.onJson(QStringLiteral("POST"), QStringLiteral("/login"), loginAnswer(R"({"id":5,"name":"Ancien nom"})"));

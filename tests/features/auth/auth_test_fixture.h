@@ -46,8 +46,9 @@ protected:
             ++pushRegistrations;
             co_return;
         };
-        SessionHooks::instance().deactivatePushOnLogout = [this]() -> QCoro::Task<> {
+        SessionHooks::instance().deactivatePushOnLogout = [this](std::optional<EndedSession> ended) -> QCoro::Task<> {
             ++pushDeactivations;
+            if (ended) deactivatedFor = ended->token;
             co_return;
         };
     }
@@ -94,4 +95,5 @@ protected:
     std::shared_ptr<AuthRepositoryImpl> repository;
     int pushRegistrations = 0;
     int pushDeactivations = 0;
+    QString deactivatedFor;  // the token of the ended session the push deactivation spoke for
 };

@@ -2,8 +2,8 @@
 // slots other subsystems fill, sign-out, and its layout at the three window classes.
 #include "profile_test_fixture.h"
 
-#include "core/theme/app_icons.h"
 #include "core/storage/onboarding_storage.h"
+#include "core/theme/app_icons.h"
 #include "core/utils/preferences.h"
 #include "core/widgets/auth_wrapper.h"
 #include "features/auth/presentation/pages/profile_informations_page.h"
@@ -11,6 +11,7 @@
 #include "features/auth/presentation/widgets/home_logout_action.h"
 #include "features/auth/presentation/widgets/profile_header.h"
 #include "features/auth/presentation/widgets/profile_tiles.h"
+#include "platform/plugin_registry.h"
 #include "shell/home_shell_slots.h"
 
 #include <QLabel>
@@ -178,6 +179,7 @@ TEST_F(ProfilePageTest, Tiles_Actions_NotificationSwitchesStayOnAndPasswordGetsT
         w->setObjectName(QStringLiteral("testChangePassword"));
         return w;
     });
+    Plugins::registry().host = HostInfo{QStringLiteral("1.0.1"), QStringLiteral("20")};
     openPage();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return loaded(); }));
 
@@ -186,7 +188,8 @@ TEST_F(ProfilePageTest, Tiles_Actions_NotificationSwitchesStayOnAndPasswordGetsT
     EXPECT_TRUE(push->isChecked());
     click(page->findChild<ProfileSwitch*>(QStringLiteral("emailSwitch")));
     EXPECT_TRUE(page->findChild<ProfileSwitch*>(QStringLiteral("emailSwitch"))->isChecked());
-    EXPECT_EQ(tileNamed("versionTile")->subtitle(), QStringLiteral("1.0.0"));
+    // the version the running program says it is, not a fixed text
+    EXPECT_EQ(tileNamed("versionTile")->subtitle(), QStringLiteral("1.0.1"));
     EXPECT_EQ(tileNamed("languageTile")->subtitle(), QStringLiteral("Français"));
 
     click(tileNamed("changePasswordTile"));
@@ -286,7 +289,9 @@ TEST_F(SignOutTest, Logout_Confirmed_EndsTheSessionAndShowsSignIn) {
     click(dialog->findChild<QPushButton*>(QStringLiteral("logoutConfirmButton")));
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return navigator->top() && navigator->top()->objectName() == "testSignIn"; }));
-    EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/auth/logout")), 1);
+    // the server is told after the sign-in page is back
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count(QStringLiteral("POST"), QStringLiteral("/auth/logout")) == 1; }));
     EXPECT_TRUE(std::holds_alternative<AuthUnauthenticated>(bloc()->state()));
     EXPECT_FALSE(sessionStored());
 }

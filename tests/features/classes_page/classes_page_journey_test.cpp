@@ -505,6 +505,90 @@ TEST_F(ClassesPageJourney, BulkCreate_EveryLineRefused_FormKeepsThemAll) {
     EXPECT_EQ(form->draftCount(), 2);
 }
 
+// A name is its own among the classes of one level and option, in any case: "classe 05" beside
+// "Classe 05" (on page 1 or on another page) is refused before anything is sent.
+TEST_F(ClassesPageJourney, BulkCreate_NameOfAClassOfTheSameLevelAndOptionInAnotherCase_NothingSent) {
+    auto page = openPage();
+    page->toggleAddForm();
+    ClassRoomForm* form = page->form();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !form->isLoadingData() && form->isVisible(); }));
+    BulkForm lines(form);
+    lines.line(0, QStringLiteral("Première"), QStringLiteral("Commerciale"), QStringLiteral("Classe 05"));
+    lines.line(1, QStringLiteral("Première"), QStringLiteral("Scientifique"), QStringLiteral("classe 17"));
+
+    QTest::mouseClick(form->findChild<QPushButton*>("saveFormButton"), Qt::LeftButton);
+
+    EXPECT_EQ(snack(page.get()), QStringLiteral("La classe « CLASSE 17 » existe déjà pour ce niveau et cette option."));
+    EXPECT_EQ(server.count("POST", "/class-rooms"), 0);
+    EXPECT_FALSE(form->isSaving());
+    EXPECT_EQ(form->rowCount(), 2);
+
+    // the same name in another option is another class
+    QLineEdit* second = form->findChild<QLineEdit*>("rowName_1");
+    second->clear();
+    QTest::keyClicks(second, QStringLiteral("nouvelle"));
+    QTest::mouseClick(form->findChild<QPushButton*>("saveFormButton"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isFormOpen(); }));
+    EXPECT_EQ(server.count("POST", "/class-rooms"), 2);
+}
+
+// A teacher already titular of a class is made titular of another one only once the user agrees.
+TEST_F(ClassesPageJourney, BulkCreate_TitularOfAnotherClass_AskedFirst) {
+    auto page = openPage();
+    page->toggleAddForm();
+    ClassRoomForm* form = page->form();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !form->isLoadingData() && form->isVisible(); }));
+    BulkForm lines(form);
+    lines.line(0, QStringLiteral("Deuxième"), QStringLiteral("Latin"), QStringLiteral("a"),
+               QStringLiteral("M. Kabila"));
+
+    QTest::mouseClick(form->findChild<QPushButton*>("saveFormButton"), Qt::LeftButton);
+    QDialog* question = waitDialog(QStringLiteral("confirmDialog"));
+    ASSERT_TRUE(question);
+    QStringList texts;
+    for (const QLabel* label : question->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral(
+        "« M. Kabila » est déjà titulaire de la classe « Classe 01 ». Le désigner aussi titulaire de « A » ?")))
+        << texts.join(u'|').toStdString();
+    QTest::mouseClick(question->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !question->isVisible(); }));
+    EXPECT_EQ(server.count("POST", "/class-rooms"), 0);
+    EXPECT_TRUE(page->isFormOpen());
+
+    QTest::mouseClick(form->findChild<QPushButton*>("saveFormButton"), Qt::LeftButton);
+    question = waitDialog(QStringLiteral("confirmDialog"));
+    ASSERT_TRUE(question);
+    QTest::mouseClick(question->findChild<QPushButton*>("confirmButton"), Qt::LeftButton);
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return server.count("POST", "/class-rooms") == 1 && !page->isFormOpen(); }));
+    EXPECT_EQ(parse(server.requests("POST", "/class-rooms")[0].body).at("user_id").as_string(), "t-1");
+}
+
+TEST_F(ClassesPageJourney, Edit_NameOfAnotherClassOrTitularOfAnother_RefusedOrAsked) {
+    auto page = openPage();
+    clickAction(*page, 1, QStringLiteral("edit"));
+    ClassRoomForm* form = page->form();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return form->isVisible() && !form->isLoadingData(); }));
+    auto* name = form->findChild<QLineEdit*>("editName");
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("classe 03"));
+    QTest::mouseClick(form->findChild<QPushButton*>("saveFormButton"), Qt::LeftButton);
+    EXPECT_EQ(snack(page.get()), QStringLiteral("La classe « CLASSE 03 » existe déjà pour ce niveau et cette option."));
+
+    // its own name again, in another case, is no conflict; a titular of another class is asked about
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("classe 02"));
+    choose(form->findChild<QComboBox*>("editTitular"), QStringLiteral("M. Kabila"));
+    QTest::mouseClick(form->findChild<QPushButton*>("saveFormButton"), Qt::LeftButton);
+    QDialog* question = waitDialog(QStringLiteral("confirmDialog"));
+    ASSERT_TRUE(question);
+    EXPECT_EQ(server.count("PUT", "/class-rooms/" + classUuid(2)), 0);
+    QTest::mouseClick(question->findChild<QPushButton*>("confirmButton"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isFormOpen(); }));
+    const JsonObject body = parse(server.requests("PUT", "/class-rooms/" + classUuid(2))[0].body);
+    EXPECT_EQ(body.at("user_id").as_string(), "t-1");
+}
+
 TEST_F(ClassesPageJourney, Edit_NoTeacherSendsNull_RefusalKeepsTheForm) {
     auto page = openPage();
     clickAction(*page, 0, QStringLiteral("edit"));

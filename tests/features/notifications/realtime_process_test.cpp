@@ -4,6 +4,7 @@
 #include "notifications_fixture.h"
 
 #include "support/fake_pusher_server.h"
+#include "support/stable_address.h"
 
 #include "core/realtime/reverb_service.h"
 #include "core/utils/json_parse.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QUrlQuery>
 
 using namespace NotificationsTestData;
@@ -23,28 +23,28 @@ namespace {
 const QString kKey = QStringLiteral("app-key");
 const QString kSecret = QStringLiteral("s3cret-de-test");
 
-int freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-// The fake server process: started, fed commands, killed.
+// The fake server process: started, fed commands, killed. Each start takes a free port of its
+// own; the client keeps one address (port()) across the kills and starts.
 class PusherProcess {
 public:
     ~PusherProcess() { kill(); }
-    bool start(int port) {
+    int port() const { return m_front.port(); }
+    bool start() {
         m_lines.clear();
         m_process.setProgram(QStringLiteral(FAKE_PUSHER_PROCESS));
-        m_process.setArguments({QString::number(port), kKey, kSecret});
+        m_process.setArguments({QStringLiteral("0"), kKey, kSecret});
         QObject::disconnect(m_connection);
         m_connection = QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
             while (m_process.canReadLine()) m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
         });
         m_process.start();
-        return m_process.waitForStarted(5000) && waitForLine(QStringLiteral("LISTENING"));
+        if (!m_process.waitForStarted(5000) || !waitForLine(QStringLiteral("LISTENING"))) return false;
+        for (const QString& line : std::as_const(m_lines))
+            if (line.startsWith(QLatin1String("LISTENING "))) return m_front.forwardTo(line.section(u' ', 1).toInt());
+        return false;
     }
     void kill() {
+        m_front.refuse();
         if (m_process.state() == QProcess::NotRunning) return;
         m_process.kill();  // SIGKILL: no close frame, the client sees the connection die
         m_process.waitForFinished(5000);
@@ -62,6 +62,7 @@ public:
     }
 
 private:
+    StableAddress m_front;
     QProcess m_process;
     QMetaObject::Connection m_connection;
     QStringList m_lines;
@@ -71,8 +72,7 @@ class RealtimeProcessTest : public NotificationsTest {
 protected:
     void SetUp() override {
         NotificationsTest::SetUp();
-        port = freePort();
-        ASSERT_TRUE(pusher.start(port));
+        ASSERT_TRUE(pusher.start());
         // The back end signs like the real one: with the app's secret, for the bearer it knows.
         server.on(QStringLiteral("POST"), QStringLiteral("/broadcasting/auth"), [this](const RecordedRequest& r) {
             if (r.header(QStringLiteral("Authorization")) != QStringLiteral("Bearer jeton-de-test"))
@@ -87,7 +87,7 @@ protected:
         servePages({page({}, 1, 1, 11)});
         ReverbConfig config;
         config.host = QStringLiteral("127.0.0.1");
-        config.port = port;
+        config.port = pusher.port();
         config.tls = false;
         config.appKey = kKey;
         config.reconnectBaseMs = 50;
@@ -110,7 +110,6 @@ protected:
     int unread() const { return NotificationsController::instance().unreadCount(); }
 
     PusherProcess pusher;
-    int port = 0;
     QString signingSecret = kSecret;
     bool refuseAuth = false;
     int suspensionMs = 300'000;
@@ -141,10 +140,10 @@ TEST_F(RealtimeProcessTest, SignedChannel_EventsReachTheBadgeAndSurviveAServerKi
                   .query.value(QStringLiteral("page")),
               QStringLiteral("1"));
 
-    // The server dies without a close frame and comes back on the same port: the client
+    // The server dies without a close frame and comes back at the same address: the client
     // reconnects by itself and the channel is authorised again, without a new sign-in.
     pusher.kill();
-    ASSERT_TRUE(pusher.start(port));
+    ASSERT_TRUE(pusher.start());
     ASSERT_TRUE(pusher.waitForLine(QStringLiteral("SUBSCRIBED private-user.7"), 1, 15000));
     EXPECT_FALSE(ReverbService::instance().isSuspended());
     pusher.push(QStringLiteral("private-user.7"), QStringLiteral("notification.created"),
@@ -161,7 +160,7 @@ TEST_F(RealtimeProcessTest, ServerDownAtSignIn_ChannelTakenUpWhenTheServerComesU
     EXPECT_FALSE(ReverbService::instance().isConnected());
     EXPECT_FALSE(ReverbService::instance().isSuspended());
 
-    ASSERT_TRUE(pusher.start(port));
+    ASSERT_TRUE(pusher.start());
     ASSERT_TRUE(pusher.waitForLine(QStringLiteral("SUBSCRIBED private-user.7"), 1, 15000));
     pusher.push(QStringLiteral("private-user.7"), QStringLiteral("notification.created"),
                 QStringLiteral(R"({"unread_count":6})"));
@@ -186,7 +185,7 @@ TEST_F(RealtimeProcessTest, RefusedAuthorisation_SuspendsOnceThenTheHeldChannelI
     suspensionMs = 400;
     ReverbConfig config;
     config.host = QStringLiteral("127.0.0.1");
-    config.port = port;
+    config.port = pusher.port();
     config.tls = false;
     config.appKey = kKey;
     config.reconnectBaseMs = 50;
@@ -234,7 +233,7 @@ TEST_F(RealtimeProcessTest, ReferenceJavaScriptClient_ConnectsSubscribesAndRecei
     QObject::connect(&client, &QProcess::readyReadStandardOutput, [&] {
         while (client.canReadLine()) lines << QString::fromUtf8(client.readLine()).trimmed();
     });
-    client.start(node, {script, QString::number(port), kKey, kSecret});
+    client.start(node, {script, QString::number(pusher.port()), kKey, kSecret});
     ASSERT_TRUE(client.waitForStarted(5000));
     const auto seen = [&](const QString& line) { return lines.contains(line); };
     ASSERT_TRUE(TestSupport::waitUntil([&] { return seen(QStringLiteral("SUBSCRIBED private-user.7")); }, 15000))

@@ -34,14 +34,20 @@ TEST(AgentDisplay, Grouping_KeepsFirstEntryOrderAndDropsKeylessEntries) {
     EXPECT_EQ(map.at("_allAssignments").as_array().size(), 2u);
     EXPECT_EQ(AgentDisplay::countLine(1), "1 agent");
     EXPECT_EQ(AgentDisplay::countLine(2), "2 agents");
-    // Other pages: said which one this is.
+    // Other pages: the whole list's number (not the page's) and which page this is.
     PaginationMeta meta;
     meta.currentPage = 1;
     meta.lastPage = 2;
     meta.total = 24;
-    EXPECT_EQ(AgentDisplay::countLine(15, meta), "15 agents · page 1 sur 2");
+    EXPECT_EQ(AgentDisplay::countLine(15, meta), "24 agents · page 1 sur 2");
+    // two further roles of people already listed are not two more agents
+    EXPECT_EQ(AgentDisplay::countLine(13, meta, 2), "22 agents · page 1 sur 2");
     meta.lastPage = 1;
     EXPECT_EQ(AgentDisplay::countLine(9, meta), "9 agents");
+    QMap<int, QList<JsonObject>> pages;
+    pages.insert(1, {obj(R"({"user_id":"a"})"), obj(R"({"user_id":"b"})"), obj(R"({"user_id":"a"})")});
+    pages.insert(2, {obj(R"({"user_id":"b"})"), obj(R"({"user_id":"c"})"), obj(R"({"role":"x"})")});
+    EXPECT_EQ(AgentDisplay::repeatedRoles(pages), 2);
 }
 
 TEST(AgentDisplay, RowTexts_NameRulesAndSex) {

@@ -80,13 +80,15 @@ TEST_F(AgentsPageJourney, APersonWhoseRolesFallOnTwoPages_IsOneRowOnTheFirst) {
     };
     auto* count = page->findChild<QLabel*>("agentsCount");
     ASSERT_TRUE(names().contains("ILUNGA MARIE NGOY"));
-    EXPECT_EQ(count->text(), "8 agents · page 1 sur 2");
+    // The list's number, not the page's: 15 roles less the two repeated on this page (her second
+    // role on page 2 is not known yet).
+    EXPECT_EQ(count->text(), "13 agents · page 1 sur 2");
 
     // Page 2 holds her second role only: she is not listed again there, nor counted.
     TestSupport::await(page->loadAgents(2));
     EXPECT_FALSE(names().contains("ILUNGA MARIE NGOY")) << names().join(", ").toStdString();
     EXPECT_EQ(page->table()->model()->rowCount(), 4);
-    EXPECT_EQ(count->text(), "4 agents · page 2 sur 2");
+    EXPECT_EQ(count->text(), "12 agents · page 2 sur 2");
 
     // Back on page 1, her row holds both roles for the detail.
     TestSupport::await(page->loadAgents(1));

@@ -168,6 +168,11 @@ TEST_F(TimetableRulesCardTest, Rules_MergedInOrderFirstToggleSendsTheWholeMap) {
 TEST_F(TimetableRulesCardTest, SeventhHourDay_UntickSendsTheOthers_RefusalRollsBackScreenAndCopy) {
     open();
     EXPECT_EQ(child<QLabel>(card, "seventhHourDayState_1")->text(), "7e heure autorisée");
+    // How the days are ticked is told once, by the rule's own text above them.
+    int told = 0;
+    for (const QLabel* label : card->findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("Tous les jours sont cochés"))) ++told;
+    EXPECT_EQ(told, 1);
     auto* monday = child<QCheckBox>(card, "seventhHourDay_1");
     ASSERT_TRUE(monday);
     const QString key = TimetableRulesCard::seventhHourDaysCacheKey(kA);

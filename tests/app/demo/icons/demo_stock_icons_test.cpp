@@ -1,9 +1,11 @@
 // The app's icon pack everywhere: every role's pages against the demo back end (each entry of its
 // sidebar at 1280 px, each tab, the "+" form, the class, course, student and agent details with
 // their tabs, the student import dialog, the student's course detail) show no stock icon of the
-// widget style (see StockIconAudit). Each page also offers one add action: a page under an app-bar
-// "+" shows no other button for the same action.
+// widget style (see StockIconAudit) and no "Annuler" drawn as the filled action beside it (see
+// ButtonLookAudit). Each page also offers one add action: a page under an app-bar "+" shows no
+// other button for the same action.
 #include "support/app_run.h"
+#include "support/button_look_audit.h"
 #include "support/demo_menu_walk.h"
 #include "support/demo_page_walk.h"
 #include "support/demo_server_process.h"
@@ -50,7 +52,8 @@ protected:
     // What the windows show once the server has answered.
     void check(const QString& where) {
         waitUntilQuiet(server);
-        for (const QString& line : StockIconAudit::shownOnScreen()) problems << where + QStringLiteral(" : ") + line;
+        for (const QString& line : StockIconAudit::shownOnScreen() + ButtonLookAudit::cancelsDrawnAsActionsOnScreen())
+            problems << where + QStringLiteral(" : ") + line;
         ++checked;
     }
 

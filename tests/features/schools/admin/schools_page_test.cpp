@@ -370,7 +370,8 @@ TEST_F(SchoolsPageTest, PendingSection_ButtonsReadableAndToldApart_LongNameCutWi
     host(page);
     window->resize(1280, 700);
     ASSERT_TRUE(TestSupport::waitUntil([this] { return page->pendingSection()->pendingSchools().size() == 2; }));
-    for (int width : {1280, 390}) {
+    // 760: the table, narrower than its columns, scrolls sideways instead of widening the page
+    for (int width : {1280, 760, 390}) {
         LayoutCheck::problemsAtWidth(window.get(), width, 700);
         ASSERT_TRUE(TestSupport::waitUntil([&] {
             return (width < 600) == !page->pendingSection()->findChildren<MobileListCard*>().isEmpty();

@@ -224,6 +224,7 @@ void OptionsPage::buildPanel(QVBoxLayout* column) {
     actions->addWidget(m_selectedCount);
     actions->addStretch(1);
     m_panelCancel = new QPushButton(QStringLiteral("Annuler"), m_panelActions);
+    m_panelCancel->setProperty("variant", QStringLiteral("text"));
     m_panelCancel->setObjectName(QStringLiteral("addPanelCancel"));
     m_panelSave = new QPushButton(QStringLiteral("Enregistrer"), m_panelActions);
     m_panelSave->setObjectName(QStringLiteral("addPanelSave"));

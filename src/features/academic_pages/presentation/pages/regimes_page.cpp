@@ -95,6 +95,7 @@ RegimesPage::RegimesPage(QWidget* parent) : QWidget(parent) {
             [this](int index) { m_status = m_statusCombo->itemData(index).toString(); });
     auto* buttons = new QHBoxLayout;
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), m_form);
+    cancel->setProperty("variant", QStringLiteral("text"));
     cancel->setObjectName(QStringLiteral("regimeFormCancel"));
     m_formSave = new QPushButton(m_form);
     m_formSave->setObjectName(QStringLiteral("regimeFormSave"));

@@ -36,6 +36,25 @@ namespace {
 
 enum StackPage { kLoadingPage, kErrorPage, kContentPage };
 
+// The platforms a release is made for: the key the server keeps and the name the page shows.
+const QList<std::pair<QString, QString>>& platforms() {
+    static const QList<std::pair<QString, QString>> list{{QStringLiteral("all"), QStringLiteral("Toutes")},
+                                                         {QStringLiteral("android"), QStringLiteral("Android")},
+                                                         {QStringLiteral("ios"), QStringLiteral("iOS")},
+                                                         {QStringLiteral("windows"), QStringLiteral("Windows")}};
+    return list;
+}
+
+// A platform's name; a key the page does not know is shown as the server keeps it. The desktop
+// build on Linux publishes its own releases (its update check asks for them), not offered here.
+QString platformName(const QString& key) {
+    const QString wanted = key.trimmed().toLower();
+    for (const auto& [k, name] : platforms())
+        if (k == wanted) return name;
+    if (wanted == QLatin1String("linux")) return QStringLiteral("Linux");
+    return key;
+}
+
 QLabel* errorLine(QWidget* parent, const QString& name) {
     auto* label = PlainLabel::create(QString(), parent, name);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::current().error.name()));
@@ -146,10 +165,7 @@ AppUpdatesAdminPage::AppUpdatesAdminPage(QWidget* parent) : QWidget(parent) {
     m_changelog->setMaximumHeight(line * 8 + 12);
     m_platform = new QComboBox(card);
     m_platform->setObjectName(QStringLiteral("platformField"));
-    m_platform->addItem(QStringLiteral("Toutes"), QStringLiteral("all"));
-    m_platform->addItem(QStringLiteral("Android"), QStringLiteral("android"));
-    m_platform->addItem(QStringLiteral("iOS"), QStringLiteral("ios"));
-    m_platform->addItem(QStringLiteral("Windows"), QStringLiteral("windows"));
+    for (const auto& [key, name] : platforms()) m_platform->addItem(name, key);
     m_playStoreUrl = field(card, QStringLiteral("playStoreUrlField"), QString::fromUtf8(BuildConfig::kPlayStoreUrl));
     m_appStoreUrl = field(card, QStringLiteral("appStoreUrlField"), QString::fromUtf8(BuildConfig::kAppStoreUrl));
     m_windowsUrl = field(card, QStringLiteral("windowsUrlField"), QString::fromUtf8(BuildConfig::kDefaultInstallerUrl));
@@ -323,9 +339,9 @@ QWidget* AppUpdatesAdminPage::releaseTile(const AppReleaseModel& release) {
     title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 4);
     texts->addWidget(title);
     const QString state = release.isPublished() ? QStringLiteral("Publiée") : QStringLiteral("Brouillon");
-    auto* subtitle =
-        PlainLabel::create(QStringList{state, release.platform, release.changelog}.join(QStringLiteral(" · ")), tile,
-                           QStringLiteral("releaseTileSubtitle"));
+    auto* subtitle = PlainLabel::create(
+        QStringList{state, platformName(release.platform), release.changelog}.join(QStringLiteral(" · ")), tile,
+        QStringLiteral("releaseTileSubtitle"));
     subtitle->setMaximumHeight(subtitle->fontMetrics().lineSpacing() * 3 + 4);
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().secondaryText.name()));
     texts->addWidget(subtitle);

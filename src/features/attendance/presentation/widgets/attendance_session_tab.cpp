@@ -120,6 +120,7 @@ AttendanceSessionTab::AttendanceSessionTab(AttendanceTabHost host, QWidget* pare
     m_newCall = new QPushButton(QStringLiteral("Nouvel appel"), m_footer);
     m_newCall->setObjectName(QStringLiteral("newCallButton"));
     m_cancel = new QPushButton(QStringLiteral("Annuler"), m_footer);
+    m_cancel->setProperty("variant", QStringLiteral("text"));
     m_cancel->setObjectName(QStringLiteral("cancelPendingButton"));
     m_save = new QPushButton(QStringLiteral("Enregistrer"), m_footer);
     m_save->setObjectName(QStringLiteral("saveAttendanceButton"));

@@ -220,37 +220,48 @@ QCoro::Task<AuthDataModel> AuthRemoteDataSource::register_(SignUpData data) {
     co_return std::move(*auth);
 }
 
-QCoro::Task<> AuthRemoteDataSource::logout() {
-    const ApiClient client = m_client;  // this source may be gone before the answer: the requests use a copy
-    std::exception_ptr failure;
+QCoro::Task<AuthRemoteDataSource::SignedOut> AuthRemoteDataSource::endSession() {
+    SignedOut ended;
+    ended.pushToken = storedPushToken();
     try {
-        const std::optional<QString> pushToken = storedPushToken();
-        co_await SessionHooks::deactivatePush();
+        ended.session.token = (co_await TokenStorage::getToken()).value_or(QString());
+    } catch (const std::exception& e) {
+        Log::warning(QStringLiteral("AuthRemoteDataSource: jeton illisible à la déconnexion: ") +
+                     QString::fromUtf8(e.what()));
+    }
+    ended.session.server = TokenStorage::tokenServer();
+    co_await TokenStorage::deleteToken();
+    co_return ended;
+}
+
+QCoro::Task<> AuthRemoteDataSource::tellSignedOut(SignedOut ended) const {
+    const ApiClient client = m_client;  // this source may be gone before the answer: the requests use a copy
+    try {
+        co_await SessionHooks::deactivatePush(ended.session);
         std::optional<Json> body;
-        if (pushToken && !pushToken->isEmpty()) {
+        if (ended.pushToken && !ended.pushToken->isEmpty()) {
             JsonObject fields;
-            fields["fcm_token"] = JsonValue::fromQString(*pushToken);
+            fields["fcm_token"] = JsonValue::fromQString(*ended.pushToken);
             body = Json(std::move(fields));
         }
-        // Signing out must not hang on a dead network: the session ends locally anyway.
+        // Nobody waits for it, but it must not hang on a dead network either.
         ApiRequestOptions options;
         options.connectTimeout = std::chrono::seconds(15);
         options.sendTimeout = std::chrono::seconds(15);
         options.receiveTimeout = std::chrono::seconds(15);
+        options.endedSession = ended.session;
         co_await client.post(ApiEndpoints::logout(), std::move(body), ApiQuery(), std::move(options));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_await TokenStorage::deleteToken();
-    if (!failure) co_return;
-    try {
-        std::rethrow_exception(failure);
     } catch (const ApiException& e) {
         if (e.statusCode() == 401) co_return;  // the server already forgot the token
         throw;
     } catch (const std::exception& e) {
         rethrowAsApiException(e);
     }
+}
+
+QCoro::Task<> AuthRemoteDataSource::logout() {
+    SignedOut ended = co_await endSession();
+    co_await tellSignedOut(std::move(ended));
 }
 
 QCoro::Task<UserModel> AuthRemoteDataSource::getCurrentUser(std::optional<QString> withRelations) {

@@ -34,7 +34,18 @@ public:
     QCoro::Task<AuthDataModel> loginWithMatricule(QString matricule);
     // POST "/register" ("register" is a keyword).
     QCoro::Task<AuthDataModel> register_(SignUpData data);
-    // Ends the stored session in every case; a 401 answer counts as done.
+    // What a sign-out keeps to tell the server once the session has ended on this device.
+    struct SignedOut {
+        EndedSession session;
+        std::optional<QString> pushToken;
+    };
+    // Ends the session on this device at once (token, cached user, scope), before any request: a
+    // new sign-in or a restart finds nothing of it.
+    static QCoro::Task<SignedOut> endSession();
+    // Tells the server of a session ended here, with that session's own token: the push token
+    // deactivated, then the logout posted. A 401 answer counts as done.
+    QCoro::Task<> tellSignedOut(SignedOut ended) const;
+    // Both, in that order.
     QCoro::Task<> logout();
     QCoro::Task<UserModel> getCurrentUser(std::optional<QString> withRelations = std::nullopt);
     // The profile the sign-in has just read when it was asked with at least these relations and

@@ -167,9 +167,26 @@ QCoro::Task<SchoolRegistrationStatus> AuthRepositoryImpl::getRegistrationStatus(
     co_return SchoolRegistrationStatus();
 }
 
-QCoro::Task<SignOutResult> AuthRepositoryImpl::signOut() {
+namespace {
+
+// The server learns of a sign-out after the fact; what it answers changes nothing here any more.
+QCoro::Task<> tellSignedOut(std::shared_ptr<AuthRemoteDataSource> remote, AuthRemoteDataSource::SignedOut ended) {
     try {
-        co_await m_remote->logout();
+        co_await remote->tellSignedOut(std::move(ended));
+    } catch (const std::exception& e) {
+        Log::warning(QStringLiteral("AuthRepositoryImpl: le serveur n'a pas pu être prévenu de la déconnexion: ") +
+                     UserFacingError::message(e));
+    }
+}
+
+}  // namespace
+
+QCoro::Task<SignOutResult> AuthRepositoryImpl::signOut() {
+    const std::shared_ptr<AuthRemoteDataSource> remote = m_remote;
+    try {
+        AuthRemoteDataSource::SignedOut ended = co_await AuthRemoteDataSource::endSession();
+        // The session is over here: the sign-in page comes at once and the server is told meanwhile.
+        QCoro::Task<> telling = tellSignedOut(remote, std::move(ended));
         co_return SignOutResult();
     } catch (const std::exception& e) {
         co_return SignOutResult(UserFacingError::message(e));

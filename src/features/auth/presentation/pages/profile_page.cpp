@@ -1,5 +1,6 @@
 #include "features/auth/presentation/pages/profile_page.h"
 
+#include "core/constants/build_config.h"
 #include "core/navigation/navigator.h"
 #include "core/network/api_client.h"
 #include "core/network/user_facing_error.h"
@@ -21,6 +22,8 @@
 #include "features/auth/presentation/widgets/profile_tiles.h"
 #include "shell/home_shell_slots.h"
 
+#include "platform/plugin_registry.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -31,6 +34,12 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The version of the program running: what its host says, else the one this library was built as.
+QString runningVersion() {
+    const QString host = Plugins::registry().host.versionName.trimmed();
+    return host.isEmpty() ? QString::fromUtf8(BuildConfig::kAppVersion) : host;
+}
 
 constexpr StaticText kNotGiven = u"Non renseigné";
 
@@ -187,7 +196,7 @@ QWidget* ProfilePage::buildContent() {
 
     auto* about = new ProfileSection(QStringLiteral("À propos"));
     about->addRow(tile("versionTile", QStringLiteral("info_outlined"), QStringLiteral("Version"),
-                       {.subtitle = QStringLiteral("1.0.0")}));
+                       {.subtitle = runningVersion()}));
     about->addRow(tile("termsTile", QStringLiteral("description_outlined"), QStringLiteral("Conditions d'utilisation"),
                        {.chevron = true}));
     about->addRow(tile("privacyTile", QStringLiteral("privacy_tip_outlined"),

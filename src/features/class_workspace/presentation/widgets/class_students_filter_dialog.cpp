@@ -38,6 +38,7 @@ ClassStudentsFilterDialog::ClassStudentsFilterDialog(QString matricule, std::opt
     reset->setObjectName(QStringLiteral("filterReset"));
     reset->setAutoDefault(false);
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    cancel->setProperty("variant", QStringLiteral("text"));
     cancel->setObjectName(QStringLiteral("filterCancel"));
     cancel->setAutoDefault(false);
     auto* apply = new QPushButton(QStringLiteral("Appliquer"), this);

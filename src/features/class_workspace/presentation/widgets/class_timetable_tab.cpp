@@ -404,6 +404,7 @@ QCoro::Task<> ClassTimetableTab::showScheduleFilterDialog() {
     auto* clear = new QPushButton(QStringLiteral("Effacer"), dialog);
     clear->setObjectName(QStringLiteral("timetableFilterClear"));
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
+    cancel->setProperty("variant", QStringLiteral("text"));
     cancel->setObjectName(QStringLiteral("timetableFilterCancel"));
     auto* apply = new QPushButton(QStringLiteral("Appliquer"), dialog);
     apply->setObjectName(QStringLiteral("timetableFilterApply"));

@@ -7,6 +7,7 @@
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
 #include "core/forms/edited_record.h"
+#include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/navigation/write_in_flight.h"
 #include "core/network/api_endpoints.h"
@@ -14,8 +15,8 @@
 #include "core/theme/app_icons.h"
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
-#include "core/utils/person_names.h"
 #include "core/utils/log.h"
+#include "core/utils/person_names.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/loading_indicator.h"
@@ -155,6 +156,7 @@ ClassRoomForm::ClassRoomForm(ClassRoomFormHost host, QWidget* parent) : QWidget(
     m_counter = new QLabel(m_bulkBody);
     m_counter->setObjectName(QStringLiteral("draftCounter"));
     m_counter->setStyleSheet(QStringLiteral("color:palette(highlight);"));
+    m_counter->setWordWrap(true);  // on a phone it takes two lines rather than widening the form
     addLine->addWidget(m_addRow);
     addLine->addWidget(m_counter);
     addLine->addStretch();
@@ -418,6 +420,7 @@ QCoro::Task<> ClassRoomForm::loadFormData() {
         m_combinations = context.classCombinations;
         m_teachers = teachersFrom(teacherRows);
         m_schoolCodes.clear();
+        m_schoolClasses = schoolClasses;
         for (const ClassRoomModel& room : schoolClasses)
             if (QString code = ClassRoomCodes::sanitizeCodePart(room.code); !code.isEmpty()) m_schoolCodes.insert(code);
         m_loadingData = false;
@@ -511,6 +514,44 @@ QList<ClassRoomDraft> ClassRoomForm::drafts() const {
 
 int ClassRoomForm::draftCount() const { return int(drafts().size()); }
 
+QList<ClassRoomChecks::Placed> ClassRoomForm::placedClasses() const {
+    QList<ClassRoomChecks::Placed> out;
+    QSet<QString> seen;
+    for (const QList<ClassRoomModel>& list : {m_schoolClasses, m_host.listedClasses()})
+        for (const ClassRoomModel& room : list) {
+            const QString key = room.apiUuid().value_or(room.routeId());
+            if (seen.contains(key)) continue;
+            seen.insert(key);
+            const auto pair = classOptionFromClassRoom(room);
+            out << ClassRoomChecks::Placed{key, pair ? pair->first.id : room.levelId,
+                                           pair ? pair->second.id : room.optionId, room.title,
+                                           teacherRouteIdFromClassRoom(room)};
+        }
+    return out;
+}
+
+QCoro::Task<bool> ClassRoomForm::confirmTitulars(QList<std::pair<QString, QString>> titled, QString selfKey) {
+    QList<ClassRoomChecks::Placed> placed = placedClasses();
+    QStringList questions;
+    for (const auto& [title, teacher] : titled) {
+        const QStringList elsewhere = ClassRoomChecks::titularOf(placed, teacher, selfKey);
+        if (!elsewhere.isEmpty()) {
+            QString name = teacher;
+            for (const ClassRoomTeacher& t : std::as_const(m_teachers))
+                if (t.routeId == teacher) name = t.name;
+            questions << ClassRoomChecks::titularQuestion(name, elsewhere, title);
+        }
+        // the next lines of one save see this one's titular too
+        placed << ClassRoomChecks::Placed{QStringLiteral("draft:") + title, 0, 0, title, teacher};
+    }
+    if (questions.isEmpty()) co_return true;
+    const QString heading = QStringLiteral("Titulaire d'une autre classe");
+    const QString text = questions.join(QStringLiteral("\n\n"));
+    const QString confirmLabel = QStringLiteral("Confirmer");
+    QCoro::Task<bool> answer = Dialogs::confirm(this, heading, text, confirmLabel);
+    co_return co_await std::move(answer);
+}
+
 QCoro::Task<> ClassRoomForm::save() {
     if (!m_host.mayManage() || m_saving) co_return;
     if (m_editMode)
@@ -531,6 +572,21 @@ QCoro::Task<> ClassRoomForm::saveBulk() {
         SnackBar::error(this, QStringLiteral("Ajoutez au moins une classe (niveau, option et nom)"));
         co_return;
     }
+    const QList<ClassRoomChecks::Placed> placed = placedClasses();
+    QList<std::pair<QString, QString>> titled;
+    for (const ClassRoomDraft& draft : list) {
+        if (ClassRoomChecks::namesake(placed, draft.level.id, draft.option.id, draft.title)) {
+            SnackBar::error(this, ClassRoomChecks::namesakeMessage(draft.title));
+            co_return;
+        }
+        if (draft.titular) titled.append({draft.title, *draft.titular});
+    }
+    m_saving = true;  // the question is open: a second click waits for its answer
+    QCoro::Task<bool> asking = confirmTitulars(titled, QString());
+    const bool go = co_await std::move(asking);
+    if (!self) co_return;
+    m_saving = false;
+    if (!go) co_return;
     // Each line's client id, taken now: a line edited during the save keeps what was sent.
     QStringList clientUuids;
     for (const ClassRoomDraft& draft : list) clientUuids << m_rows[draft.rowIndex]->clientUuid;
@@ -611,6 +667,10 @@ QCoro::Task<> ClassRoomForm::saveEdit() {
     }
     const ClassRoomModel room = *m_editing;
     const QString path = room.apiUuid().value_or(room.routeId());
+    if (ClassRoomChecks::namesake(placedClasses(), level->id, option->id, title, path)) {
+        SnackBar::error(this, ClassRoomChecks::namesakeMessage(title));
+        co_return;
+    }
     const QString uuid = room.uuid.value_or(QString());
     ClassRoomUpdate update;
     update.code = m_editCode.trimmed().toUpper();
@@ -620,6 +680,15 @@ QCoro::Task<> ClassRoomForm::saveEdit() {
     update.userRouteId = m_editTitular;
     // "Aucun enseignant" removes the titular the class had.
     update.clearUserId = !m_editTitular;
+    if (m_editTitular && m_editTitular != teacherRouteIdFromClassRoom(room)) {
+        m_saving = true;  // the question is open: a second click waits for its answer
+        const QList<std::pair<QString, QString>> titled{{title, *m_editTitular}};
+        QCoro::Task<bool> asking = confirmTitulars(titled, path);
+        const bool go = co_await std::move(asking);
+        if (!self) co_return;
+        m_saving = false;
+        if (!go) co_return;
+    }
     const ClassRoomFormHost host = m_host;
     m_saving = true;
     refresh();

@@ -18,6 +18,7 @@
 #include "features/academic/data/models/option_model.h"
 #include "features/auth/data/models/degree_school_model.h"
 #include "features/classes/data/models/class_room_model.h"
+#include "features/classes_page/presentation/utils/class_room_checks.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -90,6 +91,11 @@ private:
     QCoro::Task<> saveBulk();
     QCoro::Task<> saveEdit();
     void reconcileEditSelections();
+    // The section's classes as the name and titular checks see them (the listed ones included).
+    QList<ClassRoomChecks::Placed> placedClasses() const;
+    // Asks before a teacher already titular elsewhere becomes titular of these classes; true to go
+    // on. `titled` pairs each class's title with its titular's route id.
+    QCoro::Task<bool> confirmTitulars(QList<std::pair<QString, QString>> titled, QString selfKey);
     std::optional<std::pair<LevelModel, OptionModel>> classOptionFromClassRoom(const ClassRoomModel& room) const;
     static std::optional<std::pair<LevelModel, OptionModel>> classOptionIn(const ClassRoomModel& room,
                                                                            const QList<LevelModel>& levels,
@@ -119,6 +125,7 @@ private:
     QList<ClassCombinationModel> m_combinations;
     QList<ClassRoomTeacher> m_teachers;
     QSet<QString> m_schoolCodes;  // every class code of the degree school, sanitised
+    QList<ClassRoomModel> m_schoolClasses;  // every class of the degree school, for the checks
     int m_dataGeneration = 0;
     std::vector<std::unique_ptr<Row>> m_rows;
 

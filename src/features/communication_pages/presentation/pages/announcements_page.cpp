@@ -591,6 +591,7 @@ QCoro::Task<> AnnouncementsPage::showFilterDialog() {
     auto* reset = new QPushButton(QStringLiteral("Réinitialiser"), dialog);
     reset->setObjectName(QStringLiteral("filterReset"));
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
+    cancel->setProperty("variant", QStringLiteral("text"));
     cancel->setObjectName(QStringLiteral("filterCancel"));
     auto* apply = new QPushButton(QStringLiteral("Appliquer"), dialog);
     apply->setObjectName(QStringLiteral("filterApply"));

@@ -285,6 +285,7 @@ CreateCourseForm::CreateCourseForm(CreateCourseFormConfig config, QWidget* paren
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_cancel = new QPushButton(QStringLiteral("Annuler"), body);
+    m_cancel->setProperty("variant", QStringLiteral("text"));
     m_cancel->setObjectName(QStringLiteral("courseFormCancel"));
     m_save = new QPushButton(QStringLiteral("Enregistrer"), body);
     m_save->setObjectName(QStringLiteral("courseFormSave"));

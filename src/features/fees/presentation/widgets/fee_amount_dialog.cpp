@@ -40,6 +40,7 @@ FeeAmountDialog::FeeAmountDialog(const QString& title, QWidget* parent) : QDialo
     auto* buttons = new QDialogButtonBox(this);
     auto* cancel = buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("amountPromptCancel"));
+    cancel->setProperty("variant", QStringLiteral("text"));
     auto* applyButton = buttons->addButton(QStringLiteral("Appliquer"), QDialogButtonBox::AcceptRole);
     applyButton->setObjectName(QStringLiteral("amountPromptApply"));
     applyButton->setDefault(true);

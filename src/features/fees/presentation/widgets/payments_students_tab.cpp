@@ -484,6 +484,7 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
+    cancel->setProperty("variant", QStringLiteral("text"));
     cancel->setObjectName(QStringLiteral("collectCancel"));
     auto* pay = new QPushButton(QStringLiteral("Payer"), dialog);
     pay->setObjectName(QStringLiteral("collectPay"));

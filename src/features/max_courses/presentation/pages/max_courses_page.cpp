@@ -273,6 +273,9 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
         QStringLiteral("QPushButton { background: #F59E0B; color: white; padding: 8px 16px; }"));
     root->addWidget(m_saveButton, 0, Qt::AlignRight);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { m_state->savePendingChanges(); });
+    m_state->askBeforeSaving = [this](QString title, QString text) {
+        return Dialogs::confirm(this, std::move(title), std::move(text), QStringLiteral("Enregistrer"));
+    };
 
     connect(m_table, &QTableView::clicked, this, [this, courseAt](const QModelIndex& index) {
         // A linked title opens the course, with the teacher's class and the pair's references.

@@ -9,6 +9,7 @@
 #include "features/courses/domain/course_uuid_source.h"
 #include "features/evaluations/data/datasources/max_exams_remote_datasource.h"
 #include "features/evaluations/data/datasources/max_periods_remote_datasource.h"
+#include "features/max_courses/presentation/state/lowered_maxima.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
@@ -880,20 +881,39 @@ void MaxCoursesGridState::commitCellValue(const CourseModel& course, const MaxCo
         edit.courseTitle = course.title;
         edit.recordRef.reset();
         edit.recordDegreeSchoolId.reset();
+        edit.savedMax.reset();
+        edit.columnId = c.id;
+        edit.columnTitle = c.title;
+        edit.recordKeys.clear();
+        const auto keepRecord = [&](const auto& m) {
+            edit.recordKeys << QString::number(m.id);
+            if (m.uuid) edit.recordKeys << *m.uuid;
+        };
+        const auto ofCourse = [&](const auto& m) {
+            return m.courseId == course.id || (m.courseRef && course.uuid && *m.courseRef == *course.uuid);
+        };
         if (c.type == MaxColumnType::period) {
             for (const PeriodModel& p : m_data.periods)
-                if (p.id == c.id)
+                if (p.id == c.id) {
                     if (const MaxPeriodModel* m = m_data.index.maxPeriod(course, p)) {
                         edit.recordRef = apiRef(*m);
                         edit.recordDegreeSchoolId = m->degreeSchoolId;
+                        edit.savedMax = m->max;
                     }
+                    for (const MaxPeriodModel& m : m_data.maxPeriods)
+                        if (ofCourse(m) && m.referencesPeriod(p)) keepRecord(m);
+                }
         } else {
             for (const ExamModel& e : m_data.exams)
-                if (e.id == c.id)
+                if (e.id == c.id) {
                     if (const MaxExamModel* m = m_data.index.maxExam(course, e)) {
                         edit.recordRef = apiRef(*m);
                         edit.recordDegreeSchoolId = m->degreeSchoolId;
+                        edit.savedMax = m->max;
                     }
+                    for (const MaxExamModel& m : m_data.maxExams)
+                        if (ofCourse(m) && m.referencesExam(e)) keepRecord(m);
+                }
         }
         if (!m_data.pendingChanges.contains(key)) m_data.pendingOrder << key;
         m_data.pendingChanges.insert(key, edit);
@@ -921,6 +941,15 @@ QCoro::Task<> MaxCoursesGridState::savePendingChanges() {
     const QStringList pendingHoursKeys = m_data.pendingStudyHoursOrder;
     const int pendingHours = int(pendingHoursKeys.size());
     emitChanged();
+    QCoro::Task<bool> asking = confirmLoweredMaxima();
+    const bool go = co_await std::move(asking);
+    if (!go) {
+        if (!self) co_return;
+        m_data.saving = false;
+        emitChanged();
+        co_return;
+    }
+    if (!self) co_return;
     const std::optional<QString> ctx = maxContextDegreeSchoolId();
     const QStringList keys = m_data.pendingOrder;
     const QHash<QString, MaxCoursesPendingEdit> edits = m_data.pendingChanges;
@@ -1004,6 +1033,33 @@ QCoro::Task<> MaxCoursesGridState::savePendingChanges() {
     co_await loadData(true);
     if (!self) co_return;
     emit notify(QString::number(saved) + QStringLiteral(" modification(s) sauvegardée(s) avec succès"), kSuccess, 2000);
+}
+
+QCoro::Task<bool> MaxCoursesGridState::confirmLoweredMaxima() {
+    QPointer self(this);
+    QList<LoweredMaxima::Lowered> lowered;
+    for (const QString& key : std::as_const(m_data.pendingOrder)) {
+        const MaxCoursesPendingEdit e = m_data.pendingChanges.value(key);
+        if (!e.savedMax || e.value >= *e.savedMax) continue;
+        lowered << LoweredMaxima::Lowered{e.type,     e.courseRef, e.courseTitle, e.columnTitle,
+                                          e.columnId, *e.savedMax, e.value,       e.recordKeys};
+    }
+    const auto ask = askBeforeSaving;
+    if (lowered.isEmpty() || !ask) co_return true;
+    QStringList classRefs;
+    for (const ClassRoomModel& room : std::as_const(m_data.scopeClassRooms)) classRefs << classRef(room);
+    const QString schoolYearRef = m_data.schoolYear ? m_data.schoolYear->routeId() : QString();
+    std::optional<int> marks;
+    try {
+        marks = co_await LoweredMaxima::countMarks(lowered, classRefs, schoolYearRef);
+    } catch (...) {
+        Log::warning(QStringLiteral("Cotes sous les maxima abaissés: ") + Log::describe(std::current_exception()));
+    }
+    if (!self) co_return false;
+    const std::optional<QString> text = LoweredMaxima::question(lowered, marks);
+    if (!text) co_return true;
+    QCoro::Task<bool> answer = ask(QStringLiteral("Abaisser un maximum"), *text);
+    co_return co_await std::move(answer);
 }
 
 QString MaxCoursesGridState::printFileName(const QString& levelTitle, const QString& optionTitle) {

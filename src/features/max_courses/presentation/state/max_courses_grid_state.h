@@ -61,6 +61,12 @@ struct MaxCoursesPendingEdit {
     std::optional<QString> recordDegreeSchoolId;
     QString createUuid;  // one per cell, so a retried creation is the same record
     QString courseTitle;
+    // The saved maximum the value replaces, and the course's records of that column: a value
+    // below it is asked about first when marks stand under those records.
+    std::optional<qint64> savedMax;
+    qint64 columnId = 0;
+    QString columnTitle;
+    QStringList recordKeys;
 };
 
 // One course's weekly hours typed and not yet saved, with what their save sends, taken when typed
@@ -192,6 +198,9 @@ public:
     bool hasUnsavedChanges() const;
     int pendingCount() const { return int(m_data.pendingOrder.size()); }
     QCoro::Task<> savePendingChanges();
+    // Asked before a save that lowers maxima under which marks stand (title, text); true sends
+    // it. The page shows the question; without it the save goes on.
+    std::function<QCoro::Task<bool>(QString title, QString text)> askBeforeSaving;
 
     // Weekly hours: typed by a school (degree-school context) as an override saved at once; the
     // scale itself is set by a super admin working without a degree school.
@@ -259,6 +268,8 @@ private:
                                             bool removeHidden, QHash<QString, QSet<qint64>> hidden,
                                             QHash<QString, QSet<qint64>> untaught, QString message);
     QCoro::Task<QString> courseApiId(CourseModel course);
+    // The question about lowered maxima with marks under them; true when the save may go on.
+    QCoro::Task<bool> confirmLoweredMaxima();
     void onSectionChanged();
     void clearCourseData(bool loading);
     // The scope's class rooms, their holders and their teaching flags.

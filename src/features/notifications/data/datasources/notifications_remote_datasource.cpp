@@ -160,14 +160,17 @@ QCoro::Task<bool> NotificationsRemoteDataSource::registerDeviceToken(QString tok
     co_return false;
 }
 
-QCoro::Task<> NotificationsRemoteDataSource::deactivateDeviceToken(QString token) const {
+QCoro::Task<> NotificationsRemoteDataSource::deactivateDeviceToken(QString token,
+                                                                   std::optional<EndedSession> ended) const {
     const ApiClient client = m_client;
     const QString url = ApiEndpoints::deactivateDevicePushToken();
     JsonObject payload;
     payload["token"] = JsonValue::fromQString(token);
     const std::optional<Json> body = Json(payload);
+    ApiRequestOptions options;
+    options.endedSession = std::move(ended);
     try {
-        co_await client.post(url, body);
+        co_await client.post(url, body, ApiQuery(), std::move(options));
     } catch (const ApiException& e) {
         Log::warning(QStringLiteral("deactivateDeviceToken: ") + e.message());
     }

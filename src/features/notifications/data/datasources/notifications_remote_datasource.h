@@ -2,6 +2,8 @@
 // notification, read marks) and the device push tokens ("/device-push-tokens").
 #pragma once
 
+#include "core/network/ended_session.h"
+
 #include "features/notifications/data/models/app_notification_model.h"
 
 #include "core/network/api_client.h"
@@ -25,7 +27,7 @@ public:
 
     // These never throw: a failure is a console line. `platform` and `deviceName` name this build.
     QCoro::Task<bool> registerDeviceToken(QString token, QString platform, QString deviceName) const;
-    QCoro::Task<> deactivateDeviceToken(QString token) const;
+    QCoro::Task<> deactivateDeviceToken(QString token, std::optional<EndedSession> ended = std::nullopt) const;
 
     // The push token is a secret: it lives in the credential store under "fcm_token", never in
     // the stored user JSON or the preferences.

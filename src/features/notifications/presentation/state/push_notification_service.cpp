@@ -145,7 +145,7 @@ QCoro::Task<> PushNotificationService::registerWithBackend() {
                          : QStringLiteral("PushNotificationService: token non enregistré."));
 }
 
-QCoro::Task<> PushNotificationService::deactivateOnLogout() {
+QCoro::Task<> PushNotificationService::deactivateOnLogout(std::optional<EndedSession> ended) {
     stopPolling();
     co_await NotificationRealtimeService::instance().stop();
     co_await ReverbService::instance().disconnect();
@@ -154,7 +154,7 @@ QCoro::Task<> PushNotificationService::deactivateOnLogout() {
     if (token && !token->isEmpty()) {
         const NotificationsRemoteDataSource remote;
         const QString value = *token;
-        co_await remote.deactivateDeviceToken(value);
+        co_await remote.deactivateDeviceToken(value, ended);
     }
     m_pushToken.reset();
     const QString key = kPendingTokenKey;

@@ -7,6 +7,8 @@
 // store; a host without a push client registers nothing.
 #pragma once
 
+#include "core/network/ended_session.h"
+
 #include "core/utils/qt_fwd.h"
 #include "platform/plugins.h"
 
@@ -35,7 +37,8 @@ public:
     QCoro::Task<> pollNow() { return pollWindowsNotifications(); }
     // Never fails.
     QCoro::Task<> registerWithBackend();
-    QCoro::Task<> deactivateOnLogout();
+    // `ended`: the session already ended here, whose token tells the server (else the stored one).
+    QCoro::Task<> deactivateOnLogout(std::optional<EndedSession> ended = std::nullopt);
 
     // Title and body of a push message ("Veltra SCHOOL" when it names none).
     static std::pair<QString, QString> extractNotificationContent(const PushMessage& message);

@@ -142,6 +142,7 @@ PayrollBulkEditDialog::PayrollBulkEditDialog(int agentCount, const QList<JsonObj
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    cancel->setProperty("variant", QStringLiteral("text"));
     cancel->setObjectName(QStringLiteral("bulkCancel"));
     PayrollTextStyles::setTextButton(cancel);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -144,6 +144,7 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
     PayrollTextStyles::setRole(title, AppTheme::TextRole::titleMedium, true);
     headerRow->addWidget(title, 1);
     m_cancel = new QPushButton(QStringLiteral("Annuler"), header);
+    m_cancel->setProperty("variant", QStringLiteral("text"));
     m_cancel->setObjectName(QStringLiteral("componentFormCancel"));
     PayrollTextStyles::setTextButton(m_cancel);
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_onClose(); });

@@ -206,6 +206,7 @@ PayrollPersonnelTab::PayrollPersonnelTab(PayrollReferenceLists* references, QWid
         bulkFlow->addWidget(button);
     }
     auto* clear = new QPushButton(QStringLiteral("Annuler"), m_bulkBar);
+    clear->setProperty("variant", QStringLiteral("text"));
     clear->setObjectName(QStringLiteral("personnelBulkClear"));
     PayrollTextStyles::setTextButton(clear);
     connect(clear, &QPushButton::clicked, this, [this] {

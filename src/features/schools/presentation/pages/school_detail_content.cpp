@@ -85,6 +85,7 @@ public:
         auto* actions = new QHBoxLayout;
         actions->addStretch(1);
         auto* cancel = new QPushButton(QStringLiteral("Annuler"));
+        cancel->setProperty("variant", QStringLiteral("text"));
         cancel->setObjectName(QStringLiteral("cancelButton"));
         auto* confirm = new QPushButton(QStringLiteral("Supprimer tout"));
         confirm->setObjectName(QStringLiteral("confirmPurgeButton"));

@@ -13,6 +13,7 @@
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/busy_button_ring.h"
+#include "core/widgets/conditional_horizontal_scroll.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/plain_label.h"
@@ -324,7 +325,10 @@ void PendingSchoolsSection::refresh() {
         refocus(focused);
         return;
     }
-    auto* grid = new QGridLayout(m_rows);
+    // The table scrolls sideways when it does not fit, so the page never grows wider than the window.
+    auto* table = new QWidget;
+    auto* grid = new QGridLayout(table);
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(16);
     const QStringList heads{QStringLiteral("ÉCOLE"), QStringLiteral("PROPRIÉTAIRE"), QStringLiteral("VILLE"),
                             QStringLiteral("DEMANDÉE LE"), QString()};
@@ -362,6 +366,13 @@ void PendingSchoolsSection::refresh() {
         grid->addWidget(actionButtons(s, false), i + 1, 4);
     }
     grid->setColumnStretch(4, 1);
+    auto* column = new QVBoxLayout(m_rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* holder = new ConditionalHorizontalScroll(0, table, m_rows);
+    column->addWidget(holder);
+    // Measured in the page's style (its fonts), at the columns' natural widths.
+    table->ensurePolished();
+    holder->setMinWidth(table->sizeHint().width());
     refocus(focused);
 }
 

@@ -455,7 +455,8 @@ void AgentsPage::refreshList() {
     }
     // A phone's list grows page after page: once the last is in, it holds them all.
     const bool wholeList = mobile() && m_meta && m_meta->currentPage >= m_meta->lastPage;
-    m_countLabel->setText(AgentDisplay::countLine(count, wholeList ? std::nullopt : m_meta));
+    m_countLabel->setText(
+        AgentDisplay::countLine(count, wholeList ? std::nullopt : m_meta, AgentDisplay::repeatedRoles(m_loadedPages)));
     const bool cards = mobile();
     m_table->setVisible(!cards);
     m_cards->setVisible(cards);

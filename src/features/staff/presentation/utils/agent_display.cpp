@@ -3,6 +3,9 @@
 #include "core/utils/json_parse.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 namespace AgentDisplay {
 
@@ -130,11 +133,27 @@ bool isAgentTeacherRole(const QStringList& roles) {
     return false;
 }
 
-QString countLine(int count, const std::optional<PaginationMeta>& meta) {
-    QString line = QString::number(count) + QStringLiteral(" agent") + (count >= 2 ? QStringLiteral("s") : QString());
-    // Other pages hold more: said so. Their number of agents is not known here (the server counts
-    // roles, several per person), so the line names the pages, not a total.
-    if (meta && meta->lastPage > 1)
+int repeatedRoles(const QMap<int, QList<JsonObject>>& pages) {
+    QSet<QString> users;
+    int repeated = 0;
+    for (const QList<JsonObject>& entries : pages)
+        for (const JsonObject& entry : entries)
+            if (const std::optional<QString> key = agentUserKey(entry)) {
+                if (users.contains(*key))
+                    ++repeated;
+                else
+                    users.insert(*key);
+            }
+    return repeated;
+}
+
+QString countLine(int count, const std::optional<PaginationMeta>& meta, int repeated) {
+    const bool paged = meta && meta->lastPage > 1;
+    // The page holds a part: the number said is the list's, as the table's footer and the phone's
+    // whole list say it, not the page's.
+    const int n = paged ? std::max(count, meta->total - repeated) : count;
+    QString line = QString::number(n) + QStringLiteral(" agent") + (n >= 2 ? QStringLiteral("s") : QString());
+    if (paged)
         line += QStringLiteral(" · page ") + QString::number(meta->currentPage) + QStringLiteral(" sur ") +
                 QString::number(meta->lastPage);
     return line;

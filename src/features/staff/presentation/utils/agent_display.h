@@ -51,9 +51,14 @@ JsonObject agentMap(const AgentGroup& group);
 // Roles that make an agent a teacher (trimmed, lower-cased "enseignant" or "teacher").
 bool isAgentTeacherRole(const QStringList& roles);
 
-// " agent" / " agents" after the number of agents of the page, and which page of how many when
-// there are others.
-QString countLine(int count, const std::optional<PaginationMeta>& meta = std::nullopt);
+// Entries of the loaded pages that are a further role of a user already counted: what the
+// server's total holds more than the number of agents, as far as the loaded pages tell.
+int repeatedRoles(const QMap<int, QList<JsonObject>>& pages);
+
+// " agent" / " agents" after the number of agents; a list of several pages gives the whole list's
+// number (the server's total less the further roles of the people already seen) and which page
+// of how many is shown.
+QString countLine(int count, const std::optional<PaginationMeta>& meta = std::nullopt, int repeated = 0);
 
 // The user id in a server answer about an agent: "user.uuid", "user.id", "user_uuid", "user_id",
 // then the same inside "data", to any depth; a list gives its first element that has one.

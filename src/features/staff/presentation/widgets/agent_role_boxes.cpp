@@ -30,24 +30,49 @@ void AgentRoleBoxes::build(QVBoxLayout* column) {
     column->addWidget(m_error);
 }
 
+namespace {
+
+// Whether `held` is the offered role `key` under another name: the same key written otherwise, or
+// a name that reads as the same title.
+bool sameRole(const QString& held, const QString& key) {
+    return held == key || held.trimmed().toLower() == key ||
+           RoleTitles::getRoleTitle(held).trimmed().compare(RoleTitles::getRoleTitle(key), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
 void AgentRoleBoxes::setSelected(QStringList roles) {
     m_selected = std::move(roles);
     for (QCheckBox* box : std::as_const(m_boxes)) LayoutClearing::discard(box->parentWidget());
     m_boxes.clear();
-    QStringList keys = CreateAgentForm::roleKeys();
+    // Each box and the names it stands for among the roles held.
+    QList<std::pair<QString, QStringList>> boxes;
+    QStringList matched;
+    for (const QString& key : CreateAgentForm::roleKeys()) {
+        QStringList names;
+        for (const QString& role : std::as_const(m_selected))
+            if (!matched.contains(role) && sameRole(role, key)) names << role;
+        matched << names;
+        boxes.append({key, names});
+    }
     for (const QString& role : std::as_const(m_selected))
-        if (!keys.contains(role)) keys << role;
-    for (const QString& key : keys) {
+        if (!matched.contains(role)) {
+            matched << role;
+            boxes.append({role, {role}});
+        }
+    for (const auto& [key, held] : boxes) {
         // A long title ("Chargé du recouvrement paiement élève") wraps on a phone instead of
         // holding the sheet wider than the window.
         auto* line = new WrappingCheckBox(RoleTitles::getRoleTitle(key), m_frame);
         QCheckBox* box = line->box();
         box->setObjectName(name(QStringLiteral("role_")) + key);
-        box->setChecked(m_selected.contains(key));
+        box->setChecked(!held.isEmpty());
         box->setEnabled(!m_busy);
-        QObject::connect(box, &QCheckBox::toggled, m_owner, [this, key](bool on) {
-            if (on && !m_selected.contains(key)) m_selected << key;
-            if (!on) m_selected.removeAll(key);
+        // Ticked again, the role goes back under the name it was held by.
+        const QStringList names = held.isEmpty() ? QStringList{key} : held;
+        QObject::connect(box, &QCheckBox::toggled, m_owner, [this, names](bool on) {
+            for (const QString& n : names) m_selected.removeAll(n);
+            if (on) m_selected << names;
             m_toggled();
         });
         m_layout->addWidget(line);

@@ -21,7 +21,8 @@ public:
     // The frame, empty until setSelected(), and the error line.
     void build(QVBoxLayout* column);
     // One box per role the sheets offer, then any other role in `roles`, ticked; unticking it
-    // removes it.
+    // removes it. A role held under another name of an offered one ("teacher", "Enseignant" for
+    // "enseignant") ticks that role's box and is kept under the name it is held by.
     void setSelected(QStringList roles);
     const QStringList& selected() const { return m_selected; }
     void refresh(bool busy);

@@ -398,6 +398,7 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     auto* actions = new QHBoxLayout;
     actions->addStretch();
     m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    m_cancel->setProperty("variant", QStringLiteral("text"));
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         if (m_callbacks.onCancel) m_callbacks.onCancel();

@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -604,13 +605,17 @@ void CreateStudentForm::refresh() {
             m_actions->setDirection(QBoxLayout::TopToBottom);
             m_actions->addWidget(m_saveButton);
             m_actions->addWidget(m_cancelButton);
-            m_cancelButton->setFlat(false);
+            // Full width under the save button, outlined so it is not taken for it.
+            m_cancelButton->setProperty("variant", QStringLiteral("outlined"));
         } else {
             m_actions->setDirection(QBoxLayout::LeftToRight);
             m_actions->addStretch();
             m_actions->addWidget(m_cancelButton);
             m_actions->addWidget(m_saveButton);
-            m_cancelButton->setFlat(true);
+            m_cancelButton->setProperty("variant", QStringLiteral("text"));
         }
+        // The style sheet reads the variant when the button is polished.
+        m_cancelButton->style()->unpolish(m_cancelButton);
+        m_cancelButton->style()->polish(m_cancelButton);
     }
 }

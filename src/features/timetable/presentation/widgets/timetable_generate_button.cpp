@@ -171,6 +171,7 @@ void TimetableGenerationHeaderButton::openStatus() {
     auto* buttons = new QDialogButtonBox(dialog);
     auto* cancel = buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::AcceptRole);
     cancel->setObjectName(QStringLiteral("timetableGenerationStatusCancel"));
+    cancel->setProperty("variant", QStringLiteral("outlined"));
     auto* close = buttons->addButton(QStringLiteral("Fermer"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("timetableGenerationStatusClose"));
     connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);

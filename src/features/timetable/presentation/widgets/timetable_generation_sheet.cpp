@@ -158,6 +158,7 @@ TimetableGenerationSheet::TimetableGenerationSheet(SchedulesRemoteDataSource dat
     auto* actions = new QHBoxLayout;
     actions->addStretch();
     m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    m_cancel->setProperty("variant", QStringLiteral("text"));
     m_cancel->setObjectName(QStringLiteral("generationSheetCancel"));
     m_continue = new QPushButton(QStringLiteral("Continuer"), this);
     m_continue->setObjectName(QStringLiteral("generationSheetContinue"));

@@ -94,6 +94,7 @@ ProposalLevelOptionDialog::ProposalLevelOptionDialog(Options options, QWidget* p
     auto* buttons = new QDialogButtonBox(this);
     auto* cancel = buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("proposalScopeCancel"));
+    cancel->setProperty("variant", QStringLiteral("text"));
     m_continue = buttons->addButton(QStringLiteral("Continuer"), QDialogButtonBox::AcceptRole);
     m_continue->setObjectName(QStringLiteral("proposalScopeContinue"));
     m_continue->setDefault(true);

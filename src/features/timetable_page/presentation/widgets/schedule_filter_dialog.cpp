@@ -88,6 +88,7 @@ ScheduleFilterDialog::ScheduleFilterDialog(Options options, QWidget* parent)
     reset->setObjectName(QStringLiteral("scheduleFilterReset"));
     auto* cancel = buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("scheduleFilterCancel"));
+    cancel->setProperty("variant", QStringLiteral("text"));
     m_apply = buttons->addButton(QStringLiteral("Appliquer"), QDialogButtonBox::AcceptRole);
     m_apply->setObjectName(QStringLiteral("scheduleFilterApply"));
     connect(reset, &QPushButton::clicked, this, [this] {

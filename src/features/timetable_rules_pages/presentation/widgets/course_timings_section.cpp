@@ -364,6 +364,7 @@ QCoro::Task<> CourseTimingsSection::pickClass() {
         muted(QStringLiteral("Aucune classe pour cette recherche."), dialog, QStringLiteral("classSearchNone"));
     column->addWidget(none);
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
+    cancel->setProperty("variant", QStringLiteral("text"));
     cancel->setObjectName(QStringLiteral("classSearchCancel"));
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     column->addWidget(cancel, 0, Qt::AlignRight);

@@ -512,9 +512,15 @@ void TimetableRulesCard::rebuildDays() {
                                       m_daysBox, QStringLiteral("seventhHourDaysEmpty")));
         return;
     }
-    m_daysLayout->addWidget(small(QStringLiteral("Tous les jours sont cochés par défaut. Décoche le jour où tu ne veux "
-                                                 "pas de 7e heure."),
-                                  m_daysBox));
+    // The rule's own text above the box says it already; the box says it only when that text is empty.
+    const bool explained =
+        std::any_of(m_shownCatalog.cbegin(), m_shownCatalog.cend(), [](const HardRuleCatalogItem& r) {
+            return r.key == QLatin1String("seventh_hour_days") && !r.description.isEmpty();
+        });
+    if (!explained)
+        m_daysLayout->addWidget(small(QStringLiteral("Tous les jours sont cochés par défaut. Décoche le jour où tu ne "
+                                                     "veux pas de 7e heure."),
+                                      m_daysBox, QStringLiteral("seventhHourDaysHint")));
     for (int i = 0; i < days.size(); ++i) {
         const StudyDayModel day = days[i];
         auto* row = new QWidget(m_daysBox);

@@ -215,6 +215,7 @@ void CurrenciesPage::buildForm(QVBoxLayout* column, QWidget* parent) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_cancel = new QPushButton(QStringLiteral("Annuler"), m_form);
+    m_cancel->setProperty("variant", QStringLiteral("text"));
     m_cancel->setObjectName(QStringLiteral("currencyCancel"));
     connect(m_cancel, &QPushButton::clicked, this, &CurrenciesPage::toggleAddForm);
     m_save = new QPushButton(m_form);

@@ -462,6 +462,7 @@ void TreasuryMovementFormPage::buildUi() {
 
     auto* buttons = new QHBoxLayout;
     m_cancel = new QPushButton(QStringLiteral("Annuler"), body);
+    m_cancel->setProperty("variant", QStringLiteral("text"));
     m_cancel->setObjectName(QStringLiteral("formCancel"));
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         if (!m_submitting && onCancel) onCancel();

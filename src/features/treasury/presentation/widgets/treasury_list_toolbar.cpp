@@ -409,6 +409,7 @@ QCoro::Task<std::optional<TreasuryListToolbar::AmountBounds>> TreasuryListToolba
     auto* clear = new QPushButton(QStringLiteral("Effacer"), dialog);
     clear->setObjectName(QStringLiteral("amountClear"));
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
+    cancel->setProperty("variant", QStringLiteral("text"));
     cancel->setObjectName(QStringLiteral("amountCancel"));
     auto* apply = new QPushButton(QStringLiteral("Appliquer"), dialog);
     apply->setObjectName(QStringLiteral("amountApply"));

@@ -31,6 +31,7 @@ TreasuryActionDialog::TreasuryActionDialog(const QString& objectName, const QStr
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    m_cancel->setProperty("variant", QStringLiteral("text"));
     m_cancel->setObjectName(prefix + QStringLiteral("Cancel"));
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_confirm = new QPushButton(confirmLabel, this);

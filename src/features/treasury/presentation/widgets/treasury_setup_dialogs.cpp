@@ -53,6 +53,7 @@ void TreasurySaveDialog::addFooter(QVBoxLayout* column, const QString& prefix) {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    m_cancel->setProperty("variant", QStringLiteral("text"));
     m_cancel->setObjectName(prefix + QStringLiteral("Cancel"));
     m_save = new QPushButton(QStringLiteral("Enregistrer"), this);
     m_save->setObjectName(prefix + QStringLiteral("Save"));

@@ -321,6 +321,7 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
 
     auto* buttons = new QHBoxLayout;
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    cancel->setProperty("variant", QStringLiteral("text"));
     cancel->setObjectName(QStringLiteral("transferCancel"));
     m_confirm = new QPushButton(AppIcons::icon(QStringLiteral("swap_horiz"), theme.onPrimary),
                                 QStringLiteral("Confirmer"), this);
