@@ -1,9 +1,10 @@
 // The students list reader: a 5 MB page of students as the server sends them with the list's
 // relations, then a 5 MB page of leaner rows (more students, each with fewer records), parsed and
 // read into records by StudentsResponseModel::fromJson, against plain boost::json::parse of the
-// same text (the anchor), timed in turns. Target: at most twice the anchor.
+// same text (the anchor), timed in turns. Target: at most 1.2 times the anchor.
 #include "paired_measure.h"
 
+#include "core/utils/idle_memory_trim.h"
 #include "core/utils/json.h"
 #include "features/students/data/models/students_response_model.h"
 
@@ -18,6 +19,8 @@
 #include <random>
 
 namespace {
+
+constexpr double kTarget = 1.2;
 
 QString uuid(std::mt19937_64& rng) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -94,12 +97,17 @@ qsizetype readStudents(const QByteArray& bytes) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The allocator as the app sets it at start (large blocks mapped on their own).
+    IdleMemoryTrim::configureAllocator();
     const int reps = PairedMeasure::repetitions(argc, argv, 11);
-    // --profile=reader|anchor: one side alone over the lean page, for callgrind.
+    // --profile=reader|anchor [--rows=full]: one side alone over the lean page (or the page with the
+    // list's relations), for callgrind.
+    bool fullRows = false;
+    for (int i = 1; i < argc; ++i) fullRows = fullRows || QByteArray(argv[i]) == "--rows=full";
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (!arg.startsWith("--profile=")) continue;
-        const std::string text = page(5 * 1024 * 1024, &leanStudent);
+        const std::string text = page(5 * 1024 * 1024, fullRows ? &student : &leanStudent);
         const QByteArray bytes(text.data(), qsizetype(text.size()));
         for (int r = 0; r < reps; ++r) {
             if (arg.endsWith("anchor")) {
@@ -119,9 +127,9 @@ int main(int argc, char** argv) {
         std::printf("input: %.2f MB, %lld students\n", double(bytes.size()) / 1e6,
                     static_cast<long long>(readStudents(bytes)));
         const double ratio = PairedMeasure::compare(
-            name, "boost::json::parse of the same text", reps, 2.0, [&] { readStudents(bytes); },
+            name, "boost::json::parse of the same text", reps, kTarget, [&] { readStudents(bytes); },
             [&] { parseOnly(text); });
-        ok = ok && ratio <= 2.0;
+        ok = ok && ratio <= kTarget;
     }
     return ok ? 0 : 1;
 }

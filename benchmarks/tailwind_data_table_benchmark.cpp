@@ -12,8 +12,7 @@
 //   widgets                       widgets under the table for 10 and 10,000 rows with actions
 //
 // Each step prints the main thread's wall time and the CPU time the process spent on other threads
-// (the raster engine's helpers) per step. Targets: scroll and page switches at most 1.5x the plain
-// view.
+// (the raster engine's helpers) per step. Target: every step at most 1.2x the plain view.
 //
 //   tailwind_data_table_benchmark [--rounds=N]   (15 by default)
 //   tailwind_data_table_benchmark --profile=scroll|switch15|switch50 [--side=table|plain|styled]
@@ -41,6 +40,8 @@
 #include <vector>
 
 namespace {
+
+constexpr double kTarget = 1.2;
 
 struct Row {
     QString name;
@@ -314,7 +315,7 @@ int main(int argc, char** argv) {
         interleaved(
             i, [&] { table->setRecords<Row>(big, actions, [](const Row&) {}); },
             [&](QStandardItemModel& m) { fillAnchor(m, big, QStringLiteral("ACTIONS")); }, t, a, st);
-    report("set_10000_rows_with_actions", t, a, st, 0);
+    report("set_10000_rows_with_actions", t, a, st, kTarget);
     const double setAnchor = median(a.wall);
 
     // One screen down over 10,000 rows with a badge column, each round from another place.
@@ -335,7 +336,7 @@ int main(int argc, char** argv) {
             i, [&] { scrollOneScreen(table->view()); },
             [&](QStandardItemModel& m) { scrollOneScreen(&m == &plain.model ? plain.view : styled.view); }, t, a, st);
     }
-    report("scroll_one_screen", t, a, st, 1.5);
+    report("scroll_one_screen", t, a, st, kTarget);
 
     // Pages of 15 and of 50 with badges, one replacing the other.
     for (const int size : {15, 50}) {
@@ -351,7 +352,7 @@ int main(int argc, char** argv) {
                 [&](QStandardItemModel& m) { fillAnchor(m, page, QStringLiteral("STATUT")); }, t, a, st);
         }
         const QByteArray step = "switch_page_" + QByteArray::number(size) + "_with_badges";
-        report(step.constData(), t, a, st, 1.5);
+        report(step.constData(), t, a, st, kTarget);
     }
 
     // Widgets under the table: painted actions against the former widget per row.

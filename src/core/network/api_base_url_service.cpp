@@ -55,9 +55,14 @@ bool ApiBaseUrlService::overrideCloudBaseUrl(const QString& url) {
 
 QString ApiBaseUrlService::normalize(const QString& url) {
     // Blanks before the trailing slashes go too ("http://h/api/v1 /"), so normalizing twice changes nothing.
-    QString out = url.trimmed();
-    while (out.endsWith(u'/')) out = out.chopped(1).trimmed();
-    return out;
+    // One pass from the end: a text of thousands of slashes (a scanned code) is not copied once per slash.
+    const QStringView text = QStringView(url).trimmed();
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u'/') {
+        --end;
+        while (end > 0 && text[end - 1].isSpace()) --end;
+    }
+    return text.first(end).toString();
 }
 
 bool ApiBaseUrlService::looksLikeSchoolApiOrigin(const QUrl& url) const {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <mutex>
 #include <utility>
@@ -87,11 +89,13 @@ std::optional<Json> parse(const QByteArray& text) {
     // freed together when the last value sharing it goes, which halves the cost of a large list.
     // Boost.JSON copies keep their source's memory, so a part kept long after the rest is
     // dropped holds the arena; copy it out with `Json(part, {})` where that matters.
-    // The parser (and its working stack) is kept per thread. The values take about twice the
-    // text's size: the first block is that large, so a parse mostly fits in it.
+    // The parser (and its working stack) is kept per thread. The values take two to two and a half
+    // times the text's size (a list of records of short texts the most): the first block is three
+    // times as large, so a parse fits in it; a second block would come fresh from the system,
+    // page by page.
     thread_local boost::json::parser parser;
     const size_t size = size_t(text.size());
-    parser.reset(boost::json::make_shared_resource<ParseArena>(std::max<size_t>(2 * size, 1024)));
+    parser.reset(boost::json::make_shared_resource<ParseArena>(std::max<size_t>(3 * size, 1024)));
     boost::system::error_code ec;
     parser.write(text.constData(), size, ec);
     std::optional<Json> out;
@@ -215,8 +219,83 @@ QString toString(const Json& value) { return QString::fromUtf8(toBytes(value)); 
 
 }  // namespace JsonText
 
+namespace {
+
+// The texts of the open SharedTexts scope, by their UTF-8 bytes: one slot per hash, the last
+// text of that hash kept (a unique name in the slot of a repeated status only costs one
+// conversion more the next time).
+class TextTable {
+public:
+    static constexpr size_t kMaxBytes = 31;
+
+    QString text(boost::json::string_view s) {
+        Slot& slot = m_slots[slotOf(s)];
+        if (slot.size == s.size() && !slot.text.isNull() && (s.empty() || std::memcmp(slot.bytes, s.data(), s.size()) == 0))
+            return slot.text;
+        slot.text = QString::fromUtf8(s.data(), qsizetype(s.size()));
+        slot.size = std::uint8_t(s.size());
+        if (!s.empty()) std::memcpy(slot.bytes, s.data(), s.size());
+        return slot.text;
+    }
+
+private:
+    static constexpr size_t kSlots = 512;
+    struct Slot {
+        QString text;
+        std::uint8_t size = 0;
+        char bytes[kMaxBytes];
+    };
+
+    // From the length and the first and last eight bytes (overlapping for short texts): texts
+    // that differ only in their middle share a slot, which costs a conversion, never a wrong text.
+    static size_t slotOf(boost::json::string_view s) {
+        const char* p = s.data();
+        const size_t n = s.size();
+        std::uint64_t a = 0, b = 0;
+        if (n >= 8) {
+            std::memcpy(&a, p, 8);
+            std::memcpy(&b, p + n - 8, 8);
+        } else if (n >= 4) {
+            std::uint32_t x, y;
+            std::memcpy(&x, p, 4);
+            std::memcpy(&y, p + n - 4, 4);
+            a = x;
+            b = y;
+        } else if (n > 0) {
+            a = std::uint64_t(std::uint8_t(p[0])) | std::uint64_t(std::uint8_t(p[n / 2])) << 8 |
+                std::uint64_t(std::uint8_t(p[n - 1])) << 16;
+        }
+        const std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xFF51AFD7ED558CCDull) ^ (n * 0xC4CEB9FE1A85EC53ull);
+        return size_t(h >> 55) & (kSlots - 1);
+    }
+
+    Slot m_slots[kSlots];
+};
+
+thread_local TextTable* t_sharedTexts = nullptr;
+
+}  // namespace
+
+namespace JsonText {
+
+SharedTexts::SharedTexts() {
+    if (t_sharedTexts) return;
+    t_sharedTexts = new TextTable;
+    m_outer = true;
+}
+
+SharedTexts::~SharedTexts() {
+    if (!m_outer) return;
+    delete std::exchange(t_sharedTexts, nullptr);
+}
+
+}  // namespace JsonText
+
 namespace JsonValue {
-QString toQString(boost::json::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString toQString(boost::json::string_view s) {
+    if (t_sharedTexts && s.size() <= TextTable::kMaxBytes) return t_sharedTexts->text(s);
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 boost::json::string fromQString(const QString& s) {
     const QByteArray utf8 = s.toUtf8();
     return boost::json::string(utf8.constData(), size_t(utf8.size()));

@@ -24,6 +24,25 @@ std::string serialize(const Json& value);
 QByteArray toBytes(const Json& value);
 QString toString(const Json& value);
 
+// While one lives on this thread, JsonValue::toQString gives texts up to 31 bytes long that it
+// has given before as the same QString (implicitly shared): a list of records reads the same
+// status, place, class or date row after row, and each would otherwise be one more block to
+// allocate, convert and free. The readers of lists of records open one; an inner one joins the
+// outer, and the last to go lets the texts go.
+class SharedTexts {
+public:
+    SharedTexts();
+    ~SharedTexts();
+    SharedTexts(const SharedTexts&) = delete;
+    SharedTexts& operator=(const SharedTexts&) = delete;
+
+    // A list shorter than this repeats too little to be worth the table.
+    static constexpr size_t kMinItems = 16;
+
+private:
+    bool m_outer = false;
+};
+
 }  // namespace JsonText
 
 // Small conversions used by every reader of JSON.

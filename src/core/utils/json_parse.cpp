@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -145,6 +146,15 @@ qint64 fnvId(std::string_view utf8) {
     return qint64(h >> 11);
 }
 
+// The decimal text of an integer, through the shared texts of a list being read (an id sent as
+// a number, row after row).
+template <class Integer>
+QString integerText(Integer n) {
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+    return JsonValue::toQString(boost::json::string_view(buf, size_t(end - buf)));
+}
+
 const Json& nullJson() {
     static const Json kNull;
     return kNull;
@@ -153,6 +163,16 @@ const Json& nullJson() {
 }  // namespace
 
 const Json& JsonParse::field(const JsonObject& map, std::string_view key) {
+    // Records are small objects and most keys a reader asks for are absent: one pass comparing
+    // lengths first costs less than the object's own look-up; a large one uses its index.
+    if (map.size() <= 16) {
+        for (const auto& member : map) {
+            const boost::json::string_view k = member.key();
+            if (k.size() == key.size() && (key.empty() || (k[0] == key[0] && std::memcmp(k.data(), key.data(), key.size()) == 0)))
+                return member.value();
+        }
+        return nullJson();
+    }
     const Json* v = map.if_contains(key);
     return v ? *v : nullJson();
 }
@@ -236,9 +256,9 @@ std::optional<QString> JsonParse::asText(const Json& value) {
         case boost::json::kind::string:
             return JsonValue::toQString(value.get_string());
         case boost::json::kind::int64:
-            return QString::number(value.get_int64());
+            return integerText(value.get_int64());
         case boost::json::kind::uint64:
-            return QString::number(value.get_uint64());
+            return integerText(value.get_uint64());
         case boost::json::kind::bool_:
             return value.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
         case boost::json::kind::double_:

@@ -38,6 +38,8 @@ QList<T> lenientList(const Json& value) {
     QList<T> out;
     if (const auto items = JsonParse::asObjectMapListOrNull(value)) {
         out.reserve(items->size());  // records may be large: no regrowth
+        std::optional<JsonText::SharedTexts> texts;
+        if (size_t(items->size()) >= JsonText::SharedTexts::kMinItems) texts.emplace();
         for (const JsonObject* item : *items) out.append(recordOf<T>(*item));
     }
     return out;
@@ -58,6 +60,8 @@ template <typename T>
 QList<T> strictList(const JsonArray& items, std::string_view name, OtherItems otherItems = OtherItems::Refuse) {
     QList<T> out;
     out.reserve(qsizetype(items.size()));
+    std::optional<JsonText::SharedTexts> texts;
+    if (items.size() >= JsonText::SharedTexts::kMinItems) texts.emplace();
     for (const Json& item : items) {
         const JsonObject* o = item.if_object();
         if (o)

@@ -42,6 +42,8 @@ public:
         const JsonArray* rows = rowsOf(data, out.meta);
         if (!rows) return out;
         out.data.reserve(qsizetype(rows->size()));
+        std::optional<JsonText::SharedTexts> texts;
+        if (rows->size() >= JsonText::SharedTexts::kMinItems) texts.emplace();
         for (const Json& row : *rows) {
             const JsonObject* map = row.if_object();
             if (!map) throw badRow(row);

@@ -275,6 +275,8 @@ constexpr Field<ClassOf<M>> list(std::string_view key, unsigned flags = None, st
                         const JsonArray* items = detail::list(json, f.key, f.altKey, f.flags);
                         if (!items) return;
                         L out;
+                        std::optional<JsonText::SharedTexts> texts;
+                        if (items->size() >= JsonText::SharedTexts::kMinItems) texts.emplace();
                         for (const Json& item : *items) {
                             if constexpr (std::is_same_v<T, QString>) {
                                 if (auto t = detail::textOf(item, f.flags | Trimmed)) out.append(*t);

@@ -344,3 +344,24 @@ INSTANTIATE_TEST_SUITE_P(Numbers, NumberRangeTest,
                                            RangeCase{"1.7976931348623157e308", 1.7976931348623157e308, std::nullopt,
                                                      QStringLiteral("1.7976931348623157e+308")},
                                            RangeCase{"-2.5e3", -2500.0, -2500, QStringLiteral("-2500.0")}));
+
+// A record's object of a few keys and a wide one (looked up through its index) give every present
+// key's value and null for the others: a key that another begins with, the empty key, a key of
+// the same length.
+TEST(JsonParse, Field_SmallAndWideObjects_FindEveryKeyAndNothingElse) {
+    for (const int width : {3, 16, 17, 40}) {
+        JsonObject map;
+        for (int i = 0; i < width - 2; ++i) map["key_" + std::to_string(i)] = i;
+        map["id"] = "the id";
+        map[""] = "empty key";
+        ASSERT_EQ(int(map.size()), width);
+        for (int i = 0; i < width - 2; ++i)
+            EXPECT_EQ(JsonParse::field(map, "key_" + std::to_string(i)), Json(i)) << width << " " << i;
+        EXPECT_EQ(JsonParse::field(map, "id"), Json("the id")) << width;
+        EXPECT_EQ(JsonParse::field(map, ""), Json("empty key")) << width;
+        for (const char* absent : {"i", "ids", "di", "key_", "key_x", "KEY_0"})
+            EXPECT_TRUE(JsonParse::field(map, absent).is_null()) << width << " " << absent;
+    }
+    EXPECT_TRUE(JsonParse::field(JsonObject(), "id").is_null());
+    EXPECT_TRUE(JsonParse::field(JsonObject(), "").is_null());
+}

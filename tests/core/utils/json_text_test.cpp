@@ -1,5 +1,6 @@
 #include "core/utils/json.h"
 #include "core/utils/json_append.h"
+#include "core/utils/json_parse.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,11 @@
 
 #include <boost/json.hpp>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,4 +80,64 @@ TEST(JsonText, Parse_PartKeptAfterTheWhole_StaysReadableAndWritable) {
     (*part)["more"] = "another text that needs its own memory to be kept";
     EXPECT_EQ(JsonText::serialize(*part), R"({"name":"a long enough text to need memory","n":[1,2,3],)"
                                           R"("more":"another text that needs its own memory to be kept"})");
+}
+
+namespace {
+
+QString readText(const std::string& bytes) { return JsonValue::toQString(boost::json::string_view(bytes)); }
+
+}  // namespace
+
+// Inside a list's scope the texts read from JSON that repeat are one QString; every text reads as
+// it does alone, also those the table keeps in one place (same length, same ends, other middle).
+TEST(SharedTexts, InsideAScope_RepeatedTextsAreOneStringAndEachReadsAsItself) {
+    const std::vector<std::string> texts = {"active",
+                                            "Kinshasa",
+                                            "",
+                                            "a",
+                                            "é à ç",
+                                            "2026-08-25T08:00:00.000000Z",
+                                            "Nom12 Postnom Prenom12",
+                                            "Nom12 Postnox Prenom12",
+                                            "abcdefgh",
+                                            "abcdefghabcdefgh",
+                                            "abcdefgXabcdefgh",
+                                            std::string(31, 'x'),
+                                            std::string(32, 'x'),
+                                            std::string("a\0b", 3),
+                                            std::string("a\0c", 3)};
+    JsonText::SharedTexts scope;
+    for (int round = 0; round < 3; ++round)
+        for (const std::string& t : texts)
+            EXPECT_EQ(readText(t), QString::fromUtf8(t.data(), qsizetype(t.size()))) << t << " round " << round;
+    EXPECT_EQ(readText("active").constData(), readText("active").constData());
+    EXPECT_EQ(readText(std::string(31, 'x')).constData(), readText(std::string(31, 'x')).constData());
+    // a longer text is mostly a name or a UUID, met once: not kept
+    EXPECT_NE(readText(std::string(32, 'x')).constData(), readText(std::string(32, 'x')).constData());
+}
+
+TEST(SharedTexts, NumbersReadAsText_InsideAScope_ShareTheirDecimalText) {
+    JsonText::SharedTexts scope;
+    const QString three = *JsonParse::asText(Json(3));
+    EXPECT_EQ(three, "3");
+    EXPECT_EQ(JsonParse::asText(Json(3))->constData(), three.constData());
+    EXPECT_EQ(readText("3").constData(), three.constData());  // the same text sent as a string
+    EXPECT_EQ(*JsonParse::asText(Json(std::int64_t(-42))), "-42");
+    EXPECT_EQ(*JsonParse::asText(Json(std::numeric_limits<std::uint64_t>::max())), "18446744073709551615");
+    EXPECT_EQ(*JsonParse::asText(Json(std::numeric_limits<std::int64_t>::min())), "-9223372036854775808");
+}
+
+TEST(SharedTexts, OutsideAScope_EachTextIsItsOwn_AndAnInnerScopeJoinsTheOuter) {
+    EXPECT_NE(readText("active").constData(), readText("active").constData());
+    std::optional<JsonText::SharedTexts> outer(std::in_place);
+    const QString first = readText("active");
+    {
+        JsonText::SharedTexts inner;
+        EXPECT_EQ(readText("active").constData(), first.constData());
+    }
+    // the inner one's end leaves the outer's texts in place; the outer's end lets them go
+    EXPECT_EQ(readText("active").constData(), first.constData());
+    outer.reset();
+    EXPECT_NE(readText("active").constData(), first.constData());
+    EXPECT_EQ(first, "active");
 }

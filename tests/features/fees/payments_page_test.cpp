@@ -640,6 +640,25 @@ TEST_F(PaymentsPageTest, Search_WaitsForAPause_GoesBackToPageOne_AndShowsOnlyThe
     for (const PaymentModel& p : page->shownPayments()) EXPECT_EQ(p.studentId, 902);
 }
 
+// The filters context serves the pickers only: the payments and the students are asked beside it,
+// not once it has come (one round trip on a slow link instead of two).
+TEST_F(PaymentsPageTest, Opening_ListsAskedWithoutWaitingForTheFiltersContext) {
+    server.on("GET", "/academic-structure/filters-context", [](const RecordedRequest&) {
+        FakeResponse slow =
+            FakeApiServer::json(R"({"success":true,"data":{"levels":[],"options":[],"class_combinations":[]}})");
+        slow.delayMs = 3000;
+        return slow;
+    });
+    page = new PaymentsPage(&host, manager());
+    host.layout()->addWidget(page);
+    host.show();
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count("GET", "/payments") == 1 && server.count("GET", "/students") == 1; }, 2000));
+    EXPECT_EQ(server.count("GET", "/academic-structure/filters-context"), 1);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->isReady() && !page->isLoading(); }));
+    EXPECT_EQ(server.count("GET", "/payments"), 1);
+}
+
 TEST_F(PaymentsPageTest, SectionChange_ReloadsFiltersListAndStudents_AndClosesTheForm) {
     backend.add(901, Json(71), "30.00");
     open();

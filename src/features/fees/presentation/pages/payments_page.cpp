@@ -224,10 +224,13 @@ QCoro::Task<> PaymentsPage::initialize() {
     const int section = m_sectionCounter;
     co_await loadScope();
     if (!self || section != m_sectionCounter) co_return;
-    co_await loadFilterData();
-    if (!self || section != m_sectionCounter) co_return;
+    // The filters context serves the filter pickers and the payment form only: the two lists,
+    // unfiltered at first, do not wait for it, so the three answers travel at once.
+    QCoro::Task<> filters = loadFilterData();
     m_studentsTab->loadStudents(1);
-    co_await loadPayments(m_page);
+    QCoro::Task<> list = loadPayments(m_page);
+    co_await std::move(filters);
+    co_await std::move(list);
     if (!self) co_return;
     m_ready = true;
     if (auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this))
