@@ -547,6 +547,33 @@ TEST_F(PaymentsPageTest, StudentsTab_StatusesOfEachTrancheCollectAndAFailureWith
     EXPECT_EQ(kabila->findChildren<QPushButton*>("installmentCollectButton").size(), 2);
 }
 
+// The students of the tab cannot be read without the server: the tab says they are not on this
+// device, never that the school has none; once the server answers, a search that finds nobody
+// says so.
+TEST_F(PaymentsPageTest, StudentsTab_ServerGivesNoAnswer_SaysTheStudentsAreNotOnThisDevice) {
+    server.on("GET", "/students", [](const RecordedRequest&) {
+        FakeResponse drop;
+        drop.dropConnection = true;
+        return drop;
+    });
+    open();
+    child<QTabWidget>(page, "paymentsTabs")->setCurrentIndex(0);
+    PaymentsStudentsTab* tab = page->studentsTab();
+    const auto emptyText = [&] {
+        auto* empty = child<QLabel>(tab, "paymentsStudentsEmpty");
+        return empty && empty->isVisible() ? empty->text() : QString();
+    };
+    // Its read ended (three attempts without an answer), the notice stands.
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count("GET", "/students") >= 1 && !tab->isLoading() && !emptyText().isEmpty(); }, 10'000));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return emptyText() == ApiException::kNotOnDeviceText; }, 5'000))
+        << emptyText().toStdString();
+
+    server.onJson("GET", "/students", R"({"success":true,"data":[],"meta":{"current_page":1,"last_page":1,"total":0}})");
+    typeInto(child<CustomSearchBar>(tab, "paymentsStudentsSearch")->field(), "personne");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return emptyText() == QStringLiteral("Aucun étudiant trouvé"); }));
+}
+
 // "Encaisser" while the server takes its time: Esc, the window's close, "Annuler" and a second
 // click on "Payer" neither close the dialog nor send the payment again; when the answer comes the
 // dialog closes and the card shows what is left.
