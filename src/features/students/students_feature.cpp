@@ -3,6 +3,10 @@
 #include "features/students/presentation/pages/student_my_situation_page.h"
 #include "features/students/presentation/pages/students_page.h"
 
+#include "features/students/data/datasources/class_cascade_local_first_datasource.h"
+#include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
+
+#include "core/local/structure_prefetch.h"
 #include "shell/home_shell_slots.h"
 #include "shell/shell_registry.h"
 
@@ -13,6 +17,13 @@ void registerAll() {
     ShellRegistry::registerCreateAction(MenuId::students, [] { StudentsPage::showCreateForm(); });
     ShellRegistry::registerPage(MenuId::mySituation,
                                 [](const HomeRouteContext&) -> QWidget* { return new StudentMySituationPage; });
+    // The identification sheet's levels, options and classes, and the names of the list's filters.
+    StructurePrefetch::add(QStringLiteral("niveaux, options et classes"), [](QString degreeSchool) -> QCoro::Task<> {
+        const ClassCascadeLocalFirstDataSource cascade;
+        co_await cascade.getFiltersContext(degreeSchool);
+        const AcademicStructureRemoteDataSource structure;
+        co_await structure.getClassRoomsContext(degreeSchool);
+    });
     HomeShellSlots::instance().setStudentSituationInitialTab = [](QString tab) {
         StudentMySituationPage::setPendingInitialTab(std::move(tab));
     };

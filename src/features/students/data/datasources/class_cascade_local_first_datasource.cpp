@@ -6,6 +6,7 @@
 #include "core/local/list_cache_store.h"
 #include "core/local/sync/connectivity_policy.h"
 #include "core/network/api_exception.h"
+#include "core/network/server_reachability.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 
@@ -25,6 +26,10 @@ bool answered(const std::exception_ptr& failure) {
     }
     return false;
 }
+
+// While the server cannot be reached, the client answers a structure read with the answer this
+// device kept of it: the lists are then the kept ones.
+bool answeredByTheDevice() { return ServerReachability::instance().isUnreachable(); }
 
 // A kept answer, or none when there is none or it cannot be read (logged).
 QCoro::Task<std::optional<JsonObject>> readKept(QString key) {
@@ -135,12 +140,12 @@ QCoro::Task<CascadeAnswer<FiltersContextModel>> ClassCascadeLocalFirstDataSource
         try {
             const AcademicStructureRemoteDataSource remote;
             fresh = co_await remote.getFiltersContext(degreeSchoolId);
-            co_await keep(key, filtersJson(*fresh));
+            if (!answeredByTheDevice()) co_await keep(key, filtersJson(*fresh));
         } catch (...) {
             failure = std::current_exception();
         }
         co_await std::move(classesKept);  // it never throws
-        if (fresh) co_return CascadeAnswer<FiltersContextModel>{std::move(*fresh), false};
+        if (fresh) co_return CascadeAnswer<FiltersContextModel>{std::move(*fresh), answeredByTheDevice()};
         if (answered(failure)) std::rethrow_exception(failure);
     }
     const std::optional<JsonObject> kept = co_await readKept(key);
@@ -157,9 +162,10 @@ QCoro::Task<CascadeAnswer<QList<ClassRoomModel>>> ClassCascadeLocalFirstDataSour
         try {
             const ClassRoomsRemoteDataSource remote;
             QList<ClassRoomModel> rooms = co_await remote.getClassRooms(query);
+            const bool kept = answeredByTheDevice();
             JsonObject json = classRoomsJson(rooms);
-            co_await keep(key, std::move(json));
-            co_return CascadeAnswer<QList<ClassRoomModel>>{std::move(rooms), false};
+            if (!kept) co_await keep(key, std::move(json));
+            co_return CascadeAnswer<QList<ClassRoomModel>>{std::move(rooms), kept};
         } catch (...) {
             failure = std::current_exception();
         }
