@@ -4,6 +4,7 @@
 #include "support/test_support.h"
 
 #include "core/network/api_client.h"
+#include "core/network/server_reachability.h"
 #include "core/navigation/snack_bar.h"
 #include "features/home/presentation/pages/home_page.h"
 #include "features/home/presentation/widgets/home_agent_navigation.h"
@@ -115,7 +116,12 @@ QStringList checkPage(const QString& name, QWidget* page, QMainWindow& window, q
         problems << name + QStringLiteral(" : requêtes encore en attente après %1 ms").arg(kSettleMs);
     else if (done && tookMs > kSettleMs)
         problems << name + QStringLiteral(" : terminée en %1 ms (plus de %2 ms)").arg(tookMs).arg(kSettleMs);
-    if (!bannerShown(window)) problems << name + QStringLiteral(" : sans le bandeau hors ligne");
+    // The banner says what the app has learnt: a page that asked nothing yet (it shows what the
+    // session holds) cannot know the server is gone.
+    const bool known = ServerReachability::instance().isUnreachable();
+    if (bannerShown(window) != known)
+        problems << name + (known ? QStringLiteral(" : sans le bandeau hors ligne")
+                                  : QStringLiteral(" : bandeau hors ligne alors que rien n'a échoué"));
     if (!saysNotOnDevice()) {
         if (const QStringList errors = withoutNotOnDevice(ScreenState::errorsOnScreen()); !errors.isEmpty())
             problems << name + QStringLiteral(" : erreur affichée ") + errors.join(u',');

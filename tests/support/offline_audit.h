@@ -1,6 +1,6 @@
 // Every page of a signed-in user opened while the server is stopped, as the user clicks them: each
-// must end within a few seconds either on what the device keeps, under the offline banner, or on
-// the message that the list is not on this device; never on a spinner that does not end, and never
+// must end within a few seconds either on what the device keeps, under the offline banner (once
+// the app has asked the server something), or on the message that the list is not on this device; never on a spinner that does not end, and never
 // on an empty list ("Aucun … trouvé") or a server error for data that is merely not there. The
 // pages come from the user's own menu (the app's menu builder), and one the walk did not reach is
 // a failure too.

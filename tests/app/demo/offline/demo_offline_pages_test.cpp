@@ -13,8 +13,11 @@
 #include "support/test_support.h"
 
 #include "app/app_main.h"
+#include "core/di/startup_hooks.h"
+#include "core/local/local_data_module.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/server_reachability.h"
+#include "core/widgets/loading_indicator.h"
 #include "core/network/session_answers.h"
 #include "core/storage/token_storage.h"
 #include "features/home/presentation/widgets/permission_gated_create_action.h"
@@ -46,9 +49,15 @@ class DemoOfflineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.output().toStdString();
+        beginRun();
+    }
+    // What the program does at start: the offline store opened after the first frame (its queue
+    // then goes out when the server answers again), and a request that gets no answer tells that
+    // the server is gone, its return noticed by asking it again now and then.
+    void beginRun() {
         AppRun::begin(server.baseUrl());
-        // As in the app: a request that gets no answer tells that the server is gone, and its
-        // return is noticed by asking it again now and then.
+        StartupHooks::instance().initLocalData = [] { return LocalDataModule::init(); };
+        ServerReachability::instance().resetForTests();
         ServerReachability::instance().enableForTests(500);
     }
     void TearDown() override { AppRun::end(window); }
@@ -104,6 +113,13 @@ protected:
         for (const StudentModel& s : page->cubit()->state().students)
             if (s.registrationNumber() == matricule) return true;
         return false;
+    }
+    static QString spinners(QWidget* page) {
+        QStringList names;
+        for (LoadingIndicator* spinner : page->findChildren<LoadingIndicator*>())
+            if (spinner->isVisible())
+                names << spinner->objectName() + u'<' + (spinner->parentWidget() ? spinner->parentWidget()->objectName() : QString());
+        return names.join(u',');
     }
     QLabel* offlineBanner() { return ScreenState::shown<QLabel>(OfflineAudit::kBannerName + QStringLiteral("Text")); }
 
@@ -167,7 +183,11 @@ TEST_F(DemoOfflineTest, Administrator_OnlyTheStudentsListShown_CreatesAStudentOf
     // Back on the list: the new student is there at once, without a spinner.
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return !ScreenState::busy(students) && studentListed(students, QStringLiteral("HORS-0001")); },
-        OfflineAudit::kSettleMs));
+        OfflineAudit::kSettleMs))
+        << "en chargement : " << ScreenState::busy(students) << " " << spinners(students).toStdString() << ", "
+        << students->cubit()->state().isLoading << " ; listé : " << studentListed(students, QStringLiteral("HORS-0001"))
+        << " ; élèves : " << students->cubit()->state().students.size() << " ; erreur : "
+        << students->cubit()->state().error.value_or(QString()).toStdString();
     EXPECT_FALSE(students->cubit()->state().isLoading);
 
     server.clearWrites();
@@ -196,9 +216,7 @@ TEST_F(DemoOfflineTest, Administrator_StartedAgainWithoutTheServer_OpensOnTheSto
     TokenStorage::resetForTests();  // read again from the stores, as a new process does
     SessionAnswers::clear();
     ASSERT_NO_FATAL_FAILURE(stopServer());
-    AppRun::begin(server.baseUrl());
-    ServerReachability::instance().resetForTests();  // a new process has heard nothing yet
-    ServerReachability::instance().enableForTests(500);
+    beginRun();  // a new process has heard nothing of the server yet
     window.show();
     TestSupport::await(AppMain::startUp(&window));
 
