@@ -18,6 +18,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <cstdio>
+
 namespace OfflineAudit {
 
 namespace {
@@ -110,6 +112,8 @@ QStringList checkPage(const QString& name, QWidget* page, QMainWindow& window, q
 
     QStringList problems;
     if (!guard) return {name + QStringLiteral(" : la page a disparu")};
+    std::printf("%s : %s (%lld ms)\n", qPrintable(name),
+                saysNotOnDevice() ? "pas sur l'appareil" : "données de l'appareil", static_cast<long long>(tookMs));
     if (ScreenState::busy(guard))
         problems << name + QStringLiteral(" : toujours en chargement après %1 ms").arg(kSettleMs);
     else if (ApiClient::inFlightCount() > 0)
