@@ -427,9 +427,7 @@ QCoro::Task<> ClassesPage::loadClassRooms(bool append, std::optional<int> page, 
             const QHash<QString, int> counts =
                 co_await StudentsLocalFirstDataSource::keptEnrolmentCounts(degreeSchoolId, std::nullopt);
             if (!self || generation != m_loadGeneration) co_return;
-            if (!counts.isEmpty())
-                for (ClassRoomModel& room : m_classes)
-                    room.registrationsCount = counts.value(keyOf(room), counts.value(QString::number(room.id)));
+            StudentsLocalFirstDataSource::applyEnrolmentCounts(m_classes, counts);
         }
     } catch (const std::exception& e) {
         if (!self || generation != m_loadGeneration) co_return;

@@ -411,7 +411,11 @@ QCoro::Task<StudentModel> StudentsLocalFirstDataSource::createStudent(StudentCre
     }
 
     if (ConnectivityPolicy::shouldEnqueuePending()) {
-        const JsonObject placeholder = StudentsApiPayloadBuilder::buildOptimisticStudentJson(payload);
+        JsonObject placeholder = StudentsApiPayloadBuilder::buildOptimisticStudentJson(payload);
+        // The class chosen, so that the list shows it while the creation waits.
+        Json* registrations = fields.classRoom ? placeholder.if_contains("registrations") : nullptr;
+        if (JsonArray* list = registrations ? registrations->if_array() : nullptr; list && !list->empty())
+            if (JsonObject* registration = list->front().if_object()) (*registration)["class_room"] = *fields.classRoom;
         co_await SyncCoordinator::instance().enqueue(uuid, payload, scope, placeholder);
         co_return StudentModel::fromJson(placeholder);
     }
@@ -508,4 +512,10 @@ QCoro::Task<QHash<QString, int>> StudentsLocalFirstDataSource::keptEnrolmentCoun
     };
     co_await LocalEntityStore::pageByScope(LocalEntityStore::kStudent, degreeSchoolId, count, 0, 0);
     co_return *counts;
+}
+
+void StudentsLocalFirstDataSource::applyEnrolmentCounts(QList<ClassRoomModel>& rooms, const QHash<QString, int>& counts) {
+    if (counts.isEmpty()) return;
+    for (ClassRoomModel& room : rooms)
+        room.registrationsCount = counts.value(room.apiUuid().value_or(room.routeId()), counts.value(QString::number(room.id)));
 }

@@ -3,6 +3,7 @@
 // the server cannot be reached is kept as pending and queued for the sync coordinator.
 #pragma once
 
+#include "features/classes/data/models/class_room_model.h"
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/students/data/students_api_payload_builder.h"
 
@@ -46,6 +47,8 @@ public:
     // while its list comes from this device, the students created offline included.
     static QCoro::Task<QHash<QString, int>> keptEnrolmentCounts(QString degreeSchoolId,
                                                                 std::optional<QString> schoolYearId);
+    // Gives each of `rooms` its count among `counts` (none held: the counts stay as they are).
+    static void applyEnrolmentCounts(QList<ClassRoomModel>& rooms, const QHash<QString, int>& counts);
     // Checks the matricule first (locally, then on the server when it may be used).
     QCoro::Task<StudentModel> createStudent(StudentCreateFields fields) const;
     // Needs the server.
