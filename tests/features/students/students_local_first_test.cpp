@@ -189,6 +189,19 @@ TEST_F(StudentsLocalFirstTest, Online_ServerFails_FallsBackToCachedAnswer) {
     EXPECT_FALSE(failureOf(dataSource.getStudents(other)).isEmpty());  // no cache for that query: the failure
 }
 
+// The counts of a list (its gender totals): the server's, else, when it gives no answer, those of
+// the students kept here; a refusal of the server is not replaced.
+TEST_F(StudentsLocalFirstTest, Count_ServerGivesNoAnswer_TheKeptStudentsCount) {
+    visitOnline();
+    server.setDown(true);
+    LocalFirstStudentsQuery all = schoolQuery();
+    EXPECT_EQ(TestSupport::await(dataSource.countStudents(all)), 6);
+
+    server.setDown(false);
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/students"), R"({"message":"Accès refusé"})", 403);
+    EXPECT_EQ(failureOf(dataSource.countStudents(all)), QStringLiteral("Accès refusé"));
+}
+
 TEST_F(StudentsLocalFirstTest, Online_LocalStoreUnavailable_ServerAnswerStillShown) {
     // given a database path that cannot be opened (a folder)
     AppSqlite::setPathForTests(TestSupport::tempDir());

@@ -6,6 +6,7 @@
 #include "core/local/sync/sync_handlers.h"
 #include "core/local/sync_coordinator.h"
 #include "core/network/api_exception.h"
+#include "core/network/offline_failure.h"
 #include "core/network/server_reachability.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
@@ -260,7 +261,7 @@ QCoro::Task<int> StudentsLocalFirstDataSource::countStudents(LocalFirstStudentsQ
         try {
             answer = co_await remote.getStudents(query.degreeSchoolId, relations, filters);
         } catch (const ApiException& e) {
-            if (!e.isOffline()) throw;  // a refusal of the server stands; without it, what is kept counts
+            if (!OfflineFailure::is(e)) throw;  // a refusal stands; without the server, what is kept counts
         }
         if (answer) co_return answer->meta ? answer->meta->total : int(answer->data.size());
     }
