@@ -119,6 +119,17 @@ struct WantedIds {
     }
 };
 
+// The registration's year by its reference, else by the year's own record: a registration may name
+// it by its number beside the record that holds its uuid.
+bool yearMatches(const JsonObject& registration, const WantedId& wanted) {
+    const RelationRef year = RelationRef::fromJson(registration, "school_year_id");
+    if (wanted.matches(year.id, year.ref)) return true;
+    const JsonObject* record = JsonParse::field(registration, "school_year").if_object();
+    if (!record) return false;
+    const RecordIdentity identity = RecordIdentity::fromJson(*record);
+    return wanted.matches(identity.id, identity.apiUuid());
+}
+
 // The registration's class, school year, level and option against the filters, with the same
 // readings as RegistrationModel, without copying the nested records.
 bool registrationMatches(const JsonObject& registration, const LocalFirstStudentsQuery& q, const WantedIds& wanted) {
@@ -136,10 +147,7 @@ bool registrationMatches(const JsonObject& registration, const LocalFirstStudent
         }
         if (!wanted.classRoom->matches(id, uuid) && !wanted.classRoom->matches(id, relation.ref)) return false;
     }
-    if (wanted.schoolYear) {
-        const RelationRef year = RelationRef::fromJson(registration, "school_year_id");
-        if (!wanted.schoolYear->matches(year.id, year.ref)) return false;
-    }
+    if (wanted.schoolYear && !yearMatches(registration, *wanted.schoolYear)) return false;
     if (q.levelId && (!classRoom || RelationRef::fromJson(*classRoom, "level_id", "level").id != *q.levelId))
         return false;
     if (q.optionId && (!classRoom || RelationRef::fromJson(*classRoom, "option_id", "option").id != *q.optionId))
@@ -491,10 +499,7 @@ QCoro::Task<QHash<QString, int>> StudentsLocalFirstDataSource::keptEnrolmentCoun
         forEachRegistration(student, [&](const JsonObject& registration) {
             const std::optional<QString> status = JsonParse::asText(registration, "status");
             if (status && *status != QLatin1String("active")) return;
-            if (year) {
-                const RelationRef ref = RelationRef::fromJson(registration, "school_year_id");
-                if (!year->matches(ref.id, ref.ref)) return;
-            }
+            if (year && !yearMatches(registration, *year)) return;
             const RelationRef relation = RelationRef::fromJson(registration, "class_room_id");
             qint64 id = relation.id;
             std::optional<QString> uuid = relation.ref;
