@@ -43,6 +43,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -686,6 +687,29 @@ TEST_F(PaymentsPageTest, SectionChange_ReloadsFiltersListAndStudents_AndClosesTh
               "4b2f4c1e-7d3a-4e5b-8c6d-1a2b3c4d5e6f");
     EXPECT_EQ(server.requests("GET", "/students").last().query.value("degree_school_id"),
               "4b2f4c1e-7d3a-4e5b-8c6d-1a2b3c4d5e6f");
+}
+
+// A start that reopens this page: the section is known by its id only while the page reads its
+// scope, and gets its UUID meanwhile. The list and the students are read for it, not left on
+// "identifiants non disponibles" and an empty tab.
+TEST_F(PaymentsPageTest, SectionGetsItsUuidWhileThePageOpens_ListAndStudentsReadForIt) {
+    backend.add(901, Json(71), "30.00");
+    cubit.set(DegreeSchoolModel::fromJson(parse(R"({"id":3,"title":"Humanités"})")));
+    const QByteArray year =
+        R"({"success":true,"data":{"id":11,"uuid":"5a6b7c8d-9e0f-4a1b-8c2d-3e4f5a6b7c8d","title":"2025-2026"}})";
+    server.on("GET", "/school-years/current", [this, year](const RecordedRequest&) {
+        QTimer::singleShot(0, &host, [this] { cubit.set(section()); });
+        return FakeApiServer::json(year);
+    });
+    open();
+    const QString uuid = section().apiUuid().value_or(QString());
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return !server.requests("GET", "/payments").isEmpty() && !server.requests("GET", "/students").isEmpty() &&
+               server.requests("GET", "/payments").last().query.value("degree_school_id") == uuid &&
+               server.requests("GET", "/students").last().query.value("degree_school_id") == uuid && !page->isLoading();
+    })) << server.count("GET", "/payments") << " " << server.count("GET", "/students");
+    auto* error = child<QLabel>(page, "paymentsListError");
+    EXPECT_FALSE(error && error->isVisible()) << error->text().toStdString();
 }
 
 TEST_F(PaymentsPageTest, FilterDialog_LevelOptionThenClass_FiltersThePageShown) {
