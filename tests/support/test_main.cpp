@@ -19,6 +19,7 @@
 #include "core/navigation/write_in_flight.h"
 #include "core/network/api_base_url_service.h"
 #include "core/network/api_client.h"
+#include "core/local/structure_prefetch.h"
 #include "core/network/server_reachability.h"
 #include "core/network/session_answers.h"
 #include "core/state/scope.h"
@@ -96,6 +97,7 @@ class ResetListener : public ::testing::EmptyTestEventListener {
         ApiClient::setTimeoutScaleForTests(1.0);
         // Off unless a test of the server's return turns it on.
         ServerReachability::instance().resetForTests();
+        StructurePrefetch::resetForTests();
         AppBackDispatcher::instance().clear();
         MapTileCache::setUrlTemplate(QString());  // no test ever fetches real map tiles
         Scope::resetRoot();

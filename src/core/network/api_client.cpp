@@ -4,6 +4,7 @@
 #include "core/network/session_answers.h"
 
 #include "core/navigation/write_in_flight.h"
+#include "core/local/kept_answer_store.h"
 #include "core/network/api_base_url_service.h"
 #include "core/network/api_exception.h"
 #include "core/network/http_header_text.h"
@@ -360,6 +361,8 @@ struct Outgoing {
     int maxAcceptedStatus = 299;
     bool rawBytes = false;
     std::optional<EndedSession> endedSession;
+    bool readOnly = false;  // a POST that only reads: without our server it fails as a read does
+    bool quiet = false;     // the reachability probe: its failures are not logged
 
     // Set by the request interceptor.
     QString baseUrl;
@@ -873,7 +876,7 @@ QCoro::Task<Attempt> perform(Outgoing out) {
         else if (ex.failure == FailureKind::connectionError || ex.failure == FailureKind::connectionTimeout)
             ServerReachability::instance().noteNoAnswer(request.baseUrl);
     }
-    if (ex.failure) {
+    if (ex.failure && !request.quiet) {
         logApiError(request, ex);
         if (ex.status == 401 || ex.status == 403) logAuthFailure(request, ex);
     }
@@ -903,6 +906,8 @@ void applyOptions(Outgoing& out, const ApiRequestOptions& options) {
     if (options.connectTimeout) out.timeouts.connect = *options.connectTimeout;
     if (options.sendTimeout) out.timeouts.send = *options.sendTimeout;
     if (options.receiveTimeout) out.timeouts.receive = *options.receiveTimeout;
+    out.readOnly = options.readOnly;
+    out.quiet = options.askWhileUnreachable;
 }
 
 // A precise pause: QCoro::sleepFor uses a coarse timer, which may end 5 % early. True when it
@@ -960,10 +965,62 @@ QCoro::Task<Attempt> checkLostCreate(Outgoing sent, Attempt lost, QString uuid, 
     co_return again;
 }
 
+// A read of our own server, as the offline side of the client sees it: the server it goes to, and
+// the key of its kept answer when it is one the device keeps (on the main thread only: the local
+// database is reached from there).
+struct OwnRead {
+    QString baseUrl;                // empty when the URL names another server
+    std::optional<QString> keptKey;
+};
+
+OwnRead ownReadOf(const Outgoing& out) {
+    OwnRead read;
+    const QString base = ApiBaseUrlService::instance().active();
+    const QUrl uri = buildUri(base, out.path, out.query);
+    const QUrl baseUri(base);
+    if (!sameOrigin(uri, baseUri)) return read;
+    read.baseUrl = base;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return read;
+    const QString basePath = ApiBaseUrlService::normalize(baseUri.path());
+    QString path = uri.path();
+    if (!basePath.isEmpty() && path.startsWith(basePath)) path = path.mid(basePath.size());
+    if (KeptAnswerStore::keeps(path)) read.keptKey = KeptAnswerStore::keyOf(base, path, out.query.items());
+    return read;
+}
+
+// What a read that our server did not answer gives: its kept answer when the device has one, else
+// the failure that says so (in its message too, which the data sources that word their own
+// failures pass on).
+QCoro::Task<ApiResponse> answerOffline(OwnRead read) {
+    if (read.keptKey) {
+        const QString key = *read.keptKey;
+        std::optional<Json> kept = co_await KeptAnswerStore::read(key);
+        if (kept) {
+            ApiResponse response;
+            response.statusCode = 200;
+            response.data = std::move(*kept);
+            response.fromDevice = true;
+            co_return response;
+        }
+    }
+    throw ApiException::offline(ApiException::kNotOnDeviceText);
+}
+
+// A request that ended without any answer of our server: refused, cut before it, never connected.
+bool noAnswerFromOwnServer(const OwnRead& read, const Exchange& ex) {
+    return !read.baseUrl.isEmpty() && !ex.status &&
+           (ex.failure == FailureKind::connectionError || ex.failure == FailureKind::connectionTimeout);
+}
+
 QCoro::Task<ApiResponse> sendOrThrow(Outgoing out) {
     const QString path = out.path;
     const QByteArray method = out.method;
     const bool write = method != "GET";
+    // A read by POST (the payroll bootstrap) is offline as a GET is.
+    const std::optional<OwnRead> own = out.readOnly ? std::optional<OwnRead>(ownReadOf(out)) : std::nullopt;
+    if (own && !own->baseUrl.isEmpty() && ServerReachability::instance().isUnreachable(own->baseUrl))
+        co_return co_await answerOffline(*own);
     // The dialog or form it was sent from stays until the answer, or the check of a lost one, is in.
     const bool background = write && (isBackgroundWrite(path) || WriteInFlight::inBackground());
     const std::unique_ptr<WriteInFlight> hold = write && !isBackgroundWrite(path) ? WriteInFlight::forWrite() : nullptr;
@@ -974,7 +1031,10 @@ QCoro::Task<ApiResponse> sendOrThrow(Outgoing out) {
         QCoro::Task<Attempt> check = checkLostCreate(std::move(copy), std::move(attempt), *uuid, hold.get(), background);
         attempt = co_await std::move(check);
     }
-    if (attempt.exchange.failure) throw handleError(attempt.request, attempt.exchange);
+    if (attempt.exchange.failure) {
+        if (own && noAnswerFromOwnServer(*own, attempt.exchange)) co_return co_await answerOffline(*own);
+        throw handleError(attempt.request, attempt.exchange);
+    }
     // What was written is no longer what the session kept of it.
     if (write) {
         SessionAnswers::forgetResourceOf(path);
@@ -1068,14 +1128,29 @@ QCoro::Task<ApiResponse> ApiClient::get(QString url, ApiQuery query, ApiRequestO
     Outgoing out = jsonRequest("GET", url, std::move(query));
     applyOptions(out, options);
     RecordChanges::instance().noteRead(url);
+    const OwnRead own = ownReadOf(out);
+    // The server was just found unreachable: the read ends now rather than wait for its own
+    // connection to fail (the probe of its return goes out).
+    if (!own.baseUrl.isEmpty() && !options.askWhileUnreachable &&
+        ServerReachability::instance().isUnreachable(own.baseUrl)) {
+        co_return co_await answerOffline(own);
+    }
     for (int attempt = 1;; ++attempt) {
         const Attempt tried = co_await perform(out);  // the interceptor shapes each attempt afresh
         const Exchange& ex = tried.exchange;
-        if (!ex.failure) co_return toResponse(ex);
+        if (!ex.failure) {
+            ApiResponse response = toResponse(ex);
+            if (own.keptKey) KeptAnswerStore::put(*own.keptKey, response.data);  // not waited for
+            co_return response;
+        }
         const FailureKind kind = *ex.failure;
-        const bool retry = !url.contains(kNotifications) && attempt < kMaxAttempts &&
+        // The probe asks once: its next turn is the retry.
+        const bool retry = !url.contains(kNotifications) && !options.askWhileUnreachable && attempt < kMaxAttempts &&
                            (kind == FailureKind::connectionTimeout || kind == FailureKind::connectionError);
-        if (!retry) throw handleError(tried.request, ex);
+        if (!retry) {
+            if (noAnswerFromOwnServer(own, ex)) co_return co_await answerOffline(own);
+            throw handleError(tried.request, ex);
+        }
         Log::info(QStringLiteral("[ApiClient] nouvel essai %1/%2 pour %3 (%4)")
                       .arg(QString::number(attempt + 1), QString::number(kMaxAttempts), url, kindName(kind)));
         const bool ended = co_await pause(attempt == 1 ? 600ms : 1200ms);
@@ -1129,9 +1204,16 @@ QCoro::Task<ApiFileAnswer> ApiClient::getFile(QString url, ApiQuery query, ApiHe
     out.maxAcceptedStatus = 599;
     out.timeouts.receive = 180s;
 
+    // A document of our server is read as a list is: without the server it is not on this device.
+    const OwnRead own = ownReadOf(out);
+    if (!own.baseUrl.isEmpty() && ServerReachability::instance().isUnreachable(own.baseUrl))
+        throw ApiException::offline(ApiException::kNotOnDeviceText);
     const Attempt attempt = co_await perform(std::move(out));
     const Exchange& ex = attempt.exchange;
-    if (ex.failure) throw handleError(attempt.request, ex);
+    if (ex.failure) {
+        if (noAnswerFromOwnServer(own, ex)) throw ApiException::offline(ApiException::kNotOnDeviceText);
+        throw handleError(attempt.request, ex);
+    }
     co_return ApiFileAnswer{ex.status.value_or(0), ex.body};
 }
 

@@ -13,7 +13,11 @@
 //   - fails with ApiException only, whose message is the French sentence to show (pass it through
 //     UserFacingError::message in screens). 401 and 403 are logged, never acted upon here.
 // Only get() is tried again, when the connection could not be made (3 attempts, 600 ms then
-// 1200 ms apart, never for notification paths). A write (post, put, del, uploads) goes out once,
+// 1200 ms apart, never for notification paths). A read of our server (get, getFile, getBytes, a
+// POST marked readOnly) that gets no answer at all fails with ApiException::isOffline(), or gives
+// the answer this device keeps for it (the session's structure reads, KeptAnswerStore); while
+// ServerReachability holds the server for unreachable, such reads end at once the same way
+// instead of going out. A write (post, put, del, uploads) goes out once,
 // even when the connection drops before the answer. GET follows redirects; the session headers
 // never follow one to another origin. No cookies are kept.
 // A write the user sends holds the dialog or form it came from until its answer is in
@@ -90,6 +94,11 @@ struct ApiRequestOptions {
     std::optional<std::chrono::milliseconds> connectTimeout;
     std::optional<std::chrono::milliseconds> sendTimeout;
     std::optional<std::chrono::milliseconds> receiveTimeout;
+    // A read goes out even while the server is found unreachable, once and without a word in the
+    // log (the reachability probe).
+    bool askWhileUnreachable = false;
+    // A POST that only reads (the payroll bootstrap): without our server it fails as a read does.
+    bool readOnly = false;
 };
 
 struct ApiResponse {
@@ -98,6 +107,8 @@ struct ApiResponse {
     // the body is empty. A body that looks like JSON but does not parse stays text.
     Json data;
     ApiHeaders headers;
+    // The answer kept on this device for a read our server did not answer (KeptAnswerStore).
+    bool fromDevice = false;
 
     // The first header of that name (case-insensitive), empty when absent.
     QByteArray header(const QByteArray& name) const;

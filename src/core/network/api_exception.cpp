@@ -16,3 +16,9 @@ ApiException ApiException::outcomeUnknown(QString message) {
     e.m_outcomeUnknown = true;
     return e;
 }
+
+ApiException ApiException::offline(QString message) {
+    ApiException e(std::move(message));
+    e.m_offline = true;
+    return e;
+}

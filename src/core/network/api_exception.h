@@ -28,6 +28,16 @@ public:
     bool isOutcomeUnknown() const noexcept { return m_outcomeUnknown; }
     static ApiException outcomeUnknown(QString message);
 
+    // A read that our server did not answer at all (stopped, unreachable, no network), or that was
+    // not sent because the server had just been found unreachable: what it asked is not on this
+    // device unless a store keeps it. Its message is kNotOnDeviceText.
+    bool isOffline() const noexcept { return m_offline; }
+    static ApiException offline(QString message);
+
+    // What a screen says of a list it could not read offline.
+    static inline const QString kNotOnDeviceText =
+        QStringLiteral("Hors ligne : cette liste n'a pas encore été chargée sur cet appareil");
+
     // What the user reads when a write's answer was lost and could not be checked.
     static inline const QString kOutcomeUnknownText = QStringLiteral(
         "Le serveur n'a pas répondu : l'enregistrement n'est pas confirmé. Vérifiez avant de recommencer.");
@@ -45,5 +55,6 @@ private:
     QMap<QString, QString> m_errors;
     std::optional<int> m_statusCode;
     bool m_outcomeUnknown = false;
+    bool m_offline = false;
     QByteArray m_utf8;
 };

@@ -10,6 +10,10 @@ QCoro::Task<ApiResponse> sendApiRequest(ApiClient client, ApiRequest request) {
             co_return co_await client.get(url, query);
         case ApiVerb::Post:
             co_return co_await client.post(url, body, query);
+        case ApiVerb::PostRead: {
+            const ApiRequestOptions options{.readOnly = true};
+            co_return co_await client.post(url, body, query, options);
+        }
         case ApiVerb::Put: {
             const Json payload = body ? *body : Json();
             co_return co_await client.put(url, payload, query);

@@ -19,7 +19,8 @@
 #include <type_traits>
 #include <utility>
 
-enum class ApiVerb { Get, Post, Put, Delete };
+// `PostRead`: a POST that only reads (ApiRequestOptions::readOnly).
+enum class ApiVerb { Get, Post, PostRead, Put, Delete };
 
 struct ApiRequest {
     ApiVerb verb = ApiVerb::Get;

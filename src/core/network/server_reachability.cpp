@@ -52,7 +52,7 @@ void ServerReachability::setWaiting(QObject* waiter, bool waiting) {
 }
 
 void ServerReachability::syncProbe() {
-    const bool wanted = m_enabled && m_unreachable && !m_waiters.isEmpty() && m_probeIntervalMs > 0;
+    const bool wanted = m_enabled && m_unreachable && m_probeIntervalMs > 0;
     if (!wanted) {
         m_timer->stop();
         return;
@@ -66,7 +66,8 @@ QCoro::Task<> ServerReachability::probe() {
     try {
         // Whatever the status, the answer itself is what is noted (by the client).
         const ApiClient client;
-        co_await client.get(ApiEndpoints::me());
+        const ApiRequestOptions options{.askWhileUnreachable = true};
+        co_await client.get(ApiEndpoints::me(), {}, options);
     } catch (const std::exception&) {
     }
     m_probing = false;

@@ -4,9 +4,9 @@
 // unreachable; the next answer of any status marks it back and tells the listeners once, so what
 // waited for it (the queue of offline writes, a form that fell back to its kept lists) can go on.
 //
-// While the server is unreachable and somebody waits for it, it is asked again every few seconds
-// (a GET of the signed-in user: any status is an answer), so nobody has to act for the return to
-// be noticed.
+// While the server is unreachable, reads to it fail at once (ApiClient) instead of each waiting for
+// its own connection to fail, and the server is asked again every few seconds (a GET of the
+// signed-in user: any status is an answer), so nobody has to act for its return to be noticed.
 //
 //     connect(&ServerReachability::instance(), &ServerReachability::serverBack, this, [this] { reload(); });
 //     ServerReachability::instance().setWaiting(this, true);
@@ -31,9 +31,11 @@ public:
     void noteNoAnswer(const QString& baseUrl);
 
     bool isUnreachable() const { return m_unreachable; }
+    // Whether the server of `baseUrl` is the one found unreachable.
+    bool isUnreachable(const QString& baseUrl) const { return m_unreachable && baseUrl == m_baseUrl; }
 
-    // `waiter` wants to hear the return: while it waits (and lives) and the server is unreachable,
-    // the server is asked again every probeIntervalMs().
+    // `waiter` wants to hear the return (serverBack); the server is asked again every
+    // probeIntervalMs() while it is unreachable, waiter or not.
     void setWaiting(QObject* waiter, bool waiting);
     bool isWaiting(const QObject* waiter) const { return m_waiters.contains(waiter); }
 
@@ -57,7 +59,7 @@ private:
     bool m_unreachable = false;
     bool m_probing = false;
     QString m_baseUrl;  // the server found unreachable
-    int m_probeIntervalMs = 10'000;
+    int m_probeIntervalMs = 5'000;
     QHash<const QObject*, QMetaObject::Connection> m_waiters;
     QTimer* m_timer;
 };

@@ -11,7 +11,10 @@ constexpr StaticText kUnreadable = u"Réponse du serveur illisible. Réessayez G
 }  // namespace
 
 QString UserFacingError::message(const std::exception& error, const QString& fallback) {
-    if (const auto* api = dynamic_cast<const ApiException*>(&error)) return sanitize(api->message(), fallback);
+    if (const auto* api = dynamic_cast<const ApiException*>(&error)) {
+        if (api->isOffline()) return ApiException::kNotOnDeviceText;
+        return sanitize(api->message(), fallback);
+    }
     return sanitize(QString::fromUtf8(error.what()), fallback);
 }
 

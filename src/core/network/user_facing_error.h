@@ -11,7 +11,8 @@ class UserFacingError {
 public:
     static inline const QString kDefaultFallback = QStringLiteral("Une erreur est survenue");
 
-    // An ApiException gives its message; any other exception its what() text.
+    // An ApiException gives its message (a read our server did not answer: that the list is not on
+    // this device); any other exception its what() text.
     static QString message(const std::exception& error, const QString& fallback = kDefaultFallback);
     // For catch (...): a null pointer (no error) or an exception that is not a std::exception
     // gives the fallback.

@@ -6,11 +6,31 @@
 #include "features/fees/presentation/widgets/student_payments_tab.h"
 #include "features/students/presentation/utils/student_tab_record.h"
 
+#include "features/academic/data/datasources/current_school_year_remote_datasource.h"
+#include "features/fees/data/datasources/fee_types_remote_datasource.h"
+#include "features/treasury/data/datasources/currencies_remote_datasource.h"
+
+#include "core/local/structure_prefetch.h"
+#include "shell/agent_permissions.h"
 #include "shell/shell_registry.h"
 
 namespace FeesFeature {
 
 void registerAll() {
+    // The fee forms' currencies and the section's fee types of the current year, as the fees page
+    // asks them first, for those who manage the fees; the year is the session's, already read.
+    StructurePrefetch::add(QStringLiteral("devises et types de frais"), [](QString degreeSchool) -> QCoro::Task<> {
+        if (!AgentPermissions::load().canManageSchoolFees()) co_return;
+        const CurrenciesRemoteDataSource currencies;
+        QCoro::Task<QList<CurrencyModel>> kept = currencies.getCurrenciesByDegreeSchool(degreeSchool);
+        const CurrentSchoolYearRemoteDataSource years;
+        const std::optional<SchoolYearModel> year = co_await years.getCurrentSchoolYearOrNone();
+        std::optional<QString> yearId;
+        if (year) yearId = year->routeId();
+        const FeeTypesRemoteDataSource feeTypes;
+        co_await feeTypes.getFeeTypesPaginated(degreeSchool, 1, SchoolFeesPage::kDefaultPageSize, yearId);
+        co_await std::move(kept);
+    });
     ShellRegistry::registerPage(MenuId::schoolFees, [](const HomeRouteContext&) { return new SchoolFeesPage; });
     ShellRegistry::registerCreateAction(MenuId::schoolFees, [] { SchoolFeesPage::showAddForm(); });
     // The staff's payments: the students and their tranches, the history, recording and receipts.

@@ -2,9 +2,11 @@
 
 #include "core/di/session_events.h"
 #include "core/di/session_hooks.h"
+#include "core/local/structure_prefetch.h"
 #include "core/local/sync_coordinator.h"
 #include "core/realtime/reverb_service.h"
 #include "core/state/scope.h"
+#include "core/utils/json_parse.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/auth/presentation/state/user_cubit.h"
 #include "features/schools/presentation/flow/home_school_degree_info.h"
@@ -28,8 +30,10 @@ void registerAll() {
     shell.degreeSchoolScope = [](QWidget* content, std::function<void()> onScopeChanged) {
         return new DegreeSchoolScopeHandler(content, std::move(onScopeChanged));
     };
-    // The offline layer replays and counts the writes of the degree school on view.
+    // The offline layer replays and counts the writes of the degree school on view, and keeps on
+    // the device what that section's forms offer.
     DegreeSchoolScopeHandler::activeScopeSink() = [](std::optional<QString> activeKey, QStringList allKeys) {
+        StructurePrefetch::sectionChosen(JsonParse::isUuid(activeKey) ? activeKey : std::nullopt);
         SyncCoordinator::instance().setActiveScope(std::move(activeKey), std::move(allKeys));
     };
     shell.schoolDegreeInfo = [] { return new HomeSchoolDegreeInfo; };

@@ -14,6 +14,8 @@ const QString kSchoolWifi = QStringLiteral(
     "Impossible de joindre le serveur de l'école. Vérifiez que vous êtes sur le Wi‑Fi de l'établissement.");
 const QString kTooSlow = QStringLiteral(
     "Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet.");
+// A read our server did not answer at all: what it asked is not on this device.
+const QString kNotOnDevice = ApiException::kNotOnDeviceText;
 
 QString closedBaseUrl(const QString& host) {
     return QStringLiteral("http://%1:%2/api/v1").arg(host).arg(SilentPort::closedPort(host));
@@ -46,20 +48,21 @@ TEST_F(TransportTest, Get_ConnectionRefusedThreeTimes_RetriesAfter600And1200ms) 
     // when
     const ApiException error = failureOf(ApiClient().get(QStringLiteral("/classes")));
 
-    // then three attempts, 600 ms then 1200 ms apart, end in the transport text
+    // then three attempts, 600 ms then 1200 ms apart, end in the offline failure
     const qint64 elapsed = clock.elapsed();
     EXPECT_GE(elapsed, 1800);
     EXPECT_LT(elapsed, 3000);
-    EXPECT_EQ(error.message(), kTooSlow);
+    EXPECT_EQ(error.message(), kNotOnDevice);
+    EXPECT_TRUE(error.isOffline());
     EXPECT_EQ(error.statusCode(), std::nullopt);
     EXPECT_EQ(loggedCount(QStringLiteral("========== API ERROR ==========")), 3);
     EXPECT_EQ(loggedCount(QStringLiteral("[ApiClient] nouvel essai 2/3 pour /classes (connectionError)")), 1);
     EXPECT_EQ(loggedCount(QStringLiteral("[ApiClient] nouvel essai 3/3 pour /classes (connectionError)")), 1);
 }
 
-TEST_F(TransportTest, Get_PrivateHostRefuses_SchoolWifiText) {
+TEST_F(TransportTest, Post_PrivateHostRefuses_SchoolWifiText) {
     useCloud(closedBaseUrl(QStringLiteral("127.0.0.1")));
-    EXPECT_EQ(failureOf(ApiClient().get(QStringLiteral("/classes"))).message(), kSchoolWifi);
+    EXPECT_EQ(failureOf(ApiClient().post(QStringLiteral("/classes"), Json(JsonObject{}))).message(), kSchoolWifi);
 }
 
 TEST_F(TransportTest, PostPutDeleteAndNotifications_ConnectionRefused_TriedOnce) {
@@ -78,7 +81,7 @@ TEST_F(TransportTest, PostPutDeleteAndNotifications_ConnectionRefused_TriedOnce)
     // the notification poll leaves one short line instead of the error block
     EXPECT_EQ(loggedCount(QStringLiteral("========== API ERROR ==========")), 3);
     EXPECT_EQ(loggedCount(QStringLiteral("[Notifications] requête ignorée (connectionError)")), 1);
-    EXPECT_EQ(notifications.message(), kTooSlow);
+    EXPECT_EQ(notifications.message(), kNotOnDevice);
 }
 
 TEST_F(TransportTest, Get_ServerError_NotTriedAgain) {
@@ -90,14 +93,14 @@ TEST_F(TransportTest, Get_ServerError_NotTriedAgain) {
     EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/classes")), 1);
 }
 
-TEST_F(TransportTest, Get_ConnectionDroppedEveryTime_ThreeAttemptsThenTransportText) {
+TEST_F(TransportTest, Get_ConnectionDroppedEveryTime_ThreeAttemptsThenOffline) {
     FakeApiServer server(kPublicHost);
     useCloud(server.baseUrl());
     server.on(QStringLiteral("GET"), QStringLiteral("/classes"), [](const RecordedRequest&) { return dropped(); });
 
     const ApiException error = failureOf(ApiClient().get(QStringLiteral("/classes")));
 
-    EXPECT_EQ(error.message(), kTooSlow);
+    EXPECT_EQ(error.message(), kNotOnDevice);
     EXPECT_EQ(loggedCount(QStringLiteral("ERREUR : connectionError")), 3);
     EXPECT_EQ(loggedCount(QStringLiteral("nouvel essai")), 2);
 }
@@ -148,7 +151,7 @@ TEST_F(TransportTest, Get_ConnectionNeverEstablished_ConnectTimeoutThenRetries) 
     const qint64 elapsed = clock.elapsed();
     EXPECT_GE(elapsed, 3 * 270 + 1800);
     EXPECT_LT(elapsed, 3 * 270 + 1800 + 1500);
-    EXPECT_EQ(error.message(), kTooSlow);
+    EXPECT_EQ(error.message(), kNotOnDevice);
     EXPECT_EQ(loggedCount(QStringLiteral("ERREUR : connectionTimeout")), 3);
     EXPECT_EQ(loggedCount(QStringLiteral("(connectionTimeout)")), 2);
 }

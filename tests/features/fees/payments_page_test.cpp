@@ -43,6 +43,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -547,6 +548,33 @@ TEST_F(PaymentsPageTest, StudentsTab_StatusesOfEachTrancheCollectAndAFailureWith
     EXPECT_EQ(kabila->findChildren<QPushButton*>("installmentCollectButton").size(), 2);
 }
 
+// The students of the tab cannot be read without the server: the tab says they are not on this
+// device, never that the school has none; once the server answers, a search that finds nobody
+// says so.
+TEST_F(PaymentsPageTest, StudentsTab_ServerGivesNoAnswer_SaysTheStudentsAreNotOnThisDevice) {
+    server.on("GET", "/students", [](const RecordedRequest&) {
+        FakeResponse drop;
+        drop.dropConnection = true;
+        return drop;
+    });
+    open();
+    child<QTabWidget>(page, "paymentsTabs")->setCurrentIndex(0);
+    PaymentsStudentsTab* tab = page->studentsTab();
+    const auto emptyText = [&] {
+        auto* empty = child<QLabel>(tab, "paymentsStudentsEmpty");
+        return empty && empty->isVisible() ? empty->text() : QString();
+    };
+    // Its read ended (three attempts without an answer), the notice stands.
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count("GET", "/students") >= 1 && !tab->isLoading() && !emptyText().isEmpty(); }, 10'000));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return emptyText() == ApiException::kNotOnDeviceText; }, 5'000))
+        << emptyText().toStdString();
+
+    server.onJson("GET", "/students", R"({"success":true,"data":[],"meta":{"current_page":1,"last_page":1,"total":0}})");
+    typeInto(child<CustomSearchBar>(tab, "paymentsStudentsSearch")->field(), "personne");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return emptyText() == QStringLiteral("Aucun étudiant trouvé"); }));
+}
+
 // "Encaisser" while the server takes its time: Esc, the window's close, "Annuler" and a second
 // click on "Payer" neither close the dialog nor send the payment again; when the answer comes the
 // dialog closes and the card shows what is left.
@@ -678,6 +706,29 @@ TEST_F(PaymentsPageTest, SectionChange_ReloadsFiltersListAndStudents_AndClosesTh
               "4b2f4c1e-7d3a-4e5b-8c6d-1a2b3c4d5e6f");
     EXPECT_EQ(server.requests("GET", "/students").last().query.value("degree_school_id"),
               "4b2f4c1e-7d3a-4e5b-8c6d-1a2b3c4d5e6f");
+}
+
+// A start that reopens this page: the section is known by its id only while the page reads its
+// scope, and gets its UUID meanwhile. The list and the students are read for it, not left on
+// "identifiants non disponibles" and an empty tab.
+TEST_F(PaymentsPageTest, SectionGetsItsUuidWhileThePageOpens_ListAndStudentsReadForIt) {
+    backend.add(901, Json(71), "30.00");
+    cubit.set(DegreeSchoolModel::fromJson(parse(R"({"id":3,"title":"Humanités"})")));
+    const QByteArray year =
+        R"({"success":true,"data":{"id":11,"uuid":"5a6b7c8d-9e0f-4a1b-8c2d-3e4f5a6b7c8d","title":"2025-2026"}})";
+    server.on("GET", "/school-years/current", [this, year](const RecordedRequest&) {
+        QTimer::singleShot(0, &host, [this] { cubit.set(section()); });
+        return FakeApiServer::json(year);
+    });
+    open();
+    const QString uuid = section().apiUuid().value_or(QString());
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return !server.requests("GET", "/payments").isEmpty() && !server.requests("GET", "/students").isEmpty() &&
+               server.requests("GET", "/payments").last().query.value("degree_school_id") == uuid &&
+               server.requests("GET", "/students").last().query.value("degree_school_id") == uuid && !page->isLoading();
+    })) << server.count("GET", "/payments") << " " << server.count("GET", "/students");
+    auto* error = child<QLabel>(page, "paymentsListError");
+    EXPECT_FALSE(error && error->isVisible()) << error->text().toStdString();
 }
 
 TEST_F(PaymentsPageTest, FilterDialog_LevelOptionThenClass_FiltersThePageShown) {

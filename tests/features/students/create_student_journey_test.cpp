@@ -12,6 +12,7 @@
 #include "features/students/presentation/pages/students_page.h"
 #include "features/students/presentation/state/students_cubit.h"
 #include "features/students/presentation/widgets/create_student_form.h"
+#include "features/students/presentation/widgets/student_list_card.h"
 #include "features/students/presentation/widgets/student_class_cascade.h"
 #include "features/students/students_feature.h"
 
@@ -496,6 +497,21 @@ TEST_F(CreateStudentJourney, ServerStopped_CascadeFromTheStore_QueuedThenSentWhe
     ASSERT_TRUE(snack);
     EXPECT_EQ(snack->text(), "Élève ajouté avec succès (en attente de synchronisation)");
     EXPECT_TRUE(ServerReachability::instance().isUnreachable());
+    // The waiting student shows the class it was put in, and the kept class counts it.
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        const QList<StudentModel>& listed = page.cubit()->state().students;
+        return !listed.isEmpty() && listed.first().pendingSync && !page.cubit()->state().isLoading;
+    }));
+    EXPECT_EQ(StudentListCard::classLabelOf(page.cubit()->state().students.first()), std::optional<QString>("6e B"));
+    ASSERT_TRUE(ShellRegistry::runCreateAction(MenuId::students));
+    form = page.createForm();
+    ASSERT_TRUE(form && TestSupport::waitUntil([&] { return form->isVisible() && !form->cascade()->isLoadingFilters(); }));
+    chooseClassB(form);
+    auto* enrolled = form->findChild<QLabel*>("cascadeEnrolledLabel");
+    ASSERT_TRUE(enrolled);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return enrolled->text() == QStringLiteral("1 élève inscrit"); }))
+        << enrolled->text().toStdString();
+    QTest::mouseClick(form->findChild<QPushButton*>("createCancelButton"), Qt::LeftButton);
     const int listReads = server.count("GET", "/students");
 
     server.setDown(false);

@@ -189,6 +189,39 @@ TEST_F(StudentsLocalFirstTest, Online_ServerFails_FallsBackToCachedAnswer) {
     EXPECT_FALSE(failureOf(dataSource.getStudents(other)).isEmpty());  // no cache for that query: the failure
 }
 
+// The counts of a list (its gender totals): the server's, else, when it gives no answer, those of
+// the students kept here; a refusal of the server is not replaced.
+TEST_F(StudentsLocalFirstTest, Count_ServerGivesNoAnswer_TheKeptStudentsCount) {
+    visitOnline();
+    server.setDown(true);
+    LocalFirstStudentsQuery all = schoolQuery();
+    EXPECT_EQ(TestSupport::await(dataSource.countStudents(all)), 6);
+
+    server.setDown(false);
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/students"), R"({"message":"Accès refusé"})", 403);
+    EXPECT_EQ(failureOf(dataSource.countStudents(all)), QStringLiteral("Accès refusé"));
+}
+
+// A registration may name its year by its number beside the year's own record (as the server
+// nests it): the kept students of that year still count for a query by the year's uuid.
+TEST_F(StudentsLocalFirstTest, Offline_YearNamedByItsNumberBesideItsRecord_TheStudentsOfThatYearCount) {
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/students"), QByteArray(R"({"success":true,"data":{"data":[)"
+        R"({"id":1,"uuid":"00000000-0000-4000-8000-000000000001","person":{"last_name":"Amisi","gender":"female"},)"
+        R"("registrations":[{"id":1,"status":"active","school_year_id":2,"school_year":{"id":2,"uuid":")") + kYear +
+        QByteArray(R"("},"class_room":{"uuid":")") + kClassA + QByteArray(R"("}}]},)"
+        R"({"id":2,"uuid":"00000000-0000-4000-8000-000000000002","person":{"last_name":"Bahati","gender":"female"},)"
+        R"("registrations":[{"id":2,"status":"active","school_year_id":1,"school_year":{"id":1,"uuid":")") + kOldYear +
+        QByteArray(R"("},"class_room":{"uuid":")") + kClassA + QByteArray(R"("}}]}],)"
+        R"("current_page":1,"last_page":1,"per_page":50,"total":2}})"));
+    TestSupport::await(dataSource.getStudents(schoolQuery()));
+    server.setDown(true);
+
+    LocalFirstStudentsQuery girlsOfTheYear = schoolQuery();
+    girlsOfTheYear.schoolYearId = QString::fromLatin1(kYear);
+    girlsOfTheYear.gender = QStringLiteral("female");
+    EXPECT_EQ(TestSupport::await(dataSource.countStudents(girlsOfTheYear)), 1);
+}
+
 TEST_F(StudentsLocalFirstTest, Online_LocalStoreUnavailable_ServerAnswerStillShown) {
     // given a database path that cannot be opened (a folder)
     AppSqlite::setPathForTests(TestSupport::tempDir());

@@ -474,6 +474,26 @@ TEST_F(StudentsPageJourney, ServerDown_NoCountBesideTheFailure) {
     EXPECT_FALSE(page.findChild<QLabel*>("studentsCount")->isVisible());
 }
 
+// A student created without the server heads the kept first page: the table shows the page and
+// the student, instead of waiting for a first page that nobody asks again.
+TEST_F(StudentsPageJourney, ServerDown_StudentCreatedOffline_HeadsTheKeptFirstPageInTheTable) {
+    auto page = openPage();
+    ASSERT_EQ(page->cubit()->state().students.size(), 15);
+    server.setDown(true);
+    queueStudent(QStringLiteral("HORS-1"), kDegreeSchool, QStringLiteral("3"), kYear);
+
+    TestSupport::await(page->cubit()->refresh());
+
+    const StudentsState& s = page->cubit()->state();
+    ASSERT_EQ(s.students.size(), 16);
+    EXPECT_TRUE(s.students.first().pendingSync);
+    auto* table = page->findChild<TailwindDataTable*>("studentsTable");
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_FALSE(page->findChild<QWidget*>("studentsLoading")->isVisible());
+    EXPECT_EQ(table->model()->rowCount(), 16);
+}
+
 TEST_F(StudentsPageJourney, CreateForm_FitsThePhoneTabletAndDesktopWindows) {
     auto page = openPage(390);
     page->toggleCreateForm();

@@ -28,6 +28,9 @@ struct StudentCreateFields : StudentBackgroundFields {
     // The server has just answered that no student holds the number (the form looked it up before
     // saving): the creation does not ask it again. Not part of the payload.
     bool registrationNumberAbsentOnServer = false;
+    // The chosen class as its record reads (its toJson), for the student kept on this device while
+    // the creation waits for the server: the list shows its class. Not part of the payload.
+    std::optional<JsonObject> classRoom;
 };
 
 class StudentsApiPayloadBuilder {

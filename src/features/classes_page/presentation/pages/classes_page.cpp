@@ -7,6 +7,7 @@
 #include "features/courses/presentation/utils/teacher_course_scope.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
+#include "features/students/data/datasources/students_local_first_datasource.h"
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
 #include "shell/agent_permissions.h"
@@ -17,6 +18,7 @@
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/server_reachability.h"
 #include "core/network/user_facing_error.h"
 #include "core/network/api_endpoints.h"
 #include "core/state/change_follower.h"
@@ -419,6 +421,14 @@ QCoro::Task<> ClassesPage::loadClassRooms(bool append, std::optional<int> page, 
             m_classes = answer.data;
         }
         m_meta = answer.meta;
+        // Kept on this device, the list counts the students this device holds, those created
+        // offline included (none held: the counts the server gave stand).
+        if (ServerReachability::instance().isUnreachable()) {
+            const QHash<QString, int> counts =
+                co_await StudentsLocalFirstDataSource::keptEnrolmentCounts(degreeSchoolId, std::nullopt);
+            if (!self || generation != m_loadGeneration) co_return;
+            StudentsLocalFirstDataSource::applyEnrolmentCounts(m_classes, counts);
+        }
     } catch (const std::exception& e) {
         if (!self || generation != m_loadGeneration) co_return;
         Log::error(QStringLiteral("Erreur lors du chargement des classes: ") + QString::fromUtf8(e.what()));

@@ -233,8 +233,15 @@ QCoro::Task<> PaymentsPage::initialize() {
     co_await std::move(list);
     if (!self) co_return;
     m_ready = true;
-    if (auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this))
+    if (auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this)) {
         connect(degreeSchools, &DegreeSchoolCubit::changed, this, [this] { sectionChanged(); });
+        // The section chosen, or given its UUID, while the page read its scope (a start that
+        // reopens this page from the device's copy): read again for it.
+        const std::optional<DegreeSchoolModel>& now = degreeSchools->state();
+        const std::optional<DegreeSchoolModel>& read = m_scope.degreeSchool;
+        if (now.has_value() != read.has_value() || (now && (now->id != read->id || now->apiUuid() != read->apiUuid())))
+            sectionChanged();
+    }
 }
 
 QCoro::Task<> PaymentsPage::loadScope() {

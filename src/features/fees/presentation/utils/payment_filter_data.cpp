@@ -136,13 +136,14 @@ QCoro::Task<StudentsResponseModel> PaymentFilterRequests::students(std::optional
     co_return co_await remote.getStudents(degreeSchoolId, relations, query);
 }
 
-QCoro::Task<std::optional<StudentsResponseModel>> PaymentFilterRequests::studentsOrLog(
+QCoro::Task<PaymentFilterRequests::StudentsRead> PaymentFilterRequests::studentsOrLog(
     std::optional<QString> degreeSchoolId, StudentsListQuery query, QString logPrefix) {
+    StudentsRead read;
     try {
-        StudentsResponseModel result = co_await students(degreeSchoolId, query);
-        co_return result;
+        read.answer = co_await students(degreeSchoolId, query);
     } catch (...) {
         Log::error(logPrefix + UserFacingError::message(std::current_exception()));
+        read.notice.failed(std::current_exception());
     }
-    co_return std::nullopt;
+    co_return read;
 }

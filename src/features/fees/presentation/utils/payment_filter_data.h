@@ -6,7 +6,10 @@
 #include "features/academic/data/models/school_year_model.h"
 #include "features/auth/data/models/degree_school_model.h"
 #include "features/classes/data/models/class_room_model.h"
+#include "features/students/data/models/students_response_model.h"
 #include "features/teacher_loads/data/models/filters_context_model.h"
+
+#include "core/widgets/list_notice.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -17,7 +20,6 @@
 
 struct StudentModel;
 struct StudentsListQuery;
-struct StudentsResponseModel;
 
 struct PaymentFilterItem {
     qint64 id = 0;
@@ -85,7 +87,12 @@ QCoro::Task<QList<PaymentFilterItem>> classRooms(QString degreeSchoolId, QString
 // A page of students for `query`, with the person, registration and class relations the payment
 // screens show; throws on failure.
 QCoro::Task<StudentsResponseModel> students(std::optional<QString> degreeSchoolId, StudentsListQuery query);
-// The same where a failure is only logged, after `logPrefix`: none then.
-QCoro::Task<std::optional<StudentsResponseModel>> studentsOrLog(std::optional<QString> degreeSchoolId,
-                                                                StudentsListQuery query, QString logPrefix);
+// The same where a failure is only logged, after `logPrefix`: no answer then, and the notice of
+// an empty list says whether the students are not on this device.
+struct StudentsRead {
+    std::optional<StudentsResponseModel> answer;
+    ListNotice notice;
+};
+QCoro::Task<StudentsRead> studentsOrLog(std::optional<QString> degreeSchoolId, StudentsListQuery query,
+                                        QString logPrefix);
 }  // namespace PaymentFilterRequests

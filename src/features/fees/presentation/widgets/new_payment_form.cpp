@@ -321,14 +321,15 @@ QCoro::Task<> NewPaymentForm::loadStudents(int page) {
     const StudentsListQuery query =
         m_scope.studentsQuery(m_search->text().trimmed(), m_filter, m_classItems, std::max(1, page), kStudentsPerPage);
     const QString logPrefix = QStringLiteral("Erreur chargement étudiants formulaire: ");
-    std::optional<StudentsResponseModel> result =
+    PaymentFilterRequests::StudentsRead result =
         co_await PaymentFilterRequests::studentsOrLog(degreeSchool, query, logPrefix);
     // Only the answer to the latest query is shown.
     if (!self || request != m_studentsRequest) co_return;
-    if (result) {
-        m_students = std::move(result->data);
-        m_studentsMeta = result->meta;
+    if (result.answer) {
+        m_students = std::move(result.answer->data);
+        m_studentsMeta = result.answer->meta;
     }
+    m_studentsNotice = result.notice;
     m_loadingStudents = false;
     refreshStudents();
 }
@@ -539,7 +540,7 @@ void NewPaymentForm::refreshStudents() {
     if (paged) m_paging->setMeta(*m_studentsMeta);
     m_studentsCount->setVisible(!paged && !m_loadingStudents);
     m_studentsCount->setText(m_students.isEmpty()
-                                 ? QStringLiteral("Aucun élève trouvé")
+                                 ? m_studentsNotice.text(QStringLiteral("Aucun élève trouvé"))
                                  : QString::number(m_studentsMeta ? m_studentsMeta->total : int(m_students.size())) +
                                        QStringLiteral(" élève(s)"));
 }

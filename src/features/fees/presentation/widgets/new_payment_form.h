@@ -21,6 +21,7 @@
 
 #include "core/utils/pagination_meta.h"
 #include "core/utils/qt_fwd.h"
+#include "core/widgets/list_notice.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -104,6 +105,7 @@ private:
     QListWidget* m_studentList;
     StudentsPagination* m_paging;
     QLabel* m_studentsCount;
+    ListNotice m_studentsNotice;  // what the empty list of students says of the last read
     QWidget* m_chosen;
     QLabel* m_chosenLabel;
     QStackedWidget* m_tranches;

@@ -164,10 +164,11 @@ PaymentsStudentsTab::PaymentsStudentsTab(const PaymentsPageScope& scope, QWidget
     auto* loading = new LoadingIndicator(m_stack);
     loading->setObjectName(QStringLiteral("paymentsStudentsLoading"));
     m_stack->addWidget(loading);
-    auto* empty =
+    m_empty =
         PlainLabel::create(QStringLiteral("Aucun étudiant trouvé"), m_stack, QStringLiteral("paymentsStudentsEmpty"));
-    empty->setAlignment(Qt::AlignCenter);
-    m_stack->addWidget(empty);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+    m_stack->addWidget(m_empty);
     auto* listHost = new QWidget(m_stack);
     auto* listColumn = new QVBoxLayout(listHost);
     listColumn->setContentsMargins(0, 0, 0, 0);
@@ -249,13 +250,14 @@ QCoro::Task<> PaymentsStudentsTab::loadStudents(std::optional<int> page) {
     refreshList();
     const StudentsListQuery query = m_scope.studentsQuery(m_search, m_filter, m_classItems, m_page, kPerPage);
     const QString logPrefix = QStringLiteral("Erreur lors du chargement des étudiants: ");
-    std::optional<StudentsResponseModel> result =
+    PaymentFilterRequests::StudentsRead result =
         co_await PaymentFilterRequests::studentsOrLog(degreeSchool, query, logPrefix);
     if (!self || request != m_loadCounter) co_return;
-    if (result) {
-        m_students = std::move(result->data);
-        m_meta = result->meta;
+    if (result.answer) {
+        m_students = std::move(result.answer->data);
+        m_meta = result.answer->meta;
     }
+    m_notice = result.notice;
     m_loading = false;
     refreshList();
 }
@@ -266,6 +268,7 @@ void PaymentsStudentsTab::refreshList() {
         return;
     }
     if (m_students.isEmpty()) {
+        m_empty->setText(m_notice.text(QStringLiteral("Aucun étudiant trouvé")));
         m_stack->setCurrentIndex(1);
         return;
     }

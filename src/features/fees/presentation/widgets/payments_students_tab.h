@@ -20,6 +20,7 @@
 #include "core/utils/number_input.h"
 #include "core/utils/pagination_meta.h"
 #include "core/utils/qt_fwd.h"
+#include "core/widgets/list_notice.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -95,6 +96,8 @@ private:
     CustomSearchBar* m_searchBar;
     QTimer* m_searchPause;
     QStackedWidget* m_stack;
+    QLabel* m_empty;
+    ListNotice m_notice;  // what the empty list says of the last read
     QWidget* m_cardsHost;
     QVBoxLayout* m_cardsLayout;
     StudentsPagination* m_paging;

@@ -16,6 +16,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/mnemonics.h"
 #include "core/utils/responsive_helper.h"
+#include "core/utils/signal_wait.h"
 #include "core/utils/static_text.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/flow_layout.h"
@@ -23,7 +24,6 @@
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/numeric_field.h"
 
-#include <qcoro/qcorosignal.h>
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -558,7 +558,7 @@ QCoro::Task<> SchoolFeeConfigWorkspace::ensureStructure() {
     if (m_loadingStructure) {
         // One load of the structure serves every caller that needs it at the same time.
         const std::chrono::milliseconds wait(120'000);
-        co_await qCoro(this, &SchoolFeeConfigWorkspace::structureSettled, wait);
+        co_await SignalWait::next(this, &SchoolFeeConfigWorkspace::structureSettled, wait);
         co_return;
     }
     co_await loadStructure();

@@ -1,5 +1,6 @@
 #include "features/home/presentation/pages/home_page.h"
 
+#include "core/widgets/offline_banner.h"
 #include "core/navigation/app_back_dispatcher.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/home_navigation_storage.h"
@@ -353,8 +354,16 @@ void HomePage::ensureShell() {
         }
         if (shellSlots.schoolFlow) shell = shellSlots.schoolFlow(shell);
     }
-    m_shell = shell;
-    m_shell->setParent(this);
+    // Above everything the shell shows (the school flow's screens too): whether the server answers.
+    auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("homeShellColumn"));
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    columnLayout->addWidget(new OfflineBanner(column));
+    shell->setParent(column);
+    columnLayout->addWidget(shell, 1);
+    m_shell = column;
     m_screens->addWidget(m_shell);
     relayout();
 }

@@ -3,8 +3,8 @@
 #include "core/network/api_base_url_service.h"
 #include "core/storage/token_storage.h"
 #include "core/utils/log.h"
+#include "core/utils/signal_wait.h"
 
-#include <qcoro/qcorosignal.h>
 
 #include <QPointer>
 
@@ -27,8 +27,11 @@ NotificationsController& NotificationsController::instance() {
 
 QCoro::Task<> NotificationsController::waitUntilCompleted(quint64 ticket) {
     // The controller lives for the whole run; the time limit only guards against a lost signal.
+    // Each wait owns its connection: fetches that end at once (the server known unreachable) emit
+    // several times in one turn.
+    const std::chrono::milliseconds limit = std::chrono::seconds(60);
     while (m_completed < ticket) {
-        const auto ended = co_await qCoro(this, &NotificationsController::refreshEnded, std::chrono::seconds(60));
+        const bool ended = co_await SignalWait::next(this, &NotificationsController::refreshEnded, limit);
         if (!ended) break;
     }
 }

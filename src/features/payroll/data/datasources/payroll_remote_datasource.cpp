@@ -167,7 +167,7 @@ QCoro::Task<JsonObject> PayrollRemoteDataSource::updatePayrollSettings(QString d
 }
 
 QCoro::Task<JsonObject> PayrollRemoteDataSource::bootstrap(QString degreeSchoolId) const {
-    return fetchApi(m_client, {ApiVerb::Post, ApiEndpoints::payrollBootstrap(degreeSchoolId)}, unwrapMap,
+    return fetchApi(m_client, {ApiVerb::PostRead, ApiEndpoints::payrollBootstrap(degreeSchoolId)}, unwrapMap,
                     QStringLiteral("Erreur bootstrap paie"));
 }
 

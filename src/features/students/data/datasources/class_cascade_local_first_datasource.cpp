@@ -1,11 +1,13 @@
 #include "features/students/data/datasources/class_cascade_local_first_datasource.h"
 
+#include "features/students/data/datasources/students_local_first_datasource.h"
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
 #include "core/local/entity_cache_store.h"
 #include "core/local/list_cache_store.h"
 #include "core/local/sync/connectivity_policy.h"
 #include "core/network/api_exception.h"
+#include "core/network/server_reachability.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 
@@ -24,6 +26,20 @@ bool answered(const std::exception_ptr& failure) {
     } catch (...) {
     }
     return false;
+}
+
+// While the server cannot be reached, the client answers a structure read with the answer this
+// device kept of it: the lists are then the kept ones.
+bool answeredByTheDevice() { return ServerReachability::instance().isUnreachable(); }
+
+// The students this device holds per class; none when they cannot be read (logged).
+QCoro::Task<QHash<QString, int>> keptCounts(QString degreeSchoolId) {
+    try {
+        co_return co_await StudentsLocalFirstDataSource::keptEnrolmentCounts(degreeSchoolId, std::nullopt);
+    } catch (const std::exception& e) {
+        Log::warning(QStringLiteral("[ClassCascade] élèves de l'appareil non comptés : ") + QString::fromUtf8(e.what()));
+    }
+    co_return QHash<QString, int>{};
 }
 
 // A kept answer, or none when there is none or it cannot be read (logged).
@@ -135,12 +151,12 @@ QCoro::Task<CascadeAnswer<FiltersContextModel>> ClassCascadeLocalFirstDataSource
         try {
             const AcademicStructureRemoteDataSource remote;
             fresh = co_await remote.getFiltersContext(degreeSchoolId);
-            co_await keep(key, filtersJson(*fresh));
+            if (!answeredByTheDevice()) co_await keep(key, filtersJson(*fresh));
         } catch (...) {
             failure = std::current_exception();
         }
         co_await std::move(classesKept);  // it never throws
-        if (fresh) co_return CascadeAnswer<FiltersContextModel>{std::move(*fresh), false};
+        if (fresh) co_return CascadeAnswer<FiltersContextModel>{std::move(*fresh), answeredByTheDevice()};
         if (answered(failure)) std::rethrow_exception(failure);
     }
     const std::optional<JsonObject> kept = co_await readKept(key);
@@ -153,24 +169,39 @@ QCoro::Task<CascadeAnswer<QList<ClassRoomModel>>> ClassCascadeLocalFirstDataSour
     ClassRoomsQuery query) const {
     const QString key = classRoomsKey(query);
     std::exception_ptr failure;
+    std::optional<QList<ClassRoomModel>> kept;
     if (co_await ConnectivityPolicy::shouldUseRemote()) {
         try {
             const ClassRoomsRemoteDataSource remote;
             QList<ClassRoomModel> rooms = co_await remote.getClassRooms(query);
-            JsonObject json = classRoomsJson(rooms);
-            co_await keep(key, std::move(json));
-            co_return CascadeAnswer<QList<ClassRoomModel>>{std::move(rooms), false};
+            if (!answeredByTheDevice()) {
+                JsonObject json = classRoomsJson(rooms);
+                co_await keep(key, std::move(json));
+                co_return CascadeAnswer<QList<ClassRoomModel>>{std::move(rooms), false};
+            }
+            kept = std::move(rooms);
         } catch (...) {
             failure = std::current_exception();
         }
-        if (answered(failure)) std::rethrow_exception(failure);
+        if (!kept && answered(failure)) std::rethrow_exception(failure);
     }
-    const std::optional<JsonObject> kept = co_await readKept(key);
-    if (kept) co_return CascadeAnswer<QList<ClassRoomModel>>{classRoomsFrom(*kept), true};
-    if (query.degreeSchoolId) {
+    if (!kept) {
+        if (const std::optional<JsonObject> stored = co_await readKept(key)) kept = classRoomsFrom(*stored);
+    }
+    if (!kept && query.degreeSchoolId) {
         if (const std::optional<JsonObject> all = co_await readKept(degreeSchoolClassesKey(*query.degreeSchoolId)))
-            co_return CascadeAnswer<QList<ClassRoomModel>>{inLevelAndOption(classRoomsFrom(*all), query), true};
+            kept = inLevelAndOption(classRoomsFrom(*all), query);
     }
-    if (failure) std::rethrow_exception(failure);
-    throw ApiException(kNothingKept);
+    if (!kept) {
+        if (failure) std::rethrow_exception(failure);
+        throw ApiException(kNothingKept);
+    }
+    // Kept classes count the students this device holds, those created offline included, not what
+    // the server counted when they were kept.
+    if (query.degreeSchoolId) {
+        const QString degreeSchool = *query.degreeSchoolId;
+        const QHash<QString, int> counts = co_await keptCounts(degreeSchool);
+        StudentsLocalFirstDataSource::applyEnrolmentCounts(*kept, counts);
+    }
+    co_return CascadeAnswer<QList<ClassRoomModel>>{std::move(*kept), true};
 }

@@ -6,6 +6,8 @@
 #include "core/local/sync/sync_handlers.h"
 #include "core/local/sync_coordinator.h"
 #include "core/network/api_exception.h"
+#include "core/network/offline_failure.h"
+#include "core/network/server_reachability.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/utils/record_identity.h"
@@ -16,6 +18,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -116,6 +119,17 @@ struct WantedIds {
     }
 };
 
+// The registration's year by its reference, else by the year's own record: a registration may name
+// it by its number beside the record that holds its uuid.
+bool yearMatches(const JsonObject& registration, const WantedId& wanted) {
+    const RelationRef year = RelationRef::fromJson(registration, "school_year_id");
+    if (wanted.matches(year.id, year.ref)) return true;
+    const JsonObject* record = JsonParse::field(registration, "school_year").if_object();
+    if (!record) return false;
+    const RecordIdentity identity = RecordIdentity::fromJson(*record);
+    return wanted.matches(identity.id, identity.apiUuid());
+}
+
 // The registration's class, school year, level and option against the filters, with the same
 // readings as RegistrationModel, without copying the nested records.
 bool registrationMatches(const JsonObject& registration, const LocalFirstStudentsQuery& q, const WantedIds& wanted) {
@@ -133,10 +147,7 @@ bool registrationMatches(const JsonObject& registration, const LocalFirstStudent
         }
         if (!wanted.classRoom->matches(id, uuid) && !wanted.classRoom->matches(id, relation.ref)) return false;
     }
-    if (wanted.schoolYear) {
-        const RelationRef year = RelationRef::fromJson(registration, "school_year_id");
-        if (!wanted.schoolYear->matches(year.id, year.ref)) return false;
-    }
+    if (wanted.schoolYear && !yearMatches(registration, *wanted.schoolYear)) return false;
     if (q.levelId && (!classRoom || RelationRef::fromJson(*classRoom, "level_id", "level").id != *q.levelId))
         return false;
     if (q.optionId && (!classRoom || RelationRef::fromJson(*classRoom, "option_id", "option").id != *q.optionId))
@@ -254,8 +265,13 @@ QCoro::Task<int> StudentsLocalFirstDataSource::countStudents(LocalFirstStudentsQ
     if (co_await ConnectivityPolicy::shouldUseRemote()) {
         const StudentsListQuery filters = remoteQuery(query);
         const QString relations = QStringLiteral("person");
-        const StudentsResponseModel answer = co_await remote.getStudents(query.degreeSchoolId, relations, filters);
-        co_return answer.meta ? answer.meta->total : int(answer.data.size());
+        std::optional<StudentsResponseModel> answer;
+        try {
+            answer = co_await remote.getStudents(query.degreeSchoolId, relations, filters);
+        } catch (const ApiException& e) {
+            if (!OfflineFailure::is(e)) throw;  // a refusal stands; without the server, what is kept counts
+        }
+        if (answer) co_return answer->meta ? answer->meta->total : int(answer->data.size());
     }
     const std::optional<StudentsResponseModel> local = co_await studentsFromLocalStore(query);
     if (!local) throw ApiException(kNoLocalData);
@@ -377,7 +393,11 @@ QCoro::Task<StudentModel> StudentsLocalFirstDataSource::createStudent(StudentCre
     const bool askServer = !fields.registrationNumberAbsentOnServer;
     co_await ensureRegistrationNumberAvailable(fields.registrationNumber, fields.degreeSchoolId, uuid, askServer);
 
-    if (co_await ConnectivityPolicy::shouldUseRemote()) {
+    // The server was just found unreachable: the student goes to the queue at once rather than
+    // after its own post has waited for a connection that does not come.
+    const bool queueAtOnce = ServerReachability::instance().isUnreachable() && ConnectivityPolicy::shouldEnqueuePending();
+    if (queueAtOnce) Log::warning(QStringLiteral("[StudentsLocalFirst] serveur injoignable, élève mis en file"));
+    if (!queueAtOnce && co_await ConnectivityPolicy::shouldUseRemote()) {
         std::optional<StudentModel> created;
         std::exception_ptr failure;
         try {
@@ -400,7 +420,11 @@ QCoro::Task<StudentModel> StudentsLocalFirstDataSource::createStudent(StudentCre
     }
 
     if (ConnectivityPolicy::shouldEnqueuePending()) {
-        const JsonObject placeholder = StudentsApiPayloadBuilder::buildOptimisticStudentJson(payload);
+        JsonObject placeholder = StudentsApiPayloadBuilder::buildOptimisticStudentJson(payload);
+        // The class chosen, so that the list shows it while the creation waits.
+        Json* registrations = fields.classRoom ? placeholder.if_contains("registrations") : nullptr;
+        if (JsonArray* list = registrations ? registrations->if_array() : nullptr; list && !list->empty())
+            if (JsonObject* registration = list->front().if_object()) (*registration)["class_room"] = *fields.classRoom;
         co_await SyncCoordinator::instance().enqueue(uuid, payload, scope, placeholder);
         co_return StudentModel::fromJson(placeholder);
     }
@@ -462,4 +486,42 @@ QCoro::Task<StudentModel> StudentsLocalFirstDataSource::enrollExistingStudent(
     const QString what = QStringLiteral("élève inscrit");
     co_await keepStudent(student, degreeSchoolId, what);
     co_return student;
+}
+
+QCoro::Task<QHash<QString, int>> StudentsLocalFirstDataSource::keptEnrolmentCounts(QString degreeSchoolId,
+                                                                                 std::optional<QString> schoolYearId) {
+    // Counted on the database thread while the rows are read, none of them kept.
+    auto counts = std::make_shared<QHash<QString, int>>();
+    std::optional<WantedId> year;
+    if (schoolYearId) year.emplace(*schoolYearId);
+    const std::function<bool(const JsonObject&)> count = [counts, year](const JsonObject& student) {
+        QSet<QString> classes;
+        forEachRegistration(student, [&](const JsonObject& registration) {
+            const std::optional<QString> status = JsonParse::asText(registration, "status");
+            if (status && *status != QLatin1String("active")) return;
+            if (year && !yearMatches(registration, *year)) return;
+            const RelationRef relation = RelationRef::fromJson(registration, "class_room_id");
+            qint64 id = relation.id;
+            std::optional<QString> uuid = relation.ref;
+            const Json* classValue = registration.if_contains("class_room");
+            if (!classValue) classValue = registration.if_contains("class");
+            if (const JsonObject* classRoom = classValue ? classValue->if_object() : nullptr) {
+                const RecordIdentity identity = RecordIdentity::fromJson(*classRoom, "class_room_uuid", "class_room");
+                if (id == 0) id = identity.id;
+                if (identity.apiUuid()) uuid = identity.apiUuid();
+            }
+            if (uuid && !uuid->isEmpty()) classes.insert(*uuid);
+            if (id != 0) classes.insert(QString::number(id));
+        });
+        for (const QString& key : std::as_const(classes)) ++(*counts)[key];
+        return false;
+    };
+    co_await LocalEntityStore::pageByScope(LocalEntityStore::kStudent, degreeSchoolId, count, 0, 0);
+    co_return *counts;
+}
+
+void StudentsLocalFirstDataSource::applyEnrolmentCounts(QList<ClassRoomModel>& rooms, const QHash<QString, int>& counts) {
+    if (counts.isEmpty()) return;
+    for (ClassRoomModel& room : rooms)
+        room.registrationsCount = counts.value(room.apiUuid().value_or(room.routeId()), counts.value(QString::number(room.id)));
 }

@@ -3,11 +3,13 @@
 // the server cannot be reached is kept as pending and queued for the sync coordinator.
 #pragma once
 
+#include "features/classes/data/models/class_room_model.h"
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/students/data/students_api_payload_builder.h"
 
 #include <qcoro/qcorotask.h>
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -36,9 +38,17 @@ public:
     // filtered (class, level, option, school year, gender, search) and paged as the server would.
     QCoro::Task<StudentsResponseModel> getStudents(LocalFirstStudentsQuery query) const;
     // How many students the query matches over all its pages (its page and page size do not
-    // count): the server's total for a page of one student, or, when the server is not used, the
-    // students kept here. Nothing is kept from the answer. Throws when neither can tell.
+    // count): the server's total for a page of one student, or, when the server is not used or
+    // could not be reached, the students kept here. Nothing is kept from the answer. Throws when
+    // neither can tell.
     QCoro::Task<int> countStudents(LocalFirstStudentsQuery query) const;
+    // The students kept here for the degree school with an active registration in each class (of
+    // `schoolYearId` when given), by the class's UUID and by its id as text: what a class counts
+    // while its list comes from this device, the students created offline included.
+    static QCoro::Task<QHash<QString, int>> keptEnrolmentCounts(QString degreeSchoolId,
+                                                                std::optional<QString> schoolYearId);
+    // Gives each of `rooms` its count among `counts` (none held: the counts stay as they are).
+    static void applyEnrolmentCounts(QList<ClassRoomModel>& rooms, const QHash<QString, int>& counts);
     // Checks the matricule first (locally, then on the server when it may be used).
     QCoro::Task<StudentModel> createStudent(StudentCreateFields fields) const;
     // Needs the server.

@@ -50,6 +50,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kStateBoxHeight = 400;
@@ -365,7 +367,11 @@ void StudentsPage::resizeEvent(QResizeEvent* event) {
 
 bool StudentsPage::holdsAddedPages() const {
     const StudentsState& s = m_cubit->state();
-    return s.pagination && s.students.size() > s.pagination->perPage;
+    if (!s.pagination) return false;
+    // The students created without the server head a kept first page; they are not a page of it.
+    const auto waiting = std::count_if(s.students.cbegin(), s.students.cend(),
+                                       [](const StudentModel& student) { return student.pendingSync; });
+    return s.students.size() - waiting > s.pagination->perPage;
 }
 
 void StudentsPage::onLayoutMaybeChanged() {

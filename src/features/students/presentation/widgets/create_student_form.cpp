@@ -440,6 +440,7 @@ QCoro::Task<> CreateStudentForm::createStudent() {
         f.contactAddress = trimmedOrNone(field("createAddress"));
         f.contactPhone = trimmedOrNone(field("createPhone"));
         f.classRoomId = classRoom->apiUuid().value_or(classRoom->routeId());
+        f.classRoom = classRoom->toJson();
         f.degreeSchoolId = *degreeSchoolId;
         f.schoolYearId = SchoolYearModel::resolveApiRouteId(m_currentSchoolYear);
         const StudentsLocalFirstDataSource source(StudentsRemoteDataSource{ApiClient()});
