@@ -18,7 +18,7 @@ PinnedColumns* PinnedColumns::of(const QTableView* view) {
 }
 
 PinnedColumns::PinnedColumns(QTableView* view, int count, QHeaderView* header)
-    : QObject(view), m_view(view), m_pinned(new QTableView(view)), m_count(count) {
+    : QObject(view), m_view(view), m_viewObject(view), m_pinned(new QTableView(view)), m_count(count) {
     m_pinned->setObjectName(QStringLiteral("pinnedColumns"));
     if (header) m_pinned->setHorizontalHeader(header);
     m_pinned->setModel(view->model());
@@ -76,7 +76,14 @@ int PinnedColumns::width() const {
     return total;
 }
 
+// A table still shown when it is destroyed hides itself from QWidget's destructor, and its header
+// moves then: by that time the table is only a QWidget, and nothing of it may be asked.
+bool PinnedColumns::viewWhole() const {
+    return m_viewObject->metaObject()->inherits(&QTableView::staticMetaObject);
+}
+
 void PinnedColumns::syncSections() {
+    if (!viewWhole()) return;
     const QAbstractItemModel* model = m_pinned->model();
     if (!model) return;
     for (int c = 0; c < model->columnCount(); ++c) {
@@ -90,6 +97,7 @@ void PinnedColumns::syncSections() {
 }
 
 void PinnedColumns::place() {
+    if (!viewWhole()) return;
     // Nothing passes under the first columns while the table shows all of its columns.
     const bool scrolls = m_view->horizontalScrollBar()->maximum() > 0;
     if (!scrolls) {
@@ -107,7 +115,7 @@ void PinnedColumns::place() {
 }
 
 bool PinnedColumns::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_view) {
+    if (watched == m_viewObject && viewWhole()) {
         const QEvent::Type type = event->type();
         if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest) syncSections();
     }

@@ -35,8 +35,10 @@ private:
     PinnedColumns(QTableView* view, int count, QHeaderView* header);
     void syncSections();
     void place();
+    bool viewWhole() const;
 
     QTableView* m_view;
+    const QObject* m_viewObject;  // the same table, asked as an object while it is being destroyed
     QTableView* m_pinned;
     int m_count;
 };
