@@ -116,6 +116,7 @@ CustomTextField::CustomTextField(QString label, Options options, QWidget* parent
     m_errors = FieldErrorSlot(inputWidget, m_errorLabel, m_label);
     if (options.numeric && m_lineEdit) {
         NumericField::attach(m_lineEdit, *options.numeric);
+        NumericField::showMessagesWith(m_lineEdit, [this](const QString& message) { m_errors.setTypingError(message); });
         m_errors.setValidator(NumericField::validator(*options.numeric, std::move(options.validator)));
     } else {
         m_errors.setValidator(std::move(options.validator));

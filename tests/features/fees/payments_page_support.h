@@ -145,6 +145,12 @@ public:
             QMutexLocker lock(&m_mutex);
             int delay = 0;
             if (postDelaysMs.size() > 0) delay = postDelaysMs.takeFirst();
+            if (!refusePostsWith.isEmpty()) {
+                JsonObject refusal{{"success", false},
+                                   {"message", JsonValue::fromQString(refusePostsWith)},
+                                   {"errors", JsonObject{{"amount", JsonArray{JsonValue::fromQString(refusePostsWith)}}}}};
+                return FakeApiServer::json(JsonText::toBytes(refusal), 422);
+            }
             for (const JsonObject& p : stored)
                 if (text(p.at("uuid")) == uuid) return FakeApiServer::json(envelope(Json(p)), 200);
             const QString student = text(body.at("student_id"));
@@ -202,6 +208,7 @@ public:
 
     QList<JsonObject> stored;
     QList<int> postDelaysMs;             // one per POST, in order
+    QString refusePostsWith;             // when set, every POST /payments is refused with it (422)
     QHash<QString, int> searchDelays;    // ms before the list answers that search
     QSet<QString> failingContexts;       // student UUIDs whose payments context fails
     std::atomic<bool> failStudentPayments{false};

@@ -17,6 +17,7 @@
 #include "features/payroll/payroll_catalog_test_support.h"
 
 #include "core/navigation/snack_bar.h"
+#include "core/widgets/numeric_field.h"
 #include "features/payroll/presentation/widgets/payroll_agent_debts_section.h"
 #include "features/payroll/presentation/widgets/payroll_config_detail.h"
 #include "features/payroll/presentation/widgets/payroll_manual_mass_entry_page.h"
@@ -51,6 +52,21 @@
 namespace {
 
 QString serverBinary() { return QStringLiteral(VELTRA_DEMO_SERVER_BINARY); }
+
+// Once every walk has run: each place of the source that attaches a numeric rule was reached by a
+// field the audit typed into. A run of some tests only (a filter) checks nothing.
+class EveryPlaceReached : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (GTEST_FLAG_GET(filter) != "*") return;
+        const QStringList missed = NumericAudit::unreached();
+        std::printf("%d lieux attachent une règle numérique, %d atteints\n", int(NumericAudit::inventory().size()),
+                    int(NumericAudit::inventory().size() - missed.size()));
+        EXPECT_TRUE(missed.isEmpty()) << "Aucun champ atteint n'est venu de :\n  "
+                                      << missed.join(QStringLiteral("\n  ")).toStdString();
+    }
+};
+const auto* const g_everyPlace = ::testing::AddGlobalTestEnvironment(new EveryPlaceReached);
 
 class DemoNumericAuditTest : public ::testing::Test {
 protected:
@@ -153,8 +169,7 @@ class DemoNumericAuditRoleTest : public DemoNumericAuditTest,
 TEST_P(DemoNumericAuditRoleTest, EveryPageTabDetailAndCreateForm_EveryNumberFieldRefusesWhatCannotBeOne) {
     const DemoAccount::Role role = GetParam();
     ASSERT_NO_FATAL_FAILURE(signIn(role));
-    const int found = auditMenus(role);
-    if (role == DemoAccount::Role::administrator || role == DemoAccount::Role::cashier) EXPECT_GT(found, 0);
+    auditMenus(role);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
@@ -199,19 +214,20 @@ TEST_F(DemoNumericAuditTest, Administrator_RowDialogsAndGrids_RefuseWhatCannotBe
     QTest::keyClick(amount, Qt::Key_Backspace);
     QTest::keyClicks(amount, QStringLiteral("200"));
     server.clearWrites();
+    // Above what remains: said under the field, "Enregistrer" off, nothing sent.
+    EXPECT_EQ(NumericField::shownMessage(amount), QStringLiteral("Le montant dépasse le reste dû (150 $)"));
+    EXPECT_FALSE(dialog->findChild<QPushButton*>(QStringLiteral("repayConfirm"))->isEnabled());
     click(dialog->findChild<QPushButton*>(QStringLiteral("repayConfirm")));
-    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("repayMessage"))->text(),
-              QStringLiteral("Le montant dépasse le reste dû (150 $)"));
     EXPECT_TRUE(TestSupport::staysTrue([&] { return server.writes().isEmpty() && dialog->isVisible(); }, 300));
     dialog->reject();
 
     // The amount filter of the list.
-    if (auto* chip = ScreenState::shown<QPushButton>(QStringLiteral("chipAmount"))) {
-        click(chip);
-        if (dialogNamed(QStringLiteral("amountDialog")))
-            EXPECT_GT(audit(QStringLiteral("Trésorerie › Crédits › filtre Montant")), 0);
-        closeDialogs();
-    }
+    auto* chip = ScreenState::shown<QPushButton>(QStringLiteral("chipAmount"));
+    ASSERT_TRUE(chip) << "pas de filtre Montant sur la liste des crédits";
+    click(chip);
+    ASSERT_TRUE(dialogNamed(QStringLiteral("amountDialog")));
+    EXPECT_GT(audit(QStringLiteral("Trésorerie › Crédits › filtre Montant")), 0);
+    closeDialogs();
 
     // Frais scolaires › a fee type's "Configurer": the tranche's amounts and "Remplir tout".
     QWidget* fees = openMenu(MenuIds::index(MenuId::schoolFees));
@@ -230,8 +246,8 @@ TEST_F(DemoNumericAuditTest, Administrator_RowDialogsAndGrids_RefuseWhatCannotBe
     ASSERT_TRUE(TestSupport::waitUntil([&] { return fillAll->isEnabled(); }, 20'000));
     EXPECT_GT(audit(QStringLiteral("Frais scolaires › montants par classe")), 0);
     click(fillAll);
-    if (dialogNamed(QStringLiteral("amountPromptDialog")))
-        EXPECT_GT(audit(QStringLiteral("Frais scolaires › Remplir tout")), 0);
+    ASSERT_TRUE(dialogNamed(QStringLiteral("amountPromptDialog")));
+    EXPECT_GT(audit(QStringLiteral("Frais scolaires › Remplir tout")), 0);
     closeDialogs();
 
     // RH › Configuration › "Heures supplémentaires" › "Ouvrir la saisie en masse".
@@ -253,7 +269,7 @@ TEST_F(DemoNumericAuditTest, Administrator_RowDialogsAndGrids_RefuseWhatCannotBe
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return detail->massEntry() && detail->massEntry()->isPeriodReady(); }, 30'000));
     EXPECT_GT(audit(QStringLiteral("RH › Configuration › HS › saisie en masse")), 0);
-    // A pay line of twelve digits: refused in the grid, nothing calculated.
+    // A pay line of twelve digits: refused in the grid, the save off, nothing calculated.
     auto* grid = detail->massEntry()->findChild<QTableView*>(QStringLiteral("massEntryGrid"));
     ASSERT_TRUE(grid && grid->model()->rowCount() > 0);
     const QModelIndex cell = grid->model()->index(0, 1);
@@ -266,9 +282,9 @@ TEST_F(DemoNumericAuditTest, Administrator_RowDialogsAndGrids_RefuseWhatCannotBe
     QTest::keyClicks(editor, QStringLiteral("123456789012"));
     QTest::keyClick(editor, Qt::Key_Return);
     server.clearWrites();
+    EXPECT_EQ(cell.data(NumericField::ErrorRole).toString(), QStringLiteral("Montant trop élevé (maximum 100 000 000 000)"));
+    EXPECT_FALSE(detail->massEntry()->findChild<QPushButton*>(QStringLiteral("massEntrySave"))->isEnabled());
     click(detail->massEntry()->findChild<QPushButton*>(QStringLiteral("massEntrySave")));
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return snack().contains(QStringLiteral("Montant trop élevé")); }))
-        << snack().toStdString();
     EXPECT_TRUE(TestSupport::staysTrue([&] { return server.writes().isEmpty(); }, 500));
     click(detail->massEntry()->findChild<QWidget*>(QStringLiteral("massEntryBack")));
 
@@ -299,8 +315,10 @@ TEST_F(DemoNumericAuditTest, Administrator_RowDialogsAndGrids_RefuseWhatCannotBe
                                               ? person->advancesSection()
                                               : person->loansSection();
         QDialog* created = nullptr;
-        if (TestSupport::waitUntil([&] { return (created = debts->createDialog()) && created->isVisible(); }, 20'000))
-            EXPECT_GT(audit(QStringLiteral("RH › Personnel › agent › ") + QString::fromLatin1(add)), 0);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return (created = debts->createDialog()) && created->isVisible(); },
+                                           20'000))
+            << add;
+        EXPECT_GT(audit(QStringLiteral("RH › Personnel › agent › ") + QString::fromLatin1(add)), 0);
         closeDialogs();
     }
 

@@ -387,6 +387,7 @@ QCoro::Task<> PayrollAgentDebtsSection::openCreate() {
     PayrollTextStyles::setTextButton(cancel);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(m_dialogSave, &QPushButton::clicked, this, [this] { QCoro::connect(submitCreate(), this, [] {}); });
+    NumericField::gate(m_dialogSave, {m_amountEdit, m_installmentEdit});
     dialog->resize(440, 560);
     connect(dialog, &QObject::destroyed, this, [this] {
         m_amountEdit = nullptr;

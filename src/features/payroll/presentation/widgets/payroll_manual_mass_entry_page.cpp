@@ -597,6 +597,9 @@ void PayrollManualMassEntryPage::refreshCounts() {
     m_filled->setText(QStringLiteral("%1 rempli(s)").arg(filled));
     m_refused->setText(refused > 0 ? refusedText(refused) : QString());
     m_refused->setVisible(refused > 0);
+    // A cell that does not read keeps the save off: nothing is sent until it is corrected.
+    m_save->setEnabled(periodEditable() && !m_applying && !m_periods.isEmpty() && m_prefill == Prefill::loaded &&
+                       refused == 0);
     if (m_applying)
         m_save->setText(m_progress.isEmpty() ? QStringLiteral("Enregistrement…") : m_progress);
     else
@@ -631,7 +634,6 @@ void PayrollManualMassEntryPage::refresh() {
     } else {
         m_listStack->setCurrentIndex(0);
     }
-    m_save->setEnabled(periodEditable() && !m_applying && !m_periods.isEmpty() && m_prefill == Prefill::loaded);
     m_save->setIcon(AppIcons::icon(m_applying ? QStringLiteral("hourglass_top") : QStringLiteral("save"),
                                    AppTheme::current().onPrimary));
     refreshCounts();
