@@ -189,13 +189,10 @@ private:
             held->close();
             if (!shown()) droppedBy = QStringLiteral("la fermeture de la fenêtre");
         }
-        // The back action (Alt+Left, the mouse's back button), as the page around would take it.
-        if (droppedBy.isEmpty()) {
-            QWidget* target = held->focusWidget() ? held->focusWidget() : held.data();
-            QTest::keyClick(target, Qt::Key_Left, Qt::AltModifier);
-            if (held) QTest::mouseClick(held->focusWidget() ? held->focusWidget() : held.data(), Qt::BackButton);
-            if (!shown()) droppedBy = QStringLiteral("le retour arrière");
-        }
+        // The back action (Alt+Left, the mouse's back button): the home shell asks the write hold
+        // first, which must keep it while the answer is awaited. Asked here without a key, so that
+        // the control the user last used (what a next write of the form is held by) stays his.
+        if (droppedBy.isEmpty() && !WriteInFlight::holdBack(nullptr)) droppedBy = QStringLiteral("le retour arrière");
         // The main window's close: it must wait for the answer (the test keeps it open).
         QWidget* main = window ? (holder->parentWidget() ? holder->parentWidget()->window() : nullptr) : holder->window();
         if (droppedBy.isEmpty() && main && main != holder && WriteInFlight::holdsWindowClose(main)) {
@@ -205,8 +202,10 @@ private:
                 droppedBy = QStringLiteral("la fermeture de la fenêtre principale");
             else if (!shown())
                 droppedBy = QStringLiteral("la fermeture de la fenêtre principale");
-            if (mainWindow)
-                if (auto* keep = mainWindow->findChild<QAbstractButton*>(QStringLiteral("windowCloseKeepOpen")))
+            // The question it asks now is the one on top (an earlier one may not be deleted yet).
+            if (QWidget* asking = QApplication::activeModalWidget();
+                asking && asking->objectName() == QLatin1String("windowCloseWaitDialog"))
+                if (auto* keep = asking->findChild<QAbstractButton*>(QStringLiteral("windowCloseKeepOpen")))
                     QTest::mouseClick(keep, Qt::LeftButton);
         }
         if (droppedBy.isEmpty() && submit && submit->isVisible() && submit->isEnabled()) {

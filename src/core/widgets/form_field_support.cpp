@@ -122,8 +122,11 @@ void FormFieldChecks::add(QLineEdit* input, QLabel* errorLabel, FieldValidator v
         append(input, errorLabel, std::move(validator), [input] { return input->text(); }).slot.get();
     QObject::connect(input, &QLineEdit::textEdited, &m_connections,
                      [this, slot](const QString& text) { edited(slot, text); });
-    // A number that does not read is said on this field's own error line.
-    NumericField::showMessagesWith(input, [slot](const QString& message) { slot->setTypingError(message); });
+    // A number that does not read is said on this field's own error line, in the form's own words
+    // when it has some.
+    NumericField::showMessagesWith(input, [slot, input](const QString& message) {
+        slot->setTypingError(message.isEmpty() ? QString() : slot->check(input->text()).value_or(message));
+    });
 }
 
 void FormFieldChecks::add(QPlainTextEdit* input, QLabel* errorLabel, FieldValidator validator) {

@@ -180,6 +180,14 @@ ActionGate* gateOf(const QAbstractButton* action) {
 }
 
 const QString kFormActionName = QStringLiteral("numericFormAction");
+const QString kPendingShowName = QStringLiteral("numericPendingShow");
+
+// Where the messages of a field go, said before a rule is attached to it.
+class PendingShow : public QObject {
+public:
+    explicit PendingShow(QObject* edit) : QObject(edit) { setObjectName(kPendingShowName); }
+    std::function<void(const QString&)> show;
+};
 
 // Kept on a form: the button that sends what its number fields hold.
 class FormAction : public QObject {
@@ -358,6 +366,10 @@ void attach(QLineEdit* edit, const NumericSpec& spec, Typing typing, std::source
     state->addOrigin(where.file_name());
     state->addOrigin(spec.origin);
     edit->setValidator(state);
+    if (auto* pending = edit->findChild<PendingShow*>(kPendingShowName, Qt::FindDirectChildrenOnly)) {
+        state->setShow(std::move(pending->show));
+        delete pending;
+    }
     edit->setInputMethodHints(hintsFor(spec));
     edit->setProperty("numericKind", spec.kindName());
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit] {
@@ -436,7 +448,15 @@ void setFormAction(QWidget* form, QAbstractButton* action) {
 }
 
 void showMessagesWith(QLineEdit* edit, std::function<void(const QString&)> show) {
-    if (FieldState* s = stateOf(edit)) s->setShow(std::move(show));
+    if (!edit) return;
+    if (FieldState* s = stateOf(edit)) {
+        s->setShow(std::move(show));
+        return;
+    }
+    // Not a number field yet: taken over when a rule is attached to it.
+    auto* pending = edit->findChild<PendingShow*>(kPendingShowName, Qt::FindDirectChildrenOnly);
+    if (!pending) pending = new PendingShow(edit);
+    pending->show = std::move(show);
 }
 
 QString shownMessage(const QLineEdit* edit) {

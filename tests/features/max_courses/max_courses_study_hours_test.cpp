@@ -7,6 +7,8 @@
 #include "features/max_courses/presentation/widgets/max_courses_table_model.h"
 #include "features/timetable_rules/presentation/widgets/course_study_hours_config_card.h"
 
+#include "core/widgets/numeric_field.h"
+
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -304,16 +306,16 @@ TEST_F(MaxCoursesStudyHoursJourney, SuperAdmin_ScaleCardConfirms_DerivedHoursFol
     EXPECT_EQ(hours("Physique"), "-");
     EXPECT_FALSE(cell("Maths", "H").flags() & Qt::ItemIsEditable);
 
-    field->clear();
-    QTest::keyClicks(field, QStringLiteral("abc"));  // letters cannot be typed
-    EXPECT_EQ(field->text(), "");
+    // Kept as typed, said under the field; "Confirmer" stays off.
     for (const auto& [typed, message] :
-         {std::pair{"-1", "La valeur ne peut pas être négative"}, std::pair{"123456789012", "Valeur trop élevée (maximum 100)"}}) {
+         {std::pair{"abc", "« abc » n'est pas un nombre"}, std::pair{"-1", "La valeur ne peut pas être négative"},
+          std::pair{"123456789012", "Valeur trop élevée (maximum 100)"}}) {
         field->clear();
         QTest::keyClicks(field, QString::fromUtf8(typed));
+        EXPECT_EQ(field->text(), QString::fromUtf8(typed));
+        EXPECT_EQ(NumericField::shownMessage(field), QString::fromUtf8(message)) << typed;
+        EXPECT_FALSE(confirm->isEnabled()) << typed;
         QTest::mouseClick(confirm, Qt::LeftButton);
-        EXPECT_EQ(snack(), QString::fromUtf8(message)) << typed;
-        if (QLabel* label = SnackBar::current(m_page.get())) label->clear();
     }
     EXPECT_EQ(m_server.count("PUT", kConfig), 0);
 

@@ -260,6 +260,8 @@ EvaluationFormDialog::EvaluationFormDialog(EvaluationFormInput input, ApiClient 
     maxColumn->addWidget(m_max);
     m_maxError = errorLabel("evaluationMaxError", body);
     maxColumn->addWidget(m_maxError);
+    // A maximum that does not read is said on its own line as it is typed.
+    NumericField::showMessagesWith(m_max, [this](const QString& message) { setError(m_maxError, message); });
     auto* weightColumn = new QVBoxLayout;
     weightColumn->addWidget(caption(QStringLiteral("Poids %"), body));
     // The weight the evaluation holds is shown, so that saving it again keeps it.
