@@ -208,7 +208,7 @@ void checkLineEdit(QLineEdit* edit, NumericAudit::Result& result) {
     noteReached(edit);
     bringIntoView(edit);
     const QString original = edit->text();
-    bool actionMissing = false;
+    const QPointer<QLineEdit> guard(edit);
     for (const QString& probe : std::as_const(f.probes)) {
         typeInto(edit, probe);
         const QString kept = edit->text();
@@ -239,15 +239,19 @@ void checkLineEdit(QLineEdit* edit, NumericAudit::Result& result) {
         if (NumericField::shownMessage(edit).isEmpty())
             result.faults << f.name + QStringLiteral(" : ") + quoted(probe) + QStringLiteral(" sans message sous le champ");
         QAbstractButton* action = NumericField::actionOf(edit);
-        if (!action) {
-            actionMissing = true;
-        } else if (action->isEnabled()) {
+        if (action && action->isEnabled())
             result.faults << f.name + QStringLiteral(" : ") + quoted(probe) + QStringLiteral(" laisse « ") +
                              action->text().remove(u'&') + QStringLiteral(" » actif");
-        }
+        // A field that sends on Enter (no button of its own): Enter sends nothing either (the
+        // journey checks what went out).
+        if (!action && guard) QTest::keyClick(edit, Qt::Key_Return);
+        settle();
+        if (!guard || !guard->isVisible()) break;
     }
-    if (actionMissing)
-        result.faults << f.name + QStringLiteral(" : aucune action liée au champ (NumericField::gate)");
+    if (!guard) {
+        result.fields << f;
+        return;
+    }
     edit->setText(original);
     settle();
     result.fields << f;

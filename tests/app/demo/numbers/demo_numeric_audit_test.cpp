@@ -110,7 +110,8 @@ protected:
     static void closeDialogs() { DemoPageWalk::closeDialogs(); }
 
     int auditCreateForm(int index, const QString& where) {
-        QAbstractButton* add = DemoPageWalk::appBarAdd(index, true);
+        // The "+" of the page: the one the user's rights gate, else the one every user may fill.
+        QAbstractButton* add = DemoPageWalk::appBarAdd(index, false);
         if (!add) return 0;
         click(add);
         waitUntilQuiet(server);
@@ -139,9 +140,12 @@ protected:
                                int onPage = audit(where);
                                if (page) onPage += auditTabs(page, where);
                                onPage += auditCreateForm(entry.menuIndex, where);
-                               pages.eachDetail(role, entry.menuIndex, [&](const QString& name) {
-                                   onPage += audit(where + QStringLiteral(" / ") + name);
-                               });
+                               pages.eachDetail(
+                                   role, entry.menuIndex,
+                                   [&](const QString& name) { onPage += audit(where + QStringLiteral(" / ") + name); },
+                                   [&](const QString& name) {
+                                       problems << where + QStringLiteral(" / ") + name + QStringLiteral(" : ne s'ouvre pas");
+                                   });
                                std::printf("%s : %d champs numériques\n", qPrintable(where), onPage);
                                found += onPage;
                            });

@@ -361,7 +361,7 @@ QCoro::Task<> PayrollAgentDebtsSection::openCreate() {
         line->setContentsMargins(0, 0, 0, 0);
         auto* edit = new QLineEdit(row);
         edit->setObjectName(name);
-        NumericField::attach(edit, NumericSpec::positiveAmount());
+        NumericField::attach(edit, PayrollDebts::fieldSpec());
         line->addWidget(edit, 1);
         if (!suffix.isEmpty())
             line->addWidget(PlainLabel::create(suffix, row, QStringLiteral("debtAmountSuffix"), false));
