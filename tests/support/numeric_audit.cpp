@@ -331,6 +331,9 @@ void checkView(QAbstractItemView* view, NumericAudit::Result& result) {
         QTest::keyClick(first, Qt::Key_Escape);
         settle();
         for (const QString& probe : std::as_const(f.probes)) {
+            // A cell whose rule reads an empty text as a value (no hours) is cleared by it, and
+            // clearing is a write the user asks for: nothing to refuse there.
+            if (probe.isEmpty() && spec && NumberInput::error(*spec, probe).isEmpty()) continue;
             QPointer<QLineEdit> editor = openEditor();
             if (!editor || !cell.isValid()) break;
             typeInto(editor, probe);
@@ -346,7 +349,8 @@ void checkView(QAbstractItemView* view, NumericAudit::Result& result) {
             const bool named = !cell.data(NumericField::ErrorRole).toString().isEmpty();
             const QString taken = cell.data(Qt::EditRole).toString();
             const bool refusedByKind = spec && !NumberInput::read(*spec, probe).error.isEmpty();
-            if (typed != probe || (compact(taken) != compact(probe) && !(refusedByKind && named)))
+            // An emptied cell may stand for "no change" and show what is stored again.
+            if (typed != probe || (!probe.isEmpty() && compact(taken) != compact(probe) && !(refusedByKind && named)))
                 result.faults << f.name + QStringLiteral(" : ") + quoted(probe) + QStringLiteral(" réécrit en ") +
                                      quoted(typed != probe ? typed : taken) + QStringLiteral(" (le texte tapé doit rester)");
             else if (refusedByKind && !named)

@@ -212,18 +212,24 @@ TEST_F(MaxCoursesStudyHoursJourney, School_HoursFromScaleFollowFirstPeriod_Typed
     // Only the three maxima wait for the button.
     EXPECT_EQ(saveButton()->text(), "Mettre à jour (3)");
 
-    // Not a number or below 0: the cell closes as it was, nothing is sent. An empty cell saves 0.
+    // Not a number or below 0: the cell keeps it as typed with its message, nothing is sent. An
+    // empty cell saves 0; the same hours again send nothing.
     struct Case {
         const char* typed;
         int requestsAfter;
         const char* shown;
+        bool named;
     };
-    for (const Case& c : {Case{"-1", 1, "2.5"}, Case{"x", 1, "2.5"}, Case{"", 2, "-"}}) {
+    for (const Case& c : {Case{"-1", 1, "-1", true}, Case{"x", 1, "x", true}, Case{"", 2, "-", false},
+                          Case{"", 2, "-", false}}) {
         typeHours("Physique", QString::fromUtf8(c.typed));
         ASSERT_TRUE(TestSupport::waitUntil([&] { return m_server.count("PUT", kOverrides) == c.requestsAfter && !hoursSaving(); }))
             << c.typed;
         EXPECT_EQ(hours("Physique"), c.shown) << c.typed;
+        EXPECT_EQ(!cell("Physique", "H").data(NumericField::ErrorRole).toString().isEmpty(), c.named) << c.typed;
     }
+    QTest::qWait(50);
+    EXPECT_EQ(m_server.count("PUT", kOverrides), 2);
     EXPECT_EQ(m_server.requests("PUT", kOverrides).last().body, overridesBody(kOptionA, uuid(2), "0.0"));
     const QList<JsonObject> stored = overrides();
     ASSERT_EQ(stored.size(), 1);

@@ -194,6 +194,10 @@ TEST_F(PayrollMassEntryTest, Save_OtherInputsSentEmptiedPrefillAsZero_KeptAmount
     ASSERT_TRUE(TestSupport::waitUntil([this] { return page->progressText() == "Enregistrement 1/3…"; }));
     EXPECT_FALSE(save()->isEnabled());
     EXPECT_FALSE(page->findChild<QWidget*>("massEntryBack")->isEnabled());
+    {
+        std::unique_lock lock(runs.mutex);
+        runs.delayMs["p-feb"] = 600;  // the refill after the save
+    }
     ASSERT_TRUE(TestSupport::waitUntil(
         [this] {
             return snack() ==
@@ -201,6 +205,11 @@ TEST_F(PayrollMassEntryTest, Save_OtherInputsSentEmptiedPrefillAsZero_KeptAmount
                    "type saisie manuelle.";
         },
         10000));
+    // While the runs are read again, the cells already show what the answers kept (never empty).
+    EXPECT_FALSE(page->isPeriodReady());
+    EXPECT_EQ(page->cellText("u1"), "");
+    EXPECT_EQ(page->cellText("u2"), "");
+    EXPECT_EQ(page->cellText("u3"), "12.5");
     ASSERT_TRUE(TestSupport::waitUntil([this] { return !page->isApplying() && page->isPeriodReady(); }));
 
     const QList<JsonObject> bodies = calculateBodies();

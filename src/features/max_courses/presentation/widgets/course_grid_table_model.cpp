@@ -52,6 +52,13 @@ void CourseGridTableModel::dropEmptyCourseRows(QList<CourseTableRow>& rows) {
     rows.removeIf([](const CourseTableRow& r) { return r.kind == CourseTableRowKind::course && !r.course; });
 }
 
+bool CourseGridTableModel::forgetTyped(const QModelIndex& index) {
+    const CourseTableRow& row = m_rows[index.row()];
+    if (!row.course || !m_refused.remove({row.course->id, index.column()})) return false;
+    emit dataChanged(index, index);
+    return true;
+}
+
 void CourseGridTableModel::keepTyped(const QModelIndex& index, const QString& text, const QString& message) {
     const CourseTableRow& row = m_rows[index.row()];
     if (!row.course) return;
@@ -124,7 +131,12 @@ bool CourseGridTableModel::setData(const QModelIndex& idx, const QVariant& value
             refuse(error);
             return true;
         }
-        keepTyped(idx, {}, {});
+        // The hours already stored (an empty cell reads as none): nothing to send.
+        forgetTyped(idx);
+        if (!data(idx, PendingRole).toBool() &&
+            CourseStudyHoursHelper::parseHoursInput(data(idx, Qt::EditRole).toString()) ==
+                CourseStudyHoursHelper::parseHoursInput(value.toString()))
+            return true;
         submitStudyHours(course, value.toString());
         return true;
     }
@@ -138,7 +150,10 @@ bool CourseGridTableModel::setData(const QModelIndex& idx, const QVariant& value
         refuse(read.error);
         return true;
     }
-    keepTyped(idx, {}, {});
+    // Back to what is stored after a refused text: nothing to send. (The same maximum typed again is
+    // sent: it is carried to the columns that follow it.)
+    const bool wasRefused = forgetTyped(idx);
+    if (wasRefused && NumberInput::read(maxSpec(), data(idx, Qt::EditRole).toString()).value == read.value) return true;
     commitMax(course, idx.column() - kFixedLeading, qint64(*read.value));
     return true;
 }

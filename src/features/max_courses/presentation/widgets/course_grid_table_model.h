@@ -87,6 +87,8 @@ private:
     }
     // Keeps `text` in the cell with its message (a refusal), or forgets it (empty message).
     void keepTyped(const QModelIndex& index, const QString& text, const QString& message);
+    // Forgets the text kept in the cell; true when there was one.
+    bool forgetTyped(const QModelIndex& index);
     std::function<void(const QString&)> m_onRefused;
     struct Typed {
         QString text;
