@@ -1,5 +1,6 @@
 #include "support/numeric_audit.h"
 
+#include "support/demo_page_walk.h"
 #include "support/endpoint_catalogue.h"
 
 #include "core/utils/number_input.h"
@@ -455,6 +456,21 @@ Result checkFields(QWidget* root) {
             checkView(view, result);
     }
     return result;
+}
+
+int checkShown(DemoPageWalk& pages, const QString& where, QStringList& problems,
+               const std::function<void(const Field&)>& onField) {
+    int found = 0;
+    const QStringList sent = pages.writesDuring([&] {
+        DemoPageWalk::eachShownWindow([&](QWidget* top) {
+            const Result result = checkFields(top);
+            found += int(result.fields.size());
+            for (const Field& f : result.fields) onField(f);
+            for (const QString& fault : result.faults) problems << where + QStringLiteral(" : ") + fault;
+        });
+    });
+    DemoPageWalk::reportWrites(sent, where, problems);
+    return found;
 }
 
 QString describe(const Field& field) {

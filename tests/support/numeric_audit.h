@@ -24,6 +24,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class DemoPageWalk;
 class QWidget;
 
 namespace NumericAudit {
@@ -44,6 +47,12 @@ struct Result {
 
 // Every numeric input shown under `root`, each typed with the three values.
 Result checkFields(QWidget* root);
+
+// Every numeric input of every window shown (the main one and its dialogs), against the demo back
+// end of `pages`: each field to `onField`, each fault and each write sent meanwhile to `problems`
+// under `where`. Answers how many fields it typed into.
+int checkShown(DemoPageWalk& pages, const QString& where, QStringList& problems,
+               const std::function<void(const Field&)>& onField);
 
 // One line per field: "name — kind (bounds)[, cellule]".
 QString describe(const Field& field);

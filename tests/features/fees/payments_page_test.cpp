@@ -135,6 +135,27 @@ protected:
         ASSERT_TRUE(TestSupport::waitUntil([&] { return child(form, "paymentFormTranche")->isVisible(); }));
         ASSERT_TRUE(chooseItem(child<QComboBox>(form, "paymentFormTranche"), tranche));
     }
+    // Mbuyi's card on the students' tab, opened on its three tranches.
+    QWidget* openMbuyi() {
+        child<QTabWidget>(page, "paymentsTabs")->setCurrentIndex(0);
+        PaymentsStudentsTab* tab = page->studentsTab();
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return tab->students().size() == 2 && !tab->isLoading(); }));
+        QWidget* mbuyi = nullptr;
+        for (auto* card : tab->findChildren<QWidget*>("studentPaymentCard"))
+            if (labelText(card, "studentCardTitle").startsWith("Mbuyi")) mbuyi = card;
+        if (!mbuyi) {
+            ADD_FAILURE() << "no card for Mbuyi";
+            return nullptr;
+        }
+        click(child(mbuyi, "studentCardToggle"));
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return mbuyi->findChildren<QWidget*>("installmentCard").size() == 3; }));
+        return mbuyi;
+    }
+    // What the card says is left of its second tranche.
+    static QString remainingOfSecond(QWidget* card) {
+        const QList<QWidget*> cards = card->findChildren<QWidget*>("installmentCard");
+        return cards.size() == 3 ? labelText(cards[1], "installmentCardRemaining") : QString();
+    }
     QList<RecordedRequest> posts() const { return server.requests("POST", "/payments"); }
     PaymentCard* cardOf(const QString& amountText) const {
         for (auto* card : page->findChildren<PaymentCard*>())
@@ -574,19 +595,9 @@ TEST_F(PaymentsPageTest, StudentsTab_CollectWhileTheServerHoldsItsAnswer_OnePaym
     WriteHoldAudit::setEnabled(false);  // the dialog is driven here
     backend.add(901, Json(71), "30.00");
     open();
-    child<QTabWidget>(page, "paymentsTabs")->setCurrentIndex(0);
-    PaymentsStudentsTab* tab = page->studentsTab();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->students().size() == 2 && !tab->isLoading(); }));
-    QWidget* mbuyi = nullptr;
-    for (auto* card : tab->findChildren<QWidget*>("studentPaymentCard"))
-        if (labelText(card, "studentCardTitle").startsWith("Mbuyi")) mbuyi = card;
+    QWidget* mbuyi = openMbuyi();
     ASSERT_TRUE(mbuyi);
-    click(child(mbuyi, "studentCardToggle"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return mbuyi->findChildren<QWidget*>("installmentCard").size() == 3; }));
-    const auto remainingOfUnpaid = [&] {
-        const QList<QWidget*> cards = mbuyi->findChildren<QWidget*>("installmentCard");
-        return cards.size() == 3 ? labelText(cards[1], "installmentCardRemaining") : QString();
-    };
+    const auto remainingOfUnpaid = [&] { return remainingOfSecond(mbuyi); };
     ASSERT_EQ(remainingOfUnpaid(), "200 $");
     click(mbuyi->findChildren<QPushButton*>("installmentCollectButton")[1]);
     QPointer<QDialog> collect = dialog("collectPaymentDialog");
@@ -621,19 +632,9 @@ TEST_F(PaymentsPageTest, StudentsTab_CollectWhileTheServerHoldsItsAnswer_OnePaym
 TEST_F(PaymentsPageTest, StudentsTab_CollectRefused_CardAndDialogShowTheServersFigure_EscCloses) {
     backend.add(901, Json(71), "30.00");
     open();
-    child<QTabWidget>(page, "paymentsTabs")->setCurrentIndex(0);
-    PaymentsStudentsTab* tab = page->studentsTab();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->students().size() == 2 && !tab->isLoading(); }));
-    QWidget* mbuyi = nullptr;
-    for (auto* card : tab->findChildren<QWidget*>("studentPaymentCard"))
-        if (labelText(card, "studentCardTitle").startsWith("Mbuyi")) mbuyi = card;
+    QWidget* mbuyi = openMbuyi();
     ASSERT_TRUE(mbuyi);
-    click(child(mbuyi, "studentCardToggle"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return mbuyi->findChildren<QWidget*>("installmentCard").size() == 3; }));
-    const auto remainingOfUnpaid = [&] {
-        const QList<QWidget*> cards = mbuyi->findChildren<QWidget*>("installmentCard");
-        return cards.size() == 3 ? labelText(cards[1], "installmentCardRemaining") : QString();
-    };
+    const auto remainingOfUnpaid = [&] { return remainingOfSecond(mbuyi); };
     ASSERT_EQ(remainingOfUnpaid(), "200 $");
     click(mbuyi->findChildren<QPushButton*>("installmentCollectButton")[1]);
     QPointer<QDialog> collect = dialog("collectPaymentDialog");

@@ -2,6 +2,7 @@
 // its save and when opened again (and it refuses negative hours), the fee amounts after theirs; and a
 // class amount brought below what pupils already paid asks first, naming how many, and is sent
 // only once confirmed.
+#include "../demo_money_screens.h"
 #include "support/app_run.h"
 #include "support/demo_menu_walk.h"
 #include "support/demo_page_walk.h"
@@ -45,44 +46,13 @@ protected:
     }
     void TearDown() override { AppRun::end(window); }
 
-    QWidget* openMenu(int menuIndex) {
-        for (const MenuEntry& entry : walk.entries(MenuSurface::sidebar))
-            if (entry.menuIndex == menuIndex) {
-                QWidget* page = walk.open(entry);
-                if (page) TestSupport::waitUntil([&] { return !ScreenState::busy(page); }, 30'000);
-                return page;
-            }
-        return nullptr;
-    }
+    QWidget* openMenu(int menuIndex) { return pages.openMenu(menuIndex); }
     static void click(QWidget* w) { DemoPageWalk::click(w); }
     QString snack() {
         QLabel* bar = SnackBar::current(&window);
         return bar ? bar->text() : QString();
     }
 
-    // The payroll component's grid, opened from its detail (RH › Configuration › the component).
-    PayrollManualMassEntryPage* openMassEntry(PayrollPage* payroll, const QString& component) {
-        QTabWidget* tabs = payroll->mainTabs();
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i).remove(u'&') == QLatin1String("Configuration")) tabs->setCurrentIndex(i);
-        if (!TestSupport::waitUntil(
-                [&] {
-                    return PayrollCatalogTest::clickTile(payroll, QStringLiteral("componentsList"), component,
-                                                         PayrollCatalogRow::detail);
-                },
-                30'000))
-            return nullptr;
-        PayrollConfigDetail* detail = nullptr;
-        if (!TestSupport::waitUntil([&] { return (detail = payroll->findChild<PayrollConfigDetail*>()) != nullptr; }))
-            return nullptr;
-        auto* open = ScreenState::waitFor<QPushButton>(QStringLiteral("manualAgentsOpen"));
-        if (!open) return nullptr;
-        click(open);
-        if (!TestSupport::waitUntil([&] { return detail->massEntry() && detail->massEntry()->isPeriodReady(); },
-                                    30'000))
-            return nullptr;
-        return detail->massEntry();
-    }
     static QTableView* gridOf(PayrollManualMassEntryPage* entry) {
         return entry->findChild<QTableView*>(QStringLiteral("massEntryGrid"));
     }
@@ -112,7 +82,7 @@ TEST_F(DemoMoneyGridsTest, PayrollMassEntry_SavedThenOpenedAgain_ShowsWhatTheSer
     auto* payroll = qobject_cast<PayrollPage*>(openMenu(MenuIds::index(MenuId::humanResources)));
     ASSERT_TRUE(payroll);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !payroll->isBooting(); }, 30'000));
-    PayrollManualMassEntryPage* entry = openMassEntry(payroll, QStringLiteral("HS"));
+    PayrollManualMassEntryPage* entry = DemoMoneyScreens::openMassEntry(payroll, QStringLiteral("HS"));
     ASSERT_TRUE(entry) << ScreenState::describe().toStdString();
     QTableView* grid = gridOf(entry);
     ASSERT_TRUE(grid && grid->model()->rowCount() >= 2);
@@ -141,7 +111,7 @@ TEST_F(DemoMoneyGridsTest, PayrollMassEntry_SavedThenOpenedAgain_ShowsWhatTheSer
 
     // Opened again: the same amounts, from the server.
     click(entry->findChild<QWidget*>(QStringLiteral("massEntryBack")));
-    entry = openMassEntry(payroll, QStringLiteral("HS"));
+    entry = DemoMoneyScreens::openMassEntry(payroll, QStringLiteral("HS"));
     ASSERT_TRUE(entry);
     grid = gridOf(entry);
     EXPECT_EQ(cell(grid, 0), QStringLiteral("250"));
@@ -152,14 +122,8 @@ TEST_F(DemoMoneyGridsTest, FeeAmount_LoweredBelowWhatPupilsPaid_AsksNamingHowMan
     ASSERT_TRUE(pages.signIn(DemoAccounts::of(DemoAccount::Role::administrator)));
     QWidget* fees = openMenu(MenuIds::index(MenuId::schoolFees));
     ASSERT_TRUE(fees);
-    QPushButton* configure = nullptr;
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            for (QPushButton* b : fees->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^feeTypeOpen_"))))
-                if (b->isVisible()) configure = b;
-            return configure != nullptr;
-        },
-        20'000));
+    QPushButton* configure = DemoMoneyScreens::feeTypeConfigure(fees);
+    ASSERT_TRUE(configure);
     click(configure);
     SchoolFeeConfigWorkspace* workspace = nullptr;
     auto* saveButton = ScreenState::waitFor<QPushButton>(QStringLiteral("saveAmountsButton"), 20'000);

@@ -7,6 +7,7 @@
 // mark, and by what makes an unmarked one look numeric) is typed "abc", "-3" where negative makes
 // no sense and a 12-digit value: each is refused with a French message, and nothing is sent.
 // The fields are listed on the standard output.
+#include "../demo_money_screens.h"
 #include "support/app_run.h"
 #include "support/demo_menu_walk.h"
 #include "support/demo_page_walk.h"
@@ -124,17 +125,9 @@ protected:
     // Every numeric input on screen (the window and its dialogs), typed with the three values;
     // what it took, and what was sent meanwhile, go to `problems` under `where`.
     int audit(const QString& where) {
-        int found = 0;
-        const QStringList sent = pages.writesDuring([&] {
-            DemoPageWalk::eachShownWindow([&](QWidget* top) {
-                const NumericAudit::Result result = NumericAudit::checkFields(top);
-                found += int(result.fields.size());
-                for (const NumericAudit::Field& f : result.fields) fields.insert(f.name, NumericAudit::describe(f));
-                for (const QString& fault : result.faults) problems << where + QStringLiteral(" : ") + fault;
-            });
+        return NumericAudit::checkShown(pages, where, problems, [&](const NumericAudit::Field& f) {
+            fields.insert(f.name, NumericAudit::describe(f));
         });
-        DemoPageWalk::reportWrites(sent, where, problems);
-        return found;
     }
 
     int auditTabs(QWidget* page, const QString& where) {
@@ -161,15 +154,7 @@ protected:
         return found;
     }
 
-    QWidget* openMenu(int menuIndex) {
-        for (const MenuEntry& entry : walk.entries(MenuSurface::sidebar))
-            if (entry.menuIndex == menuIndex) {
-                QWidget* page = walk.open(entry);
-                if (page) TestSupport::waitUntil([&] { return !ScreenState::busy(page); }, 30'000);
-                return page;
-            }
-        return nullptr;
-    }
+    QWidget* openMenu(int menuIndex) { return pages.openMenu(menuIndex); }
 
     int auditMenus(DemoAccount::Role role) {
         int found = 0;
@@ -274,14 +259,8 @@ TEST_F(DemoNumericAuditTest, Administrator_RowDialogsAndGrids_RefuseWhatCannotBe
     // Frais scolaires › a fee type's "Configurer": the tranche's amounts and "Remplir tout".
     QWidget* fees = openMenu(MenuIds::index(MenuId::schoolFees));
     ASSERT_TRUE(fees);
-    QPushButton* configure = nullptr;
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            for (QPushButton* b : fees->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^feeTypeOpen_"))))
-                if (b->isVisible()) configure = b;
-            return configure != nullptr;
-        },
-        20'000));
+    QPushButton* configure = DemoMoneyScreens::feeTypeConfigure(fees);
+    ASSERT_TRUE(configure);
     click(configure);
     auto* fillAll = ScreenState::waitFor<QPushButton>(QStringLiteral("fillAllButton"), 20'000);
     ASSERT_TRUE(fillAll) << ScreenState::describe().toStdString();
@@ -297,22 +276,11 @@ TEST_F(DemoNumericAuditTest, Administrator_RowDialogsAndGrids_RefuseWhatCannotBe
     ASSERT_TRUE(payroll);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !payroll->isBooting(); }, 30'000));
     QTabWidget* tabs = payroll->mainTabs();
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabText(i).remove(u'&') == QLatin1String("Configuration")) tabs->setCurrentIndex(i);
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return PayrollCatalogTest::clickTile(payroll, QStringLiteral("componentsList"), QStringLiteral("HS"),
-                                                   PayrollCatalogRow::detail); },
-        30'000));
-    PayrollConfigDetail* detail = nullptr;
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return (detail = payroll->findChild<PayrollConfigDetail*>()) != nullptr; }));
-    auto* openGrid = ScreenState::waitFor<QPushButton>(QStringLiteral("manualAgentsOpen"));
-    ASSERT_TRUE(openGrid);
-    click(openGrid);
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return detail->massEntry() && detail->massEntry()->isPeriodReady(); }, 30'000));
+    PayrollManualMassEntryPage* entry = DemoMoneyScreens::openMassEntry(payroll, QStringLiteral("HS"));
+    ASSERT_TRUE(entry) << ScreenState::describe().toStdString();
     EXPECT_GT(audit(QStringLiteral("RH › Configuration › HS › saisie en masse")), 0);
     // A pay line of twelve digits: refused in the grid, the save off, nothing calculated.
-    auto* grid = detail->massEntry()->findChild<QTableView*>(QStringLiteral("massEntryGrid"));
+    auto* grid = entry->findChild<QTableView*>(QStringLiteral("massEntryGrid"));
     ASSERT_TRUE(grid && grid->model()->rowCount() > 0);
     const QModelIndex cell = grid->model()->index(0, 1);
     grid->setCurrentIndex(cell);
@@ -325,14 +293,13 @@ TEST_F(DemoNumericAuditTest, Administrator_RowDialogsAndGrids_RefuseWhatCannotBe
     QTest::keyClick(editor, Qt::Key_Return);
     server.clearWrites();
     EXPECT_EQ(cell.data(NumericField::ErrorRole).toString(), QStringLiteral("Montant trop élevé (maximum 100 000 000 000)"));
-    EXPECT_FALSE(detail->massEntry()->findChild<QPushButton*>(QStringLiteral("massEntrySave"))->isEnabled());
-    click(detail->massEntry()->findChild<QPushButton*>(QStringLiteral("massEntrySave")));
+    EXPECT_FALSE(entry->findChild<QPushButton*>(QStringLiteral("massEntrySave"))->isEnabled());
+    click(entry->findChild<QPushButton*>(QStringLiteral("massEntrySave")));
     EXPECT_TRUE(TestSupport::staysTrue([&] { return server.writes().isEmpty(); }, 500));
-    click(detail->massEntry()->findChild<QWidget*>(QStringLiteral("massEntryBack")));
+    click(entry->findChild<QWidget*>(QStringLiteral("massEntryBack")));
 
     // RH › Personnel › an agent: the payroll details in edit, then a new advance and a new loan.
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabText(i).remove(u'&') == QLatin1String("Personnel")) tabs->setCurrentIndex(i);
+    DemoMoneyScreens::showTab(tabs, u"Personnel");
     auto* personnel = payroll->findChild<PayrollPersonnelTab*>();
     ASSERT_TRUE(personnel);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !personnel->isLoading() && !personnel->rows().isEmpty(); }, 30'000));

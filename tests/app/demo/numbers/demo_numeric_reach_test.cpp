@@ -3,6 +3,7 @@
 // and edit, a transfer, a pay tranche), the payroll forms (a component, its rules, the bulk
 // changes of agents, an agent's pay split), the teacher's evaluation form and score sheet, and the
 // weekly hours of a course. Each one that does not open fails; nothing may be sent while typing.
+#include "../demo_money_screens.h"
 #include "support/app_run.h"
 #include "support/demo_menu_walk.h"
 #include "support/demo_page_walk.h"
@@ -67,37 +68,17 @@ protected:
 
     // Every numeric input on screen, typed with the audit's values; nothing may leave meanwhile.
     int audit(const QString& where) {
-        int found = 0;
-        const QStringList sent = pages.writesDuring([&] {
-            DemoPageWalk::eachShownWindow([&](QWidget* top) {
-                const NumericAudit::Result result = NumericAudit::checkFields(top);
-                found += int(result.fields.size());
-                for (const NumericAudit::Field& f : result.fields) fields << NumericAudit::describe(f);
-                for (const QString& fault : result.faults) problems << where + QStringLiteral(" : ") + fault;
-            });
-        });
-        DemoPageWalk::reportWrites(sent, where, problems);
-        return found;
+        return NumericAudit::checkShown(pages, where, problems,
+                                        [&](const NumericAudit::Field& f) { fields << NumericAudit::describe(f); });
     }
 
-    QWidget* openMenu(MenuId menu) {
-        for (const MenuEntry& entry : walk.entries(MenuSurface::sidebar))
-            if (entry.menuIndex == MenuIds::index(menu) && !entry.footer) {
-                QWidget* page = walk.open(entry);
-                if (page) TestSupport::waitUntil([&] { return !ScreenState::busy(page); }, 30'000);
-                return page;
-            }
-        return nullptr;
-    }
+    QWidget* openMenu(MenuId menu) { return pages.openMenu(MenuIds::index(menu)); }
     template <typename T = QWidget>
     T* waitFor(const QString& name, int ms = 30'000) {
         return ScreenState::waitFor<T>(name, ms);
     }
     QDialog* dialogNamed(const QString& name) { return ScreenState::waitFor<QDialog>(name, 20'000); }
-    static void chooseTab(QTabWidget* tabs, const QString& text) {
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i).remove(u'&') == text) tabs->setCurrentIndex(i);
-    }
+    static void chooseTab(QTabWidget* tabs, const QString& text) { DemoMoneyScreens::showTab(tabs, text); }
 
     QTemporaryDir dataDir;
     DemoServerProcess server{serverBinary(), dataDir.path()};
