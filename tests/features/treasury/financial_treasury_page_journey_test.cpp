@@ -479,6 +479,15 @@ TEST_F(FinancePageJourney, Errors_RefusedSaveKeepsTheForm_MarkupShownPlain_CashF
         form->submit();
         ASSERT_TRUE(TestSupport::waitUntil([&] { return !form->isSubmitting(); }));
     }
+    // A title past the form's bound stays whole as typed and is refused with that bound.
+    typeInto(form->findChild<QLineEdit*>(QStringLiteral("formAmount")), QStringLiteral("50"));
+    const QString longTitle = QStringLiteral("Achat de fournitures ").repeated(13).left(270);
+    typeInto(form->findChild<QLineEdit*>(QStringLiteral("formTitleField")), longTitle);
+    form->submit();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !form->isSubmitting(); }));
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("formTitleField"))->text(), longTitle);
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("formTitleError"))->text(),
+              QStringLiteral("Au plus 255 caractères (270 saisis)"));
     EXPECT_EQ(server.count("POST", "/cash-outs"), 1);
 }
 

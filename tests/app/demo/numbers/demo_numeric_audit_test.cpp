@@ -99,6 +99,13 @@ public:
             else
                 missed << file;
         }
+        // A place reached leaves the list, so that the list never hides one that stops being reached.
+        QStringList stale;
+        for (auto it = notWalkedYet().constBegin(); it != notWalkedYet().constEnd(); ++it)
+            if (!unreached.contains(it.key())) stale << it.key();
+        stale.sort();
+        EXPECT_TRUE(stale.isEmpty()) << "Atteints, à retirer des lieux pas encore atteints :\n  "
+                                     << stale.join(QStringLiteral("\n  ")).toStdString();
         std::printf("%d lieux attachent une règle numérique, %d atteints\n", int(NumericAudit::inventory().size()),
                     int(NumericAudit::inventory().size() - unreached.size()));
         EXPECT_TRUE(missed.isEmpty()) << "Aucun champ atteint n'est venu de :\n  "
