@@ -640,7 +640,8 @@ TEST_F(PaymentsPageTest, StudentsTab_CollectRefused_CardAndDialogShowTheServersF
     QPointer<QDialog> collect = dialog("collectPaymentDialog");
     ASSERT_TRUE(collect);
 
-    backend.add(901, Json(72), "200.00");  // paid at the other desk
+    // Paid at the other desk between the figure read again and the payment sent.
+    backend.paidElsewhereAtRefusal = {{901, Json(72), QStringLiteral("200.00")}};
     backend.refusePostsWith = QStringLiteral("Le montant dépasse le reste à payer (0 $).");
     typeInto(child(collect, "collectAmount"), "5");
     click(child(collect, "collectPay"));

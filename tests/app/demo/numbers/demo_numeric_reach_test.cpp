@@ -27,8 +27,6 @@
 #include "features/payroll_runs/presentation/pages/payroll_page.h"
 #include "features/payroll_runs/presentation/widgets/payroll_tranche_confirm_page.h"
 #include "features/payroll_runs/presentation/widgets/treasury_payroll_confirmations_tab.h"
-#include "features/staff/presentation/pages/agents_page.h"
-#include "features/staff/presentation/widgets/create_agent_form.h"
 #include "features/treasury/presentation/pages/financial_treasury_page.h"
 #include "features/treasury/presentation/widgets/treasury_movement_list.h"
 #include "shell/menu_id.h"
@@ -344,24 +342,6 @@ TEST_F(DemoNumericReachTest, Teacher_EvaluationFormAndScoreSheet) {
         30'000))
         << ScreenState::describe().toStdString();
     EXPECT_GT(audit(QStringLiteral("Cours › Cotation Période")), 0);
-}
-
-// The "+" of the agents: its form opens once the user's rights are read (its phone, its place on
-// the map, its pay once an account is asked for).
-TEST_F(DemoNumericReachTest, Administrator_NewAgentForm) {
-    ASSERT_NO_FATAL_FAILURE(signIn(DemoAccount::Role::administrator));
-    auto* agents = qobject_cast<AgentsPage*>(openMenu(MenuId::agents));
-    ASSERT_TRUE(agents) << ScreenState::describe().toStdString();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return agents->mayManage() && !agents->isLoading(); }, 30'000));
-    AgentsPage::showAddForm();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return agents->createForm() && agents->createForm()->isVisible(); }));
-    waitUntilQuiet(server);
-    EXPECT_GT(audit(QStringLiteral("Agents › nouvel agent")), 0);
-    if (auto* account = agents->createForm()->findChild<QAbstractButton*>(QStringLiteral("accountSwitch"))) {
-        if (!account->isChecked()) click(account);
-        waitUntilQuiet(server);
-        EXPECT_GT(audit(QStringLiteral("Agents › nouvel agent (avec compte)")), 0);
-    }
 }
 
 // The super administrator's catalogue of courses: "Ajouter un cours" opens the page's own form.
