@@ -73,6 +73,9 @@ const QHash<QString, QString>& notWalkedYet() {
          QStringLiteral("périodes et examens : ouverts par un bouton de la page, pas par le « + »")},
         {QStringLiteral("src/features/classes/presentation/pages/create_section_page.cpp"),
          QStringLiteral("la section se crée depuis le choix de section du super administrateur")},
+        {QStringLiteral("src/features/courses/presentation/widgets/create_course_form.cpp"),
+         QStringLiteral("« Max par période » n'est que dans la création d'un seul cours, et chaque page crée en "
+                        "saisie groupée (ses maxima sont ceux des lignes, atteints)")},
         {QStringLiteral("src/features/timetable_checks/presentation/pages/teachers_weekly_hours_view.cpp"),
          QStringLiteral("le dialogue des heures s'ouvre depuis la carte d'un enseignant")},
         {QStringLiteral("src/features/timetable_rules_pages/presentation/widgets/course_timings_section.cpp"),

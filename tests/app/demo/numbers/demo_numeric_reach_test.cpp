@@ -14,8 +14,6 @@
 #include "features/payroll/payroll_catalog_test_support.h"
 
 #include "features/course_workspace/presentation/widgets/cotation_sheet.h"
-#include "features/courses/presentation/widgets/create_course_form.h"
-#include "features/evaluations/presentation/pages/all_courses_page.h"
 #include "features/course_workspace/presentation/widgets/score_grid_model.h"
 #include "features/fees/presentation/pages/payments_page.h"
 #include "features/fees/presentation/widgets/new_payment_form.h"
@@ -342,18 +340,6 @@ TEST_F(DemoNumericReachTest, Teacher_EvaluationFormAndScoreSheet) {
         30'000))
         << ScreenState::describe().toStdString();
     EXPECT_GT(audit(QStringLiteral("Cours › Cotation Période")), 0);
-}
-
-// The super administrator's catalogue of courses: "Ajouter un cours" opens the page's own form.
-TEST_F(DemoNumericReachTest, SuperAdministrator_NewCourseForm) {
-    ASSERT_NO_FATAL_FAILURE(signIn(DemoAccount::Role::superAdministrator));
-    auto* courses = qobject_cast<AllCoursesPage*>(openMenu(MenuId::courses));
-    ASSERT_TRUE(courses) << ScreenState::describe().toStdString();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !courses->isLoading() && courses->hasLevelsAndOptions(); }, 30'000));
-    AllCoursesPage::showAddForm();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return courses->form() && courses->form()->isVisible(); }));
-    waitUntilQuiet(server);
-    EXPECT_GT(audit(QStringLiteral("Cours › nouveau cours")), 0);
 }
 
 }  // namespace
