@@ -52,7 +52,7 @@ struct DialogAwaiter {
 namespace Dialogs {
 
 // A dialog destroyed while open completes Rejected from the event loop, after its destruction.
-QCoro::Task<int> open(QDialog* dialog, std::source_location where) {
+QCoro::Task<int> open(QDialog* dialog, SourceOrigin::Where where) {
     QPointer<QDialog> guard(dialog);
     WriteInFlight::noteOrigin(dialog, where);
     ClickShield::watch();

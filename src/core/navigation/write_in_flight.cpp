@@ -295,13 +295,13 @@ std::unique_ptr<WriteInFlight> WriteInFlight::forWrite() {
     return nullptr;
 }
 
-void WriteInFlight::markForm(QWidget* form, std::source_location where) {
+void WriteInFlight::markForm(QWidget* form, SourceOrigin::Where where) {
     if (!form) return;
     form->setProperty(kFormProperty, true);
     noteOrigin(form, where);
 }
 
-void WriteInFlight::noteOrigin(QWidget* holder, std::source_location where) {
+void WriteInFlight::noteOrigin(QWidget* holder, SourceOrigin::Where where) {
     if (!holder) return;
     QStringList origins = holder->property("veltraWriteOrigin").toStringList();
     const QString origin = SourceOrigin::path(where.file_name());

@@ -20,7 +20,7 @@ class QAbstractButton;
 
 #include <functional>
 #include <memory>
-#include <source_location>
+#include "core/utils/source_origin.h"
 
 class WriteInFlight {
 public:
@@ -44,10 +44,10 @@ public:
     // action, a background task). The write keeps it until its answer is in.
     static std::unique_ptr<WriteInFlight> forWrite();
     // `form`, a card or panel inside a page, holds the writes sent from its controls as a dialog does.
-    static void markForm(QWidget* form, std::source_location where = std::source_location::current());
+    static void markForm(QWidget* form, SourceOrigin::Where where = SourceOrigin::Where::current());
     // The source files that made `holder` a dialog or form that may write (its calls to markForm,
     // Dialogs::open, a save and cancel row), kept for the test support's audit.
-    static void noteOrigin(QWidget* holder, std::source_location where);
+    static void noteOrigin(QWidget* holder, SourceOrigin::Where where);
     static QStringList originsOf(const QWidget* holder);
 
     // While one lives, the writes that start hold nothing (forWrite gives none): a task that goes on

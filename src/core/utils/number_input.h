@@ -20,7 +20,7 @@
 #include <QString>
 
 #include <optional>
-#include <source_location>
+#include "core/utils/source_origin.h"
 
 enum class NumericKind {
     amount,   // money: French groups ("1 500"), comma or point, two decimals at most
@@ -40,7 +40,7 @@ struct NumericSpec {
     QString maxMessage;         // replaces "… trop élevé (maximum X)" where the bound has a name
     const char* origin = "";    // the source file that made the spec
 
-    using Where = std::source_location;
+    using Where = SourceOrigin::Where;
     // 0 to the money type's bound.
     static NumericSpec amount(Where where = Where::current());
     // Above 0, to the money type's bound.

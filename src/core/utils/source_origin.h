@@ -7,6 +7,15 @@
 
 namespace SourceOrigin {
 
+// The call site of a function that takes it as a default argument (`Where where = Where::current()`):
+// the file std::source_location would give, in a form every compiler the project is checked with
+// reads (clang 14 has no std::source_location over libstdc++).
+struct Where {
+    const char* file = "";
+    static constexpr Where current(const char* file = __builtin_FILE()) { return Where{file}; }
+    constexpr const char* file_name() const { return file; }
+};
+
 // "src/features/fees/…/x.cpp" from the path the compiler was given ("../src/features/…").
 QString path(const char* file);
 

@@ -2,6 +2,7 @@
 
 #include "core/navigation/write_in_flight.h"
 #include "core/utils/source_origin.h"
+#include "core/utils/static_text.h"
 #include "core/widgets/form_field_support.h"
 
 #include <QAbstractButton>
@@ -19,9 +20,9 @@ namespace {
 
 const char* const kInvalid = "numericInvalid";
 const char* const kBaseToolTip = "numericBaseToolTip";
-const QString kBoxName = QStringLiteral("numericFieldBox");
-const QString kMessageName = QStringLiteral("numericFieldMessage");
-const QString kGateName = QStringLiteral("numericActionGate");
+constexpr StaticText kBoxName = u"numericFieldBox";
+constexpr StaticText kMessageName = u"numericFieldMessage";
+constexpr StaticText kGateName = u"numericActionGate";
 
 // Holds the field's spec and everything the field does with its text. It is the line edit's
 // validator, so that the mark travels with the edit and a grid's editor finds it too; it keeps
@@ -40,7 +41,7 @@ public:
         addOrigin(spec.origin);
         // The line edit checks its text again on this signal: the user's text stays the user's.
         const bool userText = m_userText;
-        emit changed();
+        emit QValidator::changed();
         m_userText = userText;
         m_editing = false;
     }
@@ -75,7 +76,7 @@ public:
         m_userText = true;
         m_editing = true;
     }
-    void changed() {
+    void textChanged() {
         if (!m_editing) m_userText = false;
         m_editing = false;
     }
@@ -179,8 +180,8 @@ ActionGate* gateOf(const QAbstractButton* action) {
     return action ? action->findChild<ActionGate*>(kGateName, Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-const QString kFormActionName = QStringLiteral("numericFormAction");
-const QString kPendingShowName = QStringLiteral("numericPendingShow");
+constexpr StaticText kFormActionName = u"numericFormAction";
+constexpr StaticText kPendingShowName = u"numericPendingShow";
 
 // Where the messages of a field go, said before a rule is attached to it.
 class PendingShow : public QObject {
@@ -353,7 +354,7 @@ Qt::InputMethodHints hintsFor(const NumericSpec& spec) {
 
 namespace NumericField {
 
-void attach(QLineEdit* edit, const NumericSpec& spec, Typing typing, std::source_location where) {
+void attach(QLineEdit* edit, const NumericSpec& spec, Typing typing, SourceOrigin::Where where) {
     if (!edit) return;
     if (FieldState* existing = stateOf(edit)) {
         existing->addOrigin(where.file_name());
@@ -381,7 +382,7 @@ void attach(QLineEdit* edit, const NumericSpec& spec, Typing typing, std::source
     });
     QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
         if (FieldState* s = stateOf(edit)) {
-            s->changed();
+            s->textChanged();
             s->update(false);
         }
     });

@@ -28,7 +28,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
-#include <source_location>
+#include "core/utils/source_origin.h"
 
 class QAbstractButton;
 class QObject;
@@ -44,7 +44,7 @@ inline constexpr int ErrorRole = 0x0100 + 0x4E55;  // Qt::UserRole + a fixed off
 enum class Typing { refuseWhatNoNumberHolds, keepAsTyped };
 
 void attach(QLineEdit* edit, const NumericSpec& spec, Typing typing = Typing::refuseWhatNoNumberHolds,
-            std::source_location where = std::source_location::current());
+            SourceOrigin::Where where = SourceOrigin::Where::current());
 // The spec attached to `widget` (a line edit), or nullptr.
 const NumericSpec* specOf(const QObject* widget);
 // Replaces the bounds of an attached field (a remaining amount that changed).

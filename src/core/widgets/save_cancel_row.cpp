@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 SaveCancelRow addSaveCancelRow(QBoxLayout* column, QWidget* parent, const SaveCancelNames& names,
-                               std::source_location where) {
+                               SourceOrigin::Where where) {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), parent);
@@ -29,7 +29,7 @@ SaveCancelRow addSaveCancelRow(QBoxLayout* column, QWidget* parent, const SaveCa
 }
 
 SaveCancelRow addRejectAcceptRow(QBoxLayout* column, QDialog* dialog, const SaveCancelNames& names,
-                                 std::source_location where) {
+                                 SourceOrigin::Where where) {
     const SaveCancelRow row = addSaveCancelRow(column, dialog, names, where);
     QObject::connect(row.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(row.save, &QPushButton::clicked, dialog, &QDialog::accept);

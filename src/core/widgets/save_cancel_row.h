@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include <source_location>
+#include "core/utils/source_origin.h"
 
 struct SaveCancelRow {
     QHBoxLayout* row;
@@ -25,7 +25,7 @@ struct SaveCancelNames {
 
 // The buttons are children of `parent`; the row goes at the end of `column`.
 SaveCancelRow addSaveCancelRow(QBoxLayout* column, QWidget* parent, const SaveCancelNames& names,
-                               std::source_location where = std::source_location::current());
+                               SourceOrigin::Where where = SourceOrigin::Where::current());
 // The same row at the foot of a dialog, already wired: "Annuler" rejects it, the save button accepts it.
 SaveCancelRow addRejectAcceptRow(QBoxLayout* column, QDialog* dialog, const SaveCancelNames& names,
-                                 std::source_location where = std::source_location::current());
+                                 SourceOrigin::Where where = SourceOrigin::Where::current());
