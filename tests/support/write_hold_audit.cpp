@@ -203,10 +203,12 @@ private:
             else if (!shown())
                 droppedBy = QStringLiteral("la fermeture de la fenêtre principale");
             // The question it asks now is the one on top (an earlier one may not be deleted yet).
+            // Answered without a press: a press on it would shield its spot from the test's next
+            // click once it closes, as a user's own click is.
             if (QWidget* asking = QApplication::activeModalWidget();
                 asking && asking->objectName() == QLatin1String("windowCloseWaitDialog"))
                 if (auto* keep = asking->findChild<QAbstractButton*>(QStringLiteral("windowCloseKeepOpen")))
-                    QTest::mouseClick(keep, Qt::LeftButton);
+                    keep->click();
         }
         if (droppedBy.isEmpty() && submit && submit->isVisible() && submit->isEnabled()) {
             QTest::mouseClick(submit, Qt::LeftButton);
