@@ -300,7 +300,11 @@ std::optional<QString> trancheOverpaid(const DemoStore& store, const JsonObject&
     const qint64 due = cents(*tranche, "amount");
     if (paid + cents(payment, "amount") <= due) return std::nullopt;
     const qint64 rest = std::max<qint64>(0, due - paid);
-    return QStringLiteral("Le montant dépasse le reste à payer (%1.%2).").arg(rest / 100).arg(rest % 100, 2, 10, QLatin1Char('0'));
+    // The amount in the tranche's currency, as the app writes amounts ("20 $", "1 500,50 FC").
+    qint64 currency = 0;
+    if (const auto fee = store.findById(QStringLiteral("payment_installments"), DemoJson::id(*tranche, "payment_installment_id")))
+        currency = DemoJson::id(*fee, "currency_id");
+    return QStringLiteral("Le montant dépasse le reste à payer (%1).").arg(moneyText(rest, store, currency));
 }
 
 std::optional<QString> loanOverrepaid(const DemoStore& store, const JsonObject& cashIn, const JsonObject* held) {

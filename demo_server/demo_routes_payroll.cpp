@@ -301,20 +301,36 @@ JsonObject payslip(const DemoStore& store, const JsonObject& period, const JsonO
         items.push_back(line("ANC", QStringLiteral("Prime d’ancienneté"), "earning", seniority,
                              QStringLiteral("floor(seniority_years / 3) * 7"),
                              JsonObject{{"seniority_years", years}, {"montant", units(seniority)}}));
-    qint64 overtime = 0;
+    // The amounts typed for the section's input components (the mass entry's), each a line of its
+    // own, of the component's type, as the contract marks them ("source": "input").
+    qint64 typedEarnings = 0, typedDeductions = 0;
+    JsonArray typedLines;
     if (held)
         if (const Json* old = held->if_contains("items"); old && old->is_array())
-            for (const Json& i : old->as_array())
-                if (const JsonObject* item = i.if_object(); item && DemoJson::text(*item, "code") == QLatin1String("HS"))
-                    overtime += cents(*item, "amount");
-    if (overtime > 0)
-        items.push_back(line("HS", QStringLiteral("Heures supplémentaires"), "earning", overtime, QStringLiteral("Saisie manuelle"),
-                             JsonObject{{"source", "saisie"}, {"montant", units(overtime)}}));
-    const qint64 gross = base + transport + seniority + overtime;
+            for (const Json& i : old->as_array()) {
+                const JsonObject* item = i.if_object();
+                if (!item) continue;
+                const QString code = DemoJson::text(*item, "code");
+                const auto component = store.select(QStringLiteral("payroll_components"), [&](const JsonObject& c) {
+                    return DemoJson::id(c, "degree_school_id") == ds && DemoJson::text(c, "code") == code &&
+                           DemoJson::text(c, "calculation_type") == QLatin1String("input");
+                });
+                const qint64 amount = cents(*item, "amount");
+                if (component.empty() || amount == 0) continue;
+                const QString type = DemoJson::text(component.front(), "type");
+                const bool deduction = type == QLatin1String("deduction");
+                (deduction ? typedDeductions : typedEarnings) += amount;
+                const QByteArray codeBytes = code.toUtf8();
+                typedLines.push_back(line(codeBytes.constData(), DemoJson::text(component.front(), "name"),
+                                          deduction ? "deduction" : "earning", amount, QStringLiteral("Saisie manuelle"),
+                                          JsonObject{{"source", "input"}, {"montant", units(amount)}}));
+            }
+    for (const Json& typed : typedLines) items.push_back(typed);
+    const qint64 gross = base + transport + seniority + typedEarnings;
     const qint64 social = qint64(std::llround(double(base) * 0.05));
     items.push_back(line("CNSS", QStringLiteral("Cotisation sociale"), "deduction", social, QStringLiteral("BASE * 0.05"),
                          JsonObject{{"base", units(base)}, {"taux", 0.05}, {"montant", units(social)}}));
-    qint64 deductions = social;
+    qint64 deductions = social + typedDeductions;
     for (const Json& debt : debtLines(store, period, user, std::max<qint64>(0, gross - social))) {
         deductions += cents(debt.as_object(), "amount");
         items.push_back(debt);

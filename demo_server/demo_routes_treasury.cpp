@@ -522,21 +522,27 @@ void registerTreasury(DemoApi& api) {
             if (DemoJson::id(r, "treasury_account_id") > 0) return false;  // an account's, not a register's
             return reg <= 0 || DemoJson::id(r, "cash_register_id") == reg;
         };
+        // The totals are those of the period asked (date_from, date_to), as the lists are; the
+        // balance, what credits owe and what waits are today's.
+        Context period;
+        period.from = QDate::fromString(req.query.value(QStringLiteral("date_from")).left(10), Qt::ISODate);
+        period.to = QDate::fromString(req.query.value(QStringLiteral("date_to")).left(10), Qt::ISODate);
         qint64 students = 0, otherIn = 0, out = 0, owed = 0;
         qint64 pendingIns = 0, pendingOuts = 0, pendingLoans = 0;
         if (acc <= 0) {
             DemoLedger::PaymentCashIns payments(store);
-            for (const JsonObject& p : payments.of(ds, reg, currency)) students += cents(p, "amount");
+            for (const JsonObject& p : payments.of(ds, reg, currency))
+                if (period.inPeriod(p)) students += cents(p, "amount");
             for (const JsonObject& c : store.select(kCashIns, mine)) {
                 if (!here(c)) continue;
                 if (isPending(c)) ++pendingIns;
-                if (isApproved(c)) otherIn += cents(c, "amount");
+                if (isApproved(c) && period.inPeriod(c)) otherIn += cents(c, "amount");
             }
         }
         for (const JsonObject& c : store.select(kCashOuts, mine)) {
             if (!here(c)) continue;
             if (isPending(c)) ++pendingOuts;
-            if (isApproved(c)) out += cents(c, "amount");
+            if (isApproved(c) && period.inPeriod(c)) out += cents(c, "amount");
         }
         // Open credits per agent, the nearest due date first.
         QMap<QString, std::pair<qint64, int>> perAgent;
@@ -592,16 +598,31 @@ void registerTreasury(DemoApi& api) {
                if (!to.isValid()) to = QDate::currentDate();
                QDate from = QDate::fromString(req.query.value("date_from"), Qt::ISODate);
                if (!from.isValid()) from = QDate(to.year(), to.month(), 1).addMonths(-5);
+               // One point per day, week (from Monday), month or year of the window, as asked.
+               const QString granularity = req.query.value("granularity");
+               const auto startOf = [&](const QDate& d) {
+                   if (granularity == QLatin1String("day")) return d;
+                   if (granularity == QLatin1String("week")) return d.addDays(1 - d.dayOfWeek());
+                   if (granularity == QLatin1String("year")) return QDate(d.year(), 1, 1);
+                   return QDate(d.year(), d.month(), 1);
+               };
+               const auto next = [&](const QDate& d) {
+                   if (granularity == QLatin1String("day")) return d.addDays(1);
+                   if (granularity == QLatin1String("week")) return d.addDays(7);
+                   if (granularity == QLatin1String("year")) return d.addYears(1);
+                   return d.addMonths(1);
+               };
                QList<QDate> months;
-               for (QDate m(from.year(), from.month(), 1); m <= to && months.size() < 36; m = m.addMonths(1))
-                   months << m;
+               for (QDate m = startOf(from); m <= to && months.size() < 400; m = next(m)) months << m;
                const auto bucket = [&](const JsonObject& r) {
                    QString when = DemoJson::text(r, "date");
                    if (when.isEmpty()) when = DemoJson::text(r, "payment_date");
                    if (when.isEmpty()) when = DemoJson::text(r, "created_at");
                    const QDate d = QDate::fromString(when.left(10), Qt::ISODate);
+                   // Within the window only: the first point may start before `from`.
+                   if (!d.isValid() || d < from || d > to) return -1;
                    for (qsizetype i = months.size() - 1; i >= 0; --i)
-                       if (d.isValid() && d >= months[i] && d <= to) return int(i);
+                       if (d >= months[i]) return int(i);
                    return -1;
                };
                const auto mine = [&](const JsonObject& r) {
@@ -635,7 +656,11 @@ void registerTreasury(DemoApi& api) {
                for (qsizetype i = 0; i < months.size(); ++i) {
                    const auto& v = sums[size_t(i)];
                    for (int k = 0; k < 5; ++k) total[size_t(k)] += v[size_t(k)];
-                   points.push_back(JsonObject{{"label", str(fr.toString(months[i], QStringLiteral("MMM yyyy")))},
+                   const QString format = granularity == QLatin1String("day")    ? QStringLiteral("dd/MM")
+                                          : granularity == QLatin1String("week") ? QStringLiteral("'Sem.' dd/MM")
+                                          : granularity == QLatin1String("year") ? QStringLiteral("yyyy")
+                                                                                 : QStringLiteral("MMM yyyy");
+                   points.push_back(JsonObject{{"label", str(fr.toString(months[i], format))},
                                                {"inflows", inflows(v)},
                                                {"outflows", outflows(v)}});
                }

@@ -142,6 +142,7 @@ QCoro::Task<> startUp(QMainWindow* window) {
     // The rules every control follows are in place before the first page is built.
     WheelGuard::install();
     WriteInFlight::install();
+    WriteInFlight::holdWindowClose(window);
     ComboFit::install();
     TextBounds::install();
     AppIcons::installButtonTint();

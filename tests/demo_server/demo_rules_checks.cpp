@@ -545,7 +545,7 @@ TEST_F(DemoRulesTest, EveryWriteKeepsItsBounds) {
         const char* starts;
     } cases[] = {
         {"a payment edited above its tranche", m_admin, "PUT", paymentA, R"({"amount":"31.00"})", m_section,
-         "Le montant dépasse le reste à payer (30.00)."},
+         "Le montant dépasse le reste à payer (30 $)."},
         {"a cash-out above its register", m_cashier, "POST", "/cash-outs", R"({"title":"Toiture","amount":100000000})",
          m_section, "Solde insuffisant"},
         {"a cash-out edited above its register", m_cashier, "PUT", pendingOut, R"({"amount":100000000})", m_section,

@@ -61,6 +61,16 @@ void DemoPageWalk::eachShownWindow(const std::function<void(QWidget* top)>& visi
     }
 }
 
+QWidget* DemoPageWalk::openMenu(int menuIndex) {
+    for (const MenuEntry& entry : m_walk.entries(MenuSurface::sidebar))
+        if (entry.menuIndex == menuIndex && !entry.footer) {
+            QWidget* page = m_walk.open(entry);
+            if (page) TestSupport::waitUntil([&] { return !ScreenState::busy(page); }, 30'000);
+            return page;
+        }
+    return nullptr;
+}
+
 QStringList DemoPageWalk::writesDuring(const std::function<void()>& body) {
     waitUntilQuiet(m_server);
     m_server.clearWrites();

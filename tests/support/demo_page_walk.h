@@ -41,6 +41,10 @@ public:
     int eachMenuPage(MenuSurface surface, QStringList& problems, const PageVisit& visit,
                      const MenuWalkOptions& options = {});
 
+    // The page of the sidebar's entry `menuIndex` (not the footer's), opened and left to settle
+    // (30 s at most); null when the sidebar has no such entry or it shows no page.
+    QWidget* openMenu(int menuIndex);
+
     // Each visible window on screen but `except` (tooltips and pop-ups aside), in turn; a change on
     // one window can close another, which is then passed over.
     static void eachShownWindow(const std::function<void(QWidget* top)>& visit, const QWidget* except = nullptr);

@@ -1,15 +1,21 @@
 #include "support/numeric_audit.h"
 
+#include "support/demo_page_walk.h"
+#include "support/endpoint_catalogue.h"
+
 #include "core/utils/number_input.h"
 #include "core/widgets/numeric_field.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QDirIterator>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QHash>
@@ -29,6 +35,18 @@ namespace {
 const QString kLetters = QStringLiteral("abc");
 const QString kNegative = QStringLiteral("-3");
 const QString kTwelveDigits = QStringLiteral("123456789012");
+// What a user mistypes: a letter for a digit, an exponent, a sign, a second decimal mark, nothing.
+const QStringList kProbes{QStringLiteral("1o0"), QStringLiteral("1e5"), kNegative, QStringLiteral("12,5,0"),
+                          QString(), kTwelveDigits};
+
+QSet<QString>& reachedFiles() {
+    static QSet<QString> files;
+    return files;
+}
+
+void noteReached(const QObject* field) {
+    for (const QString& file : NumericField::origins(field)) reachedFiles().insert(file);
+}
 
 QString className(const QObject* o) { return QString::fromLatin1(o->metaObject()->className()); }
 
@@ -99,9 +117,10 @@ bool isNumberSpin(const QWidget* w) {
            !qobject_cast<const QDateTimeEdit*>(w);
 }
 
-// The values a field must refuse: letters always; "-3" where negative makes no sense; twelve
-// digits where a count, an amount or a score cannot be that large (a code may hold them).
-QStringList probesFor(const NumericSpec* spec) {
+// The values the watch over every test asks a marked field's spec to refuse: letters always;
+// "-3" where negative makes no sense; twelve digits where a count, an amount or a score cannot be
+// that large (a code may hold them).
+QStringList refusedBySpec(const NumericSpec* spec) {
     if (!spec) return {kLetters, kNegative, kTwelveDigits};
     QStringList out{kLetters};
     if (!spec->allowsNegative()) out << kNegative;
@@ -109,9 +128,47 @@ QStringList probesFor(const NumericSpec* spec) {
     return out;
 }
 
+// What a code keeps of `probe`: its digits, no more than it holds.
+QString digitsKept(const NumericSpec& spec, const QString& probe) {
+    QString out;
+    for (const QChar c : probe)
+        if (c >= u'0' && c <= u'9') out += c;
+    return spec.maxLength > 0 ? out.left(spec.maxLength) : out;
+}
+
 // Whether a marked field's spec refuses `probe`, by its own reader (nothing typed).
 bool specRefuses(const NumericSpec& spec, const QString& probe) {
     return !NumberInput::typeable(spec, probe) || !NumberInput::read(spec, probe).ok();
+}
+
+// The files of the source tree that attach a numeric rule (comment lines aside).
+QStringList scanInventory() {
+    static const QRegularExpression attaches(
+        QStringLiteral(R"(NumericField::attach\(|NumericSpec::[a-zA-Z]+\(|\.numeric = |numeric = NumericSpec)"));
+    const QString root = EndpointCatalogue::sourceRoot();
+    QStringList out;
+    QDirIterator it(root + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(root).relativeFilePath(path);
+        // The mechanism itself.
+        if (relative.startsWith(QLatin1String("src/core/utils/number_input.")) ||
+            relative.startsWith(QLatin1String("src/core/widgets/numeric_field.")))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        for (const QString& line : lines) {
+            if (line.trimmed().startsWith(QLatin1String("//"))) continue;
+            if (attaches.match(line).hasMatch()) {
+                out << relative;
+                break;
+            }
+        }
+    }
+    out.sort();
+    return out;
 }
 
 void settle() { QApplication::processEvents(); }
@@ -138,23 +195,63 @@ NumericAudit::Field fieldOf(const QWidget* w, const NumericSpec* spec, bool cell
     f.cell = cell;
     f.kind = spec ? spec->kindName() : QStringLiteral("non marqué");
     f.bounds = spec ? spec->boundsText() : QString();
-    f.probes = probesFor(spec);
+    f.probes = kProbes;
     return f;
 }
+
+QString quoted(const QString& probe) { return QStringLiteral("« ") + probe + QStringLiteral(" »"); }
 
 void checkLineEdit(QLineEdit* edit, NumericAudit::Result& result) {
     const NumericSpec* spec = NumericField::specOf(edit);
     NumericAudit::Field f = fieldOf(edit, spec, false);
     if (!spec)
         result.faults << f.name + QStringLiteral(" : champ numérique hors du mécanisme (NumericField) — ") + clue(edit);
+    noteReached(edit);
     bringIntoView(edit);
     const QString original = edit->text();
+    const QPointer<QLineEdit> guard(edit);
     for (const QString& probe : std::as_const(f.probes)) {
         typeInto(edit, probe);
         const QString kept = edit->text();
-        const bool named = spec ? !NumericField::error(edit).isEmpty() : !edit->hasAcceptableInput();
-        if (kept.trimmed() == probe && !named)
-            result.faults << f.name + QStringLiteral(" : « ") + probe + QStringLiteral(" » accepté sans message");
+        if (!spec) {
+            if (!probe.isEmpty() && kept.trimmed() == probe && edit->hasAcceptableInput())
+                result.faults << f.name + QStringLiteral(" : ") + quoted(probe) + QStringLiteral(" accepté sans message");
+            continue;
+        }
+        if (spec->kind == NumericKind::digits) {
+            // A code takes digits only, as typed.
+            if (kept != digitsKept(*spec, probe))
+                result.faults << f.name + QStringLiteral(" : ") + quoted(probe) + QStringLiteral(" devenu ") + quoted(kept);
+            continue;
+        }
+        if (kept != probe) {
+            result.faults << f.name + QStringLiteral(" : ") + quoted(probe) + QStringLiteral(" réécrit en ") +
+                             quoted(kept) + QStringLiteral(" (le texte tapé doit rester)");
+            continue;
+        }
+        const bool refusedByKind = !NumberInput::read(*spec, probe).error.isEmpty();
+        if (!refusedByKind) {
+            if (NumericField::refused(edit))
+                result.faults << f.name + QStringLiteral(" : ") + quoted(probe) + QStringLiteral(" marqué à tort");
+            continue;
+        }
+        if (!NumericField::refused(edit))
+            result.faults << f.name + QStringLiteral(" : ") + quoted(probe) + QStringLiteral(" accepté sans être marqué");
+        if (NumericField::shownMessage(edit).isEmpty())
+            result.faults << f.name + QStringLiteral(" : ") + quoted(probe) + QStringLiteral(" sans message sous le champ");
+        QAbstractButton* action = NumericField::actionOf(edit);
+        if (action && action->isEnabled())
+            result.faults << f.name + QStringLiteral(" : ") + quoted(probe) + QStringLiteral(" laisse « ") +
+                             action->text().remove(u'&') + QStringLiteral(" » actif");
+        // A field that sends on Enter (no button of its own): Enter sends nothing either (the
+        // journey checks what went out).
+        if (!action && guard) QTest::keyClick(edit, Qt::Key_Return);
+        settle();
+        if (!guard || !guard->isVisible()) break;
+    }
+    if (!guard) {
+        result.fields << f;
+        return;
     }
     edit->setText(original);
     settle();
@@ -226,6 +323,7 @@ void checkView(QAbstractItemView* view, NumericAudit::Result& result) {
             continue;
         }
         const NumericSpec* spec = NumericField::specOf(first);
+        noteReached(first);
         NumericAudit::Field f = fieldOf(first, spec, true);
         f.name = nameOf(view) + QStringLiteral(" › colonne %1 (").arg(column) +
                  model->headerData(column, Qt::Horizontal).toString() + QStringLiteral(") › ") +
@@ -234,6 +332,9 @@ void checkView(QAbstractItemView* view, NumericAudit::Result& result) {
         QTest::keyClick(first, Qt::Key_Escape);
         settle();
         for (const QString& probe : std::as_const(f.probes)) {
+            // A cell whose rule reads an empty text as a value (no hours) is cleared by it, and
+            // clearing is a write the user asks for: nothing to refuse there.
+            if (probe.isEmpty() && spec && NumberInput::error(*spec, probe).isEmpty()) continue;
             QPointer<QLineEdit> editor = openEditor();
             if (!editor || !cell.isValid()) break;
             typeInto(editor, probe);
@@ -247,9 +348,14 @@ void checkView(QAbstractItemView* view, NumericAudit::Result& result) {
             }
             if (!cell.isValid()) break;
             const bool named = !cell.data(NumericField::ErrorRole).toString().isEmpty();
-            const bool taken = compact(cell.data(Qt::EditRole).toString()) == probe;
-            if (typed.trimmed() == probe && taken && !named)
-                result.faults << f.name + QStringLiteral(" : « ") + probe + QStringLiteral(" » accepté sans message");
+            const QString taken = cell.data(Qt::EditRole).toString();
+            const bool refusedByKind = spec && !NumberInput::read(*spec, probe).error.isEmpty();
+            // An emptied cell may stand for "no change" and show what is stored again.
+            if (typed != probe || (!probe.isEmpty() && compact(taken) != compact(probe) && !(refusedByKind && named)))
+                result.faults << f.name + QStringLiteral(" : ") + quoted(probe) + QStringLiteral(" réécrit en ") +
+                                     quoted(typed != probe ? typed : taken) + QStringLiteral(" (le texte tapé doit rester)");
+            else if (refusedByKind && !named)
+                result.faults << f.name + QStringLiteral(" : ") + quoted(probe) + QStringLiteral(" accepté sans message");
             if (cell.isValid() && cell.data(Qt::EditRole).toString() != original)
                 model->setData(cell, original, Qt::EditRole);
             settle();
@@ -283,7 +389,7 @@ public:
             report(name + QStringLiteral(" : champ numérique hors du mécanisme (NumericField) — ") + clue(edit));
             return;
         }
-        for (const QString& probe : probesFor(spec))
+        for (const QString& probe : refusedBySpec(spec))
             if (!specRefuses(*spec, probe))
                 report(name + QStringLiteral(" : « ") + probe + QStringLiteral(" » serait accepté (") +
                        spec->boundsText() + u')');
@@ -352,6 +458,21 @@ Result checkFields(QWidget* root) {
     return result;
 }
 
+int checkShown(DemoPageWalk& pages, const QString& where, QStringList& problems,
+               const std::function<void(const Field&)>& onField) {
+    int found = 0;
+    const QStringList sent = pages.writesDuring([&] {
+        DemoPageWalk::eachShownWindow([&](QWidget* top) {
+            const Result result = checkFields(top);
+            found += int(result.fields.size());
+            for (const Field& f : result.fields) onField(f);
+            for (const QString& fault : result.faults) problems << where + QStringLiteral(" : ") + fault;
+        });
+    });
+    DemoPageWalk::reportWrites(sent, where, problems);
+    return found;
+}
+
 QString describe(const Field& field) {
     QString line = field.name + QStringLiteral(" — ") + field.kind;
     if (!field.bounds.isEmpty()) line += QStringLiteral(" (") + field.bounds + u')';
@@ -373,5 +494,25 @@ void resetForTest() {
 }
 
 QStringList findings() { return g_watch ? g_watch->found : QStringList(); }
+
+QStringList probes() { return kProbes; }
+
+QStringList inventory() {
+    static const QStringList files = scanInventory();
+    return files;
+}
+
+QStringList reached() {
+    QStringList out = reachedFiles().values();
+    out.sort();
+    return out;
+}
+
+QStringList unreached() {
+    QStringList out;
+    for (const QString& file : inventory())
+        if (!reachedFiles().contains(file)) out << file;
+    return out;
+}
 
 }  // namespace NumericAudit

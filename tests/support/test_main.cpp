@@ -36,6 +36,7 @@
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -113,6 +114,21 @@ class ResetListener : public ::testing::EmptyTestEventListener {
         Scope::resetRoot();
     }
 };
+// Once every test of the executable has run: each writing dialog and form of the screens it holds
+// was driven by the write audit at least once (Esc, close, back, the window's close...). A run of
+// some tests only (a filter) checks nothing.
+class EveryWritingDialogDriven : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (GTEST_FLAG_GET(filter) != "*") return;
+        const QStringList folders = WriteHoldAudit::foldersOf(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        if (folders.isEmpty()) return;
+        const QStringList missed = WriteHoldAudit::undriven(folders);
+        EXPECT_TRUE(missed.isEmpty()) << "Dialogues et formulaires qui écrivent sans qu'aucun test ne les ait tenus "
+                                         "pendant leur écriture :\n  "
+                                      << missed.join(QStringLiteral("\n  ")).toStdString();
+    }
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,6 +161,7 @@ int main(int argc, char** argv) {
 
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetListener);
+    ::testing::AddGlobalTestEnvironment(new EveryWritingDialogDriven);
     const int code = RUN_ALL_TESTS();
     settleEverything();
     Scope::resetRoot();

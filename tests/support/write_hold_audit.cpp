@@ -1,5 +1,7 @@
 #include "support/write_hold_audit.h"
 
+#include "support/endpoint_catalogue.h"
+
 #include "core/navigation/write_in_flight.h"
 #include "core/network/api_client.h"
 
@@ -9,13 +11,17 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QDialog>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QKeyEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTextStream>
 
@@ -24,6 +30,17 @@ namespace {
 bool g_enabled = true;
 bool g_inTest = false;
 QStringList g_driven;
+QSet<QString> g_drivenOrigins;
+
+// The source files that made the dialog or form, and those around it (a form inside a dialog).
+QStringList originsAround(const QWidget* holder) {
+    QStringList out;
+    for (const QWidget* w = holder; w; w = w->parentWidget()) {
+        out << WriteInFlight::originsOf(w);
+        if (w->isWindow()) break;
+    }
+    return out;
+}
 
 QByteArray methodOf(const QNetworkReply* reply) {
     switch (reply->operation()) {
@@ -172,6 +189,27 @@ private:
             held->close();
             if (!shown()) droppedBy = QStringLiteral("la fermeture de la fenêtre");
         }
+        // The back action (Alt+Left, the mouse's back button): the home shell asks the write hold
+        // first, which must keep it while the answer is awaited. Asked here without a key, so that
+        // the control the user last used (what a next write of the form is held by) stays his.
+        if (droppedBy.isEmpty() && !WriteInFlight::holdBack(nullptr)) droppedBy = QStringLiteral("le retour arrière");
+        // The main window's close: it must wait for the answer (the test keeps it open).
+        QWidget* main = window ? (holder->parentWidget() ? holder->parentWidget()->window() : nullptr) : holder->window();
+        if (droppedBy.isEmpty() && main && main != holder && WriteInFlight::holdsWindowClose(main)) {
+            QPointer<QWidget> mainWindow(main);
+            main->close();
+            if (!mainWindow || !mainWindow->isVisible())
+                droppedBy = QStringLiteral("la fermeture de la fenêtre principale");
+            else if (!shown())
+                droppedBy = QStringLiteral("la fermeture de la fenêtre principale");
+            // The question it asks now is the one on top (an earlier one may not be deleted yet).
+            // Answered without a press: a press on it would shield its spot from the test's next
+            // click once it closes, as a user's own click is.
+            if (QWidget* asking = QApplication::activeModalWidget();
+                asking && asking->objectName() == QLatin1String("windowCloseWaitDialog"))
+                if (auto* keep = asking->findChild<QAbstractButton*>(QStringLiteral("windowCloseKeepOpen")))
+                    keep->click();
+        }
         if (droppedBy.isEmpty() && submit && submit->isVisible() && submit->isEnabled()) {
             QTest::mouseClick(submit, Qt::LeftButton);
             if (!shown()) droppedBy = QStringLiteral("un second clic sur « %1 »").arg(labelOf(submit));
@@ -206,6 +244,8 @@ private:
                           << " : " << sentAgain.join(QStringLiteral(", ")).toStdString();
         }
         g_driven << name + QStringLiteral(" (") + request + u')';
+        if (held)
+            for (const QString& origin : originsAround(held)) g_drivenOrigins.insert(origin);
         log(name, request, outcome);
     }
 
@@ -242,5 +282,66 @@ void endTest() { g_inTest = false; }
 void setEnabled(bool enabled) { g_enabled = enabled; }
 
 QStringList driven() { return g_driven; }
+
+QStringList drivenOrigins() {
+    QStringList out = g_drivenOrigins.values();
+    out.sort();
+    return out;
+}
+
+QStringList inventory(const QStringList& folders) {
+    static const QRegularExpression holder(
+        QStringLiteral(R"(Dialogs::open\(|WriteInFlight::markForm\(|addSaveCancelRow\(|addRejectAcceptRow\()"));
+    static const QRegularExpression write(QStringLiteral(
+        R"(co_await\s[^;]*\.(create|update|delete|remove|save|repay|approve|reject|calculate|confirm|validate|pay|refund|record|upload|cancel|disburse|post|put|del)\w*\()"));
+    const QString root = EndpointCatalogue::sourceRoot();
+    QStringList out;
+    for (const QString& folder : folders) {
+        QDirIterator it(root + u'/' + folder, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            if (holder.match(text).hasMatch() && write.match(text).hasMatch()) out << QDir(root).relativeFilePath(path);
+        }
+    }
+    out.sort();
+    return out;
+}
+
+// Files whose dialogs ask, then close, and the page sends the write (nothing is on the wire while
+// they are open): no dialog of theirs is held, there is nothing to drive.
+const QHash<QString, QString>& askThenSend() {
+    static const QHash<QString, QString> files{
+        {QStringLiteral("src/features/fees/presentation/widgets/school_fee_config_workspace_edits.cpp"),
+         QStringLiteral("la source d'une copie est choisie, puis copiée sans écrire ; les écritures partent de la "
+                        "carte et des panneaux des tranches")},
+        {QStringLiteral("src/features/payroll_runs/presentation/pages/payroll_page.cpp"),
+         QStringLiteral("mois et année choisis, le dialogue fermé, puis le mois créé ; suppressions confirmées d'abord")},
+        {QStringLiteral("src/features/payroll_runs/presentation/pages/payroll_page_actions.cpp"),
+         QStringLiteral("la validation est confirmée, puis envoyée par la page")},
+        {QStringLiteral("src/features/payroll_runs/presentation/widgets/treasury_payroll_confirmations_tab.cpp"),
+         QStringLiteral("notification et annulation : le motif saisi, le dialogue fermé, puis l'envoi")},
+    };
+    return files;
+}
+
+QStringList undriven(const QStringList& folders) {
+    QStringList out;
+    for (const QString& file : inventory(folders))
+        if (!g_drivenOrigins.contains(file) && !askThenSend().contains(file)) out << file;
+    return out;
+}
+
+QStringList foldersOf(const QString& executable) {
+    // The money screens: every writing dialog and form of theirs is driven by their tests.
+    static const QStringList held{QStringLiteral("fees"), QStringLiteral("treasury"), QStringLiteral("payroll"),
+                                  QStringLiteral("payroll_runs")};
+    for (const QString& feature : held)
+        if (executable == QStringLiteral("features_%1_tests").arg(feature))
+            return {QStringLiteral("src/features/") + feature};
+    return {};
+}
 
 }  // namespace WriteHoldAudit

@@ -29,4 +29,16 @@ void setEnabled(bool enabled);
 // The windows driven since the test began: "name (METHOD /path)".
 QStringList driven();
 
+// The source files of the dialogs and forms driven since the run began (WriteInFlight::originOf).
+QStringList drivenOrigins();
+// The writing dialogs and forms of `folders` ("src/features/fees"): each source file there that
+// opens a dialog or marks a form (Dialogs::open, WriteInFlight::markForm, a save and cancel row)
+// and sends a write.
+QStringList inventory(const QStringList& folders);
+// The files of inventory(folders) that no driven dialog or form came from.
+QStringList undriven(const QStringList& folders);
+// The folders whose writing dialogs and forms the test executable named `executable` must all
+// drive ("features_fees_tests": src/features/fees); none for the others.
+QStringList foldersOf(const QString& executable);
+
 }  // namespace WriteHoldAudit

@@ -1,5 +1,7 @@
 #include "core/navigation/dialogs.h"
 
+#include "core/navigation/write_in_flight.h"
+
 #include "core/navigation/click_shield.h"
 #include "core/navigation/dialog_fit.h"
 #include "core/utils/mnemonics.h"
@@ -50,8 +52,9 @@ struct DialogAwaiter {
 namespace Dialogs {
 
 // A dialog destroyed while open completes Rejected from the event loop, after its destruction.
-QCoro::Task<int> open(QDialog* dialog) {
+QCoro::Task<int> open(QDialog* dialog, SourceOrigin::Where where) {
     QPointer<QDialog> guard(dialog);
+    WriteInFlight::noteOrigin(dialog, where);
     ClickShield::watch();
     DialogFit::watch();
     dialog->setWindowModality(Qt::WindowModal);

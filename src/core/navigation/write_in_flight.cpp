@@ -1,15 +1,20 @@
 #include "core/navigation/write_in_flight.h"
 
+#include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/utils/static_text.h"
+#include "core/utils/source_origin.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -120,6 +125,27 @@ protected:
     }
 };
 
+int& runningWrites() {
+    static int running = 0;
+    return running;
+}
+
+// Run once no write runs any more (after the answer's own code has run).
+QList<std::pair<QPointer<QObject>, std::function<void()>>>& whenNoneRunning() {
+    static QList<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
+    return waiting;
+}
+
+void runWhenNoneRunning() {
+    if (runningWrites() > 0 || whenNoneRunning().isEmpty()) return;
+    QTimer::singleShot(0, qApp, [] {
+        if (runningWrites() > 0) return;
+        const auto waiting = std::exchange(whenNoneRunning(), {});
+        for (const auto& [context, run] : waiting)
+            if (context) run();
+    });
+}
+
 int& backgroundDepth() {
     static int depth = 0;
     return depth;
@@ -138,19 +164,112 @@ QWidget* formAround(QWidget* widget) {
 
 WriteInFlight::WriteInFlight(QWidget* holder) : m_holder(holder) {
     if (!holder) return;
+    ++runningWrites();
+    m_counted = true;
     HolderState* state = stateOf(holder);
     if (!state) state = new HolderState(holder);
     ++state->count;
 }
 
 WriteInFlight::~WriteInFlight() {
+    if (m_counted) {
+        --runningWrites();
+        runWhenNoneRunning();
+    }
     if (!m_holder) return;
     HolderState* state = stateOf(m_holder);
     if (state && --state->count <= 0) delete state;
 }
 
+WriteInFlight::Running::Running(bool counts) : m_counts(counts) {
+    if (m_counts) ++runningWrites();
+}
+
+WriteInFlight::Running::~Running() {
+    if (!m_counts) return;
+    --runningWrites();
+    runWhenNoneRunning();
+}
+
+int WriteInFlight::runningCount() { return runningWrites(); }
+
+namespace {
+
+// On the main window: a close asked while a write runs waits for the answer (the user is told,
+// and may keep the window open); it then goes through.
+class WindowCloseHold : public QObject {
+public:
+    explicit WindowCloseHold(QWidget* window) : QObject(window), m_window(window) {
+        setObjectName(QStringLiteral("veltraWindowCloseHold"));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_window || event->type() != QEvent::Close || WriteInFlight::runningCount() == 0) return false;
+        event->ignore();
+        if (!m_asking) ask();
+        return true;
+    }
+
+private:
+    QCoro::Task<> ask() {
+        QPointer<QWidget> window(m_window);
+        QPointer<WindowCloseHold> self(this);
+        m_asking = true;
+        bool closeAtAnswer = true;
+        QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, WriteInFlight::kCloseTitle,
+                                                    WriteInFlight::kCloseText, QMessageBox::NoButton, m_window);
+        box->setObjectName(QStringLiteral("windowCloseWaitDialog"));
+        box->setTextFormat(Qt::PlainText);
+        QPushButton* keep = box->addButton(WriteInFlight::kKeepOpen, QMessageBox::RejectRole);
+        keep->setObjectName(QStringLiteral("windowCloseKeepOpen"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        whenNoneRunning().append({box.data(), [box] {
+                                      if (box) box->done(QDialog::Accepted);
+                                  }});
+        runWhenNoneRunning();
+        const int result = co_await Dialogs::open(box);
+        closeAtAnswer = result == QDialog::Accepted;
+        if (!self) co_return;
+        m_asking = false;
+        if (closeAtAnswer && window) window->close();
+    }
+
+    QWidget* m_window;
+    bool m_asking = false;
+};
+
+}  // namespace
+
+void WriteInFlight::holdWindowClose(QWidget* window) {
+    if (!window || holdsWindowClose(window)) return;
+    new WindowCloseHold(window);
+}
+
+bool WriteInFlight::holdsWindowClose(const QWidget* window) {
+    return window && window->findChild<QObject*>(QStringLiteral("veltraWindowCloseHold"), Qt::FindDirectChildrenOnly);
+}
+
+bool WriteInFlight::holdBack(QWidget* anchor) {
+    if (runningCount() == 0) return false;
+    if (anchor) SnackBar::show(anchor, kBackText, SnackBar::Kind::Info);
+    return true;
+}
+
 bool WriteInFlight::holds(const QWidget* widget) {
     return widget && (stateOf(widget) || widget->findChild<QObject*>(kStateName));
+}
+
+bool WriteInFlight::enableAtAnswer(QAbstractButton* button) {
+    for (QWidget* w = button ? button->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (HolderState* state = stateOf(w)) {
+            if (!state->taken.contains(button)) state->taken << button;
+            return true;
+        }
+        if (w->isWindow()) break;
+    }
+    return false;
 }
 
 void WriteInFlight::install() {
@@ -176,8 +295,23 @@ std::unique_ptr<WriteInFlight> WriteInFlight::forWrite() {
     return nullptr;
 }
 
-void WriteInFlight::markForm(QWidget* form) {
-    if (form) form->setProperty(kFormProperty, true);
+void WriteInFlight::markForm(QWidget* form, SourceOrigin::Where where) {
+    if (!form) return;
+    form->setProperty(kFormProperty, true);
+    noteOrigin(form, where);
+}
+
+void WriteInFlight::noteOrigin(QWidget* holder, SourceOrigin::Where where) {
+    if (!holder) return;
+    QStringList origins = holder->property("veltraWriteOrigin").toStringList();
+    const QString origin = SourceOrigin::path(where.file_name());
+    if (origins.contains(origin)) return;
+    origins << origin;
+    holder->setProperty("veltraWriteOrigin", origins);
+}
+
+QStringList WriteInFlight::originsOf(const QWidget* holder) {
+    return holder ? holder->property("veltraWriteOrigin").toStringList() : QStringList();
 }
 
 bool WriteInFlight::inBackground() { return backgroundDepth() > 0; }

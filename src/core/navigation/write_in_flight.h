@@ -13,10 +13,14 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
+
+class QAbstractButton;
 
 #include <functional>
 #include <memory>
+#include "core/utils/source_origin.h"
 
 class WriteInFlight {
 public:
@@ -27,6 +31,10 @@ public:
 
     // Whether a write sent from `widget`, or from a dialog or form inside it, is in flight.
     static bool holds(const QWidget* widget);
+    // A button of a dialog or form whose write is in flight, that something else would turn on
+    // now (a field that reads again), is turned on at the answer instead; false when no write
+    // holds it.
+    static bool enableAtAnswer(QAbstractButton* button);
 
     // Follows the control the user last pressed, so that a write sent from a form inside a page
     // holds that form (idempotent; installed at start).
@@ -36,7 +44,11 @@ public:
     // action, a background task). The write keeps it until its answer is in.
     static std::unique_ptr<WriteInFlight> forWrite();
     // `form`, a card or panel inside a page, holds the writes sent from its controls as a dialog does.
-    static void markForm(QWidget* form);
+    static void markForm(QWidget* form, SourceOrigin::Where where = SourceOrigin::Where::current());
+    // The source files that made `holder` a dialog or form that may write (its calls to markForm,
+    // Dialogs::open, a save and cancel row), kept for the test support's audit.
+    static void noteOrigin(QWidget* holder, SourceOrigin::Where where);
+    static QStringList originsOf(const QWidget* holder);
 
     // While one lives, the writes that start hold nothing (forWrite gives none): a task that goes on
     // by itself, whatever window the user has open (the offline store's flush), starts its requests
@@ -54,6 +66,36 @@ public:
     };
 
     QWidget* holder() const { return m_holder; }
+
+    // A write the user sent, counted while it runs (ApiClient keeps one around each such request;
+    // a screen whose write spans several requests may keep one around all of them): the main
+    // window's close and the back action wait for none to run.
+    class Running {
+    public:
+        explicit Running(bool counts = true);
+        ~Running();
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+    private:
+        bool m_counts;
+    };
+    static int runningCount();
+
+    // The main window: closing it while a write runs asks to wait and closes it once the last
+    // answer is in (the user may keep it open instead). Idempotent.
+    static void holdWindowClose(QWidget* window);
+    static bool holdsWindowClose(const QWidget* window);
+    // The back action (Alt+Left, the mouse's back button) while a write runs: held, with a message
+    // on the window of `anchor`. True when it was held.
+    static bool holdBack(QWidget* anchor);
+
+    static inline const QString kCloseTitle = QStringLiteral("Enregistrement en cours");
+    static inline const QString kCloseText =
+        QStringLiteral("Le serveur n'a pas encore répondu. La fenêtre se fermera dès que sa réponse sera arrivée.");
+    static inline const QString kKeepOpen = QStringLiteral("Ne pas fermer");
+    static inline const QString kBackText =
+        QStringLiteral("Enregistrement en cours : attendez la réponse du serveur avant de revenir en arrière.");
 
     // Whether a Background scope is open now (the test support's write audit asks).
     static bool inBackground();
@@ -84,4 +126,5 @@ public:
 
 private:
     QPointer<QWidget> m_holder;
+    bool m_counted = false;
 };

@@ -1024,6 +1024,8 @@ QCoro::Task<ApiResponse> sendOrThrow(Outgoing out) {
     // The dialog or form it was sent from stays until the answer, or the check of a lost one, is in.
     const bool background = write && (isBackgroundWrite(path) || WriteInFlight::inBackground());
     const std::unique_ptr<WriteInFlight> hold = write && !isBackgroundWrite(path) ? WriteInFlight::forWrite() : nullptr;
+    // Counted until its answer (or the check of a lost one) is in: the window waits for it.
+    const WriteInFlight::Running running(write && !background);
     const std::optional<QString> uuid = clientUuidOf(out);
     Outgoing copy = uuid ? out : Outgoing();
     Attempt attempt = co_await perform(std::move(out));

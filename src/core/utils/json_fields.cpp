@@ -4,7 +4,11 @@
 
 #include <boost/json.hpp>
 
+#include <QByteArrayView>
+
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 namespace JsonFields {
@@ -29,10 +33,29 @@ const char* frenchTypeName(const Json& value) {
     return "inconnu";
 }
 
+namespace {
+
+// A number the parser took in but no value holds: an infinity or NaN ("1e999"), an integer past
+// 64 bits.
+bool outOfRange(const Json& value) {
+    if (value.is_double()) return !std::isfinite(value.get_double()) || std::fabs(value.get_double()) >= 9.2e18;
+    return value.is_uint64() && value.get_uint64() > std::uint64_t(std::numeric_limits<std::int64_t>::max());
+}
+
+}  // namespace
+
 void throwTypeError(std::string_view key, const char* expected, const Json& got) {
-    const QString message = QStringLiteral("Donnée invalide pour « %1 » : %2 attendu, %3 reçu.")
-                                .arg(QString::fromUtf8(key.data(), qsizetype(key.size())), QString::fromUtf8(expected),
-                                     QString::fromUtf8(frenchTypeName(got)));
+    const QString name = QString::fromUtf8(key.data(), qsizetype(key.size()));
+    QString message;
+    // A number where a number was expected is refused for its size or its decimals, not its type.
+    if (got.is_number() && QByteArrayView(expected).startsWith("nombre") && outOfRange(got))
+        message = QStringLiteral("Donnée invalide pour « %1 » : nombre hors limites.").arg(name);
+    else if (got.is_double() && QByteArrayView(expected).startsWith("nombre"))
+        message = QStringLiteral("Donnée invalide pour « %1 » : %2 attendu, nombre décimal reçu.")
+                      .arg(name, QString::fromUtf8(expected));
+    else
+        message = QStringLiteral("Donnée invalide pour « %1 » : %2 attendu, %3 reçu.")
+                      .arg(name, QString::fromUtf8(expected), QString::fromUtf8(frenchTypeName(got)));
     throw std::invalid_argument(message.toStdString());
 }
 

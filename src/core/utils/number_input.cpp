@@ -7,7 +7,6 @@
 namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isGroupBlank(QChar c) { return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F); }
 bool isMark(QChar c) { return c == u',' || c == u'.'; }
 
 // The bounds and values as the app writes numbers: "1 500", "12,5".
@@ -15,16 +14,21 @@ QString shown(double value) { return MoneyFormat::format(value); }
 
 bool isMoney(const NumericSpec& spec) { return spec.kind == NumericKind::amount; }
 
-QString unreadable(const NumericSpec& spec) {
+// "« 1o0 » n'est pas un montant": the text as the user typed it, and what the field holds.
+QString unreadable(const NumericSpec& spec, const QString& typed) {
+    QString shownText = typed;
+    if (shownText.size() > 24) shownText = shownText.left(23) + QChar(0x2026);
+    const QString quoted = QStringLiteral("« ") + shownText + QStringLiteral(" »");
     switch (spec.kind) {
         case NumericKind::amount:
-            return QStringLiteral("Montant invalide : saisissez un nombre, par exemple 1 500 ou 12,5");
+            return quoted + QStringLiteral(" n'est pas un montant");
         case NumericKind::count:
-            return QStringLiteral("Saisissez un nombre entier");
+            return quoted + QStringLiteral(" n'est pas un nombre entier");
         case NumericKind::score:
+            return quoted + QStringLiteral(" n'est pas une note");
         case NumericKind::decimal:
-            if (spec.decimals == 0) return QStringLiteral("Saisissez un nombre entier");
-            return QStringLiteral("Saisissez un nombre, par exemple 12,5");
+            if (spec.decimals == 0) return quoted + QStringLiteral(" n'est pas un nombre entier");
+            return quoted + QStringLiteral(" n'est pas un nombre");
         case NumericKind::digits:
             break;
     }
@@ -94,22 +98,26 @@ Plain readPlain(QStringView t, int decimals) {
 
 }  // namespace
 
-NumericSpec NumericSpec::amount() { return {}; }
-
-NumericSpec NumericSpec::positiveAmount() {
+NumericSpec NumericSpec::amount(Where where) {
     NumericSpec s;
+    s.origin = where.file_name();
+    return s;
+}
+
+NumericSpec NumericSpec::positiveAmount(Where where) {
+    NumericSpec s = amount(where);
     s.minExclusive = true;
     return s;
 }
 
-NumericSpec NumericSpec::signedAmount() {
-    NumericSpec s;
+NumericSpec NumericSpec::signedAmount(Where where) {
+    NumericSpec s = amount(where);
     s.min = -s.max;
     return s;
 }
 
-NumericSpec NumericSpec::count(qint64 maximum, qint64 minimum) {
-    NumericSpec s;
+NumericSpec NumericSpec::count(qint64 maximum, qint64 minimum, Where where) {
+    NumericSpec s = amount(where);
     s.kind = NumericKind::count;
     s.min = double(minimum);
     s.max = double(maximum);
@@ -117,16 +125,16 @@ NumericSpec NumericSpec::count(qint64 maximum, qint64 minimum) {
     return s;
 }
 
-NumericSpec NumericSpec::score(double maximum, int decimals) {
-    NumericSpec s;
+NumericSpec NumericSpec::score(double maximum, int decimals, Where where) {
+    NumericSpec s = amount(where);
     s.kind = NumericKind::score;
     s.max = maximum;
     s.decimals = decimals;
     return s;
 }
 
-NumericSpec NumericSpec::decimal(double minimum, double maximum, int decimals) {
-    NumericSpec s;
+NumericSpec NumericSpec::decimal(double minimum, double maximum, int decimals, Where where) {
+    NumericSpec s = amount(where);
     s.kind = NumericKind::decimal;
     s.min = minimum;
     s.max = maximum;
@@ -134,8 +142,8 @@ NumericSpec NumericSpec::decimal(double minimum, double maximum, int decimals) {
     return s;
 }
 
-NumericSpec NumericSpec::digitCode(int maxLength) {
-    NumericSpec s;
+NumericSpec NumericSpec::digitCode(int maxLength, Where where) {
+    NumericSpec s = amount(where);
     s.kind = NumericKind::digits;
     s.max = 0;
     s.decimals = 0;
@@ -189,7 +197,7 @@ NumberRead NumberInput::read(const NumericSpec& spec, const QString& text) {
     if (spec.kind == NumericKind::digits) {
         for (QChar c : t) {
             if (!isDigit(c)) {
-                r.error = unreadable(spec);
+                r.error = unreadable(spec, t);
                 r.fault = NumberFault::unreadable;
                 return r;
             }
@@ -213,14 +221,14 @@ NumberRead NumberInput::read(const NumericSpec& spec, const QString& text) {
                 r.error = belowMin(spec, -1);
                 r.fault = NumberFault::belowMin;
             } else {
-                r.error = large ? tooLarge(spec) : unreadable(spec);
+                r.error = large ? tooLarge(spec) : unreadable(spec, t);
                 r.fault = large ? NumberFault::aboveMax : NumberFault::unreadable;
             }
             return r;
         }
         // Whole units only when the kind asks for them (a currency without cents).
         if (spec.decimals == 0 && cents->cents() % 100 != 0) {
-            r.error = unreadable(spec);
+            r.error = unreadable(spec, t);
             r.fault = NumberFault::unreadable;
             return r;
         }
@@ -234,7 +242,7 @@ NumberRead NumberInput::read(const NumericSpec& spec, const QString& text) {
                 r.fault = negative ? NumberFault::belowMin : NumberFault::aboveMax;
                 return r;
             }
-            r.error = unreadable(spec);
+            r.error = unreadable(spec, t);
             r.fault = NumberFault::unreadable;
             return r;
         }
@@ -269,17 +277,10 @@ NumberRead NumberInput::read(const NumericSpec& spec, const QString& text) {
 }
 
 bool NumberInput::typeable(const NumericSpec& spec, const QString& text) {
-    if (spec.kind == NumericKind::digits) {
-        for (QChar c : text)
-            if (!isDigit(c)) return false;
-        return spec.maxLength <= 0 || text.size() <= spec.maxLength;
-    }
-    // What may be part of a number is kept, so that nothing typed changes meaning behind the
-    // user's back ("1,5" never becomes "15", "1,2,3" never "1,23"): a sign, a mark or a decimal
-    // the kind does not take is named by read(). Letters and symbols no number holds are refused.
-    for (const QChar c : text)
-        if (!isDigit(c) && !isMark(c) && c != u'-' && !isGroupBlank(c) && !c.isSpace()) return false;
-    return true;
+    if (spec.kind != NumericKind::digits) return true;
+    for (QChar c : text)
+        if (!isDigit(c)) return false;
+    return spec.maxLength <= 0 || text.size() <= spec.maxLength;
 }
 
 std::optional<Json> NumberInput::json(const NumberRead& read) {

@@ -6,10 +6,13 @@
 //     const NumberRead r = NumberInput::read(NumericSpec::count(99), QStringLiteral("12x"));
 //     // r.error == "Saisissez un nombre entier"
 //
-// `typeable` is what a field accepts as it is typed: what no number holds (letters, symbols) is
-// refused at the keystroke; digits, signs, marks and blanks are kept as typed, so that nothing
-// changes meaning unseen ("1,5" never turns into "15"), and a sign, a decimal or a value the kind
-// does not take is refused by `read`, with its message.
+// A field keeps every character typed into a number ("1o0" is never turned into 10, nor "-3" into
+// 3): `read` names what is not a number of the field's kind ("« 1o0 » n'est pas un montant") and
+// the screen sends nothing while it stands. Only a code made of digits (a phone number, a
+// verification code) drops what is not a digit as it is typed (`typeable`).
+//
+// Each spec remembers the source file that made it, so that the test support can tell every
+// place that attaches a numeric rule from the fields it reached.
 #pragma once
 
 #include "core/utils/money_cents.h"
@@ -17,6 +20,7 @@
 #include <QString>
 
 #include <optional>
+#include "core/utils/source_origin.h"
 
 enum class NumericKind {
     amount,   // money: French groups ("1 500"), comma or point, two decimals at most
@@ -34,17 +38,19 @@ struct NumericSpec {
     int decimals = 2;           // digits after the decimal mark (0: whole numbers)
     int maxLength = 0;          // digits kind: the most digits (0: any)
     QString maxMessage;         // replaces "… trop élevé (maximum X)" where the bound has a name
+    const char* origin = "";    // the source file that made the spec
 
+    using Where = SourceOrigin::Where;
     // 0 to the money type's bound.
-    static NumericSpec amount();
+    static NumericSpec amount(Where where = Where::current());
     // Above 0, to the money type's bound.
-    static NumericSpec positiveAmount();
+    static NumericSpec positiveAmount(Where where = Where::current());
     // Either sign (a correction), within the money type's bound.
-    static NumericSpec signedAmount();
-    static NumericSpec count(qint64 max, qint64 min = 0);
-    static NumericSpec score(double max, int decimals = 2);
-    static NumericSpec decimal(double min, double max, int decimals);
-    static NumericSpec digitCode(int maxLength = 0);
+    static NumericSpec signedAmount(Where where = Where::current());
+    static NumericSpec count(qint64 max, qint64 min = 0, Where where = Where::current());
+    static NumericSpec score(double max, int decimals = 2, Where where = Where::current());
+    static NumericSpec decimal(double min, double max, int decimals, Where where = Where::current());
+    static NumericSpec digitCode(int maxLength = 0, Where where = Where::current());
 
     // The same with another upper bound (and its own message, "Le montant dépasse le reste dû").
     NumericSpec withMax(double maximum, QString message = {}) const;
@@ -78,7 +84,7 @@ public:
     static NumberRead read(const NumericSpec& spec, const QString& text);
     // The message for `text` (empty when it reads, or when nothing is typed).
     static QString error(const NumericSpec& spec, const QString& text) { return read(spec, text).error; }
-    // What a field lets the user type: false for what no number holds (a code: digits only).
+    // What a field keeps as it is typed: everything, but for a code its digits only.
     static bool typeable(const NumericSpec& spec, const QString& text);
     // The value as a request body carries it: an integer when whole (5000), else a decimal (12.5);
     // none when the text did not read.

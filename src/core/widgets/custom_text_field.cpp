@@ -116,6 +116,11 @@ CustomTextField::CustomTextField(QString label, Options options, QWidget* parent
     m_errors = FieldErrorSlot(inputWidget, m_errorLabel, m_label);
     if (options.numeric && m_lineEdit) {
         NumericField::attach(m_lineEdit, *options.numeric);
+        // A number refused as it is typed is said on the field's line in the form's own words when
+        // it has some ("L'ordre doit être un entier"), else in the number's.
+        NumericField::showMessagesWith(m_lineEdit, [this](const QString& message) {
+            m_errors.setTypingError(message.isEmpty() ? QString() : m_errors.check(text()).value_or(message));
+        });
         m_errors.setValidator(NumericField::validator(*options.numeric, std::move(options.validator)));
     } else {
         m_errors.setValidator(std::move(options.validator));

@@ -1,6 +1,7 @@
 #include "core/widgets/form_field_support.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/widget_tones.h"
 
 #include <QEvent>
@@ -76,9 +77,16 @@ void FieldErrorSlot::clear() {
     refresh();
 }
 
+void FieldErrorSlot::setTypingError(const QString& error) {
+    if (m_typing == error) return;
+    m_typing = error;
+    refresh();
+}
+
 QString FieldErrorSlot::shownError() const {
     if (!m_external.isEmpty()) return m_external;
-    return m_checkError.value_or(QString());
+    if (m_checkError) return *m_checkError;
+    return m_typing;
 }
 
 void FieldErrorSlot::refresh() {
@@ -114,6 +122,11 @@ void FormFieldChecks::add(QLineEdit* input, QLabel* errorLabel, FieldValidator v
         append(input, errorLabel, std::move(validator), [input] { return input->text(); }).slot.get();
     QObject::connect(input, &QLineEdit::textEdited, &m_connections,
                      [this, slot](const QString& text) { edited(slot, text); });
+    // A number that does not read is said on this field's own error line, in the form's own words
+    // when it has some.
+    NumericField::showMessagesWith(input, [slot, input](const QString& message) {
+        slot->setTypingError(message.isEmpty() ? QString() : slot->check(input->text()).value_or(message));
+    });
 }
 
 void FormFieldChecks::add(QPlainTextEdit* input, QLabel* errorLabel, FieldValidator validator) {

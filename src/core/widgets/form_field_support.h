@@ -45,6 +45,9 @@ public:
     // The user changed the text: a server message goes (true when one was removed), and a shown
     // check error is checked again so it never describes old text.
     bool userEdited(const QString& text);
+    // The message of a number that does not read, shown as the user types it (NumericField);
+    // empty when there is none.
+    void setTypingError(const QString& error);
     // The message under the field now (empty when none).
     QString shownError() const;
     // No message any more (a form emptied after its save).
@@ -59,6 +62,7 @@ private:
     FieldValidator m_validator;
     QString m_external;
     std::optional<QString> m_checkError;
+    QString m_typing;
 };
 
 // The checks of a form made of plain inputs (line edits, text areas): each input with its error

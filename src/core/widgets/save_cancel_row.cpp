@@ -1,12 +1,14 @@
 #include "core/widgets/save_cancel_row.h"
 
 #include "core/navigation/write_in_flight.h"
+#include "core/widgets/numeric_field.h"
 
 #include <QBoxLayout>
 #include <QDialog>
 #include <QPushButton>
 
-SaveCancelRow addSaveCancelRow(QBoxLayout* column, QWidget* parent, const SaveCancelNames& names) {
+SaveCancelRow addSaveCancelRow(QBoxLayout* column, QWidget* parent, const SaveCancelNames& names,
+                               SourceOrigin::Where where) {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), parent);
@@ -20,12 +22,15 @@ SaveCancelRow addSaveCancelRow(QBoxLayout* column, QWidget* parent, const SaveCa
     row->addWidget(save);
     column->addLayout(row);
     // A form: while what it sent is on the wire, its close icon, "Annuler" and Esc wait.
-    WriteInFlight::markForm(parent);
+    WriteInFlight::markForm(parent, where);
+    // And its number fields: a text that is not a number keeps the save off.
+    NumericField::setFormAction(parent, save);
     return {row, cancel, save};
 }
 
-SaveCancelRow addRejectAcceptRow(QBoxLayout* column, QDialog* dialog, const SaveCancelNames& names) {
-    const SaveCancelRow row = addSaveCancelRow(column, dialog, names);
+SaveCancelRow addRejectAcceptRow(QBoxLayout* column, QDialog* dialog, const SaveCancelNames& names,
+                                 SourceOrigin::Where where) {
+    const SaveCancelRow row = addSaveCancelRow(column, dialog, names, where);
     QObject::connect(row.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(row.save, &QPushButton::clicked, dialog, &QDialog::accept);
     return row;

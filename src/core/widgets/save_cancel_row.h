@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include "core/utils/source_origin.h"
+
 struct SaveCancelRow {
     QHBoxLayout* row;
     QPushButton* cancel;
@@ -22,6 +24,8 @@ struct SaveCancelNames {
 };
 
 // The buttons are children of `parent`; the row goes at the end of `column`.
-SaveCancelRow addSaveCancelRow(QBoxLayout* column, QWidget* parent, const SaveCancelNames& names);
+SaveCancelRow addSaveCancelRow(QBoxLayout* column, QWidget* parent, const SaveCancelNames& names,
+                               SourceOrigin::Where where = SourceOrigin::Where::current());
 // The same row at the foot of a dialog, already wired: "Annuler" rejects it, the save button accepts it.
-SaveCancelRow addRejectAcceptRow(QBoxLayout* column, QDialog* dialog, const SaveCancelNames& names);
+SaveCancelRow addRejectAcceptRow(QBoxLayout* column, QDialog* dialog, const SaveCancelNames& names,
+                                 SourceOrigin::Where where = SourceOrigin::Where::current());

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr char kBoundProperty[] = "textBound";
+constexpr char kKeepWhole[] = "textBoundKeepWhole";
 
 class Rule : public QObject {
 public:
@@ -19,7 +20,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Polish) return false;
         auto* edit = qobject_cast<QLineEdit*>(watched);
-        if (!edit || edit->maxLength() != TextBounds::kUnbounded) return false;
+        if (!edit || edit->maxLength() != TextBounds::kUnbounded || edit->property(kKeepWhole).toBool()) return false;
         if (qobject_cast<QAbstractSpinBox*>(edit->parentWidget())) return false;
         edit->setMaxLength(TextBounds::kText);
         return false;
@@ -57,6 +58,17 @@ void apply(QPlainTextEdit* edit, int bound) {
         cursor.removeSelectedText();
         edit->setTextCursor(cursor);
     });
+}
+
+void keepWhole(QLineEdit* edit) {
+    if (!edit) return;
+    edit->setProperty(kKeepWhole, true);
+    edit->setMaxLength(kUnbounded);
+}
+
+QString overBound(const QString& text, int bound) {
+    if (text.size() <= bound) return {};
+    return QStringLiteral("Au plus %1 caractères (%2 saisis)").arg(bound).arg(text.size());
 }
 
 int boundOf(const QPlainTextEdit* edit) { return edit ? edit->property(kBoundProperty).toInt() : 0; }

@@ -7,6 +7,8 @@
 //     new CustomTextField(label, {.maxLength = TextBounds::kReason, .maxLines = 3});
 #pragma once
 
+#include <QString>
+
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -23,6 +25,11 @@ constexpr int kReason = 500;
 constexpr int kUnbounded = 32767;
 
 void apply(QLineEdit* edit, int bound);
+// A field whose form refuses a longer text with its bound: what is typed or pasted stays whole
+// (never cut unseen), and the form says `overBound` before anything is sent.
+void keepWhole(QLineEdit* edit);
+// "Au plus 255 caractères (270 saisis)" when `text` is longer than `bound`; empty otherwise.
+QString overBound(const QString& text, int bound = kText);
 // A text area has no bound of its own: what would pass it is refused as typed or pasted.
 void apply(QPlainTextEdit* edit, int bound);
 // The bound given to a text area, 0 when it has none.

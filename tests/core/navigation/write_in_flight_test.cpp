@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QFrame>
 #include <QLineEdit>
@@ -311,4 +312,63 @@ TEST(WriteInFlight, BackgroundWritesAndPageActions_HoldNothing) {
     EXPECT_FALSE(WriteInFlight::holds(dialog));
     EXPECT_TRUE(close->isEnabled());
     dialog->reject();
+}
+
+// The main window and the back action wait for a write like its dialog does: closing the window
+// mid-write asks to wait and closes it with the answer (or keeps it, when the user says so); the
+// back action is held with a message until the answer.
+TEST(WriteInFlight, MainWindowClosedDuringAWrite_WaitsAndClosesWithTheAnswer) {
+    WriteHoldAudit::setEnabled(false);
+    HeldServer back;
+    QWidget window;
+    WriteInFlight::holdWindowClose(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    WritingDialog form(&window, [] {
+        const Json body = JsonObject{{"title", "Achat"}};
+        return ApiClient().post(QStringLiteral("/cash-outs"), body);
+    });
+    form.dialog->open();
+    QTest::mouseClick(form.submit, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return back.writes() == 1; }));
+    EXPECT_GT(WriteInFlight::runningCount(), 0);
+
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(form.dialog->isVisible());
+    QWidget* asking = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        asking = window.findChild<QWidget*>(QStringLiteral("windowCloseWaitDialog"));
+        return asking && asking->isVisible();
+    }));
+    EXPECT_TRUE(WriteInFlight::holdBack(&window));  // the back action waits too
+
+    back.release();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !window.isVisible(); }));
+    EXPECT_TRUE(form.answered);  // the write's own code ran before the window went
+    EXPECT_EQ(WriteInFlight::runningCount(), 0);
+    EXPECT_FALSE(WriteInFlight::holdBack(&window));
+}
+
+TEST(WriteInFlight, MainWindowClosedDuringAWrite_KeptOpen_StaysAfterTheAnswer) {
+    WriteHoldAudit::setEnabled(false);
+    HeldServer back;
+    QWidget window;
+    WriteInFlight::holdWindowClose(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    bool answered = false;
+    QCoro::connect(ApiClient().post(QStringLiteral("/cash-outs"), Json(JsonObject{{"title", "Achat"}})), &window,
+                   [&](const ApiResponse&) { answered = true; });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return back.writes() == 1; }));
+    window.close();
+    QAbstractButton* keep = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return (keep = window.findChild<QAbstractButton*>(QStringLiteral("windowCloseKeepOpen"))) != nullptr; }));
+    QTest::mouseClick(keep, Qt::LeftButton);
+    back.release();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return answered; }));
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return window.isVisible(); }, 200));
+    window.close();  // nothing in flight: it goes at once
+    EXPECT_FALSE(window.isVisible());
 }

@@ -1,6 +1,6 @@
-// The one reader of typed numbers: each kind reads what it should, refuses the rest with its
-// French message, and what may be typed is refused at the keystroke only when the kind never
-// holds it (an out-of-range value is kept, to be named by the reader).
+// The one reader of typed numbers: each kind reads what it should and refuses the rest with its
+// French message, naming the text as typed ("« 1o0 » n'est pas un montant"); a field keeps every
+// character typed into a number, a code only its digits.
 #include "core/utils/number_input.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +30,13 @@ TEST(NumberInput, Read_EveryKindReadsOrNamesTheFault) {
         {"amount", amount, QStringLiteral("1 500,50"), 1500.5, {}},
         {"amount", amount, QStringLiteral("12.5"), 12.5, {}},
         {"amount", amount, QStringLiteral("0"), 0.0, {}},
-        {"amount", amount, QStringLiteral("abc"), std::nullopt,
-         QStringLiteral("Montant invalide : saisissez un nombre, par exemple 1 500 ou 12,5")},
+        {"amount", amount, QStringLiteral("abc"), std::nullopt, QStringLiteral("« abc » n'est pas un montant")},
+        {"amount", amount, QStringLiteral("1o0"), std::nullopt, QStringLiteral("« 1o0 » n'est pas un montant")},
+        {"amount", amount, QStringLiteral("1e5"), std::nullopt, QStringLiteral("« 1e5 » n'est pas un montant")},
+        {"amount", amount, QStringLiteral("15OO"), std::nullopt, QStringLiteral("« 15OO » n'est pas un montant")},
+        {"amount", amount, QStringLiteral("12,5,0"), std::nullopt, QStringLiteral("« 12,5,0 » n'est pas un montant")},
+        {"amount", amount, QStringLiteral("1.000,50"), std::nullopt,
+         QStringLiteral("« 1.000,50 » n'est pas un montant")},
         {"amount", amount, QStringLiteral("-3"), std::nullopt, QStringLiteral("Le montant ne peut pas être négatif")},
         {"amount", amount, QStringLiteral("123456789012"), std::nullopt,
          QStringLiteral("Montant trop élevé (maximum 100 000 000 000)")},
@@ -43,8 +48,8 @@ TEST(NumberInput, Read_EveryKindReadsOrNamesTheFault) {
         {"repay", repay, QStringLiteral("200"), std::nullopt, QStringLiteral("Au plus le reste : 150 $")},
         {"repay", repay, QStringLiteral("0"), std::nullopt, QStringLiteral("Le montant doit être supérieur à 0")},
         {"count", children, QStringLiteral("12"), 12.0, {}},
-        {"count", children, QStringLiteral("12x"), std::nullopt, QStringLiteral("Saisissez un nombre entier")},
-        {"count", children, QStringLiteral("2,5"), std::nullopt, QStringLiteral("Saisissez un nombre entier")},
+        {"count", children, QStringLiteral("12x"), std::nullopt, QStringLiteral("« 12x » n'est pas un nombre entier")},
+        {"count", children, QStringLiteral("2,5"), std::nullopt, QStringLiteral("« 2,5 » n'est pas un nombre entier")},
         {"count", children, QStringLiteral("-3"), std::nullopt, QStringLiteral("La valeur ne peut pas être négative")},
         {"count", children, QStringLiteral("100"), std::nullopt, QStringLiteral("Valeur trop élevée (maximum 99)")},
         {"count", children, QStringLiteral("123456789012"), std::nullopt, QStringLiteral("Valeur trop élevée (maximum 99)")},
@@ -55,7 +60,9 @@ TEST(NumberInput, Read_EveryKindReadsOrNamesTheFault) {
         {"score", score, QStringLiteral("12,5"), 12.5, {}},
         {"score", score, QStringLiteral("20"), 20.0, {}},
         {"score", score, QStringLiteral("20,5"), std::nullopt, QStringLiteral("Valeur trop élevée (maximum 20)")},
-        {"score", score, QStringLiteral("1,255"), std::nullopt, QStringLiteral("Saisissez un nombre, par exemple 12,5")},
+        {"score", score, QStringLiteral("1,255"), std::nullopt, QStringLiteral("« 1,255 » n'est pas une note")},
+        {"hours", NumericSpec::decimal(0, 24, 1), QStringLiteral("1o"), std::nullopt,
+         QStringLiteral("« 1o » n'est pas un nombre")},
         {"latitude", latitude, QStringLiteral("-4.321"), -4.321, {}},
         {"latitude", latitude, QStringLiteral("91"), std::nullopt, QStringLiteral("Valeur trop élevée (maximum 90)")},
         {"latitude", latitude, QStringLiteral("-91"), std::nullopt, QStringLiteral("Valeur trop petite (minimum -90)")},
@@ -93,27 +100,13 @@ TEST(NumberInput, DigitCode_DigitsOnlyAndItsLength) {
     EXPECT_FALSE(NumberInput::typeable(code, QStringLiteral("1234567")));
 }
 
-TEST(NumberInput, Typeable_RefusesAsTypedOnlyWhatNoNumberHolds) {
-    // A sign, a mark or a decimal the kind does not take stays as typed: read() names it, so that
-    // nothing typed changes meaning unseen ("1,5" is never turned into "15").
-    const QList<std::tuple<const char*, NumericSpec, QString, bool>> cases{
-        {"amount", NumericSpec::amount(), QStringLiteral("1 500,5"), true},
-        {"amount", NumericSpec::amount(), QStringLiteral("1\u00A0500"), true},
-        {"amount", NumericSpec::amount(), QStringLiteral("123456789012"), true},
-        {"amount", NumericSpec::amount(), QStringLiteral("-3"), true},
-        {"amount", NumericSpec::amount(), QStringLiteral("12,345"), true},
-        {"amount", NumericSpec::amount(), QStringLiteral("a"), false},
-        {"amount", NumericSpec::amount(), QStringLiteral("12 $"), false},
-        {"amount", NumericSpec::amount(), QStringLiteral("1,2,3"), true},  // kept: read() says it is no amount
-        {"amount", NumericSpec::amount(), QStringLiteral("3-"), true},
-        {"count", NumericSpec::count(99), QStringLiteral("12"), true},
-        {"count", NumericSpec::count(99), QStringLiteral("1,5"), true},
-        {"count", NumericSpec::count(99), QStringLiteral("12x"), false},
-        {"count", NumericSpec::count(99), QStringLiteral("1e3"), false},
-        {"score", NumericSpec::score(20), QStringLiteral("12,"), true},
-    };
-    for (const auto& [name, spec, text, expected] : cases)
-        EXPECT_EQ(NumberInput::typeable(spec, text), expected) << name << " « " << text.toStdString() << " »";
+TEST(NumberInput, Typeable_ANumberKeepsEveryCharacterACodeItsDigits) {
+    // Nothing typed into a number changes meaning unseen ("1o0" never becomes 10, "-3" never 3):
+    // read() names what is not a number of the kind.
+    for (const NumericSpec& spec : {NumericSpec::amount(), NumericSpec::count(99), NumericSpec::score(20)})
+        for (const QString& text : {QStringLiteral("1o0"), QStringLiteral("1e5"), QStringLiteral("-3"),
+                                    QStringLiteral("12,5,0"), QStringLiteral("12 $")})
+            EXPECT_TRUE(NumberInput::typeable(spec, text)) << spec.kindName().toStdString() << " « " << text.toStdString() << " »";
 }
 
 }  // namespace

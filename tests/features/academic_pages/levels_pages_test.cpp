@@ -312,10 +312,13 @@ TEST_F(AllLevelsPageTest, AppBarButton_OpensThenCloses_SectionChangeClosesTheFor
         click(child(page->form(), "levelFormSave"));
         EXPECT_EQ(order->errorText(), "Doit être un entier >= 0") << bad.toStdString();
     }
-    // Letters cannot be typed; an order no level can have is named.
+    // Letters stay as typed, in the form's words; an order no level can have is named.
     order->lineEdit()->clear();
     typeText(order->lineEdit(), QStringLiteral("abc"));
-    EXPECT_EQ(order->text(), "");
+    EXPECT_EQ(order->text(), "abc");
+    EXPECT_EQ(order->errorText(), "Doit être un entier >= 0");
+    EXPECT_FALSE(child(page->form(), "levelFormSave")->isEnabled());
+    order->lineEdit()->clear();
     typeText(order->lineEdit(), QStringLiteral("123456789012"));
     click(child(page->form(), "levelFormSave"));
     EXPECT_EQ(order->errorText(), "Valeur trop élevée (maximum 100 000)");

@@ -5,6 +5,7 @@
 // the old one is let go, the courses-only class change, and the courses list print.
 #include "class_teaching_test_support.h"
 
+#include "core/widgets/numeric_field.h"
 #include "features/courses/data/models/max_courses_context_model.h"
 #include "features/max_courses/presentation/widgets/max_courses_table_model.h"
 
@@ -167,7 +168,9 @@ TEST_F(ClassCoursesTabJourney, CommaInAMaximumSendsNothing_CommaInTheHoursSendsT
     server.clearRequests();
     typeInCell(tab, cellOf(tab, 11, kP2), "12,5");
     EXPECT_TRUE(TestSupport::staysTrue([&] { return writes().isEmpty(); }, 300));
-    EXPECT_EQ(cellOf(tab, 11, kP2).data().toString(), "10");
+    // Kept as typed, with its message.
+    EXPECT_EQ(cellOf(tab, 11, kP2).data().toString(), "12,5");
+    EXPECT_FALSE(cellOf(tab, 11, kP2).data(NumericField::ErrorRole).toString().isEmpty());
 
     typeInCell(tab, cellOf(tab, 11, kHours), "12,5");
     ASSERT_TRUE(TestSupport::waitUntil(

@@ -40,21 +40,22 @@ protected:
     std::unique_ptr<CreateSectionPage> page;
 };
 
-TEST_F(CreateSectionPageTest, Counts_NonDigitsRefusedAsTyped_OutOfBoundsNamedAndNothingSent) {
+TEST_F(CreateSectionPageTest, Counts_KeptAsTyped_WhatIsNoCountNamedAndNothingSent) {
     type("sectionTitleField", QStringLiteral("Humanites"));
     type("sectionPeriodsField", QStringLiteral("12x"));
-    EXPECT_EQ(field("sectionPeriodsField")->text(), QStringLiteral("12"));
+    EXPECT_EQ(field("sectionPeriodsField")->text(), QStringLiteral("12x"));
     type("sectionExamsField", QStringLiteral("-3"));
     type("sectionMaxStudentsField", QStringLiteral("123456789012"));
     save();
+    EXPECT_EQ(field("sectionPeriodsField")->errorText(), QStringLiteral("« 12x » n'est pas un nombre entier"));
     EXPECT_EQ(field("sectionExamsField")->errorText(), QStringLiteral("La valeur ne peut pas être négative"));
     EXPECT_EQ(field("sectionMaxStudentsField")->errorText(), QStringLiteral("Valeur trop élevée (maximum 10 000)"));
-    EXPECT_EQ(field("sectionPeriodsField")->errorText(), QString());
+    EXPECT_FALSE(page->findChild<QWidget*>("sectionSaveButton")->isEnabled());
     EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count("POST", "/degrees") == 0; }, 200));
 
     // The order keeps the form's own words; corrected, everything typed goes.
+    type("sectionPeriodsField", QStringLiteral("12"));
     type("sectionOrderField", QStringLiteral("1,5"));
-    save();
     EXPECT_EQ(field("sectionOrderField")->errorText(), QStringLiteral("Doit être un entier >= 0"));
     type("sectionOrderField", QStringLiteral("4"));
     type("sectionExamsField", QStringLiteral("3"));

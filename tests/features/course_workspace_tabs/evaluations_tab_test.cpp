@@ -7,6 +7,7 @@
 #include "features/course_workspace_tabs/presentation/widgets/evaluation_form_dialog.h"
 #include "features/course_workspace_tabs/presentation/widgets/evaluations_tab.h"
 
+#include "core/widgets/numeric_field.h"
 #include "core/media/app_pdf_preview_page.h"
 #include "core/media/pdf_test_helpers.h"
 #include "core/widgets/eliding_label.h"
@@ -156,9 +157,11 @@ TEST_P(EvaluationFormChecks, BadField_ShowsItsMessage_SendsNothing) {
     typeText(child<QLineEdit>(dialog, QStringLiteral("evaluationWeightField")), QString::fromUtf8(c.weight));
     click(child<QPushButton>(dialog, QStringLiteral("evaluationFormSave")));
 
-    if (QString::fromUtf8(c.errorLabel) == QLatin1String("snack")) {
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return !snackText(dialog).isEmpty(); }));
-        EXPECT_EQ(snackText(dialog), QString::fromUtf8(c.errorText));
+    if (QString::fromUtf8(c.errorLabel) == QLatin1String("underWeight")) {
+        // Said under the field as it is typed; "Enregistrer" stays off.
+        auto* weight = child<QLineEdit>(dialog, QStringLiteral("evaluationWeightField"));
+        EXPECT_EQ(NumericField::shownMessage(weight), QString::fromUtf8(c.errorText));
+        EXPECT_FALSE(child<QPushButton>(dialog, QStringLiteral("evaluationFormSave"))->isEnabled());
     } else {
         auto* label = child<QLabel>(dialog, QString::fromUtf8(c.errorLabel));
         ASSERT_TRUE(label);
@@ -177,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Valeur trop élevée (maximum 1 000)"},
                       FieldCase{"negative_max", "T", "-3", "", "evaluationMaxError",
                                 "La valeur ne peut pas être négative"},
-                      FieldCase{"weight_past_100", "T", "20", "150", "snack",
-                                "« Poids % » : Valeur trop élevée (maximum 100)"}),
+                      FieldCase{"weight_past_100", "T", "20", "150", "underWeight",
+                                "Valeur trop élevée (maximum 100)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EvaluationsTabTest, PeriodWithoutMaximum_OrangeNoticeNamesTheWeightingTab) {

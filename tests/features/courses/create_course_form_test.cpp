@@ -142,18 +142,22 @@ TEST_F(CreateCourseFormTest, BulkRows_CountedWhileTyping_CheckedOnSave_ThenOneBu
     typeText(line("bulkTitle_0"), QStringLiteral("Maths"));
     typeText(line("bulkTitle_1"), QStringLiteral(" maths "));
     typeText(line("bulkTitle_2"), QStringLiteral("Physique"));
-    typeText(line("bulkMax_1"), QStringLiteral("x"));  // letters cannot be typed
-    EXPECT_EQ(line("bulkMax_1")->text(), "");
+    typeText(line("bulkMax_1"), QStringLiteral("x"));  // kept as typed, said on the row's line
+    EXPECT_EQ(line("bulkMax_1")->text(), "x");
+    EXPECT_EQ(child<QLabel>(form, "bulkMaxError_1")->text(), "« x » n'est pas une note");
+    line("bulkMax_1")->clear();
     typeText(line("bulkMax_1"), QStringLiteral("123456789012"));  // a skipped duplicate row: its max is still checked
     typeText(line("bulkMax_2"), QStringLiteral("2.5"));
     EXPECT_EQ(child<QPushButton>(form, "courseFormSave")->text(), "Enregistrer 2");
     EXPECT_EQ(child<QLabel>(form, "bulkCount")->text(), "2 cours");
-    EXPECT_FALSE(child(form, "bulkMaxError_2")->isVisible());  // nothing shown while typing
-
+    EXPECT_EQ(child<QLabel>(form, "bulkMaxError_1")->text(), "Valeur trop élevée (maximum 10 000)");
+    EXPECT_EQ(child<QLabel>(form, "bulkMaxError_2")->text(), "« 2.5 » n'est pas une note");
+    // Nothing is sent while a maximum does not read: "Enregistrer" is off.
+    EXPECT_FALSE(child(form, "courseFormSave")->isEnabled());
+    line("bulkMax_1")->clear();
+    line("bulkMax_2")->clear();
     click(child(form, "courseFormSave"));
     EXPECT_EQ(child<QLabel>(form, "courseClassError")->text(), "La classe est requise");
-    EXPECT_EQ(child<QLabel>(form, "bulkMaxError_1")->text(), "Valeur trop élevée (maximum 10 000)");
-    EXPECT_EQ(child<QLabel>(form, "bulkMaxError_2")->text(), "Saisissez un nombre entier");
     chooseIn(QStringLiteral("courseClassCombo"), QStringLiteral("7e Sciences"));
     line("bulkMax_1")->clear();
     line("bulkMax_2")->clear();

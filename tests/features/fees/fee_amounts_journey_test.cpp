@@ -9,6 +9,7 @@
 #include "support/request_repeats.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/numeric_field.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
@@ -137,7 +138,7 @@ TEST_F(AmountsJourney, Load_ShowsClassesByLevelWithBadgeCounts) {
     for (auto it = asked.cbegin(); it != asked.cend(); ++it) EXPECT_EQ(it.value(), 1) << it.key().toStdString();
 }
 
-TEST_F(AmountsJourney, TypedAmounts_ReadInFrenchForm_LettersBlockTheSave_OneSaveOfPricedClasses) {
+TEST_F(AmountsJourney, TypedAmounts_ReadInFrenchForm_LettersKeepTheSaveOff_OneSaveOfPricedClasses) {
     open();
     selectTab(1);
     waitForTranche(22);
@@ -152,9 +153,10 @@ TEST_F(AmountsJourney, TypedAmounts_ReadInFrenchForm_LettersBlockTheSave_OneSave
     EXPECT_EQ(child<QLabel>(workspace, "trancheCardInfo")->text(),
               "01/11/2025 → 01/12/2025 · 2/3 classes · 1 montant illisible");
 
+    EXPECT_EQ(model()->text(kSciences2), "abc");  // kept as typed, never read as 0
+    EXPECT_FALSE(saveEnabled());
     click(child(workspace, "saveAmountsButton"));
-    ASSERT_TRUE(waitForSnack(workspace, "Un montant est illisible : corrigez le champ marqué"));
-    EXPECT_EQ(server.count("POST", "/class-installments"), 0);
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count("POST", "/class-installments") == 0; }, 200));
 
     type(kSciences2, QString());  // an empty field is a class left unpriced
     click(child(workspace, "saveAmountsButton"));
@@ -223,26 +225,31 @@ TEST_F(AmountsJourney, FillLevelAndCopy_ChangeFieldsOnly_UntilSaved) {
     QDialog* prompt = dialog(QStringLiteral("amountPromptDialog"));
     ASSERT_TRUE(prompt);
     EXPECT_EQ(prompt->windowTitle(), "Remplir le niveau « 2ème »");
-    // Refused, each with its reason, and the prompt stays open.
+    // Refused, each with its reason under the field, kept as typed, "Appliquer" off: the prompt stays.
     const struct {
         const char* typed;
         const char* message;
     } refused[] = {
         {"-5", "Le montant ne peut pas être négatif"},
-        {"abc", "Montant invalide"},  // letters cannot be typed: nothing to apply
-        {"12,345", "Montant invalide : saisissez un nombre, par exemple 1 500 ou 12,5"},
+        {"abc", "« abc » n'est pas un montant"},
+        {"12,345", "« 12,345 » n'est pas un montant"},
         {" 15011505011501202012020", "Montant trop élevé (maximum 100 000 000 000)"},
     };
+    auto* field = child<QLineEdit>(prompt, "amountPromptField");
     for (const auto& r : refused) {
-        child<QLineEdit>(prompt, "amountPromptField")->clear();
-        QTest::keyClicks(child<QLineEdit>(prompt, "amountPromptField"), QString::fromUtf8(r.typed));
+        field->clear();
+        QTest::keyClicks(field, QString::fromUtf8(r.typed));
+        EXPECT_EQ(field->text(), QString::fromUtf8(r.typed));
+        EXPECT_FALSE(child(prompt, "amountPromptApply")->isEnabled()) << r.typed;
         click(child(prompt, "amountPromptApply"));
         EXPECT_TRUE(TestSupport::staysTrue([&] { return prompt->isVisible(); })) << r.typed;
-        auto* error = child<QLabel>(prompt, "amountPromptError");
-        ASSERT_TRUE(error);
-        EXPECT_TRUE(error->isVisible()) << r.typed;
-        EXPECT_EQ(squeezeSpaces(error->text()), squeezeSpaces(QString::fromUtf8(r.message))) << r.typed;
+        EXPECT_EQ(squeezeSpaces(NumericField::shownMessage(field)), squeezeSpaces(QString::fromUtf8(r.message)))
+            << r.typed;
     }
+    // Nothing typed: "Appliquer" says it.
+    field->clear();
+    click(child(prompt, "amountPromptApply"));
+    EXPECT_EQ(child<QLabel>(prompt, "amountPromptError")->text(), "Montant invalide");
     child<QLineEdit>(prompt, "amountPromptField")->clear();
     QTest::keyClicks(child<QLineEdit>(prompt, "amountPromptField"), QStringLiteral("2 000"));
     click(child(prompt, "amountPromptApply"));

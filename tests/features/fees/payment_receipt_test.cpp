@@ -215,6 +215,23 @@ TEST(PaymentReceipt, CurrencyDatesAndHeaderFallbacks) {
     EXPECT_EQ(lines[2], "Élève : Mbuyi Kalala Grâce");
 }
 
+// The receipt bears the number the treasury lists show for the payment (its server reference),
+// its uuid only when the server gave none.
+TEST(PaymentReceipt, Number_TheServersReferenceElseTheRouteId) {
+    const PaymentModel referenced = withChanges([](JsonObject& j) { j["reference"] = " REC-100761 "; });
+    EXPECT_EQ(referenced.receiptNumber(), "REC-100761");
+    const QStringList lines =
+        PaymentReceiptPdfBuilder::qrData(referenced, std::nullopt, std::nullopt, kPrinted).split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[1], "N° REC-100761");
+    LoadedPdf pdf(receipt(referenced, 74.5, 75.5));
+    const QString text = squeezed(pdf.text(0));
+    EXPECT_TRUE(text.contains(squeezed(QStringLiteral("N° REC-100761")))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("c1d2e3f4-a5b6")));
+    EXPECT_EQ(withChanges([](JsonObject& j) { j["reference"] = ""; }).receiptNumber(),
+              "c1d2e3f4-a5b6-4c7d-8e9f-0a1b2c3d4e51");
+}
+
 TEST(PaymentReceipt, LongTextsAndMissingRecords_StillOnePage) {
     const QString longText = QString(QStringLiteral("Très long texte ")).repeated(40);
     const PaymentModel loud = withChanges([&](JsonObject& j) {

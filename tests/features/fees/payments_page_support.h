@@ -13,6 +13,7 @@
 #include <QMutexLocker>
 
 #include <atomic>
+#include <utility>
 
 namespace PaymentsJourney {
 
@@ -145,6 +146,18 @@ public:
             QMutexLocker lock(&m_mutex);
             int delay = 0;
             if (postDelaysMs.size() > 0) delay = postDelaysMs.takeFirst();
+            if (!refusePostsWith.isEmpty()) {
+                // What the other desk recorded just before: the server now holds it.
+                for (const PaidElsewhere& paid : std::exchange(paidElsewhereAtRefusal, {})) {
+                    const qint64 id = ++m_nextId;
+                    stored << row(id, QStringLiteral("e5e5e5e5-0000-4000-8000-%1").arg(id, 12, 10, QLatin1Char('0')),
+                                  paid.student, paid.tranche, paid.amount);
+                }
+                JsonObject refusal{{"success", false},
+                                   {"message", JsonValue::fromQString(refusePostsWith)},
+                                   {"errors", JsonObject{{"amount", JsonArray{JsonValue::fromQString(refusePostsWith)}}}}};
+                return FakeApiServer::json(JsonText::toBytes(refusal), 422);
+            }
             for (const JsonObject& p : stored)
                 if (text(p.at("uuid")) == uuid) return FakeApiServer::json(envelope(Json(p)), 200);
             const QString student = text(body.at("student_id"));
@@ -202,6 +215,13 @@ public:
 
     QList<JsonObject> stored;
     QList<int> postDelaysMs;             // one per POST, in order
+    QString refusePostsWith;             // when set, every POST /payments is refused with it (422)
+    struct PaidElsewhere {
+        qint64 student;
+        Json tranche;
+        QString amount;
+    };
+    QList<PaidElsewhere> paidElsewhereAtRefusal;  // stored as the next POST is refused
     QHash<QString, int> searchDelays;    // ms before the list answers that search
     QSet<QString> failingContexts;       // student UUIDs whose payments context fails
     std::atomic<bool> failStudentPayments{false};

@@ -23,6 +23,7 @@
 #include "core/navigation/write_in_flight.h"
 #include "core/network/api_client.h"
 #include "core/network/api_exception.h"
+#include "core/widgets/numeric_field.h"
 #include "core/widgets/search_bar.h"
 #include "shell/home_content_hooks.h"
 #include "shell/shell_registry.h"
@@ -135,6 +136,27 @@ protected:
         ASSERT_TRUE(TestSupport::waitUntil([&] { return child(form, "paymentFormTranche")->isVisible(); }));
         ASSERT_TRUE(chooseItem(child<QComboBox>(form, "paymentFormTranche"), tranche));
     }
+    // Mbuyi's card on the students' tab, opened on its three tranches.
+    QWidget* openMbuyi() {
+        child<QTabWidget>(page, "paymentsTabs")->setCurrentIndex(0);
+        PaymentsStudentsTab* tab = page->studentsTab();
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return tab->students().size() == 2 && !tab->isLoading(); }));
+        QWidget* mbuyi = nullptr;
+        for (auto* card : tab->findChildren<QWidget*>("studentPaymentCard"))
+            if (labelText(card, "studentCardTitle").startsWith("Mbuyi")) mbuyi = card;
+        if (!mbuyi) {
+            ADD_FAILURE() << "no card for Mbuyi";
+            return nullptr;
+        }
+        click(child(mbuyi, "studentCardToggle"));
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return mbuyi->findChildren<QWidget*>("installmentCard").size() == 3; }));
+        return mbuyi;
+    }
+    // What the card says is left of its second tranche.
+    static QString remainingOfSecond(QWidget* card) {
+        const QList<QWidget*> cards = card->findChildren<QWidget*>("installmentCard");
+        return cards.size() == 3 ? labelText(cards[1], "installmentCardRemaining") : QString();
+    }
     QList<RecordedRequest> posts() const { return server.requests("POST", "/payments"); }
     PaymentCard* cardOf(const QString& amountText) const {
         for (auto* card : page->findChildren<PaymentCard*>())
@@ -166,19 +188,26 @@ TEST_F(PaymentsPageTest, NewPayment_RefusesZeroAndAboveWhatIsLeft_RecordsExactly
         typeInto(child(form, "paymentFormAmount"), amount);
         click(child(form, "paymentFormSave"));
     };
+    // What is no payment is kept as typed and said under the field; "Créer" stays off.
     const struct {
         const char* amount;
         const char* message;
     } refused[] = {
-        {"0", "Le montant doit être un nombre positif"},
-        {"abc", "Veuillez entrer un montant"},  // letters cannot be typed
-        {"-5", "Le montant doit être un nombre positif"},
-        {"70,01", "Le montant ne peut pas dépasser le reste à payer (70 $)"},
+        {"0", "Le montant doit être supérieur à 0"},
+        {"abc", "« abc » n'est pas un montant"},
+        {"1o0", "« 1o0 » n'est pas un montant"},
+        {"-5", "Le montant ne peut pas être négatif"},
     };
+    auto* amountField = child<QLineEdit>(form, "paymentFormAmount");
     for (const auto& c : refused) {
         createWith(QString::fromUtf8(c.amount));
-        EXPECT_EQ(labelText(form, "paymentFormError"), QString::fromUtf8(c.message)) << c.amount;
+        EXPECT_EQ(amountField->text(), QString::fromUtf8(c.amount));
+        EXPECT_EQ(NumericField::shownMessage(amountField), QString::fromUtf8(c.message)) << c.amount;
+        EXPECT_FALSE(child(form, "paymentFormSave")->isEnabled()) << c.amount;
     }
+    // Above what is left is known at the save: said there.
+    createWith("70,01");
+    EXPECT_EQ(labelText(form, "paymentFormError"), "Le montant ne peut pas dépasser le reste à payer (70 $)");
     EXPECT_TRUE(posts().isEmpty());
 
     createWith("70");
@@ -196,6 +225,9 @@ TEST_F(PaymentsPageTest, NewPayment_RefusesZeroAndAboveWhatIsLeft_RecordsExactly
     // Reopened, the form starts over and the tranche now reads as settled.
     chooseInForm("Mbuyi", "Tranche 1");
     EXPECT_EQ(labelText(form, "paymentFormRemaining"), "Cette tranche est entièrement payée");
+    // "Créer" stands where the last press closed the form: not the shield of that press checked here.
+    ClickShield::setIntervalForTests(1);
+    const auto restore = qScopeGuard([] { ClickShield::setIntervalForTests(QApplication::doubleClickInterval()); });
     createWith("1");
     EXPECT_EQ(labelText(form, "paymentFormError"), "Le montant ne peut pas dépasser le reste à payer (0 $)");
     EXPECT_EQ(posts().size(), 1);
@@ -219,10 +251,10 @@ TEST_F(PaymentsPageTest, NewPayment_RefusedSave_BringsItsMessageIntoViewFocusesT
         return message->isVisible() && scroll->viewport()->rect().contains(shown);
     };
 
-    typeInto(amount, "0");
+    typeInto(amount, "70,01");
     click(save);
     ASSERT_TRUE(TestSupport::waitUntil(inView));
-    EXPECT_EQ(labelText(form, "paymentFormError"), "Le montant doit être un nombre positif");
+    EXPECT_EQ(labelText(form, "paymentFormError"), "Le montant ne peut pas dépasser le reste à payer (70 $)");
     EXPECT_EQ(QApplication::focusWidget(), amount);
     // Pressed again on the same mistake, the form stays where it is.
     const int settled = scroll->verticalScrollBar()->value();
@@ -412,8 +444,10 @@ TEST_F(PaymentsPageTest, Edit_IsBoundByTheOtherPaymentsOfTheTranche_DeleteAsksFi
     EXPECT_EQ(field->text(), "30.0");
     EXPECT_EQ(field->placeholderText(), "Max. 50 $");
     typeInto(field, "50,5");
+    // Above the bound: said under the field, "Enregistrer" off.
+    EXPECT_EQ(NumericField::shownMessage(field), "Max. 50 $");
+    EXPECT_FALSE(child(edit, "paymentEditSave")->isEnabled());
     click(child(edit, "paymentEditSave"));
-    EXPECT_EQ(labelText(edit, "paymentEditError"), "Max. 50 $");
     EXPECT_EQ(server.count("PUT", "/payments/e5e5e5e5-0000-4000-8000-000000000601"), 0);
     typeInto(field, "50");
     click(child(edit, "paymentEditSave"));
@@ -431,8 +465,8 @@ TEST_F(PaymentsPageTest, Edit_IsBoundByTheOtherPaymentsOfTheTranche_DeleteAsksFi
     field = child<QLineEdit>(edit, "paymentEditAmount");
     EXPECT_EQ(field->placeholderText(), "Max. 100 $");
     typeInto(field, "100,5");
-    click(child(edit, "paymentEditSave"));
-    EXPECT_EQ(labelText(edit, "paymentEditError"), "Max. 100 $");
+    EXPECT_EQ(NumericField::shownMessage(field), "Max. 100 $");
+    EXPECT_FALSE(child(edit, "paymentEditSave")->isEnabled());
     click(child(edit, "paymentEditCancel"));
 
     // Delete: cancelled sends nothing; confirmed removes it.
@@ -516,14 +550,21 @@ TEST_F(PaymentsPageTest, StudentsTab_StatusesOfEachTrancheCollectAndAFailureWith
     click(collectButtons[1]);
     QDialog* collect = dialog("collectPaymentDialog");
     ASSERT_TRUE(collect);
+    typeInto(child(collect, "collectAmount"), QString());
+    click(child(collect, "collectPay"));
+    EXPECT_EQ(labelText(collect, "collectError"), "Veuillez entrer un montant");
+    // What is no payment stays as typed, said under the field, "Payer" off: nothing sent.
     for (const auto& [amount, message] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"", "Veuillez entrer un montant"},
-             {"0", "Montant invalide"},
-             {"200,01", "Le montant ne peut pas dépasser le reste à payer"}}) {
+             {"0", "Le montant doit être supérieur à 0"},
+             {"1o0", "« 1o0 » n'est pas un montant"},
+             {"200,01", "Le montant ne peut pas dépasser le reste à payer (200 $)"}}) {
         typeInto(child(collect, "collectAmount"), QString::fromUtf8(amount));
-        click(child(collect, "collectPay"));
-        EXPECT_EQ(labelText(collect, "collectError"), QString::fromUtf8(message)) << amount;
+        auto* field = child<QLineEdit>(collect, "collectAmount");
+        EXPECT_EQ(field->text(), QString::fromUtf8(amount));
+        EXPECT_EQ(NumericField::shownMessage(field), QString::fromUtf8(message)) << amount;
+        EXPECT_FALSE(child(collect, "collectPay")->isEnabled()) << amount;
     }
+    EXPECT_TRUE(posts().isEmpty());
     typeInto(child(collect, "collectAmount"), "200");
     click(child(collect, "collectPay"));
     ASSERT_TRUE(waitForSnack(page, "Paiement enregistré avec succès"));
@@ -582,19 +623,9 @@ TEST_F(PaymentsPageTest, StudentsTab_CollectWhileTheServerHoldsItsAnswer_OnePaym
     WriteHoldAudit::setEnabled(false);  // the dialog is driven here
     backend.add(901, Json(71), "30.00");
     open();
-    child<QTabWidget>(page, "paymentsTabs")->setCurrentIndex(0);
-    PaymentsStudentsTab* tab = page->studentsTab();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->students().size() == 2 && !tab->isLoading(); }));
-    QWidget* mbuyi = nullptr;
-    for (auto* card : tab->findChildren<QWidget*>("studentPaymentCard"))
-        if (labelText(card, "studentCardTitle").startsWith("Mbuyi")) mbuyi = card;
+    QWidget* mbuyi = openMbuyi();
     ASSERT_TRUE(mbuyi);
-    click(child(mbuyi, "studentCardToggle"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return mbuyi->findChildren<QWidget*>("installmentCard").size() == 3; }));
-    const auto remainingOfUnpaid = [&] {
-        const QList<QWidget*> cards = mbuyi->findChildren<QWidget*>("installmentCard");
-        return cards.size() == 3 ? labelText(cards[1], "installmentCardRemaining") : QString();
-    };
+    const auto remainingOfUnpaid = [&] { return remainingOfSecond(mbuyi); };
     ASSERT_EQ(remainingOfUnpaid(), "200 $");
     click(mbuyi->findChildren<QPushButton*>("installmentCollectButton")[1]);
     QPointer<QDialog> collect = dialog("collectPaymentDialog");
@@ -621,6 +652,41 @@ TEST_F(PaymentsPageTest, StudentsTab_CollectWhileTheServerHoldsItsAnswer_OnePaym
         << remainingOfUnpaid().toStdString();
     ASSERT_TRUE(TestSupport::waitUntilNetworkSettles());
     EXPECT_EQ(posts().size(), 1);
+    EXPECT_EQ(backend.rows().size(), 2);
+}
+
+// Another cashier settled the tranche meanwhile: the server refuses, the dialog says so, the card and
+// the dialog then show what the server holds (nothing left), and Esc closes the dialog.
+TEST_F(PaymentsPageTest, StudentsTab_CollectRefused_CardAndDialogShowTheServersFigure_EscCloses) {
+    backend.add(901, Json(71), "30.00");
+    open();
+    QWidget* mbuyi = openMbuyi();
+    ASSERT_TRUE(mbuyi);
+    const auto remainingOfUnpaid = [&] { return remainingOfSecond(mbuyi); };
+    ASSERT_EQ(remainingOfUnpaid(), "200 $");
+    click(mbuyi->findChildren<QPushButton*>("installmentCollectButton")[1]);
+    QPointer<QDialog> collect = dialog("collectPaymentDialog");
+    ASSERT_TRUE(collect);
+
+    // Paid at the other desk between the figure read again and the payment sent.
+    backend.paidElsewhereAtRefusal = {{901, Json(72), QStringLiteral("200.00")}};
+    backend.refusePostsWith = QStringLiteral("Le montant dépasse le reste à payer (0 $).");
+    typeInto(child(collect, "collectAmount"), "5");
+    click(child(collect, "collectPay"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return labelText(collect, "collectError").contains("reste à payer"); }));
+    EXPECT_EQ(labelText(collect, "collectError"), "Erreur: Le montant dépasse le reste à payer (0 $).");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return remainingOfUnpaid() == "0 $"; })) << remainingOfUnpaid().toStdString();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return labelText(collect, "collectRemaining") == "Reste à payer: 0 $"; }))
+        << labelText(collect, "collectRemaining").toStdString();
+    // The amount typed is now above what remains: said under the field, "Payer" off.
+    auto* typed = child<QLineEdit>(collect, "collectAmount");
+    EXPECT_EQ(NumericField::error(typed), "Le montant ne peut pas dépasser le reste à payer (0 $)");
+    EXPECT_TRUE(NumericField::refused(typed));
+    EXPECT_EQ(NumericField::actionOf(typed), child(collect, "collectPay"));
+    EXPECT_FALSE(child(collect, "collectPay")->isEnabled());
+
+    QTest::keyClick(child(collect, "collectAmount"), Qt::Key_Escape);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !collect || !collect->isVisible(); }));
     EXPECT_EQ(backend.rows().size(), 2);
 }
 

@@ -132,7 +132,7 @@ TEST_F(CreateDegreeSchoolPageTest, Create_OffersFreeDegreesWithSchoolDefaults_Po
     auto* latitude = page->findChild<CustomTextField*>("latitudeField");
     ASSERT_TRUE(latitude);
     ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return latitude->errorText() == "Saisissez un nombre, par exemple 12,5"; }));
+        [&] { return latitude->errorText() == "« nord » n'est pas un nombre"; }));
     EXPECT_EQ(server.count("POST", "/degree-schools"), 0);
     find<AddressFormFields>("degreeSchoolAddressFields")->setCoordinates("", "15.3", "");
     ASSERT_TRUE(tap("degreeSchoolSubmitButton"));

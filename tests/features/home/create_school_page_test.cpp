@@ -192,7 +192,7 @@ TEST_F(CreateSchoolPageTest, SignedOutOrBadLatitude_FailsBeforeAnyRequest) {
     auto* latitude = page->findChild<CustomTextField*>("latitudeField");
     ASSERT_TRUE(latitude);
     ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return latitude->errorText() == "Saisissez un nombre, par exemple 12,5"; }));
+        [&] { return latitude->errorText() == "« nord » n'est pas un nombre"; }));
     EXPECT_EQ(server.count("POST", "/schools"), 0);
 
     auth->set(AuthUnauthenticated{});

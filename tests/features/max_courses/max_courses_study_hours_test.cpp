@@ -7,6 +7,8 @@
 #include "features/max_courses/presentation/widgets/max_courses_table_model.h"
 #include "features/timetable_rules/presentation/widgets/course_study_hours_config_card.h"
 
+#include "core/widgets/numeric_field.h"
+
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -210,18 +212,24 @@ TEST_F(MaxCoursesStudyHoursJourney, School_HoursFromScaleFollowFirstPeriod_Typed
     // Only the three maxima wait for the button.
     EXPECT_EQ(saveButton()->text(), "Mettre à jour (3)");
 
-    // Not a number or below 0: the cell closes as it was, nothing is sent. An empty cell saves 0.
+    // Not a number or below 0: the cell keeps it as typed with its message, nothing is sent. An
+    // empty cell saves 0; the same hours again send nothing.
     struct Case {
         const char* typed;
         int requestsAfter;
         const char* shown;
+        bool named;
     };
-    for (const Case& c : {Case{"-1", 1, "2.5"}, Case{"x", 1, "2.5"}, Case{"", 2, "-"}}) {
+    for (const Case& c : {Case{"-1", 1, "-1", true}, Case{"x", 1, "x", true}, Case{"", 2, "-", false},
+                          Case{"", 2, "-", false}}) {
         typeHours("Physique", QString::fromUtf8(c.typed));
         ASSERT_TRUE(TestSupport::waitUntil([&] { return m_server.count("PUT", kOverrides) == c.requestsAfter && !hoursSaving(); }))
             << c.typed;
         EXPECT_EQ(hours("Physique"), c.shown) << c.typed;
+        EXPECT_EQ(!cell("Physique", "H").data(NumericField::ErrorRole).toString().isEmpty(), c.named) << c.typed;
     }
+    QTest::qWait(50);
+    EXPECT_EQ(m_server.count("PUT", kOverrides), 2);
     EXPECT_EQ(m_server.requests("PUT", kOverrides).last().body, overridesBody(kOptionA, uuid(2), "0.0"));
     const QList<JsonObject> stored = overrides();
     ASSERT_EQ(stored.size(), 1);
@@ -304,16 +312,16 @@ TEST_F(MaxCoursesStudyHoursJourney, SuperAdmin_ScaleCardConfirms_DerivedHoursFol
     EXPECT_EQ(hours("Physique"), "-");
     EXPECT_FALSE(cell("Maths", "H").flags() & Qt::ItemIsEditable);
 
-    field->clear();
-    QTest::keyClicks(field, QStringLiteral("abc"));  // letters cannot be typed
-    EXPECT_EQ(field->text(), "");
+    // Kept as typed, said under the field; "Confirmer" stays off.
     for (const auto& [typed, message] :
-         {std::pair{"-1", "La valeur ne peut pas être négative"}, std::pair{"123456789012", "Valeur trop élevée (maximum 100)"}}) {
+         {std::pair{"abc", "« abc » n'est pas un nombre"}, std::pair{"-1", "La valeur ne peut pas être négative"},
+          std::pair{"123456789012", "Valeur trop élevée (maximum 100)"}}) {
         field->clear();
         QTest::keyClicks(field, QString::fromUtf8(typed));
+        EXPECT_EQ(field->text(), QString::fromUtf8(typed));
+        EXPECT_EQ(NumericField::shownMessage(field), QString::fromUtf8(message)) << typed;
+        EXPECT_FALSE(confirm->isEnabled()) << typed;
         QTest::mouseClick(confirm, Qt::LeftButton);
-        EXPECT_EQ(snack(), QString::fromUtf8(message)) << typed;
-        if (QLabel* label = SnackBar::current(m_page.get())) label->clear();
     }
     EXPECT_EQ(m_server.count("PUT", kConfig), 0);
 

@@ -1,6 +1,7 @@
 // The payroll catalogue tab against a stateful fake back end: the load and its failures, the
 // simple records' dialog, deletion, the payroll currency card, the components pane, and the
 // component form opened in place.
+#include "core/widgets/numeric_field.h"
 #include "core/network/network_test_fixture.h"
 
 #include "features/payroll/presentation/state/payroll_reference_lists.h"
@@ -411,7 +412,16 @@ TEST_F(PayrollComponentFormTest, NewFixedComponent_AmountThatDoesNotRead_Nothing
     click(tab.get(), "componentsAdd");
     QTest::keyClicks(form()->findChild<QLineEdit*>("componentCode"), "P");
     QTest::keyClicks(form()->findChild<QLineEdit*>("componentName"), "P");
-    QTest::keyClicks(form()->findChild<QLineEdit*>("componentAmount"), "abc");
+    auto* amount = form()->findChild<QLineEdit*>("componentAmount");
+    QTest::keyClicks(amount, "abc");
+    // Kept as typed, said under the field; both saves off.
+    EXPECT_EQ(amount->text(), "abc");
+    EXPECT_EQ(NumericField::shownMessage(amount), "« abc » n'est pas un montant");
+    EXPECT_FALSE(form()->findChild<QWidget*>("componentFormSave")->isEnabled());
+    click(form(), "componentFormSave");
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count("POST", "/payroll/components") == 0; }, 200));
+    // No amount: said at the save.
+    amount->clear();
     click(form(), "componentFormSave");
     ASSERT_TRUE(waitSnack("Indiquez un montant fixe."));
     EXPECT_EQ(server.count("POST", "/payroll/components"), 0);
@@ -461,12 +471,17 @@ TEST_F(PayrollComponentFormTest, Edit_TypedFixedAmount_ChangesTheGlobalRuleOnly)
               [](const RecordedRequest&) { return FakeApiServer::json(R"({"success":true,"data":{"id":3}})"); });
     openLoaded();
     clickTile("componentsList", "", PayrollCatalogRow::edit);
-    // Letters cannot be typed; a typed amount that cannot be one is said, never dropped.
-    QTest::keyClicks(form()->findChild<QLineEdit*>("componentAmount"), "douze");
-    EXPECT_TRUE(form()->findChild<QLineEdit*>("componentAmount")->text().isEmpty());
-    QTest::keyClicks(form()->findChild<QLineEdit*>("componentAmount"), "123456789012");
-    click(form(), "componentFormSave");
-    ASSERT_TRUE(waitSnack("Montant trop élevé (maximum 100 000 000 000)"));
+    // A typed amount that cannot be one stays as typed and is said, never dropped nor sent.
+    auto* amount = form()->findChild<QLineEdit*>("componentAmount");
+    for (const auto& [typed, message] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"douze", "« douze » n'est pas un montant"},
+             {"123456789012", "Montant trop élevé (maximum 100 000 000 000)"}}) {
+        amount->clear();
+        QTest::keyClicks(amount, typed);
+        EXPECT_EQ(amount->text(), typed);
+        EXPECT_EQ(NumericField::shownMessage(amount), QString::fromUtf8(message));
+        EXPECT_FALSE(form()->findChild<QWidget*>("componentFormSave")->isEnabled()) << typed;
+    }
     EXPECT_EQ(server.count("PUT", "/payroll/components/c-1"), 0);
     form()->findChild<QLineEdit*>("componentAmount")->setText(QStringLiteral("75 000"));
     click(form(), "componentFormSave");

@@ -138,21 +138,30 @@ TEST_F(FormulaBuilderTest, NumberField_CommaBecomesPoint_TextIgnored) {
     EXPECT_EQ(chips(), QStringList({"2.5"}));
     EXPECT_TRUE(input->text().isEmpty());
     const int before = int(emissions.size());
-    QTest::keyClicks(input, "abc");  // letters cannot be typed
-    EXPECT_EQ(input->text(), "");
-    QTest::keyClicks(input, "123456789012");  // no constant of a pay formula is that large
-    click("formulaNumberAdd");
+    // Letters, and a constant no pay formula holds, stay as typed, said; "Ajouter" is off.
+    for (const char* typed : {"abc", "123456789012"}) {
+        input->clear();
+        QTest::keyClicks(input, typed);
+        EXPECT_EQ(input->text(), typed);
+        EXPECT_FALSE(builder->findChild<QWidget*>("formulaNumberAdd")->isEnabled()) << typed;
+        click("formulaNumberAdd");
+        QTest::keyClick(input, Qt::Key_Return);
+    }
     EXPECT_EQ(chips(), QStringList({"2.5"}));
-    EXPECT_EQ(input->text(), "123456789012");
     EXPECT_EQ(emissions.size(), before);
 }
 
-TEST_F(FormulaBuilderTest, ExponentNumber_CannotBeTyped_ASignedConstantIs) {
-    // "1e3" used to go in as a chip the formula then read as 1 and an unknown variable e3.
+TEST_F(FormulaBuilderTest, ExponentNumber_KeptAndRefused_ASignedConstantIsAdded) {
+    // "1e3" used to go in as a chip the formula then read as 1 and an unknown variable e3; it is
+    // never rewritten either ("-13" is another constant).
     open(QString(), {{"a", "a"}}, true);
     auto* input = builder->findChild<QLineEdit*>("formulaNumberInput");
     QTest::keyClicks(input, "-1e3");
-    EXPECT_EQ(input->text(), "-13");
+    EXPECT_EQ(input->text(), "-1e3");
+    click("formulaNumberAdd");
+    EXPECT_TRUE(chips().isEmpty());
+    input->clear();
+    QTest::keyClicks(input, "-13");
     click("formulaNumberAdd");
     EXPECT_EQ(chips(), QStringList({"-13"}));
 }

@@ -194,6 +194,10 @@ TEST_F(PayrollMassEntryTest, Save_OtherInputsSentEmptiedPrefillAsZero_KeptAmount
     ASSERT_TRUE(TestSupport::waitUntil([this] { return page->progressText() == "Enregistrement 1/3…"; }));
     EXPECT_FALSE(save()->isEnabled());
     EXPECT_FALSE(page->findChild<QWidget*>("massEntryBack")->isEnabled());
+    {
+        std::unique_lock lock(runs.mutex);
+        runs.delayMs["p-feb"] = 600;  // the refill after the save
+    }
     ASSERT_TRUE(TestSupport::waitUntil(
         [this] {
             return snack() ==
@@ -201,6 +205,11 @@ TEST_F(PayrollMassEntryTest, Save_OtherInputsSentEmptiedPrefillAsZero_KeptAmount
                    "type saisie manuelle.";
         },
         10000));
+    // While the runs are read again, the cells already show what the answers kept (never empty).
+    EXPECT_FALSE(page->isPeriodReady());
+    EXPECT_EQ(page->cellText("u1"), "");
+    EXPECT_EQ(page->cellText("u2"), "");
+    EXPECT_EQ(page->cellText("u3"), "12.5");
     ASSERT_TRUE(TestSupport::waitUntil([this] { return !page->isApplying() && page->isPeriodReady(); }));
 
     const QList<JsonObject> bodies = calculateBodies();
@@ -219,29 +228,35 @@ TEST_F(PayrollMassEntryTest, Save_OtherInputsSentEmptiedPrefillAsZero_KeptAmount
 }
 
 // A value that cannot be a pay line is refused in the grid, as the fee grid refuses its cells:
-// kept as typed, marked, counted, and the save sends nothing until it is corrected.
-TEST_F(PayrollMassEntryTest, Save_CellOutOfBoundsOrUnreadable_MarkedCountedNothingSent) {
+// kept as typed, marked, counted, and the save stays off (nothing is sent) until it is corrected.
+// Hours, amounts and counts earned are never negative.
+TEST_F(PayrollMassEntryTest, Save_CellOutOfBoundsUnreadableOrNegative_KeptMarkedCountedSaveOff) {
     open();
     typeCell(1, "123456789012");
-    typeCell(2, "abc");  // refused as typed: the cell stays empty
+    typeCell(2, "1o0");
     EXPECT_EQ(page->cellText("u2"), "123456789012");
-    EXPECT_EQ(page->cellText("u3"), "");
+    EXPECT_EQ(page->cellText("u3"), "1o0");  // every character kept: never read as 10
     const QModelIndex cell = grid()->model()->index(1, 1);
     EXPECT_EQ(cell.data(NumericField::ErrorRole).toString(), "Montant trop élevé (maximum 100 000 000 000)");
     EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), "Montant trop élevé (maximum 100 000 000 000)");
-    EXPECT_EQ(page->findChild<QLabel*>("massEntryFilled")->text(), "1 rempli(s)");
-    EXPECT_EQ(page->findChild<QLabel*>("massEntryRefused")->text(), "1 montant à corriger");
-    typeCell(2, "-");  // a lone sign does not read: refused too, not taken as an empty cell
+    EXPECT_EQ(grid()->model()->index(2, 1).data(NumericField::ErrorRole).toString(), "« 1o0 » n'est pas un montant");
     EXPECT_EQ(page->findChild<QLabel*>("massEntryRefused")->text(), "2 montants à corriger");
+    typeCell(0, "-3");  // three hours taken off the pay: refused
+    EXPECT_EQ(grid()->model()->index(0, 1).data(NumericField::ErrorRole).toString(),
+              "Le montant ne peut pas être négatif");
+    EXPECT_EQ(page->findChild<QLabel*>("massEntryFilled")->text(), "0 rempli(s)");
+    EXPECT_EQ(page->findChild<QLabel*>("massEntryRefused")->text(), "3 montants à corriger");
     EXPECT_EQ(LayoutCheck::problemsAtWidths(page.get()), QStringList());
     server.clearRequests();
 
+    EXPECT_FALSE(save()->isEnabled());
     save()->click();
-    EXPECT_EQ(snack(), "2 montants à corriger : Montant trop élevé (maximum 100 000 000 000)");
     EXPECT_TRUE(TestSupport::staysTrue([this] { return server.requests().isEmpty(); }, 200));
 
+    typeCell(0, "2500");
     typeCell(1, "1 500,5");
     typeCell(2, "");
+    EXPECT_TRUE(save()->isEnabled());
     save()->click();
     ASSERT_TRUE(TestSupport::waitUntil([this] { return snack() == "Enregistré : 2 agent(s)."; }, 10000));
     const QList<JsonObject> bodies = calculateBodies();

@@ -1,6 +1,7 @@
 // One agent's payroll detail against a fake back end: the profile card and its save (what goes
 // with it: the function only when changed, the payment accounts and split), the net pay split
 // rules, the agent's removal, and the advances and loans panels.
+#include "core/widgets/numeric_field.h"
 #include "core/network/network_test_fixture.h"
 
 #include "features/payroll/presentation/widgets/payroll_agent_debts_section.h"
@@ -206,11 +207,12 @@ TEST_F(PayrollPersonDetailTest, Save_KeysInOrder_UnchangedFunctionNotSent_Change
     click(detail.get(), "personDetailEdit");
     auto* spouses = detail->findChild<QLineEdit*>("profileSpouses");
     spouses->clear();
-    QTest::keyClicks(spouses, "-2a1");  // letters cannot be typed; a sign is named at the save
-    EXPECT_EQ(spouses->text(), "-21");
+    QTest::keyClicks(spouses, "-2a1");  // kept as typed, said under the field: "Enregistrer" off
+    EXPECT_EQ(spouses->text(), "-2a1");
+    EXPECT_EQ(NumericField::shownMessage(spouses), "« -2a1 » n'est pas un nombre entier");
+    EXPECT_FALSE(detail->findChild<QWidget*>("personDetailSave")->isEnabled());
     click(detail.get(), "personDetailSave");
-    ASSERT_TRUE(TestSupport::waitUntil([this] { return snack() == "La valeur ne peut pas être négative"; }));
-    EXPECT_EQ(server.count("POST", "/payroll/profiles/sync"), 0);
+    EXPECT_TRUE(TestSupport::staysTrue([this] { return server.count("POST", "/payroll/profiles/sync") == 0; }, 200));
     spouses->setText("21");
     // A refusal keeps the form and what was typed.
     {
@@ -364,7 +366,7 @@ TEST_F(PayrollPersonDetailTest, Advances_CreateChecks_FailuresKeepTheDialog_Time
     };
     typeIn("1.000,50", "100");
     click(dialog, "debtSave");
-    EXPECT_EQ(dialogSnack(), "Montant invalide : saisissez un nombre, par exemple 1 500 ou 12,5");
+    EXPECT_EQ(dialogSnack(), "« 1.000,50 » n'est pas un montant");
     typeIn("", "100");
     click(dialog, "debtSave");
     EXPECT_EQ(dialogSnack(), "Montant et mensualité requis");

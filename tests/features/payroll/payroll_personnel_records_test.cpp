@@ -142,7 +142,9 @@ TEST(PayrollMassEntryRecords, CellsAndKeptAmount) {
     EXPECT_EQ(JsonText::toString(*PayrollMassEntry::cellAmount(" 12,5 ")), "12.5");
     EXPECT_EQ(JsonText::toString(*PayrollMassEntry::cellAmount("0")), "0");
     EXPECT_EQ(JsonText::toString(*PayrollMassEntry::cellAmount("5000")), "5000");
-    EXPECT_EQ(JsonText::toString(*PayrollMassEntry::cellAmount("-250")), "-250");
+    // Hours, amounts or counts earned are never negative.
+    EXPECT_FALSE(PayrollMassEntry::cellAmount("-250"));
+    EXPECT_EQ(PayrollMassEntry::cellError("-3"), "Le montant ne peut pas être négatif");
     EXPECT_EQ(JsonText::toString(*PayrollMassEntry::cellAmount("1 500,50")), "1500.5");
     for (const char* bad : {"", " ", "-", "1.2.3", "1,2,3", ".", "123456789012", "12,345"})
         EXPECT_FALSE(PayrollMassEntry::cellAmount(bad)) << bad;

@@ -378,7 +378,7 @@ TEST_F(PayrollPersonnelTabTest, BulkDialog_UntouchedSendsNothing_ChosenValuesSen
     // A count that does not read is said, never dropped from what is sent.
     dialog->findChild<QPushButton*>("bulkApply")->click();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->findChild<QLabel*>("bulkMessage")->text(), "Saisissez un nombre entier");
+    EXPECT_EQ(dialog->findChild<QLabel*>("bulkMessage")->text(), "« deux » n'est pas un nombre entier");
     EXPECT_TRUE(syncBodies().isEmpty());
     dialog->findChild<QLineEdit*>("bulkSpouses")->clear();
     dialog->findChild<QPushButton*>("bulkApply")->click();
@@ -419,13 +419,14 @@ TEST_F(PayrollPersonnelTabTest, BulkDialog_PassStoppedByAFailure_NextOpeningKeep
     EXPECT_FALSE(dialog->findChild<QCheckBox*>("bulkAligned")->isChecked());
     EXPECT_EQ(JsonText::toString(dialog->changes()),
               R"({"payroll_grade_id":"g1","children_count":3,"is_aligned":false})");
-    // Counts are 0 to 99, as on an agent's details: letters never get in, a count out of range is
-    // named and not sent.
+    // Counts are 0 to 99, as on an agent's details: what is no count stays as typed and is named,
+    // and is not sent.
     auto* children = dialog->findChild<QLineEdit*>("bulkChildren");
     children->clear();
     children->setFocus();
     QTest::keyClicks(children, "a-2");
-    EXPECT_EQ(children->text(), "-2");
+    EXPECT_EQ(children->text(), "a-2");
+    EXPECT_FALSE(dialog->findChild<QPushButton*>("bulkApply")->isEnabled());
     dialog->findChild<QLineEdit*>("bulkSpouses")->setText("100");
     EXPECT_EQ(JsonText::toString(dialog->changes()), R"({"payroll_grade_id":"g1","is_aligned":false})");
     dialog->findChild<QPushButton*>("bulkCancel")->click();

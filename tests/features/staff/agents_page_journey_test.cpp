@@ -436,7 +436,7 @@ TEST_F(AgentsPageJourney, BadInput_NothingIsSentAndTheSheetSaysWhy) {
     auto* latitudeField = qobject_cast<CustomTextField*>(latitudeHolder);
     ASSERT_TRUE(latitudeField);
     ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return latitudeField->errorText() == "Saisissez un nombre, par exemple 12,5"; }));
+        [&] { return latitudeField->errorText() == "« abc » n'est pas un nombre"; }));
     EXPECT_EQ(server.count("POST", "/user-degree-assignments/create-with-person"), 0);
     EXPECT_EQ(int(server.requests().size()), before);
 }

@@ -244,7 +244,7 @@ TEST_F(WeeklyHoursViewTest, Edit_RefusesWhatIsNoNumberAndACourseWithoutOption) {
     auto* field = d->findChild<QLineEdit*>(QStringLiteral("courseHoursField"));
     // The dialog stays open with what was typed, says why, and cannot be confirmed.
     for (const auto& [typed, message] :
-         {std::pair{QStringLiteral("."), QStringLiteral("Saisissez un nombre, par exemple 12,5")},
+         {std::pair{QStringLiteral("."), QStringLiteral("« . » n'est pas un nombre")},
           std::pair{QStringLiteral("123456789012"), QStringLiteral("Valeur trop élevée (maximum 100)")}}) {
         field->clear();
         QTest::keyClicks(field, typed);

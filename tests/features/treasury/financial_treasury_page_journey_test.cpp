@@ -2,6 +2,7 @@
 // stateful treasury fake and its request log: the first load and its waves, a cash-out recorded
 // then validated, duplicates and races, account contexts and periods, errors in French, the cash
 // flow, the payroll hook, a 10,000-movement list and the layout at three widths.
+#include "core/widgets/numeric_field.h"
 #include "core/network/network_test_fixture.h"
 #include "support/fake_treasury_backend.h"
 #include "support/layout_check.h"
@@ -367,7 +368,9 @@ TEST_F(FinancePageJourney, VanishedStoredRegister_FallsBackToThePrincipalOne_And
               QString::fromLatin1(kR1));
 }
 
-TEST_F(FinancePageJourney, Period_MonthWindowToTheListsNoDatesToCashFlow_IntervalToBoth) {
+// Every list, total and flow of the page follows the period chosen: the "Mois" window goes to the
+// lists, the dashboard, the transfers and the cash flow alike.
+TEST_F(FinancePageJourney, Period_TheWindowGoesToListsDashboardTransfersAndCashFlow_IntervalToAll) {
     open(cashier());
     const QString s = QString::fromLatin1(kSection);
     const QString listPath = QStringLiteral("/cash-ins/degree-school/") + s;
@@ -377,10 +380,14 @@ TEST_F(FinancePageJourney, Period_MonthWindowToTheListsNoDatesToCashFlow_Interva
         [&] { return server.count("GET", listPath) > 0 && server.count("GET", flowPath) > 0; }));
     const auto lastList = [&] { return server.requests("GET", listPath).last(); };
     const auto lastFlow = [&] { return server.requests("GET", flowPath).last(); };
+    const QString dashboardPath = QStringLiteral("/financial-dashboard/degree-school/") + s;
+    const auto lastDashboard = [&] { return server.requests("GET", dashboardPath).last(); };
+    const auto lastTransfers = [&] { return server.requests("GET", QStringLiteral("/treasury-transfers")).last(); };
     const auto [from, to] = TreasuryPeriodSelection{}.listDateRange();
-    EXPECT_EQ(lastList().query.value(QStringLiteral("date_from")), *from);
-    EXPECT_EQ(lastList().query.value(QStringLiteral("date_to")), *to);
-    EXPECT_FALSE(lastFlow().query.contains(QStringLiteral("date_from")));
+    for (const RecordedRequest& read : {lastList(), lastFlow(), lastDashboard(), lastTransfers()}) {
+        EXPECT_EQ(read.query.value(QStringLiteral("date_from")), *from) << read.path.toStdString();
+        EXPECT_EQ(read.query.value(QStringLiteral("date_to")), *to) << read.path.toStdString();
+    }
     EXPECT_EQ(lastFlow().query.value(QStringLiteral("granularity")), QStringLiteral("month"));
 
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("periodChip_custom")), Qt::LeftButton);
@@ -391,7 +398,10 @@ TEST_F(FinancePageJourney, Period_MonthWindowToTheListsNoDatesToCashFlow_Interva
     QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("dateRangePickerOk")), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return ready() && page->period().granularity == TreasuryPeriodGranularity::custom; }));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return lastFlow().query.contains(QStringLiteral("date_from")); }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return lastFlow().query.value(QStringLiteral("date_from")) == QStringLiteral("2026-01-05"); }));
+    EXPECT_EQ(lastDashboard().query.value(QStringLiteral("date_from")), QStringLiteral("2026-01-05"));
+    EXPECT_EQ(lastTransfers().query.value(QStringLiteral("date_to")), QStringLiteral("2026-02-20"));
     EXPECT_EQ(lastList().query.value(QStringLiteral("date_from")), QStringLiteral("2026-01-05"));
     EXPECT_EQ(lastList().query.value(QStringLiteral("date_to")), QStringLiteral("2026-02-20"));
     EXPECT_EQ(lastFlow().query.value(QStringLiteral("date_from")), QStringLiteral("2026-01-05"));
@@ -456,15 +466,28 @@ TEST_F(FinancePageJourney, Errors_RefusedSaveKeepsTheForm_MarkupShownPlain_CashF
     EXPECT_EQ(page->form(), form);
     EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("formTitleField"))->text(), QStringLiteral("Achat"));
     EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("formBeneficiary"))->text(), QStringLiteral("Librairie"));
-    // "1,2,3", 0 and more than two decimals are refused under the field; nothing is sent.
-    for (const char* bad : {"1,2,3", "0", "12,345"}) {
+    // "1,2,3", 0 and more than two decimals are refused under the field, as typed; nothing is sent.
+    const QList<std::pair<const char*, QString>> refused{
+        {"1,2,3", QStringLiteral("« 1,2,3 » n'est pas un montant")},
+        {"0", QStringLiteral("Le montant doit être supérieur à 0")},
+        {"12,345", QStringLiteral("« 12,345 » n'est pas un montant")},
+    };
+    for (const auto& [bad, message] : refused) {
         typeInto(form->findChild<QLineEdit*>(QStringLiteral("formAmount")), QString::fromLatin1(bad));
+        EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("formAmountError"))->text(), message) << bad;
+        EXPECT_FALSE(form->findChild<QPushButton*>(QStringLiteral("formSubmit"))->isEnabled()) << bad;
         form->submit();
         ASSERT_TRUE(TestSupport::waitUntil([&] { return !form->isSubmitting(); }));
-        EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("formAmountError"))->text(),
-                  QStringLiteral("Montant invalide"))
-            << bad;
     }
+    // A title past the form's bound stays whole as typed and is refused with that bound.
+    typeInto(form->findChild<QLineEdit*>(QStringLiteral("formAmount")), QStringLiteral("50"));
+    const QString longTitle = QStringLiteral("Achat de fournitures ").repeated(13).left(270);
+    typeInto(form->findChild<QLineEdit*>(QStringLiteral("formTitleField")), longTitle);
+    form->submit();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !form->isSubmitting(); }));
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("formTitleField"))->text(), longTitle);
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("formTitleError"))->text(),
+              QStringLiteral("Au plus 255 caractères (270 saisis)"));
     EXPECT_EQ(server.count("POST", "/cash-outs"), 1);
 }
 
@@ -616,19 +639,25 @@ TEST_F(FinancePageJourney, Credits_RepayOnTheRemainingAmount_DeleteWarns_Refused
     auto* amount = dialog->findChild<QLineEdit*>(QStringLiteral("repayAmount"));
     EXPECT_EQ(amount->text(), QStringLiteral("12.50"));
     // Nothing above what remains (a register cannot take back money it never lent), nothing at 0,
-    // nothing that does not read: the dialog says why and sends nothing.
+    // nothing that does not read: said under the field as typed, "Enregistrer" off, nothing sent.
     const QList<std::pair<const char*, QString>> refused{
         {"0", QStringLiteral("Le montant doit être supérieur à 0")},
-        {"abc", QStringLiteral("Saisissez le montant remboursé")},  // the letters are refused as typed
+        {"abc", QStringLiteral("« abc » n'est pas un montant")},
         {"12,51", QStringLiteral("Le montant dépasse le reste dû (12,5 FC)")},
         {"200", QStringLiteral("Le montant dépasse le reste dû (12,5 FC)")},
     };
     for (const auto& [bad, message] : refused) {
         amount->clear();
         QTest::keyClicks(amount, QString::fromLatin1(bad));
+        EXPECT_EQ(amount->text(), QString::fromLatin1(bad));
+        EXPECT_EQ(NumericField::shownMessage(amount), message) << bad;
+        EXPECT_FALSE(dialog->findChild<QPushButton*>(QStringLiteral("repayConfirm"))->isEnabled()) << bad;
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("repayConfirm")), Qt::LeftButton);
-        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("repayMessage"))->text(), message) << bad;
     }
+    // Nothing typed: "Enregistrer" says it.
+    amount->clear();
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("repayConfirm")), Qt::LeftButton);
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("repayMessage"))->text(), QStringLiteral("Saisissez le montant remboursé"));
     EXPECT_TRUE(TestSupport::staysTrue([&] { return dialog->isVisible(); }, 100));
     EXPECT_EQ(server.count("POST", QStringLiteral("/loans/") + U("loan-1") + QStringLiteral("/repay")), 0);
     amount->setText(QStringLiteral("12,5"));

@@ -152,8 +152,12 @@ TEST_F(ToolbarTest, AmountDialog_ReadsBoundsAndEffacerClearsBoth) {
     QTest::mouseClick(child(toolbar, "chipAmount"), Qt::LeftButton);
     QDialog* dialog = openDialog("amountMin");
     ASSERT_TRUE(dialog);
+    // Kept as typed, said under the field, "Appliquer" off until it reads.
     QTest::keyClicks(child<QLineEdit>(dialog, "amountMin"), "1 500,5abc");
-    EXPECT_EQ(child<QLineEdit>(dialog, "amountMin")->text(), "1 500,5");
+    EXPECT_EQ(child<QLineEdit>(dialog, "amountMin")->text(), "1 500,5abc");
+    EXPECT_FALSE(child(dialog, "amountApply")->isEnabled());
+    for (int i = 0; i < 3; ++i) QTest::keyClick(child<QLineEdit>(dialog, "amountMin"), Qt::Key_Backspace);
+    EXPECT_TRUE(child(dialog, "amountApply")->isEnabled());
     QTest::mouseClick(child(dialog, "amountApply"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !reports.isEmpty(); }));
     EXPECT_EQ(reports.last().minAmount->cents(), 150050);

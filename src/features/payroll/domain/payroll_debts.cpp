@@ -78,8 +78,15 @@ QString currencyText(const JsonObject& record) {
     return QStringLiteral("—");
 }
 
+NumericSpec fieldSpec() { return NumericSpec::positiveAmount(); }
+
 std::optional<Json> typedAmount(const QString& text) {
     return NumberInput::json(NumberInput::read(NumericSpec::amount(), text));
+}
+
+QString typedAmountError(const QString& text) {
+    const NumberRead read = NumberInput::read(NumericSpec::amount(), text);
+    return read.fault == NumberFault::aboveMax || read.fault == NumberFault::unreadable ? read.error : QString();
 }
 
 }  // namespace PayrollDebts

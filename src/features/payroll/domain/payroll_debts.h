@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "core/utils/number_input.h"
 
 #include <QString>
 
@@ -34,7 +35,12 @@ QString moneyText(const Json& value);
 // The record currency's trimmed `symbol`, else `code`, else "—".
 QString currencyText(const JsonObject& record);
 
+// What an amount field of an advance or a loan takes: a sum above 0, within the money bound.
+NumericSpec fieldSpec();
 // A typed amount: trimmed, "," read as ".", spaces removed; none when it does not read.
 std::optional<Json> typedAmount(const QString& text);
+// Why a typed amount cannot be one (it does not read, or is past the money bound); empty when it
+// reads or is empty.
+QString typedAmountError(const QString& text);
 
 }  // namespace PayrollDebts

@@ -148,7 +148,9 @@ JsonObject otherInputs(const QList<JsonObject>& runs, const QString& userId, con
     return out;
 }
 
-NumericSpec cellSpec() { return NumericSpec::signedAmount(); }
+// Hours, amounts or counts an agent earned: never below 0 (a "-3" would be deducted from the pay
+// with no line of its own on the slip).
+NumericSpec cellSpec() { return NumericSpec::amount(); }
 
 std::optional<Json> cellAmount(const QString& text) {
     const NumberRead read = NumberInput::read(cellSpec(), text);

@@ -40,7 +40,7 @@ QHash<QString, QString> prefillAmounts(const QList<JsonObject>& runs, const QStr
 // The agent's other manual amounts in the runs (source "input", not zero), by code as written.
 JsonObject otherInputs(const QList<JsonObject>& runs, const QString& userId, const QString& componentCode);
 
-// What a cell takes: an amount of money of either sign (a correction), within the money type's bound.
+// What a cell takes: an amount, 0 or more, within the money type's bound.
 NumericSpec cellSpec();
 // The amount typed in a cell (read by the core reader, "1 500,5" or "12.5"); none for an empty
 // cell and for one that does not read or is out of bounds (cellError names it).

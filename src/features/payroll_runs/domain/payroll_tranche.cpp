@@ -90,7 +90,7 @@ PayrollTrancheFigures compute(const JsonObject& destination, const QString& mode
         f.value = PayrollTrancheValue::read(valueText);
         const NumberRead read = NumberInput::read(valueSpec(mode), valueText);
         if (!f.value && !valueText.trimmed().isEmpty())
-            f.valueError = QStringLiteral("Nombre invalide");
+            f.valueError = read.fault == NumberFault::unreadable ? read.error : QStringLiteral("Nombre invalide");
         else if (fixed && read.fault == NumberFault::aboveMax)
             f.valueError = read.error;
         else if (f.value && percent && (f.value->scaled <= 0 || f.value->scaled > 100 * pow10(f.value->decimals)))

@@ -7,6 +7,7 @@
 // mark, and by what makes an unmarked one look numeric) is typed "abc", "-3" where negative makes
 // no sense and a 12-digit value: each is refused with a French message, and nothing is sent.
 // The fields are listed on the standard output.
+#include "../demo_money_screens.h"
 #include "support/app_run.h"
 #include "support/demo_menu_walk.h"
 #include "support/demo_page_walk.h"
@@ -17,6 +18,7 @@
 #include "features/payroll/payroll_catalog_test_support.h"
 
 #include "core/navigation/snack_bar.h"
+#include "core/widgets/numeric_field.h"
 #include "features/payroll/presentation/widgets/payroll_agent_debts_section.h"
 #include "features/payroll/presentation/widgets/payroll_config_detail.h"
 #include "features/payroll/presentation/widgets/payroll_manual_mass_entry_page.h"
@@ -37,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QHash>
 #include <QMap>
 #include <QMenu>
 #include <QPointer>
@@ -51,6 +54,66 @@
 namespace {
 
 QString serverBinary() { return QStringLiteral(VELTRA_DEMO_SERVER_BINARY); }
+
+// Places the walks do not open yet, each with why; printed at every run so that none is forgotten.
+// A place leaves this list as soon as a walk reaches it (the check then says it is reached).
+const QHash<QString, QString>& notWalkedYet() {
+    static const QHash<QString, QString> places{
+        {QStringLiteral("src/features/auth/presentation/pages/registration_email_verification_page.cpp"),
+         QStringLiteral("code reçu à l'inscription : aucun compte de la démo n'attend sa vérification")},
+        {QStringLiteral("src/features/auth/presentation/widgets/password_code_fields.cpp"),
+         QStringLiteral("code du mot de passe : il faut d'abord demander l'envoi d'un code (une écriture)")},
+        {QStringLiteral("src/features/staff/presentation/widgets/create_agent_form.cpp"),
+         QStringLiteral("le « + » des agents ne s'ouvre qu'une fois les droits lus : la marche ne l'attend pas encore")},
+        {QStringLiteral("src/core/widgets/phone_number_field.cpp"), QStringLiteral("dans le formulaire d'agent")},
+        {QStringLiteral("src/core/widgets/gps_location_picker.cpp"), QStringLiteral("dans le formulaire d'agent")},
+        {QStringLiteral("src/features/academic_pages/presentation/widgets/create_study_domain_form.cpp"),
+         QStringLiteral("ouvert par un bouton de la page, pas par le « + »")},
+        {QStringLiteral("src/features/academic_pages/presentation/widgets/term_dated_form.cpp"),
+         QStringLiteral("périodes et examens : ouverts par un bouton de la page, pas par le « + »")},
+        {QStringLiteral("src/features/classes/presentation/pages/create_section_page.cpp"),
+         QStringLiteral("la section se crée depuis le choix de section du super administrateur")},
+        {QStringLiteral("src/features/courses/presentation/widgets/create_course_form.cpp"),
+         QStringLiteral("« Max par période » n'est que dans la création d'un seul cours, et chaque page crée en "
+                        "saisie groupée (ses maxima sont ceux des lignes, atteints)")},
+        {QStringLiteral("src/features/timetable_checks/presentation/pages/teachers_weekly_hours_view.cpp"),
+         QStringLiteral("le dialogue des heures s'ouvre depuis la carte d'un enseignant")},
+        {QStringLiteral("src/features/timetable_rules_pages/presentation/widgets/course_timings_section.cpp"),
+         QStringLiteral("la section des horaires de cours se déplie d'abord")},
+        {QStringLiteral("src/features/timetable_rules_pages/presentation/widgets/create_study_day_form.cpp"),
+         QStringLiteral("ouvert par un bouton de la page des jours d'étude")},
+    };
+    return places;
+}
+
+// Once every walk has run: each place of the source that attaches a numeric rule was reached by a
+// field the audit typed into. A run of some tests only (a filter) checks nothing.
+class EveryPlaceReached : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (GTEST_FLAG_GET(filter) != "*") return;
+        QStringList missed;
+        const QStringList unreached = NumericAudit::unreached();
+        for (const QString& file : unreached) {
+            if (const auto why = notWalkedYet().constFind(file); why != notWalkedYet().constEnd())
+                std::printf("pas encore atteint : %s (%s)\n", qPrintable(file), qPrintable(*why));
+            else
+                missed << file;
+        }
+        // A place reached leaves the list, so that the list never hides one that stops being reached.
+        QStringList stale;
+        for (auto it = notWalkedYet().constBegin(); it != notWalkedYet().constEnd(); ++it)
+            if (!unreached.contains(it.key())) stale << it.key();
+        stale.sort();
+        EXPECT_TRUE(stale.isEmpty()) << "Atteints, à retirer des lieux pas encore atteints :\n  "
+                                     << stale.join(QStringLiteral("\n  ")).toStdString();
+        std::printf("%d lieux attachent une règle numérique, %d atteints\n", int(NumericAudit::inventory().size()),
+                    int(NumericAudit::inventory().size() - unreached.size()));
+        EXPECT_TRUE(missed.isEmpty()) << "Aucun champ atteint n'est venu de :\n  "
+                                      << missed.join(QStringLiteral("\n  ")).toStdString();
+    }
+};
+const auto* const g_everyPlace = ::testing::AddGlobalTestEnvironment(new EveryPlaceReached);
 
 class DemoNumericAuditTest : public ::testing::Test {
 protected:
@@ -70,17 +133,9 @@ protected:
     // Every numeric input on screen (the window and its dialogs), typed with the three values;
     // what it took, and what was sent meanwhile, go to `problems` under `where`.
     int audit(const QString& where) {
-        int found = 0;
-        const QStringList sent = pages.writesDuring([&] {
-            DemoPageWalk::eachShownWindow([&](QWidget* top) {
-                const NumericAudit::Result result = NumericAudit::checkFields(top);
-                found += int(result.fields.size());
-                for (const NumericAudit::Field& f : result.fields) fields.insert(f.name, NumericAudit::describe(f));
-                for (const QString& fault : result.faults) problems << where + QStringLiteral(" : ") + fault;
-            });
+        return NumericAudit::checkShown(pages, where, problems, [&](const NumericAudit::Field& f) {
+            fields.insert(f.name, NumericAudit::describe(f));
         });
-        DemoPageWalk::reportWrites(sent, where, problems);
-        return found;
     }
 
     int auditTabs(QWidget* page, const QString& where) {
@@ -94,7 +149,8 @@ protected:
     static void closeDialogs() { DemoPageWalk::closeDialogs(); }
 
     int auditCreateForm(int index, const QString& where) {
-        QAbstractButton* add = DemoPageWalk::appBarAdd(index, true);
+        // The "+" of the page: the one the user's rights gate, else the one every user may fill.
+        QAbstractButton* add = DemoPageWalk::appBarAdd(index, false);
         if (!add) return 0;
         click(add);
         waitUntilQuiet(server);
@@ -106,15 +162,7 @@ protected:
         return found;
     }
 
-    QWidget* openMenu(int menuIndex) {
-        for (const MenuEntry& entry : walk.entries(MenuSurface::sidebar))
-            if (entry.menuIndex == menuIndex) {
-                QWidget* page = walk.open(entry);
-                if (page) TestSupport::waitUntil([&] { return !ScreenState::busy(page); }, 30'000);
-                return page;
-            }
-        return nullptr;
-    }
+    QWidget* openMenu(int menuIndex) { return pages.openMenu(menuIndex); }
 
     int auditMenus(DemoAccount::Role role) {
         int found = 0;
@@ -123,9 +171,12 @@ protected:
                                int onPage = audit(where);
                                if (page) onPage += auditTabs(page, where);
                                onPage += auditCreateForm(entry.menuIndex, where);
-                               pages.eachDetail(role, entry.menuIndex, [&](const QString& name) {
-                                   onPage += audit(where + QStringLiteral(" / ") + name);
-                               });
+                               pages.eachDetail(
+                                   role, entry.menuIndex,
+                                   [&](const QString& name) { onPage += audit(where + QStringLiteral(" / ") + name); },
+                                   [&](const QString& name) {
+                                       problems << where + QStringLiteral(" / ") + name + QStringLiteral(" : ne s'ouvre pas");
+                                   });
                                std::printf("%s : %d champs numériques\n", qPrintable(where), onPage);
                                found += onPage;
                            });
@@ -153,8 +204,7 @@ class DemoNumericAuditRoleTest : public DemoNumericAuditTest,
 TEST_P(DemoNumericAuditRoleTest, EveryPageTabDetailAndCreateForm_EveryNumberFieldRefusesWhatCannotBeOne) {
     const DemoAccount::Role role = GetParam();
     ASSERT_NO_FATAL_FAILURE(signIn(role));
-    const int found = auditMenus(role);
-    if (role == DemoAccount::Role::administrator || role == DemoAccount::Role::cashier) EXPECT_GT(found, 0);
+    auditMenus(role);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
@@ -199,39 +249,34 @@ TEST_F(DemoNumericAuditTest, Administrator_RowDialogsAndGrids_RefuseWhatCannotBe
     QTest::keyClick(amount, Qt::Key_Backspace);
     QTest::keyClicks(amount, QStringLiteral("200"));
     server.clearWrites();
+    // Above what remains: said under the field, "Enregistrer" off, nothing sent.
+    EXPECT_EQ(NumericField::shownMessage(amount), QStringLiteral("Le montant dépasse le reste dû (150 $)"));
+    EXPECT_FALSE(dialog->findChild<QPushButton*>(QStringLiteral("repayConfirm"))->isEnabled());
     click(dialog->findChild<QPushButton*>(QStringLiteral("repayConfirm")));
-    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("repayMessage"))->text(),
-              QStringLiteral("Le montant dépasse le reste dû (150 $)"));
     EXPECT_TRUE(TestSupport::staysTrue([&] { return server.writes().isEmpty() && dialog->isVisible(); }, 300));
     dialog->reject();
 
     // The amount filter of the list.
-    if (auto* chip = ScreenState::shown<QPushButton>(QStringLiteral("chipAmount"))) {
-        click(chip);
-        if (dialogNamed(QStringLiteral("amountDialog")))
-            EXPECT_GT(audit(QStringLiteral("Trésorerie › Crédits › filtre Montant")), 0);
-        closeDialogs();
-    }
+    auto* chip = ScreenState::shown<QPushButton>(QStringLiteral("chipAmount"));
+    ASSERT_TRUE(chip) << "pas de filtre Montant sur la liste des crédits";
+    click(chip);
+    ASSERT_TRUE(dialogNamed(QStringLiteral("amountDialog")));
+    EXPECT_GT(audit(QStringLiteral("Trésorerie › Crédits › filtre Montant")), 0);
+    closeDialogs();
 
     // Frais scolaires › a fee type's "Configurer": the tranche's amounts and "Remplir tout".
     QWidget* fees = openMenu(MenuIds::index(MenuId::schoolFees));
     ASSERT_TRUE(fees);
-    QPushButton* configure = nullptr;
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            for (QPushButton* b : fees->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^feeTypeOpen_"))))
-                if (b->isVisible()) configure = b;
-            return configure != nullptr;
-        },
-        20'000));
+    QPushButton* configure = DemoMoneyScreens::feeTypeConfigure(fees);
+    ASSERT_TRUE(configure);
     click(configure);
     auto* fillAll = ScreenState::waitFor<QPushButton>(QStringLiteral("fillAllButton"), 20'000);
     ASSERT_TRUE(fillAll) << ScreenState::describe().toStdString();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return fillAll->isEnabled(); }, 20'000));
     EXPECT_GT(audit(QStringLiteral("Frais scolaires › montants par classe")), 0);
     click(fillAll);
-    if (dialogNamed(QStringLiteral("amountPromptDialog")))
-        EXPECT_GT(audit(QStringLiteral("Frais scolaires › Remplir tout")), 0);
+    ASSERT_TRUE(dialogNamed(QStringLiteral("amountPromptDialog")));
+    EXPECT_GT(audit(QStringLiteral("Frais scolaires › Remplir tout")), 0);
     closeDialogs();
 
     // RH › Configuration › "Heures supplémentaires" › "Ouvrir la saisie en masse".
@@ -239,22 +284,11 @@ TEST_F(DemoNumericAuditTest, Administrator_RowDialogsAndGrids_RefuseWhatCannotBe
     ASSERT_TRUE(payroll);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !payroll->isBooting(); }, 30'000));
     QTabWidget* tabs = payroll->mainTabs();
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabText(i).remove(u'&') == QLatin1String("Configuration")) tabs->setCurrentIndex(i);
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return PayrollCatalogTest::clickTile(payroll, QStringLiteral("componentsList"), QStringLiteral("HS"),
-                                                   PayrollCatalogRow::detail); },
-        30'000));
-    PayrollConfigDetail* detail = nullptr;
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return (detail = payroll->findChild<PayrollConfigDetail*>()) != nullptr; }));
-    auto* openGrid = ScreenState::waitFor<QPushButton>(QStringLiteral("manualAgentsOpen"));
-    ASSERT_TRUE(openGrid);
-    click(openGrid);
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return detail->massEntry() && detail->massEntry()->isPeriodReady(); }, 30'000));
+    PayrollManualMassEntryPage* entry = DemoMoneyScreens::openMassEntry(payroll, QStringLiteral("HS"));
+    ASSERT_TRUE(entry) << ScreenState::describe().toStdString();
     EXPECT_GT(audit(QStringLiteral("RH › Configuration › HS › saisie en masse")), 0);
-    // A pay line of twelve digits: refused in the grid, nothing calculated.
-    auto* grid = detail->massEntry()->findChild<QTableView*>(QStringLiteral("massEntryGrid"));
+    // A pay line of twelve digits: refused in the grid, the save off, nothing calculated.
+    auto* grid = entry->findChild<QTableView*>(QStringLiteral("massEntryGrid"));
     ASSERT_TRUE(grid && grid->model()->rowCount() > 0);
     const QModelIndex cell = grid->model()->index(0, 1);
     grid->setCurrentIndex(cell);
@@ -266,15 +300,14 @@ TEST_F(DemoNumericAuditTest, Administrator_RowDialogsAndGrids_RefuseWhatCannotBe
     QTest::keyClicks(editor, QStringLiteral("123456789012"));
     QTest::keyClick(editor, Qt::Key_Return);
     server.clearWrites();
-    click(detail->massEntry()->findChild<QPushButton*>(QStringLiteral("massEntrySave")));
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return snack().contains(QStringLiteral("Montant trop élevé")); }))
-        << snack().toStdString();
+    EXPECT_EQ(cell.data(NumericField::ErrorRole).toString(), QStringLiteral("Montant trop élevé (maximum 100 000 000 000)"));
+    EXPECT_FALSE(entry->findChild<QPushButton*>(QStringLiteral("massEntrySave"))->isEnabled());
+    click(entry->findChild<QPushButton*>(QStringLiteral("massEntrySave")));
     EXPECT_TRUE(TestSupport::staysTrue([&] { return server.writes().isEmpty(); }, 500));
-    click(detail->massEntry()->findChild<QWidget*>(QStringLiteral("massEntryBack")));
+    click(entry->findChild<QWidget*>(QStringLiteral("massEntryBack")));
 
     // RH › Personnel › an agent: the payroll details in edit, then a new advance and a new loan.
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabText(i).remove(u'&') == QLatin1String("Personnel")) tabs->setCurrentIndex(i);
+    DemoMoneyScreens::showTab(tabs, u"Personnel");
     auto* personnel = payroll->findChild<PayrollPersonnelTab*>();
     ASSERT_TRUE(personnel);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !personnel->isLoading() && !personnel->rows().isEmpty(); }, 30'000));
@@ -299,8 +332,10 @@ TEST_F(DemoNumericAuditTest, Administrator_RowDialogsAndGrids_RefuseWhatCannotBe
                                               ? person->advancesSection()
                                               : person->loansSection();
         QDialog* created = nullptr;
-        if (TestSupport::waitUntil([&] { return (created = debts->createDialog()) && created->isVisible(); }, 20'000))
-            EXPECT_GT(audit(QStringLiteral("RH › Personnel › agent › ") + QString::fromLatin1(add)), 0);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return (created = debts->createDialog()) && created->isVisible(); },
+                                           20'000))
+            << add;
+        EXPECT_GT(audit(QStringLiteral("RH › Personnel › agent › ") + QString::fromLatin1(add)), 0);
         closeDialogs();
     }
 

@@ -196,6 +196,7 @@ AppUpdatesAdminPage::AppUpdatesAdminPage(QWidget* parent) : QWidget(parent) {
     m_saveButton = new QPushButton(card);
     m_saveButton->setObjectName(QStringLiteral("saveDraftButton"));
     connect(m_saveButton, &QPushButton::clicked, this, [this] { create(); });
+    NumericField::setFormAction(card, m_saveButton);
     form->addWidget(m_saveButton, 0, Qt::AlignLeft);
     layout->addWidget(card);
 

@@ -99,6 +99,7 @@ QVariant ClassCoursesTableModel::headerData(int section, Qt::Orientation orienta
 
 QVariant ClassCoursesTableModel::data(const QModelIndex& idx, int role) const {
     if (!idx.isValid() || idx.row() >= m_rows.size()) return {};
+    if (const std::optional<QVariant> typed = refusedData(idx, role)) return *typed;
     const CourseTableRow& row = m_rows[idx.row()];
     const AppTheme& theme = AppTheme::current();
     const QPalette palette = QApplication::palette();

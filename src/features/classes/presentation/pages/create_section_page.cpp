@@ -131,6 +131,7 @@ CreateSectionPage::CreateSectionPage(std::optional<DegreeModel> section, std::op
     m_submit =
         new CustomButton(editing ? QStringLiteral("Mettre a jour") : QStringLiteral("Creer"), [this] { save(); });
     m_submit->setObjectName(QStringLiteral("sectionSaveButton"));
+    NumericField::setFormAction(this, m_submit);
     m_buttons = new QBoxLayout(QBoxLayout::LeftToRight);
     m_buttons->setSpacing(12);
     m_buttons->addStretch(1);

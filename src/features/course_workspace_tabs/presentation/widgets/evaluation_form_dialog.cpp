@@ -41,6 +41,8 @@ using namespace CourseWorkspaceLookups;
 
 namespace {
 
+constexpr std::optional<double> kNoWeight;
+
 QLabel* caption(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
@@ -260,13 +262,16 @@ EvaluationFormDialog::EvaluationFormDialog(EvaluationFormInput input, ApiClient 
     maxColumn->addWidget(m_max);
     m_maxError = errorLabel("evaluationMaxError", body);
     maxColumn->addWidget(m_maxError);
+    // A maximum that does not read is said on its own line as it is typed.
+    NumericField::showMessagesWith(m_max, [this](const QString& message) { setError(m_maxError, message); });
     auto* weightColumn = new QVBoxLayout;
     weightColumn->addWidget(caption(QStringLiteral("Poids %"), body));
     // The weight the evaluation holds is shown, so that saving it again keeps it.
-    const std::optional<double> existingWeight = m_input.periodEval ? m_input.periodEval->weight
-                                                 : m_input.examEval ? m_input.examEval->weight
-                                                                    : std::nullopt;
-    m_weight = new QLineEdit(existingWeight ? formatDecimal(*existingWeight) : QString(), body);
+    const std::optional<double>& weight = m_input.periodEval ? m_input.periodEval->weight
+                                          : m_input.examEval ? m_input.examEval->weight
+                                                             : kNoWeight;
+    const QString existingWeight = weight.has_value() ? formatDecimal(weight.value()) : QString();
+    m_weight = new QLineEdit(existingWeight, body);
     m_weight->setObjectName(QStringLiteral("evaluationWeightField"));
     m_weight->setPlaceholderText(QStringLiteral("Optionnel"));
     NumericField::attach(m_weight, weightSpec());

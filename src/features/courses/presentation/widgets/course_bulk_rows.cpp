@@ -108,6 +108,13 @@ void CourseBulkRows::addRow() {
     maxColumn->addWidget(r.max);
     r.maxError = errorLine(QString(), maxBox);
     maxColumn->addWidget(r.maxError);
+    // A maximum that does not read is said on the row's own line as it is typed.
+    QPointer<QLabel> maxError(r.maxError);
+    NumericField::showMessagesWith(r.max, [maxError](const QString& message) {
+        if (!maxError) return;
+        maxError->setText(message);
+        maxError->setVisible(!message.isEmpty());
+    });
     line->addWidget(r.label);
     line->addWidget(r.title, 1);
     line->addWidget(maxBox);

@@ -12,6 +12,7 @@
 #include "core/utils/api_id.h"
 #include "core/network/api_endpoints.h"
 #include "core/forms/edited_record.h"
+#include "core/widgets/numeric_field.h"
 #include "core/navigation/snack_bar.h"
 #include "core/navigation/write_in_flight.h"
 #include "core/network/api_exception.h"
@@ -289,6 +290,8 @@ CreateCourseForm::CreateCourseForm(CreateCourseFormConfig config, QWidget* paren
     m_cancel->setObjectName(QStringLiteral("courseFormCancel"));
     m_save = new QPushButton(QStringLiteral("Enregistrer"), body);
     m_save->setObjectName(QStringLiteral("courseFormSave"));
+    // A maximum that does not read keeps "Enregistrer" off (the bulk rows' too).
+    NumericField::setFormAction(this, m_save);
     m_saveRing = new BusyButtonRing(m_save, 16, 2);
     m_saveRing->ring()->setObjectName(QStringLiteral("courseFormSpinner"));
     buttons->addWidget(m_cancel);

@@ -60,6 +60,9 @@ PaymentModel PaymentModel::fromJson(const JsonObject& json) {
     relation("class_installment_id", m.classInstallmentId, m.classInstallmentRef);
     relation("degree_school_id", m.degreeSchoolId, m.degreeSchoolRef);
     relation("school_year_id", m.schoolYearId, m.schoolYearRef);
+    if (const std::optional<QString> reference = JsonParse::asText(json, "reference");
+        reference && !reference->trimmed().isEmpty())
+        m.reference = reference->trimmed();
     m.createdAt = JsonParse::asText(json, "created_at");
     m.updatedAt = JsonParse::asText(json, "updated_at");
     m.deletedAt = JsonParse::asText(json, "deleted_at");
@@ -80,6 +83,7 @@ JsonObject PaymentModel::toJson() const {
     o["class_installment_id"] = JsonFields::refOr(classInstallmentRef, classInstallmentId);
     o["degree_school_id"] = JsonFields::refOr(degreeSchoolRef, degreeSchoolId);
     o["school_year_id"] = JsonFields::refOr(schoolYearRef, schoolYearId);
+    if (reference) o["reference"] = JsonFields::text(reference);
     o["created_at"] = JsonFields::text(createdAt);
     o["updated_at"] = JsonFields::text(updatedAt);
     o["deleted_at"] = JsonFields::text(deletedAt);
@@ -93,6 +97,7 @@ JsonObject PaymentModel::toJson() const {
 std::optional<QString> PaymentModel::apiUuid() const { return RecordIdentity{id, uuid}.apiUuid(); }
 QString PaymentModel::routeId() const { return RecordIdentity{id, uuid}.routeId(); }
 QString PaymentModel::apiRouteId() const { return RecordIdentity{id, uuid}.apiRouteId(); }
+QString PaymentModel::receiptNumber() const { return reference ? *reference : routeId(); }
 
 PaymentModel PaymentModel::copyWith(const std::optional<StudentModel>& newStudent,
                                     const std::optional<DegreeSchoolModel>& newDegreeSchool,

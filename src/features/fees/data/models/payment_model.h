@@ -27,6 +27,7 @@ struct PaymentModel {
     std::optional<QString> degreeSchoolRef;
     qint64 schoolYearId = 0;
     std::optional<QString> schoolYearRef;
+    std::optional<QString> reference;  // the server's receipt reference ("REC-100761"), trimmed
     std::optional<QString> createdAt;  // the payment's date on lists and receipts
     std::optional<QString> updatedAt;
     std::optional<QString> deletedAt;
@@ -42,8 +43,11 @@ struct PaymentModel {
     JsonObject toJson() const;
 
     std::optional<QString> apiUuid() const;
-    // `uuid` as stored, else the id in decimal (the receipt's number).
+    // `uuid` as stored, else the id in decimal.
     QString routeId() const;
+    // The number a receipt prints: the server's reference, as the treasury lists show it, else
+    // the route id.
+    QString receiptNumber() const;
     // The path id of the update and delete requests.
     QString apiRouteId() const;
 

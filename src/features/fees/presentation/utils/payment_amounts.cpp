@@ -6,6 +6,8 @@
 
 #include <boost/json.hpp>
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,6 +35,25 @@ PaymentAmounts::TrancheBalance PaymentAmounts::balance(const ClassInstallmentMod
         if (payment.matchesClassInstallment(installment)) out.paidCents += toCents(payment.amount);
     out.remainingCents = out.amountCents - out.paidCents;
     return out;
+}
+
+int PaymentAmounts::pupilsPaidAbove(const QList<PaymentModel>& payments, qint64 amountCents) {
+    QHash<QString, qint64> paid;
+    for (const PaymentModel& payment : payments) {
+        QString pupil = payment.studentRef.value_or(QString()).trimmed();
+        if (pupil.isEmpty() && payment.student && payment.student->uuid) pupil = *payment.student->uuid;
+        if (pupil.isEmpty()) pupil = QString::number(payment.studentId);
+        paid[pupil] += toCents(payment.amount);
+    }
+    int above = 0;
+    for (const qint64 total : std::as_const(paid)) above += total > amountCents ? 1 : 0;
+    return above;
+}
+
+QString PaymentAmounts::paidAboveText(int pupils, qint64 amountCents, const QString& symbol) {
+    const QString amount = MoneyFormat::withSymbol(fromCents(amountCents), symbol);
+    return pupils == 1 ? QStringLiteral("1 élève a déjà payé plus que %1").arg(amount)
+                       : QStringLiteral("%1 élèves ont déjà payé plus que %2").arg(pupils).arg(amount);
 }
 
 PaymentAmounts::ReceiptAmounts PaymentAmounts::forReceipt(const PaymentModel& payment,

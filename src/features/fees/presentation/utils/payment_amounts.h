@@ -27,6 +27,12 @@ struct TrancheBalance {
 // The balance of one tranche over all of a student's payments (not one page of them).
 TrancheBalance balance(const ClassInstallmentModel& installment, const QList<PaymentModel>& payments);
 
+// How many pupils paid, over `payments` (those of one class installment), more than `amountCents`
+// in all: those that a lower amount of the class would leave overpaid.
+int pupilsPaidAbove(const QList<PaymentModel>& payments, qint64 amountCents);
+// "12 élèves ont déjà payé plus que 40 $" (one pupil: "1 élève a déjà payé plus que 40 $").
+QString paidAboveText(int pupils, qint64 amountCents, const QString& symbol);
+
 struct ReceiptAmounts {
     std::optional<double> remaining;    // none: unknown, the receipt prints "—"
     std::optional<double> alreadyPaid;  // idem

@@ -292,7 +292,7 @@ QString PaymentReceiptPdfBuilder::qrData(const PaymentModel& payment, const std:
                                          const std::optional<QString>& classTitle, const QDateTime& printedAt) {
     QStringList lines;
     lines << QStringLiteral("Reçu de paiement");
-    lines << QStringLiteral("N° ") + payment.routeId();
+    lines << QStringLiteral("N° ") + payment.receiptNumber();
     const QString school = schoolName(payment);
     if (!school.isEmpty()) lines << capped(school, kNameMax);
     lines << QStringLiteral("Élève : ") + capped(studentName(payment), kNameMax);
@@ -369,7 +369,7 @@ QCoro::Task<QByteArray> PaymentReceiptPdfBuilder::build(PaymentModel payment, st
     doc.add(gap(8));
     doc.add(centred(QStringLiteral("REÇU DE PAIEMENT"), style(11, true, kInk, 1.6)));
     doc.add(gap(3));
-    doc.add(centred(QStringLiteral("N° ") + payment.routeId(), style(7.5, false, kSecondary)));
+    doc.add(centred(QStringLiteral("N° ") + payment.receiptNumber(), style(7.5, false, kSecondary)));
     doc.add(gap(10));
 
     PdfFrame hero{.borderWidth = 0.7, .borderColor = kInk, .paddingHorizontal = 8, .paddingVertical = 10};

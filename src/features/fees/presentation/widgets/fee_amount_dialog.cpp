@@ -47,6 +47,8 @@ FeeAmountDialog::FeeAmountDialog(const QString& title, QWidget* parent) : QDialo
     layout->addWidget(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(applyButton, &QPushButton::clicked, this, &FeeAmountDialog::apply);
+    // A text that is not an amount says so under the field and keeps "Appliquer" off.
+    NumericField::gate(applyButton, {m_field});
     QTimer::singleShot(0, m_field, qOverload<>(&QWidget::setFocus));
 }
 

@@ -207,6 +207,7 @@ NewPaymentForm::NewPaymentForm(const PaymentsPageScope& scope, QWidget* parent) 
     m_cancel = row.cancel;
     m_saveButton = row.save;
     m_saveRing = new BusyButtonRing(m_saveButton, 18, 2.0);
+    NumericField::gate(m_saveButton, {m_amount});
 
     m_searchPause = new QTimer(this);
     m_searchPause->setSingleShot(true);

@@ -52,6 +52,7 @@ PaymentEditDialog::PaymentEditDialog(QString label, double currentAmount, std::o
     m_cancel = row.cancel;
     m_saveButton = row.save;
     m_saveRing = new BusyButtonRing(m_saveButton, 18, 2.0);
+    NumericField::gate(m_saveButton, {m_amount});
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { submit(); });
 }

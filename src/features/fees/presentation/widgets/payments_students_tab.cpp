@@ -210,13 +210,16 @@ QString PaymentsStudentsTab::statusLabel(const PaymentInstallmentEntry& entry) {
     return QStringLiteral("Soldé");
 }
 
-NumericSpec PaymentsStudentsTab::collectSpec(qint64 remainingCents) {
-    return NumericSpec::positiveAmount().withMax(double(std::max<qint64>(remainingCents, 0)) / 100.0,
-                                                 QStringLiteral("Le montant ne peut pas dépasser le reste à payer"));
+NumericSpec PaymentsStudentsTab::collectSpec(qint64 remainingCents, const QString& symbol) {
+    const qint64 left = std::max<qint64>(remainingCents, 0);
+    return NumericSpec::positiveAmount().withMax(double(left) / 100.0,
+                                                 QStringLiteral("Le montant ne peut pas dépasser le reste à payer (") +
+                                                     PaymentAmounts::withSymbol(left, symbol) + u')');
 }
 
-std::optional<QString> PaymentsStudentsTab::validateCollect(const QString& text, qint64 remainingCents) {
-    const NumberRead read = NumberInput::read(collectSpec(remainingCents), text);
+std::optional<QString> PaymentsStudentsTab::validateCollect(const QString& text, qint64 remainingCents,
+                                                            const QString& symbol) {
+    const NumberRead read = NumberInput::read(collectSpec(remainingCents, symbol), text);
     if (read.empty) return QStringLiteral("Veuillez entrer un montant");
     if (read.ok()) return std::nullopt;
     if (read.fault == NumberFault::aboveMax) return read.error;
@@ -471,14 +474,15 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
             : QStringLiteral("N/A");
     column->addWidget(
         PlainLabel::create(QStringLiteral("Tranche: ") + title, dialog, QStringLiteral("collectTranche")));
-    column->addWidget(
+    QLabel* remainingLabel =
         PlainLabel::create(QStringLiteral("Reste à payer: ") + PaymentAmounts::withSymbol(entry.remainingCents, symbol),
-                           dialog, QStringLiteral("collectRemaining")));
+                           dialog, QStringLiteral("collectRemaining"));
+    column->addWidget(remainingLabel);
     column->addWidget(new QLabel(QStringLiteral("Montant"), dialog));
     auto* amount = new QLineEdit(dialog);
     amount->setObjectName(QStringLiteral("collectAmount"));
     amount->setPlaceholderText(QStringLiteral("Montant à payer"));
-    NumericField::attach(amount, collectSpec(entry.remainingCents));
+    NumericField::attach(amount, collectSpec(entry.remainingCents, symbol));
     column->addWidget(amount);
     auto* error = PlainLabel::create(QString(), dialog, QStringLiteral("collectError"));
     error->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
@@ -497,11 +501,32 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
     buttons->addWidget(pay);
     column->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    NumericField::gate(pay, {amount});
+
+    // What remains of the tranche as last read: the card's figure, then the server's after an answer.
+    auto remaining = std::make_shared<qint64>(entry.remainingCents);
+    // After any answer the card, and the dialog still open, show what the server now holds.
+    const auto refreshFromServer = [this, dialog, remainingLabel, amount, remaining, student, entry, symbol] {
+        QCoro::connect(loadInstallments(student), this,
+                       [this, dialog, remainingLabel, amount, remaining, studentId = student.id, entry, symbol] {
+                           if (!dialog) return;
+                           const StudentState state = m_states.value(studentId);
+                           if (!state.entries) return;
+                           for (const PaymentInstallmentEntry& e : *state.entries) {
+                               if (e.classInstallment.id != entry.classInstallment.id) continue;
+                               *remaining = e.remainingCents;
+                               remainingLabel->setText(QStringLiteral("Reste à payer: ") +
+                                                       PaymentAmounts::withSymbol(e.remainingCents, symbol));
+                               NumericField::setSpec(amount, collectSpec(e.remainingCents, symbol));
+                           }
+                       });
+    };
 
     // One client UUID per submission of this dialog, kept for a retry of the same amount.
     auto uuid = std::make_shared<std::pair<QString, qint64>>();
-    connect(pay, &QPushButton::clicked, dialog, [this, dialog, amount, error, payRing, cancel, student, entry, uuid] {
-        const std::optional<QString> problem = validateCollect(amount->text(), entry.remainingCents);
+    connect(pay, &QPushButton::clicked, dialog,
+            [this, dialog, amount, error, payRing, cancel, student, entry, uuid, remaining, refreshFromServer, symbol] {
+        const std::optional<QString> problem = validateCollect(amount->text(), *remaining, symbol);
         error->setVisible(problem.has_value());
         error->setText(problem.value_or(QString()));
         if (problem) {
@@ -513,8 +538,8 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
         payRing->setBusy(true);
         cancel->setEnabled(false);
         QCoro::connect(savePayment(student, entry.classInstallment, PaymentAmounts::fromCents(cents), uuid->first,
-                                   entry.remainingCents),
-                       this, [this, dialog, error, payRing, cancel, student](std::optional<QString> failure) {
+                                   *remaining),
+                       this, [this, dialog, error, payRing, cancel, student, refreshFromServer](std::optional<QString> failure) {
                            // Recorded even when the dialog was closed meanwhile: the tab still refreshes.
                            if (!failure) {
                                if (dialog) dialog->accept();
@@ -522,6 +547,8 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
                                if (onPaymentRecorded) onPaymentRecorded(student);
                                return;
                            }
+                           // Refused: the card and the dialog show what the server holds now.
+                           refreshFromServer();
                            if (!dialog) return;
                            error->setText(failure->isEmpty() ? QString() : QStringLiteral("Erreur: ") + *failure);
                            error->setVisible(!failure->isEmpty());

@@ -59,9 +59,9 @@ public:
     // "Soldé", "Partiel" or "Impayé".
     static QString statusLabel(const PaymentInstallmentEntry& entry);
     // The collect dialog's check: the message, none when it passes.
-    static std::optional<QString> validateCollect(const QString& text, qint64 remainingCents);
+    static std::optional<QString> validateCollect(const QString& text, qint64 remainingCents, const QString& symbol);
     // What the collect dialog's amount takes: above 0, at most what remains to pay.
-    static NumericSpec collectSpec(qint64 remainingCents);
+    static NumericSpec collectSpec(qint64 remainingCents, const QString& symbol);
 
 private:
     struct StudentState {

@@ -480,7 +480,9 @@ void SchoolFeeConfigWorkspace::refreshAmountsCard() {
     m_fillAll->setEnabled(!m_amountsPending);
     // Saving waits for the selected tranche's amounts: what is saved is always what was loaded for it.
     m_saveRing->setBusy(m_savingAmounts);
-    m_save->setEnabled(!m_savingAmounts && !m_amountsPending && !m_loadingStructure);
+    // A field that does not read keeps the save off: nothing is sent until it is corrected.
+    m_save->setEnabled(!m_savingAmounts && !m_amountsPending && !m_loadingStructure &&
+                       m_amountsModel->invalidCount() == 0);
 }
 
 // ---- loads --------------------------------------------------------------------------------
@@ -631,6 +633,7 @@ QCoro::Task<> SchoolFeeConfigWorkspace::selectInstallment(PaymentInstallmentMode
     m_loadingAmounts = !silent;
     m_amountsPending = true;
     m_amountsModel->clearAmounts();
+    m_savedRecords.clear();
     const QString code =
         tranche.currency ? JsonParse::asText(*tranche.currency, "code").value_or(QString()).trimmed() : QString();
     m_amountsModel->setCurrencyCode(code);
@@ -655,6 +658,7 @@ QCoro::Task<> SchoolFeeConfigWorkspace::selectInstallment(PaymentInstallmentMode
         // A newer selection (a quick tab change) owns the grid now: this answer is another tranche's.
         if (!self || request != m_amountsCounter) co_return;
         m_amountsModel->setAmounts(amountsFor(records));
+        m_savedRecords = records;
         m_configuredCounts.insert(tranche.id, m_amountsModel->configuredCount());
     } catch (...) {
         if (!self || request != m_amountsCounter) co_return;

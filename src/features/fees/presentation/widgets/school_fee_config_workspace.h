@@ -111,6 +111,9 @@ private:
     QCoro::Task<> promptFillAll();
     QCoro::Task<> copyFromOtherInstallment();
     QCoro::Task<> saveAmounts();
+    // The lines "N élèves ont déjà payé plus que X" of the classes whose new amount is below what
+    // pupils already paid for them (empty when none is).
+    QCoro::Task<QStringList> paidAboveNewAmounts(QList<std::pair<ClassInstallmentModel, qint64>> lowered);
 
     // Tranches.
     QCoro::Task<> openAddPanel();
@@ -139,6 +142,8 @@ private:
     // list's load, or a save's reload, uses them instead of asking the same tranche again (taken
     // once, then asked).
     QHash<qint64, QList<ClassInstallmentModel>> m_justRead;
+    // The selected tranche's class amounts as the server keeps them (a lower amount asks first).
+    QList<ClassInstallmentModel> m_savedRecords;
     QSet<qint64> m_deletingIds;
     std::optional<QString> m_error;
     bool m_loading = true;

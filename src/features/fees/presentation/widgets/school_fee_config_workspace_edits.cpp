@@ -4,6 +4,8 @@
 
 #include "features/fees/data/datasources/class_installments_remote_datasource.h"
 #include "features/fees/data/datasources/payment_installments_remote_datasource.h"
+#include "features/fees/data/datasources/payments_remote_datasource.h"
+#include "features/fees/presentation/utils/payment_amounts.h"
 #include "features/fees/presentation/utils/fee_dates.h"
 #include "features/fees/presentation/widgets/fee_amount_dialog.h"
 #include "features/fees/presentation/widgets/fee_amounts_model.h"
@@ -26,6 +28,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -129,9 +132,14 @@ QCoro::Task<> SchoolFeeConfigWorkspace::saveAmounts() {
         co_return;
     }
     QList<JsonObject> items;
+    QList<std::pair<ClassInstallmentModel, qint64>> lowered;
     for (const FeeClassCombination& c : m_amountsModel->combinations()) {
         const double amount = m_amountsModel->amount(c.key);
         if (amount <= 0) continue;
+        if (const ClassInstallmentModel* kept = findExisting(c.level, c.option, m_savedRecords)) {
+            const qint64 cents = PaymentAmounts::toCents(amount);
+            if (PaymentAmounts::parseCents(kept->amount).value_or(0) > cents) lowered.append({*kept, cents});
+        }
         JsonObject item;
         item["option_id"] = JsonValue::fromQString(c.option.uuid ? *c.option.uuid : QString::number(c.option.id));
         item["level_id"] = JsonValue::fromQString(c.level.uuid ? *c.level.uuid : QString::number(c.level.id));
@@ -143,6 +151,23 @@ QCoro::Task<> SchoolFeeConfigWorkspace::saveAmounts() {
         co_return;
     }
     const PaymentInstallmentModel tranche = *m_selected;
+    // A class's amount brought below what pupils already paid leaves them overpaid: asked first.
+    if (!lowered.isEmpty()) {
+        m_savingAmounts = true;
+        refresh();
+        const QStringList above = co_await paidAboveNewAmounts(lowered);
+        if (!self) co_return;
+        m_savingAmounts = false;
+        refresh();
+        if (!above.isEmpty()) {
+            const bool confirmed = co_await Dialogs::confirm(
+                this, QStringLiteral("Montant inférieur à ce qui est déjà payé"),
+                above.join(u'\n') + QStringLiteral("\n\nCes élèves auront payé plus que le montant de leur classe."),
+                QStringLiteral("Enregistrer quand même"));
+            if (!self || !confirmed) co_return;
+            if (!m_selected || m_selected->id != tranche.id) co_return;  // another tranche is shown now
+        }
+    }
     QString degreeSchoolId = degreeSchoolApiId();
     if (degreeSchoolId.isEmpty() && tranche.degreeSchool) degreeSchoolId = tranche.degreeSchool->apiRouteId();
     if (degreeSchoolId.isEmpty() && tranche.degreeSchoolRef) degreeSchoolId = *tranche.degreeSchoolRef;
@@ -173,6 +198,37 @@ QCoro::Task<> SchoolFeeConfigWorkspace::saveAmounts() {
     }
     m_savingAmounts = false;
     refresh();
+}
+
+QCoro::Task<QStringList> SchoolFeeConfigWorkspace::paidAboveNewAmounts(
+    QList<std::pair<ClassInstallmentModel, qint64>> lowered) {
+    QPointer self(this);
+    QString symbol;
+    if (m_selected && m_selected->currency) {
+        symbol = JsonParse::asText(*m_selected->currency, "symbol").value_or(QString()).trimmed();
+        if (symbol.isEmpty()) symbol = JsonParse::asText(*m_selected->currency, "code").value_or(QString()).trimmed();
+    }
+    // By new amount: "12 élèves ont déjà payé plus que 40 $" for every class lowered to 40 $.
+    QMap<qint64, int> pupilsByAmount;
+    const PaymentsRemoteDataSource payments;
+    for (const auto& [record, cents] : lowered) {
+        try {
+            const QString id = record.routeId();
+            const QList<PaymentModel> paid = co_await payments.getPaymentsByClassInstallment(id);
+            if (!self) co_return {};
+            if (const int pupils = PaymentAmounts::pupilsPaidAbove(paid, cents); pupils > 0)
+                pupilsByAmount[cents] += pupils;
+        } catch (...) {
+            if (!self) co_return {};
+            // Not known: said as such rather than saved unseen.
+            co_return QStringList{QStringLiteral("Les paiements déjà reçus n'ont pas pu être vérifiés : ") +
+                                  UserFacingError::message(std::current_exception())};
+        }
+    }
+    QStringList lines;
+    for (auto it = pupilsByAmount.cbegin(); it != pupilsByAmount.cend(); ++it)
+        lines << PaymentAmounts::paidAboveText(it.value(), it.key(), symbol);
+    co_return lines;
 }
 
 // ---- tranches -----------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "core/navigation/home_navigation_storage.h"
 #include "core/navigation/leave_guard.h"
 #include "core/navigation/navigator.h"
+#include "core/navigation/write_in_flight.h"
 #include "core/state/scope.h"
 #include "core/storage/onboarding_storage.h"
 #include "core/widgets/auth_wrapper.h"
@@ -241,6 +242,8 @@ bool HomePage::effectiveSidebarExpanded(DeviceType type) const {
 // --- Back -----------------------------------------------------------------------------------
 
 bool HomePage::handleSystemBack() {
+    // A form or a page whose write is in flight stays until the answer (as its dialog would).
+    if (WriteInFlight::holdBack(this)) return true;
     if (Navigator* navigator = Navigator::of(this); navigator && navigator->canPop()) {
         navigator->pop();
         return true;

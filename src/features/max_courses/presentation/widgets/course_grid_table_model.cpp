@@ -4,6 +4,7 @@
 #include "features/timetable_rules/domain/course_study_hours_helper.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/numeric_field.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -51,6 +52,43 @@ void CourseGridTableModel::dropEmptyCourseRows(QList<CourseTableRow>& rows) {
     rows.removeIf([](const CourseTableRow& r) { return r.kind == CourseTableRowKind::course && !r.course; });
 }
 
+bool CourseGridTableModel::forgetTyped(const QModelIndex& index) {
+    const CourseTableRow& row = m_rows[index.row()];
+    if (!row.course || !m_refused.remove({row.course->id, index.column()})) return false;
+    emit dataChanged(index, index);
+    return true;
+}
+
+void CourseGridTableModel::keepTyped(const QModelIndex& index, const QString& text, const QString& message) {
+    const CourseTableRow& row = m_rows[index.row()];
+    if (!row.course) return;
+    const QPair<qint64, int> key(row.course->id, index.column());
+    if (message.isEmpty()) {
+        if (m_refused.remove(key)) emit dataChanged(index, index);
+        return;
+    }
+    m_refused.insert(key, {text, message});
+    emit dataChanged(index, index);
+}
+
+std::optional<QVariant> CourseGridTableModel::refusedData(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size() || !m_rows[index.row()].course) return std::nullopt;
+    const auto it = m_refused.constFind({m_rows[index.row()].course->id, index.column()});
+    if (it == m_refused.constEnd()) return std::nullopt;
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return QVariant(it->text);
+        case Qt::ToolTipRole:
+        case NumericField::ErrorRole:
+            return QVariant(it->message);
+        case Qt::ForegroundRole:
+            return QVariant(QBrush(AppTheme::current().error));
+        default:
+            return std::nullopt;
+    }
+}
+
 void CourseGridTableModel::setRows(QList<CourseTableRow> rows) {
     dropEmptyCourseRows(rows);
     m_rows = std::move(rows);
@@ -85,21 +123,37 @@ bool CourseGridTableModel::setData(const QModelIndex& idx, const QVariant& value
         return true;
     }
     if (role != Qt::EditRole || !(flags(idx) & Qt::ItemIsEditable)) return false;
-    // A value the cell does not take stays out: the cell keeps what it had, nothing is sent, and
-    // the page says why.
+    // A value the cell does not take is never sent: the cell keeps it as typed, marked with its
+    // message, and the page says why.
     if (idx.column() == hoursColumn()) {
         if (const QString error = NumberInput::error(hoursSpec(), value.toString()); !error.isEmpty()) {
+            keepTyped(idx, value.toString(), error);
             refuse(error);
-            return false;
+            return true;
         }
+        // The hours already stored (an empty cell reads as none): nothing to send.
+        forgetTyped(idx);
+        if (!data(idx, PendingRole).toBool() &&
+            CourseStudyHoursHelper::parseHoursInput(data(idx, Qt::EditRole).toString()) ==
+                CourseStudyHoursHelper::parseHoursInput(value.toString()))
+            return true;
         submitStudyHours(course, value.toString());
         return true;
     }
     const NumberRead read = NumberInput::read(maxSpec(), value.toString());
     if (!read.ok()) {
-        if (!read.empty) refuse(read.error);
-        return false;
+        if (read.empty) {
+            keepTyped(idx, {}, {});
+            return false;
+        }
+        keepTyped(idx, value.toString(), read.error);
+        refuse(read.error);
+        return true;
     }
+    // Back to what is stored after a refused text: nothing to send. (The same maximum typed again is
+    // sent: it is carried to the columns that follow it.)
+    const bool wasRefused = forgetTyped(idx);
+    if (wasRefused && NumberInput::read(maxSpec(), data(idx, Qt::EditRole).toString()).value == read.value) return true;
     commitMax(course, idx.column() - kFixedLeading, qint64(*read.value));
     return true;
 }

@@ -39,7 +39,8 @@ public:
     // What a maximum's cell takes (whole points, 0 to 10 000) and the weekly hours (0 to 100).
     static NumericSpec maxSpec();
     static NumericSpec hoursSpec();
-    // Told the French message of a value refused in a cell (nothing is sent, the cell keeps its value).
+    // Told the French message of a value refused in a cell (nothing is sent; the cell keeps what
+    // was typed, marked, until it is corrected).
     void setOnRefused(std::function<void(const QString&)> onRefused) { m_onRefused = std::move(onRefused); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -62,6 +63,9 @@ public:
     static QVariant maxValueCell(int role, qint64 value, bool pending, const QColor& valueColor, int pointSize = -1);
 
 protected:
+    // The cell as typed while what was typed is refused: its text, its message (NumericField's
+    // ErrorRole, the tooltip); none for another cell or role.
+    std::optional<QVariant> refusedData(const QModelIndex& index, int role) const;
     // Keeps the course rows that carry their course and indexes them by course id.
     void setRows(QList<CourseTableRow> rows);
     static void dropEmptyCourseRows(QList<CourseTableRow>& rows);
@@ -81,5 +85,14 @@ private:
     void refuse(const QString& message) const {
         if (m_onRefused) m_onRefused(message);
     }
+    // Keeps `text` in the cell with its message (a refusal), or forgets it (empty message).
+    void keepTyped(const QModelIndex& index, const QString& text, const QString& message);
+    // Forgets the text kept in the cell; true when there was one.
+    bool forgetTyped(const QModelIndex& index);
     std::function<void(const QString&)> m_onRefused;
+    struct Typed {
+        QString text;
+        QString message;
+    };
+    QHash<QPair<qint64, int>, Typed> m_refused;  // by course id and column
 };

@@ -91,6 +91,7 @@ QVariant MaxCoursesTableModel::headerData(int section, Qt::Orientation orientati
 
 QVariant MaxCoursesTableModel::data(const QModelIndex& idx, int role) const {
     if (!idx.isValid() || idx.row() >= m_rows.size()) return {};
+    if (const std::optional<QVariant> typed = refusedData(idx, role)) return *typed;
     const CourseTableRow& row = m_rows[idx.row()];
     const MaxCoursesGridData& d = m_state->data();
     if (row.kind != CourseTableRowKind::course) {

@@ -1,7 +1,6 @@
 #include "features/payroll/presentation/state/payroll_agent_debts_section_state.h"
 
 #include "core/utils/json_parse.h"
-#include "core/utils/number_input.h"
 
 #include <boost/json.hpp>
 
@@ -50,10 +49,8 @@ std::variant<QString, JsonObject> PayrollAgentDebtsSectionState::createFields(co
                                                                               const QString& installmentText,
                                                                               const QString& reasonText) const {
     // A figure that does not read, or cannot be a sum lent, is named; never sent as typed.
-    for (const QString* text : {&amountText, &installmentText}) {
-        const NumberRead read = NumberInput::read(NumericSpec::amount(), *text);
-        if (read.fault == NumberFault::aboveMax || read.fault == NumberFault::unreadable) return read.error;
-    }
+    for (const QString* text : {&amountText, &installmentText})
+        if (const QString error = PayrollDebts::typedAmountError(*text); !error.isEmpty()) return error;
     const std::optional<Json> amount = PayrollDebts::typedAmount(amountText);
     const std::optional<Json> installment = PayrollDebts::typedAmount(installmentText);
     const double a = amount ? PayrollDebts::amountOf(*amount) : 0;

@@ -361,7 +361,7 @@ QCoro::Task<> PayrollAgentDebtsSection::openCreate() {
         line->setContentsMargins(0, 0, 0, 0);
         auto* edit = new QLineEdit(row);
         edit->setObjectName(name);
-        NumericField::attach(edit, NumericSpec::positiveAmount());
+        NumericField::attach(edit, PayrollDebts::fieldSpec());
         line->addWidget(edit, 1);
         if (!suffix.isEmpty())
             line->addWidget(PlainLabel::create(suffix, row, QStringLiteral("debtAmountSuffix"), false));
@@ -387,6 +387,7 @@ QCoro::Task<> PayrollAgentDebtsSection::openCreate() {
     PayrollTextStyles::setTextButton(cancel);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(m_dialogSave, &QPushButton::clicked, this, [this] { QCoro::connect(submitCreate(), this, [] {}); });
+    NumericField::gate(m_dialogSave, {m_amountEdit, m_installmentEdit});
     dialog->resize(440, 560);
     connect(dialog, &QObject::destroyed, this, [this] {
         m_amountEdit = nullptr;

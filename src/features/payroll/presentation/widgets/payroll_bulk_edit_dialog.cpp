@@ -149,6 +149,7 @@ PayrollBulkEditDialog::PayrollBulkEditDialog(int agentCount, const QList<JsonObj
     buttons->addWidget(cancel);
     auto* apply = new QPushButton(QStringLiteral("Appliquer à la sélection"), this);
     apply->setObjectName(QStringLiteral("bulkApply"));
+    NumericField::gate(apply, {m_children, m_spouses});
     m_message = PlainLabel::create(QString(), this, QStringLiteral("bulkMessage"));
     PayrollTextStyles::setTone(m_message, "error");
     m_message->hide();

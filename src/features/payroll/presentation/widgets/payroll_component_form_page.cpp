@@ -290,6 +290,8 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
         new QPushButton(m_isCreate ? QStringLiteral("Créer le composant") : QStringLiteral("Enregistrer"), body);
     m_bottomSave->setObjectName(QStringLiteral("componentFormSaveBottom"));
     connect(m_bottomSave, &QPushButton::clicked, this, [this] { QCoro::connect(save(), this, [] {}); });
+    NumericField::gate(m_headerSave, {m_amount});
+    NumericField::gate(m_bottomSave, {m_amount});
     bottomRow->addWidget(m_bottomSave);
     column->addLayout(bottomRow);
     column->addStretch(1);

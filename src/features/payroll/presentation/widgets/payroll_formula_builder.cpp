@@ -148,6 +148,7 @@ PayrollFormulaBuilder::PayrollFormulaBuilder(const QString& initialExpression,
     auto* addNumberButton = new QPushButton(QStringLiteral("Ajouter"), this);
     addNumberButton->setObjectName(QStringLiteral("formulaNumberAdd"));
     connect(addNumberButton, &QPushButton::clicked, this, &PayrollFormulaBuilder::addNumber);
+    NumericField::gate(addNumberButton, {m_numberInput});
     connect(m_numberInput, &QLineEdit::returnPressed, this, &PayrollFormulaBuilder::addNumber);
     numberRow->addWidget(addNumberButton);
     column->addLayout(numberRow);

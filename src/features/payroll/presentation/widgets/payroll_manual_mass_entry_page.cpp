@@ -470,13 +470,13 @@ void PayrollManualMassEntryPage::choosePeriod(int index) {
     QCoro::connect(prefillFromPeriod(), this, [] {});
 }
 
-QCoro::Task<> PayrollManualMassEntryPage::prefillFromPeriod() {
+QCoro::Task<> PayrollManualMassEntryPage::prefillFromPeriod(bool afterSave) {
     QPointer self(this);
     const int request = ++m_prefillCounter;
     const JsonObject* selected = period();
     const QString uuid = selected ? JsonParse::asText(*selected, "uuid").value_or(QString()) : QString();
     // What the cells held belongs to the previous period: never shown (nor saved) under this one.
-    m_model->fill({});
+    if (!afterSave) m_model->fill({});
     if (uuid.isEmpty()) {
         m_prefill = Prefill::none;
         refresh();
@@ -587,8 +587,14 @@ QCoro::Task<> PayrollManualMassEntryPage::apply() {
             this, QStringLiteral("Terminé : %1 ok, %2 échec(s). %3").arg(ok).arg(failedCount).arg(messages.value(0)));
     m_applying = false;
     m_progress.clear();
+    // What the server kept, shown at once from its answers; the runs read again then confirm it.
+    if (!runsError) {
+        QList<JsonObject> answered;
+        for (const QList<JsonObject>& runs : std::as_const(runsByUser)) answered << runs;
+        m_model->fill(prefillAmounts(answered, code));
+    }
     refresh();
-    co_await prefillFromPeriod();
+    co_await prefillFromPeriod(true);
 }
 
 void PayrollManualMassEntryPage::refreshCounts() {
@@ -597,6 +603,9 @@ void PayrollManualMassEntryPage::refreshCounts() {
     m_filled->setText(QStringLiteral("%1 rempli(s)").arg(filled));
     m_refused->setText(refused > 0 ? refusedText(refused) : QString());
     m_refused->setVisible(refused > 0);
+    // A cell that does not read keeps the save off: nothing is sent until it is corrected.
+    m_save->setEnabled(periodEditable() && !m_applying && !m_periods.isEmpty() && m_prefill == Prefill::loaded &&
+                       refused == 0);
     if (m_applying)
         m_save->setText(m_progress.isEmpty() ? QStringLiteral("Enregistrement…") : m_progress);
     else
@@ -631,7 +640,6 @@ void PayrollManualMassEntryPage::refresh() {
     } else {
         m_listStack->setCurrentIndex(0);
     }
-    m_save->setEnabled(periodEditable() && !m_applying && !m_periods.isEmpty() && m_prefill == Prefill::loaded);
     m_save->setIcon(AppIcons::icon(m_applying ? QStringLiteral("hourglass_top") : QStringLiteral("save"),
                                    AppTheme::current().onPrimary));
     refreshCounts();

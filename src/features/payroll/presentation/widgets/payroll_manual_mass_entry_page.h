@@ -52,7 +52,9 @@ public:
 private:
     enum class Prefill { none, loading, loaded, failed };
 
-    QCoro::Task<> prefillFromPeriod();
+    // Reads the chosen period's runs into the cells. `afterSave`: the same period read again, its
+    // cells left as the save's answers filled them until the runs arrive.
+    QCoro::Task<> prefillFromPeriod(bool afterSave = false);
     void choosePeriod(int index);
     void refresh();
     void refreshCounts();

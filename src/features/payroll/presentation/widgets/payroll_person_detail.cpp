@@ -335,6 +335,7 @@ PayrollPersonDetail::PayrollPersonDetail(QString degreeSchoolId, PayrollRemoteDa
     m_spouses = new QLineEdit(form);
     m_spouses->setObjectName(QStringLiteral("profileSpouses"));
     NumericField::attach(m_spouses, NumericSpec::count(99));
+    NumericField::gate(m_save, {m_children, m_spouses});
     formColumn->addWidget(labelled(form, QStringLiteral("Conjoint(s)"), m_spouses));
     m_aligned = new QCheckBox(QStringLiteral("Aligné"), form);
     m_aligned->setObjectName(QStringLiteral("profileAligned"));
@@ -359,6 +360,7 @@ PayrollPersonDetail::PayrollPersonDetail(QString degreeSchoolId, PayrollRemoteDa
     QVBoxLayout* paymentColumn = nullptr;
     column->addWidget(sectionCard(QString(), body, &paymentColumn));
     m_payment = new PayrollPersonPaymentSection(m_degreeSchoolId, m_dataSource, m_profile, m_editing, body);
+    m_payment->setSaveAction(m_save);
     paymentColumn->addWidget(m_payment);
     column->addStretch(1);
     scroll->setWidget(body);

@@ -436,6 +436,7 @@ void PayrollPersonPaymentSection::rebuild() {
             percent->setObjectName(QStringLiteral("paymentPercent"));
             percent->setFixedWidth(96);
             NumericField::attach(percent, State::percentSpec());
+            NumericField::gate(m_saveAction, {percent});
             auto* suffix = new QLabel(QStringLiteral("%"), row);
             connect(percent, &QLineEdit::textEdited, this, [this, key](const QString& text) {
                 m_state.setPercent(key, text);

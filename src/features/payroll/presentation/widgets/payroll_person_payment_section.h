@@ -20,6 +20,8 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QAbstractButton>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -37,6 +39,8 @@ public:
     void setEditing(bool editing);
     // Drops what was edited and shows the profile again (the detail's "Annuler").
     void rehydrate();
+    // The detail's save: off while a percentage typed does not read.
+    void setSaveAction(QAbstractButton* save) { m_saveAction = save; }
 
     // The split message, none when the split may be saved.
     std::optional<QString> validate();
@@ -79,4 +83,5 @@ private:
     QLabel* m_caisseName = nullptr;
     QLabel* m_caisseValue = nullptr;
     QLabel* m_splitErrorLabel = nullptr;
+    QPointer<QAbstractButton> m_saveAction;
 };

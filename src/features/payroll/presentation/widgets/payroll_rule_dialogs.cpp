@@ -108,6 +108,11 @@ PayrollRuleDialog::PayrollRuleDialog(const QString& title, QWidget* parent) : QD
     });
 }
 
+void PayrollRuleDialog::gateSave(std::initializer_list<QLineEdit*> fields) {
+    NumericField::gate(m_save, fields);
+    for (QLineEdit* field : fields) NumericField::showMessagesWith(field, [this](const QString&) { updateSave(); });
+}
+
 void PayrollRuleDialog::updateSave() {
     m_save->setEnabled(!m_busy && readable());
     const QString why = refusal();
@@ -180,6 +185,7 @@ PayrollOverrideDialog::PayrollOverrideDialog(const QString& title, const QString
     column->addWidget(m_formulaBlock);
     body()->addWidget(content);
 
+    gateSave({m_amount.edit, m_rate});
     connect(m_amount.edit, &QLineEdit::textChanged, this, &PayrollOverrideDialog::refresh);
     connect(m_rate, &QLineEdit::textChanged, this, &PayrollOverrideDialog::refresh);
     connect(m_formula, &QPlainTextEdit::textChanged, this, &PayrollOverrideDialog::refresh);
@@ -275,6 +281,7 @@ PayrollAssociationDialog::PayrollAssociationDialog(const QString& link, const st
     column->addWidget(fieldBlock(content, PlainLabel::create(QStringLiteral("Libellé (optionnel)"), content), m_label));
     body()->addWidget(content);
 
+    gateSave({m_amount.edit, m_rate});
     for (QLineEdit* edit : {m_code, m_amount.edit, m_rate})
         connect(edit, &QLineEdit::textChanged, this, &PayrollAssociationDialog::refresh);
     refresh();

@@ -53,6 +53,9 @@ protected:
     // under the fields while "Enregistrer" is off.
     virtual QString refusal() const = 0;
     void updateSave();
+    // "Enregistrer" is off while one of `fields` holds a number that does not read; their
+    // messages are the dialog's line under the fields.
+    void gateSave(std::initializer_list<QLineEdit*> fields);
 
 private:
     QVBoxLayout* m_body = nullptr;

@@ -300,6 +300,9 @@ PayrollTrancheConfirmPage::PayrollTrancheConfirmPage(QString periodName, JsonObj
         if (m_onCancel) m_onCancel();
     });
     connect(m_confirm, &QPushButton::clicked, this, [this] { QCoro::connect(submit(), this, [] {}); });
+    NumericField::gate(m_confirm, {m_value});
+    // The value's message is the page's own line under it.
+    NumericField::showMessagesWith(m_value, [](const QString&) {});
 
     for (QRadioButton* b : m_modeButtons) b->setChecked(b->property("mode").toString() == m_mode);
     recompute();

@@ -406,6 +406,7 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     m_save = new QPushButton(this);
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setDefault(true);
+    NumericField::setFormAction(this, m_save);
     connect(m_save, &QPushButton::clicked, this, [this] {
         if (!m_submitting) QCoro::connect(submitForm(), this, [] {});
     });

@@ -550,7 +550,7 @@ QCoro::Task<> TeachersWeeklyHoursView::editAssignment(TeacherWeeklyHoursAssignme
     auto* fieldRow = new QHBoxLayout;
     auto* field = new QLineEdit(CourseStudyHoursHelper::formatHours(assignment.studyHours), dialog);
     field->setObjectName(QStringLiteral("courseHoursField"));
-    // Hours of a week: 0 to 100, two decimals; letters cannot be typed.
+    // Hours of a week: 0 to 100, two decimals.
     NumericField::attach(field, NumericSpec::decimal(0, 100, 2));
     fieldRow->addWidget(field, 1);
     fieldRow->addWidget(new QLabel(QStringLiteral("h"), dialog));
@@ -579,6 +579,8 @@ QCoro::Task<> TeachersWeeklyHoursView::editAssignment(TeacherWeeklyHoursAssignme
             refused->setVisible(!read.error.isEmpty());
         };
         connect(field, &QLineEdit::textChanged, dialog, follow);
+        // The dialog's own line says it: no second line under the field.
+        NumericField::showMessagesWith(field, [](const QString&) {});
         follow();
     }
     dialog->setMinimumWidth(320);

@@ -48,6 +48,7 @@ CourseStudyHoursConfigCard::CourseStudyHoursConfigCard(QWidget* parent) : QFrame
     row->addStretch(1);
     m_button = new QPushButton(QStringLiteral("Confirmer"), this);
     m_button->setObjectName(QStringLiteral("courseStudyHoursConfigButton"));
+    NumericField::gate(m_button, {m_controller});
     m_ring = new BusyButtonRing(m_button, 16, 2.0);
     row->addWidget(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] { submit(); });

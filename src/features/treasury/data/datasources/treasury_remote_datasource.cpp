@@ -126,10 +126,13 @@ auto transferCall(ApiClient client, QString uuid, ApiRequest request, Read read,
 
 QCoro::Task<FinancialDashboardModel> TreasuryRemoteDataSource::getFinancialDashboard(QString degreeSchoolId,
                                                                                      Id cashRegisterId, Id currencyId,
-                                                                                     Id treasuryAccountId) const {
+                                                                                     Id treasuryAccountId, Id dateFrom,
+                                                                                     Id dateTo) const {
     ApiQuery query = queryOf({{"currency_id", currencyId},
                               {"cash_register_id", cashRegisterId},
-                              {"treasury_account_id", treasuryAccountId}});
+                              {"treasury_account_id", treasuryAccountId},
+                              {"date_from", dateFrom, false},
+                              {"date_to", dateTo, false}});
     return fetchApi(m_client, {ApiVerb::Get, ApiEndpoints::financialDashboard(degreeSchoolId), {}, std::move(query)},
                     readRecord<FinancialDashboardModel>, QStringLiteral("Erreur dashboard"));
 }
@@ -179,10 +182,13 @@ QCoro::Task<QList<LoanModel>> TreasuryRemoteDataSource::getLoansByDegreeSchool(Q
 
 QCoro::Task<QList<TreasuryTransferModel>> TreasuryRemoteDataSource::getTreasuryTransfers(QString degreeSchoolId,
                                                                                          Id cashRegisterId,
-                                                                                         Id treasuryAccountId) const {
+                                                                                         Id treasuryAccountId,
+                                                                                         Id dateFrom, Id dateTo) const {
     ApiQuery query = queryOf({{"degree_school_id", degreeSchoolId},
                               {"cash_register_id", cashRegisterId},
-                              {"treasury_account_id", treasuryAccountId}});
+                              {"treasury_account_id", treasuryAccountId},
+                              {"date_from", dateFrom, false},
+                              {"date_to", dateTo, false}});
     return fetchApi(m_client, {ApiVerb::Get, ApiEndpoints::treasuryTransfers(), {}, std::move(query)},
                     readList<TreasuryTransferModel>, QStringLiteral("Erreur transferts"));
 }

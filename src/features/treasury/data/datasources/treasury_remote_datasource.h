@@ -43,8 +43,10 @@ public:
 
     using Id = std::optional<QString>;
 
+    // The totals of the period from `dateFrom` to `dateTo` when given (the balance is today's).
     QCoro::Task<FinancialDashboardModel> getFinancialDashboard(QString degreeSchoolId, Id cashRegisterId = {},
-                                                               Id currencyId = {}, Id treasuryAccountId = {}) const;
+                                                               Id currencyId = {}, Id treasuryAccountId = {},
+                                                               Id dateFrom = {}, Id dateTo = {}) const;
     QCoro::Task<TreasuryCashFlowModel> getCashFlow(QString currencyId, Id dateFrom, Id dateTo, QString degreeSchoolId,
                                                    QString granularity) const;
     QCoro::Task<QList<CashInModel>> getCashInsByDegreeSchool(QString degreeSchoolId, Id cashRegisterId = {},
@@ -56,7 +58,8 @@ public:
     QCoro::Task<QList<LoanModel>> getLoansByDegreeSchool(QString degreeSchoolId, Id currencyId = {}, Id dateFrom = {},
                                                          Id dateTo = {}) const;
     QCoro::Task<QList<TreasuryTransferModel>> getTreasuryTransfers(QString degreeSchoolId, Id cashRegisterId = {},
-                                                                   Id treasuryAccountId = {}) const;
+                                                                   Id treasuryAccountId = {}, Id dateFrom = {},
+                                                                   Id dateTo = {}) const;
     QCoro::Task<QList<CashRegisterModel>> getCashRegisters(QString degreeSchoolId) const;
     QCoro::Task<QList<TreasuryAccountModel>> getTreasuryAccounts(QString degreeSchoolId) const;
 

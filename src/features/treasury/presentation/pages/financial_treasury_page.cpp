@@ -352,7 +352,8 @@ QCoro::Task<> FinancialTreasuryPage::loadAll(bool keepTabs, bool fromPayrollTab)
         } else {
             loadCashFlow(section, currencyId);
         }
-        auto dashboardTask = treasury.getFinancialDashboard(section, registerId, currencyId, accountId);
+        // Every total and list follows the period chosen: the dashboard's totals and the transfers too.
+        auto dashboardTask = treasury.getFinancialDashboard(section, registerId, currencyId, accountId, from, to);
         // No ?: nor optional around a task: GCC 12 destroys such a task (and its answer) twice.
         QCoro::Task<QList<CashInModel>> cashInsTask = noList<CashInModel>();
         if (!account) cashInsTask = treasury.getCashInsByDegreeSchool(section, registerId, currencyId, from, to);
@@ -361,7 +362,7 @@ QCoro::Task<> FinancialTreasuryPage::loadAll(bool keepTabs, bool fromPayrollTab)
         if (!account) loansTask = treasury.getLoansByDegreeSchool(section, currencyId, from, to);
         const QString relations = QStringLiteral("user,user.person,role");
         auto agentsTask = agentsDs.getUserDegreeAssignmentsByDegreeSchool(section, relations);
-        auto transfersTask = treasury.getTreasuryTransfers(section, registerId, accountId);
+        auto transfersTask = treasury.getTreasuryTransfers(section, registerId, accountId, from, to);
         // Written while the answers are on their way (each key is written to disk).
         if (store) TreasuryContextStorage::save(section, *resolved);
         FinancialDashboardModel dashboard = co_await std::move(dashboardTask);
@@ -425,7 +426,7 @@ QCoro::Task<> FinancialTreasuryPage::reloadParts(int parts) {
     // the awaits stand at one scope; no ?: nor optional around a task (GCC 12 destroys those twice).
     QCoro::Task<FinancialDashboardModel> dashboardTask = notAsked<FinancialDashboardModel>();
     if (parts & dashboardPart)
-        dashboardTask = treasury.getFinancialDashboard(section, registerId, currencyId, accountId);
+        dashboardTask = treasury.getFinancialDashboard(section, registerId, currencyId, accountId, from, to);
     QCoro::Task<QList<CashInModel>> cashInsTask = notAsked<QList<CashInModel>>();
     if ((parts & cashInsPart) && !account)
         cashInsTask = treasury.getCashInsByDegreeSchool(section, registerId, currencyId, from, to);
@@ -435,7 +436,8 @@ QCoro::Task<> FinancialTreasuryPage::reloadParts(int parts) {
     QCoro::Task<QList<LoanModel>> loansTask = notAsked<QList<LoanModel>>();
     if ((parts & loansPart) && !account) loansTask = treasury.getLoansByDegreeSchool(section, currencyId, from, to);
     QCoro::Task<QList<TreasuryTransferModel>> transfersTask = notAsked<QList<TreasuryTransferModel>>();
-    if (parts & transfersPart) transfersTask = treasury.getTreasuryTransfers(section, registerId, accountId);
+    if (parts & transfersPart)
+        transfersTask = treasury.getTreasuryTransfers(section, registerId, accountId, from, to);
     QCoro::Task<QList<CashRegisterModel>> registersTask = notAsked<QList<CashRegisterModel>>();
     QCoro::Task<QList<TreasuryAccountModel>> accountsTask = notAsked<QList<TreasuryAccountModel>>();
     if (parts & placesPart) {
@@ -494,9 +496,10 @@ QCoro::Task<> FinancialTreasuryPage::loadCashFlow(QString sectionUuid, std::opti
     m_cashFlowLoading = true;
     m_cashFlowError.reset();
     refreshCashFlowTab();
-    std::optional<QString> from;
-    std::optional<QString> to;
-    if (m_period.granularity == TreasuryPeriodGranularity::custom) std::tie(from, to) = m_period.listDateRange();
+    // The same window as the lists, whatever the granularity: the flow never covers another period.
+    const auto range = m_period.listDateRange();
+    const std::optional<QString> from = range.first;
+    const std::optional<QString> to = range.second;
     const QString granularity = TreasuryPeriodSelection::apiValue(m_period.granularity);
     const TreasuryRemoteDataSource treasury = m_treasury;
     const QString currency = *currencyId;

@@ -114,6 +114,8 @@ public:
     const QList<CashInModel>& cashIns() const { return m_cashIns; }
     const QList<CashOutModel>& cashOuts() const { return m_cashOuts; }
     const QList<LoanModel>& loans() const { return m_loans; }
+    const std::optional<TreasuryCashFlowModel>& cashFlow() const { return m_cashFlow; }
+    bool isCashFlowLoading() const { return m_cashFlowLoading; }
     // The selected currency's transfers, and those whose currency is not known (marked, never summed).
     const QList<TreasuryTransferModel>& transfers() const { return m_transfers; }
     const QList<JsonObject>& agents() const { return m_agents; }

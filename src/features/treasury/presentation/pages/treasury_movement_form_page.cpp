@@ -18,6 +18,7 @@
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/numeric_field.h"
+#include "core/widgets/text_bounds.h"
 #include "core/widgets/plain_label.h"
 
 #include <boost/json.hpp>
@@ -380,6 +381,8 @@ void TreasuryMovementFormPage::buildUi() {
     m_titleField = new QLineEdit(fields);
     m_titleField->setObjectName(QStringLiteral("formTitleField"));
     m_titleField->setPlaceholderText(QStringLiteral("Ex. Achat fournitures"));
+    // A longer title stays whole, refused with its bound, never cut unseen.
+    TextBounds::keepWhole(m_titleField);
     form->addWidget(m_titleField);
     m_titleError = errorLabel(QStringLiteral("formTitleError"), fields);
     form->addWidget(m_titleError);
@@ -394,6 +397,8 @@ void TreasuryMovementFormPage::buildUi() {
     form->addWidget(m_amount);
     m_amountError = errorLabel(QStringLiteral("formAmountError"), fields);
     form->addWidget(m_amountError);
+    // A text that is not an amount is said on the field's own error line as it is typed.
+    NumericField::showMessagesWith(m_amount, [this](const QString& message) { showError(m_amountError, message); });
 
     m_currencyLabelText = caption(QStringLiteral("Devise"), QStringLiteral("formCurrencyLabel"));
     m_currency = new QComboBox(fields);
@@ -472,6 +477,7 @@ void TreasuryMovementFormPage::buildUi() {
     m_submit->setDefault(true);
     m_submitRing = new BusyButtonRing(m_submit);
     connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
+    NumericField::gate(m_submit, {m_amount});
     buttons->addWidget(m_cancel, 1);
     buttons->addWidget(m_submit, 1);
     column->addLayout(buttons);
@@ -598,6 +604,7 @@ std::optional<MoneyCents> TreasuryMovementFormPage::maxRepaymentAmount() const {
 QString TreasuryMovementFormPage::amountError(const QString& text) const {
     const NumberRead read = NumberInput::read(NumericSpec::positiveAmount(), text);
     if (read.fault == NumberFault::aboveMax) return read.error;
+    if (read.fault == NumberFault::unreadable) return read.error;
     if (!read.ok()) return QStringLiteral("Montant invalide");
     const std::optional<MoneyCents> amount = read.money;
     if (const std::optional<MoneyCents> max = maxRepaymentAmount(); max && *amount > *max)
@@ -772,8 +779,11 @@ bool TreasuryMovementFormPage::validate() {
         check(m_sourceError, !nonEmpty(srcRegister ? m_sourceRegister : m_sourceAccount), QStringLiteral("Requis"));
         check(m_destError, !nonEmpty(dstRegister ? m_destRegister : m_destAccount), QStringLiteral("Requis"));
     }
-    check(m_titleError, m_titleField->isVisibleTo(this) && m_titleField->text().trimmed().isEmpty(),
-          QStringLiteral("Titre requis"));
+    const QString title = m_titleField->text().trimmed();
+    const QString titleMessage = !m_titleField->isVisibleTo(this) ? QString()
+                                 : title.isEmpty()                 ? QStringLiteral("Titre requis")
+                                                                   : TextBounds::overBound(title);
+    check(m_titleError, !titleMessage.isEmpty(), titleMessage);
     const QString amountMessage = amountError(m_amount->text());
     check(m_amountError, !amountMessage.isEmpty(), amountMessage);
     check(m_currencyError, m_currency->isVisibleTo(this) && !nonEmpty(m_currencyId), QStringLiteral("Devise requise"));

@@ -414,6 +414,7 @@ QCoro::Task<std::optional<TreasuryListToolbar::AmountBounds>> TreasuryListToolba
     auto* apply = new QPushButton(QStringLiteral("Appliquer"), dialog);
     apply->setObjectName(QStringLiteral("amountApply"));
     apply->setDefault(true);
+    NumericField::gate(apply, {min, max});
     buttons->addWidget(clear);
     buttons->addStretch(1);
     buttons->addWidget(cancel);

@@ -108,6 +108,7 @@ TreasuryRepayDialog::TreasuryRepayDialog(const QString& subject, const QString& 
         spec = spec.withMax(remaining->toDouble(),
                             QStringLiteral("Le montant dépasse le reste dû (") + remainingText + u')');
     NumericField::attach(m_amount, spec);
+    NumericField::gate(m_confirm, {m_amount});
     column->insertWidget(2, m_amount);
     QLabel* help = PlainLabel::create(QStringLiteral("Reste : ") + remainingText, this, QStringLiteral("repayHelp"));
     help->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::current().secondaryText.name()));

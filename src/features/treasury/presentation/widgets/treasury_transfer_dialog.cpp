@@ -332,6 +332,7 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
     outer->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(); });
+    NumericField::gate(m_confirm, {m_amount});
 
     connect(m_type, &QComboBox::currentIndexChanged, this, [this] {
         m_draft.type = m_type->currentData().toString();

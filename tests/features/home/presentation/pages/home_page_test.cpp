@@ -6,6 +6,8 @@
 #include "core/navigation/home_navigation_storage.h"
 #include "core/navigation/leave_guard.h"
 #include "core/navigation/navigator.h"
+#include "core/navigation/snack_bar.h"
+#include "core/navigation/write_in_flight.h"
 #include "core/storage/onboarding_storage.h"
 #include "core/widgets/auth_wrapper.h"
 #include "core/widgets/tablet_sidebar_provider.h"
@@ -297,6 +299,25 @@ TEST_F(HomePageTest, Back_Order_RouteThenInnerViewThenHistoryThenQuestion) {
     ASSERT_TRUE(quit);
     EXPECT_EQ(quit->text(), QStringLiteral("Quitter"));
     EXPECT_EQ(dialogButton("cancelButton")->text(), QStringLiteral("Annuler"));
+}
+
+// Alt+Left (or the mouse's back button) while the user's write runs: the form that sent it
+// stays (no route popped, no page left), the user is told why; once the answer is in, back works.
+TEST_F(HomePageTest, BackKey_WhileAWriteRuns_HeldWithItsMessage_ThenBackAsBefore) {
+    HomePage* page = start();
+    page->selectPage(4);
+    navigator->push(namedPage("classFormRoute"));
+    {
+        const WriteInFlight::Running write;
+        QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier);
+        EXPECT_EQ(navigator->depth(), 2);
+        EXPECT_EQ(page->selectedIndex(), 4);
+        QLabel* snack = SnackBar::current(page);
+        ASSERT_TRUE(snack);
+        EXPECT_EQ(snack->text(), WriteInFlight::kBackText);
+    }
+    QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(navigator->depth(), 1);
 }
 
 TEST_F(HomePageTest, Back_InnerViewDeclines_HistoryStepFollows) {
