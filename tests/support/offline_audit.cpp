@@ -102,9 +102,11 @@ QStringList checkPage(const QString& name, QWidget* page, QMainWindow& window, q
         return withoutNotOnDevice(ScreenState::errorsOnScreen()).isEmpty() && emptiesBesides(guard, allowedEmpty).isEmpty();
     };
     // A moment for the page to start what it asks, then until it has settled or its time is up.
+    // Instrumented builds run slower: the bound stretches as every wait of the tests does.
+    const int bound = TestSupport::scaledMs(kSettleMs);
     QTest::qWait(300);
     bool done = settled();
-    while (!done && now() - openedAtMs < kSettleMs) {
+    while (!done && now() - openedAtMs < bound) {
         QTest::qWait(50);
         done = settled();
     }
@@ -115,11 +117,11 @@ QStringList checkPage(const QString& name, QWidget* page, QMainWindow& window, q
     std::printf("%s : %s (%lld ms)\n", qPrintable(name),
                 saysNotOnDevice() ? "pas sur l'appareil" : "données de l'appareil", static_cast<long long>(tookMs));
     if (ScreenState::busy(guard))
-        problems << name + QStringLiteral(" : toujours en chargement après %1 ms").arg(kSettleMs);
+        problems << name + QStringLiteral(" : toujours en chargement après %1 ms").arg(bound);
     else if (ApiClient::inFlightCount() > 0)
-        problems << name + QStringLiteral(" : requêtes encore en attente après %1 ms").arg(kSettleMs);
-    else if (done && tookMs > kSettleMs)
-        problems << name + QStringLiteral(" : terminée en %1 ms (plus de %2 ms)").arg(tookMs).arg(kSettleMs);
+        problems << name + QStringLiteral(" : requêtes encore en attente après %1 ms").arg(bound);
+    else if (done && tookMs > bound)
+        problems << name + QStringLiteral(" : terminée en %1 ms (plus de %2 ms)").arg(tookMs).arg(bound);
     // The banner says what the app has learnt: a page that asked nothing yet (it shows what the
     // session holds) cannot know the server is gone.
     const bool known = ServerReachability::instance().isUnreachable();
