@@ -143,7 +143,12 @@ protected:
             return false;
         }
         if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) {
-            if (auto* button = qobject_cast<QAbstractButton*>(watched); button && !m_driving) m_pressed = button;
+            if (auto* button = qobject_cast<QAbstractButton*>(watched); button && !m_driving) {
+                m_pressed = button;
+                // The form is the one the control was in when pressed: a form opened by that press
+                // (and what it sends as it opens) is not what the press submitted.
+                m_pressedForm = formAround(button);
+            }
         }
         return false;
     }
@@ -160,7 +165,7 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->isVisible()) {
             drive(modal, true, request);
-        } else if (QWidget* form = formAround(m_pressed.data()); form && form->isVisible()) {
+        } else if (QWidget* form = m_pressed ? m_pressedForm.data() : nullptr; form && form->isVisible()) {
             drive(form, false, request);
         }
     }
@@ -261,6 +266,7 @@ private:
     }
 
     QPointer<QAbstractButton> m_pressed;
+    QPointer<QWidget> m_pressedForm;
     bool m_driving = false;
     QList<QPointer<QObject>> m_sentWhileDriving;
 };

@@ -63,14 +63,6 @@ const QHash<QString, QString>& notWalkedYet() {
          QStringLiteral("code reçu à l'inscription : aucun compte de la démo n'attend sa vérification")},
         {QStringLiteral("src/features/auth/presentation/widgets/password_code_fields.cpp"),
          QStringLiteral("code du mot de passe : il faut d'abord demander l'envoi d'un code (une écriture)")},
-        {QStringLiteral("src/features/staff/presentation/widgets/create_agent_form.cpp"),
-         QStringLiteral("le « + » des agents ne s'ouvre qu'une fois les droits lus : la marche ne l'attend pas encore")},
-        {QStringLiteral("src/core/widgets/phone_number_field.cpp"), QStringLiteral("dans le formulaire d'agent")},
-        {QStringLiteral("src/core/widgets/gps_location_picker.cpp"), QStringLiteral("dans le formulaire d'agent")},
-        {QStringLiteral("src/features/academic_pages/presentation/widgets/create_study_domain_form.cpp"),
-         QStringLiteral("ouvert par un bouton de la page, pas par le « + »")},
-        {QStringLiteral("src/features/academic_pages/presentation/widgets/term_dated_form.cpp"),
-         QStringLiteral("périodes et examens : ouverts par un bouton de la page, pas par le « + »")},
         {QStringLiteral("src/features/classes/presentation/pages/create_section_page.cpp"),
          QStringLiteral("la section se crée depuis le choix de section du super administrateur")},
         {QStringLiteral("src/features/courses/presentation/widgets/create_course_form.cpp"),
@@ -80,8 +72,6 @@ const QHash<QString, QString>& notWalkedYet() {
          QStringLiteral("le dialogue des heures s'ouvre depuis la carte d'un enseignant")},
         {QStringLiteral("src/features/timetable_rules_pages/presentation/widgets/course_timings_section.cpp"),
          QStringLiteral("la section des horaires de cours se déplie d'abord")},
-        {QStringLiteral("src/features/timetable_rules_pages/presentation/widgets/create_study_day_form.cpp"),
-         QStringLiteral("ouvert par un bouton de la page des jours d'étude")},
     };
     return places;
 }

@@ -1,8 +1,10 @@
 // The number fields the menu walks do not open by themselves, opened as a user opens them against
 // the demo back end, and typed by the numeric audit: the money screens (a payment, its collection
 // and edit, a transfer, a pay tranche), the payroll forms (a component, its rules, the bulk
-// changes of agents, an agent's pay split), the teacher's evaluation form and score sheet, and the
-// weekly hours of a course. Each one that does not open fails; nothing may be sent while typing.
+// changes of agents, an agent's pay split), the teacher's evaluation form and score sheet, the
+// weekly hours of a course, the new agent form (phone, children, GPS coordinates) and the forms the
+// super administrator's catalogues open with their own "Ajouter". Each one that does not open
+// fails; nothing may be sent while typing.
 #include "../demo_money_screens.h"
 #include "support/app_run.h"
 #include "support/demo_menu_walk.h"
@@ -25,6 +27,8 @@
 #include "features/payroll_runs/presentation/pages/payroll_page.h"
 #include "features/payroll_runs/presentation/widgets/payroll_tranche_confirm_page.h"
 #include "features/payroll_runs/presentation/widgets/treasury_payroll_confirmations_tab.h"
+#include "features/staff/presentation/pages/agents_page.h"
+#include "features/staff/presentation/widgets/create_agent_form.h"
 #include "features/treasury/presentation/pages/financial_treasury_page.h"
 #include "features/treasury/presentation/widgets/treasury_movement_list.h"
 #include "shell/menu_id.h"
@@ -37,6 +41,7 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -340,6 +345,61 @@ TEST_F(DemoNumericReachTest, Teacher_EvaluationFormAndScoreSheet) {
         30'000))
         << ScreenState::describe().toStdString();
     EXPECT_GT(audit(QStringLiteral("Cours › Cotation Période")), 0);
+}
+
+// The "+" of the agents, once the user's rights are read: the phone and the number of children,
+// then the birth data and address with the GPS coordinates typed by hand, then with a login
+// account asked for. The form must stay open all along (what it sends as it opens is not a save).
+TEST_F(DemoNumericReachTest, Administrator_NewAgentForm) {
+    ASSERT_NO_FATAL_FAILURE(signIn(DemoAccount::Role::administrator));
+    auto* agents = qobject_cast<AgentsPage*>(openMenu(MenuId::agents));
+    ASSERT_TRUE(agents) << ScreenState::describe().toStdString();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return agents->mayManage() && !agents->isLoading(); }, 30'000));
+    AgentsPage::showAddForm();
+    QPointer<CreateAgentForm> form;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return (form = agents->createForm()) && form->isVisible(); }));
+    waitUntilQuiet(server);
+    ASSERT_TRUE(form && form->isVisible()) << ScreenState::describe().toStdString();
+    EXPECT_GT(audit(QStringLiteral("Agents › nouvel agent")), 0);
+
+    auto* coordinates = form->findChild<QAbstractButton*>(QStringLiteral("coordinatesToggle"));
+    ASSERT_TRUE(coordinates);
+    click(coordinates);
+    auto* byHand = waitFor<QAbstractButton>(QStringLiteral("manualEntryToggle"), 10'000);
+    ASSERT_TRUE(byHand) << ScreenState::describe().toStdString();
+    click(byHand);
+    ASSERT_TRUE(waitFor(QStringLiteral("latitudeField"), 10'000));
+    EXPECT_GT(audit(QStringLiteral("Agents › nouvel agent › coordonnées GPS")), 0);
+
+    auto* account = form->findChild<QAbstractButton*>(QStringLiteral("accountSwitch"));
+    ASSERT_TRUE(account);
+    if (!account->isChecked()) click(account);
+    waitUntilQuiet(server);
+    ASSERT_TRUE(form && form->isVisible());
+    EXPECT_GT(audit(QStringLiteral("Agents › nouvel agent (avec compte)")), 0);
+}
+
+// The super administrator's catalogues whose page opens its own form with "Ajouter" (not the
+// app bar's "+"): a study day, a period (the form of the dated terms), a study domain.
+TEST_F(DemoNumericReachTest, SuperAdministrator_CataloguesOwnAddForms) {
+    ASSERT_NO_FATAL_FAILURE(signIn(DemoAccount::Role::superAdministrator));
+    struct Catalogue {
+        MenuId menu;
+        const char16_t* add;
+        const char16_t* where;
+    };
+    for (const Catalogue& c : {Catalogue{MenuId::allStudyDays, u"studyDaysAddButton", u"Jours d'étude › nouveau jour"},
+                               Catalogue{MenuId::periods, u"periodsAddButton", u"Périodes › nouvelle période"},
+                               Catalogue{MenuId::studyDomains, u"domainsAddButton", u"Domaines d'étude › nouveau domaine"}}) {
+        const QString where = QString::fromUtf16(c.where);
+        ASSERT_TRUE(openMenu(c.menu)) << where.toStdString() << " : " << ScreenState::describe().toStdString();
+        auto* add = waitFor<QAbstractButton>(QString::fromUtf16(c.add));
+        ASSERT_TRUE(add) << where.toStdString() << " : " << ScreenState::describe().toStdString();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return add->isEnabled(); }, 20'000)) << where.toStdString();
+        click(add);
+        waitUntilQuiet(server);
+        EXPECT_GT(audit(where), 0) << where.toStdString();
+    }
 }
 
 }  // namespace
