@@ -45,9 +45,13 @@ QCoro::Task<> keep(QString entityType, QList<Score> scores) {
         for (const Score& s : scores) records.append({s.apiRouteId(), s.toJson(), scopeOf(s)});
         return records;
     };
+    // Written after the answers received before it: two writes started side by side may reach the
+    // database in either order, and an older answer must never overwrite a newer one.
+    const QList<QFuture<void>> earlier = keepsInFlight();
     auto landed = std::make_shared<QPromise<void>>();
     landed->start();
     keepsInFlight().append(landed->future());
+    for (QFuture<void> before : earlier) co_await before;
     // The server's answer is shown even when it cannot be kept; the failure is only logged.
     try {
         co_await LocalEntityStore::upsertAllMade(entityType, std::move(make));
