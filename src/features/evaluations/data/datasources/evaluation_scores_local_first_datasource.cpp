@@ -51,7 +51,7 @@ QCoro::Task<> keep(QString entityType, QList<Score> scores) {
     auto landed = std::make_shared<QPromise<void>>();
     landed->start();
     keepsInFlight().append(landed->future());
-    for (QFuture<void> before : earlier) co_await before;
+    for (const QFuture<void>& before : earlier) co_await before;
     // The server's answer is shown even when it cannot be kept; the failure is only logged.
     try {
         co_await LocalEntityStore::upsertAllMade(entityType, std::move(make));
