@@ -3,6 +3,7 @@
 #include "core/network/server_reachability.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/banner_row.h"
 #include "core/widgets/widget_tones.h"
 
 #include <QEvent>
@@ -10,26 +11,15 @@
 #include <QLabel>
 
 namespace {
-constexpr int kIconSize = 20;
+constexpr int kIconSize = BannerRow::kIconSize;
 }  // namespace
 
 OfflineBanner::OfflineBanner(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("offlineBanner"));
-    setAttribute(Qt::WA_StyledBackground);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(8);
-    m_icon = new QLabel(this);
-    m_icon->setObjectName(QStringLiteral("offlineBannerIcon"));
-    m_icon->setFixedSize(kIconSize, kIconSize);
-    row->addWidget(m_icon, 0, Qt::AlignVCenter);
-    m_text = new QLabel(kText, this);
-    m_text->setObjectName(QStringLiteral("offlineBannerText"));
-    m_text->setWordWrap(true);
-    m_text->setProperty("role", "bodyMedium");
-    m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    row->addWidget(m_text, 1);
+    const BannerRow parts = BannerRow::build(this, QStringLiteral("offlineBanner"));
+    m_icon = parts.icon;
+    m_text = parts.text;
+    m_text->setText(kText);
     applyTheme();
 
     const ServerReachability& reachability = ServerReachability::instance();

@@ -5,6 +5,7 @@
 #include "core/navigation/snack_bar.h"
 #include "core/presentation/pages/sync_conflicts_page.h"
 #include "core/theme/app_icons.h"
+#include "core/widgets/banner_row.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/widget_tones.h"
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kIconSize = 20;
+constexpr int kIconSize = BannerRow::kIconSize;
 
 // The theme names no container tones for errors or a tertiary accent: a light tint of the
 // accent over the background, with the accent itself (darkened) for the content.
@@ -50,22 +51,10 @@ QColor SyncStatusBanner::stripColour(bool hasConflicts) {
 
 SyncStatusBanner::SyncStatusBanner(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("syncStatusBanner"));
-    setAttribute(Qt::WA_StyledBackground);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(8);
-
-    m_icon = new QLabel(this);
-    m_icon->setObjectName(QStringLiteral("syncStatusIcon"));
-    m_icon->setFixedSize(kIconSize, kIconSize);
-    row->addWidget(m_icon, 0, Qt::AlignVCenter);
-    m_text = new QLabel(this);
-    m_text->setObjectName(QStringLiteral("syncStatusText"));
-    m_text->setWordWrap(true);
-    m_text->setProperty("role", "bodyMedium");
-    m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    row->addWidget(m_text, 1);
+    const BannerRow parts = BannerRow::build(this, QStringLiteral("syncStatus"));
+    QHBoxLayout* row = parts.row;
+    m_icon = parts.icon;
+    m_text = parts.text;
 
     m_resolveButton = new QPushButton(QStringLiteral("Résoudre"), this);
     m_resolveButton->setObjectName(QStringLiteral("syncResolveButton"));
