@@ -3,6 +3,7 @@
 // opens it; every list view then on screen (tables, lists, card columns) must be kept up to date
 // by a follower of its own or of a parent, and every list the page read as it opened must be
 // followed by one (ListFollowAudit). A page or tab added without it fails here by name.
+#include "support/demo_walk_parts.h"
 #include "support/app_run.h"
 #include "support/demo_menu_walk.h"
 #include "support/demo_page_walk.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-class DemoListFollowTest : public ::testing::TestWithParam<DemoAccount::Role> {
+class DemoListFollowTest : public ::testing::TestWithParam<DemoAccount::Role>, protected DemoWalkParts {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.output().toStdString();
@@ -42,11 +43,6 @@ protected:
         server.clearReads();
     }
 
-    QTemporaryDir dataDir;
-    DemoServerProcess server{QStringLiteral(VELTRA_DEMO_SERVER_BINARY), dataDir.path()};
-    QMainWindow window;
-    DemoMenuWalk walk{window};
-    DemoPageWalk pages{window, walk, server};
     QStringList problems;
 };
 

@@ -3,6 +3,7 @@
 // class amount brought below what pupils already paid asks first, naming how many, and is sent
 // only once confirmed.
 #include "../demo_money_screens.h"
+#include "support/demo_walk_parts.h"
 #include "support/app_run.h"
 #include "support/demo_menu_walk.h"
 #include "support/demo_page_walk.h"
@@ -36,9 +37,8 @@
 
 namespace {
 
-QString serverBinary() { return QStringLiteral(VELTRA_DEMO_SERVER_BINARY); }
 
-class DemoMoneyGridsTest : public ::testing::Test {
+class DemoMoneyGridsTest : public ::testing::Test, protected DemoWalkParts {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.output().toStdString();
@@ -69,12 +69,6 @@ protected:
         QTest::keyClick(editor, Qt::Key_Return);
     }
     static QString cell(QTableView* grid, int row) { return grid->model()->index(row, 1).data(Qt::EditRole).toString(); }
-
-    QTemporaryDir dataDir;
-    DemoServerProcess server{serverBinary(), dataDir.path()};
-    QMainWindow window;
-    DemoMenuWalk walk{window};
-    DemoPageWalk pages{window, walk, server};
 };
 
 TEST_F(DemoMoneyGridsTest, PayrollMassEntry_SavedThenOpenedAgain_ShowsWhatTheServerKept_NegativeHoursRefused) {

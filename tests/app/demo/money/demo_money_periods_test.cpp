@@ -2,6 +2,7 @@
 // picked as a range, every total of the dashboard, the transfers listed and the cash flow's totals
 // are the sums of that month's movements, as the server holds them (read without a period and
 // summed here by the day each movement is dated).
+#include "support/demo_walk_parts.h"
 #include "support/app_run.h"
 #include "support/demo_menu_walk.h"
 #include "support/demo_page_walk.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-QString serverBinary() { return QStringLiteral(VELTRA_DEMO_SERVER_BINARY); }
 
 // The day a movement is dated, as the server dates it: its own date, else its payment's, else
 // when it was recorded.
@@ -63,7 +63,7 @@ struct Month {
     bool contains(const QDate& day) const { return day.isValid() && day >= first && day <= last; }
 };
 
-class DemoMoneyPeriodsTest : public ::testing::Test {
+class DemoMoneyPeriodsTest : public ::testing::Test, protected DemoWalkParts {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.output().toStdString();
@@ -85,12 +85,6 @@ protected:
     QList<JsonObject> all(const QString& path, const ApiQuery& query) {
         return rowsOf(TestSupport::await(ApiClient().get(path, query)));
     }
-
-    QTemporaryDir dataDir;
-    DemoServerProcess server{serverBinary(), dataDir.path()};
-    QMainWindow window;
-    DemoMenuWalk walk{window};
-    DemoPageWalk pages{window, walk, server};
 };
 
 TEST_F(DemoMoneyPeriodsTest, TwoMonthsPicked_EveryTotalTransferAndFlowIsThatMonthsSum) {

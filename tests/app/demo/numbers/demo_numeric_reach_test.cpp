@@ -6,6 +6,7 @@
 // super administrator's catalogues open with their own "Ajouter". Each one that does not open
 // fails; nothing may be sent while typing.
 #include "../demo_money_screens.h"
+#include "support/demo_walk_parts.h"
 #include "support/app_run.h"
 #include "support/demo_menu_walk.h"
 #include "support/demo_page_walk.h"
@@ -54,9 +55,8 @@
 
 namespace {
 
-QString serverBinary() { return QStringLiteral(VELTRA_DEMO_SERVER_BINARY); }
 
-class DemoNumericReachTest : public ::testing::Test {
+class DemoNumericReachTest : public ::testing::Test, protected DemoWalkParts {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.output().toStdString();
@@ -85,11 +85,6 @@ protected:
     QDialog* dialogNamed(const QString& name) { return ScreenState::waitFor<QDialog>(name, 20'000); }
     static void chooseTab(QTabWidget* tabs, const QString& text) { DemoMoneyScreens::showTab(tabs, text); }
 
-    QTemporaryDir dataDir;
-    DemoServerProcess server{serverBinary(), dataDir.path()};
-    QMainWindow window;
-    DemoMenuWalk walk{window};
-    DemoPageWalk pages{window, walk, server};
     QStringList problems;
     QStringList fields;
 };

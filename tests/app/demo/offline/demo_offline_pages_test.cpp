@@ -5,6 +5,7 @@
 // the students list was shown, through the cascade of the identification sheet, and reaches the
 // server once it is back; and the app started again without the server opens on the stored
 // session and its stored students.
+#include "support/demo_walk_parts.h"
 #include "support/app_run.h"
 #include "support/demo_menu_walk.h"
 #include "support/demo_page_walk.h"
@@ -44,9 +45,8 @@ namespace {
 
 using Role = DemoAccount::Role;
 
-QString serverBinary() { return QStringLiteral(VELTRA_DEMO_SERVER_BINARY); }
 
-class DemoOfflineTest : public ::testing::Test {
+class DemoOfflineTest : public ::testing::Test, protected DemoWalkParts {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.output().toStdString();
@@ -124,11 +124,6 @@ protected:
     }
     QLabel* offlineBanner() { return ScreenState::shown<QLabel>(OfflineAudit::kBannerName + QStringLiteral("Text")); }
 
-    QTemporaryDir dataDir;
-    DemoServerProcess server{serverBinary(), dataDir.path()};
-    QMainWindow window;
-    DemoMenuWalk walk{window};
-    DemoPageWalk pages{window, walk, server};
     QStringList problems;
 };
 
