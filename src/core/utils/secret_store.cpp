@@ -1,7 +1,9 @@
 #include "core/utils/secret_store.h"
 
 #include "core/di/first_frame_gate.h"
+#include "core/storage/token_storage.h"
 #include "core/utils/log.h"
+#include "core/utils/preferences.h"
 
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
@@ -19,7 +21,7 @@ constexpr auto kJobTimeout = std::chrono::milliseconds(3000);
 
 SecretStore& SecretStore::instance() {
     auto& s = slot();
-    if (!s) s = std::make_unique<KeychainSecretStore>(QStringLiteral("Veltra SCHOOL"));
+    if (!s) s = std::make_unique<KeychainSecretStore>(QStringLiteral("Veltra SCHOOL"), TokenStorage::kUserKey);
     return *s;
 }
 
@@ -41,7 +43,32 @@ QCoro::Task<bool> MemorySecretStore::remove(QString key) {
     co_return true;
 }
 
-KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(service)) {}
+KeychainSecretStore::KeychainSecretStore(QString service, QString signedInUserKey)
+    : m_service(std::move(service)), m_signedInUserKey(std::move(signedInUserKey)) {}
+
+bool KeychainSecretStore::mayHold(const QString& key) {
+    Preferences& prefs = Preferences::instance();
+    if (const auto names = prefs.getStringList(kIndexKey)) return names->contains(key);
+    // No list yet: with nobody signed in nothing was kept, so the list starts empty; secrets kept
+    // beside a signed-in user by an earlier version may be anywhere.
+    if (prefs.contains(m_signedInUserKey)) return true;
+    prefs.setStringList(kIndexKey, {});
+    return false;
+}
+
+void KeychainSecretStore::listed(const QString& key, bool kept) {
+    Preferences& prefs = Preferences::instance();
+    const auto current = prefs.getStringList(kIndexKey);
+    // Without a list (secrets of an earlier version) there is nothing to keep up to date.
+    if (!current) return;
+    QStringList names = *current;
+    if (kept == names.contains(key)) return;
+    if (kept)
+        names.append(key);
+    else
+        names.removeAll(key);
+    prefs.setStringList(kIndexKey, names);
+}
 
 void KeychainSecretStore::markUnavailable(const QString& reason) {
     if (m_unavailable) return;
@@ -54,7 +81,7 @@ void KeychainSecretStore::markUnavailable(const QString& reason) {
 QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key) {
     // The keychain client loads its libraries and opens D-Bus: not before the first screen.
     co_await FirstFrameGate::wait();
-    if (m_unavailable) co_return co_await m_fallback.read(key);
+    if (m_unavailable || !mayHold(key)) co_return co_await m_fallback.read(key);
     auto* job = new QKeychain::ReadPasswordJob(m_service);
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
@@ -67,11 +94,13 @@ QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key) {
         co_return co_await m_fallback.read(key);
     }
     switch (job->error()) {
-    case QKeychain::NoError: co_return job->textData();
-    case QKeychain::EntryNotFound: co_return std::nullopt;
-    default:
-        markUnavailable(job->errorString());
-        co_return co_await m_fallback.read(key);
+        case QKeychain::NoError:
+            co_return job->textData();
+        case QKeychain::EntryNotFound:
+            co_return std::nullopt;
+        default:
+            markUnavailable(job->errorString());
+            co_return co_await m_fallback.read(key);
     }
 }
 
@@ -89,12 +118,13 @@ QCoro::Task<bool> KeychainSecretStore::write(QString key, QString value) {
         markUnavailable(done && guard ? job->errorString() : QStringLiteral("délai dépassé"));
         co_return co_await m_fallback.write(key, value);
     }
+    listed(key, true);
     co_return true;
 }
 
 QCoro::Task<bool> KeychainSecretStore::remove(QString key) {
     co_await m_fallback.remove(key);
-    if (m_unavailable) co_return true;
+    if (m_unavailable || !mayHold(key)) co_return true;
     auto* job = new QKeychain::DeletePasswordJob(m_service);
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
@@ -109,6 +139,8 @@ QCoro::Task<bool> KeychainSecretStore::remove(QString key) {
     const auto err = job->error();
     if (err != QKeychain::NoError && err != QKeychain::EntryNotFound) {
         markUnavailable(job->errorString());
+    } else {
+        listed(key, false);
     }
     co_return true;
 }

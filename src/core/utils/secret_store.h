@@ -35,16 +35,28 @@ private:
 
 // QtKeychain without its insecure fallback. When no credential service answers, secrets are
 // kept for the run only and one warning is logged.
+//
+// The names of the secrets it keeps are listed in the preferences (never their values), so that
+// a secret the device never kept is answered without the keychain client, which loads the
+// system's credential libraries and opens D-Bus: a first start shows its sign-in page without
+// them. An install whose secrets predate the list (a signed-in user is kept and no list exists)
+// asks the keychain for every secret, as before, until its user signs out.
 class KeychainSecretStore : public SecretStore {
 public:
-    explicit KeychainSecretStore(QString service);
+    // `signedInUserKey`: the preference beside which every kept secret has been written.
+    KeychainSecretStore(QString service, QString signedInUserKey);
+    static inline const QString kIndexKey = QStringLiteral("secret_names_v1");
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<bool> write(QString key, QString value) override;
     QCoro::Task<bool> remove(QString key) override;
 
 private:
     void markUnavailable(const QString& reason);
+    // False when the list says the device keeps no such secret; true when the keychain must be asked.
+    bool mayHold(const QString& key);
+    void listed(const QString& key, bool kept);
     QString m_service;
+    QString m_signedInUserKey;
     bool m_unavailable = false;
     MemorySecretStore m_fallback;
 };
