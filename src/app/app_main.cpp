@@ -175,8 +175,10 @@ QCoro::Task<> startUp(QMainWindow* window) {
     }
     if (!guard) co_return;
     guard->setCentralWidget(new MyApp);
-    // After the first frame: the secondary services never hold up the first screen.
-    QTimer::singleShot(0, qApp, [] { bootstrapSecondaryServices(); });
+    // After the first frame: the secondary services never hold up the first screen (the local
+    // database opens and writes its schema on its own thread, which shares a small machine's cores
+    // and disk with the first paint; a timer of 0 ran it before that paint).
+    QCoro::connect(FirstFrameGate::wait(), qApp, [] { bootstrapSecondaryServices(); });
     // The stored token is read once the splash is up (the credential store waits for it); a
     // request or the session check that comes first awaits the same read.
     try {

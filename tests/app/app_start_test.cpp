@@ -5,6 +5,7 @@
 #include "app/app_main.h"
 #include "app/injection_container.h"
 #include "app/my_app.h"
+#include "core/di/first_frame_gate.h"
 #include "core/di/session_hooks.h"
 #include "core/di/startup_hooks.h"
 #include "core/navigation/navigator.h"
@@ -47,6 +48,7 @@ protected:
         Log::setSink([this](Log::Level, const QString& line) { log << line; });
     }
     void TearDown() override {
+        FirstFrameGate::resetForTests();
         AppRun::end(window);
         AuthWrapper::homePage().set({});
         Log::setSink({});
@@ -108,15 +110,20 @@ TEST_F(AppStartTest, StartUp_Order_BaseUrlThenPushHandlerThenLocatorThenRootThen
         co_return;
     };
 
-    // when the app starts
+    // when the app starts and its first frame is not painted yet
+    FirstFrameGate::close(60000);
     startApp();
 
     // then the locator holds the token before the root view exists, and the root is set
     EXPECT_TRUE(TokenStorage::isTokenLoaded());
     EXPECT_TRUE(InjectionContainer::isInitialized());
     EXPECT_TRUE(rootShown());
-    // the secondary services wait for the first frame, in their order, a failure swallowed
-    EXPECT_EQ(order, QStringList({"pushHandler(baseUrl=1,locator=0,root=0)"}));
+    // the secondary services wait for the first frame (the local database would share the
+    // machine with the first paint)
+    EXPECT_TRUE(
+        TestSupport::staysTrue([&] { return order == QStringList({"pushHandler(baseUrl=1,locator=0,root=0)"}); }));
+    // then run in their order once it is painted, a failure swallowed
+    FirstFrameGate::open();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return order.size() == 4; }));
     EXPECT_EQ(order, QStringList({"pushHandler(baseUrl=1,locator=0,root=0)", "localData(root=1)", "tapHandler",
                                   "pushService"}));
@@ -221,7 +228,8 @@ TEST(AppStartArguments, ApiBaseUrlArgument_CommandLineThenEnvironment) {
     const QList<Case> cases = {
         {{QStringLiteral("--api-base-url"), QStringLiteral("http://127.0.0.1:8765/api/v1")},
          QStringLiteral("http://127.0.0.1:8765/api/v1")},
-        {{QStringLiteral("--api-base-url=https://api.ecole.org/api/v1")}, QStringLiteral("https://api.ecole.org/api/v1")},
+        {{QStringLiteral("--api-base-url=https://api.ecole.org/api/v1")},
+         QStringLiteral("https://api.ecole.org/api/v1")},
         // the last one named wins; other arguments are left alone
         {{QStringLiteral("--api-base-url=http://a.local/api/v1"), QStringLiteral("--other"),
           QStringLiteral("--api-base-url"), QStringLiteral("http://b.local/api/v1")},
