@@ -26,6 +26,11 @@ if(VELTRA_SANITIZE)
   add_compile_options(-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g1)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# One section per function, so that the app library's link can lay out side by side the functions
+# its first screen runs (src/CMakeLists.txt). Not under the sanitizers, whose build is for tests.
+if(NOT WIN32 AND NOT VELTRA_SANITIZE)
+  add_compile_options(-ffunction-sections)
+endif()
 
 # The app's libraries (core, shell, each feature, the app) are static, so the program's library
 # holds one copy of everything and resolves it at link time. Instrumented, one copy of all of it is

@@ -4,13 +4,14 @@
 #   scripts/deps.sh        what building, testing and running need
 #   scripts/deps.sh fuzz   that, plus clang and its libFuzzer runtime for scripts/fuzz.sh
 #   scripts/deps.sh session  that, plus the OCR that hand-driven sessions of the real program use to find texts
-#   scripts/deps.sh profile  that, plus heaptrack, which names what the day's memory benchmark leaves held
+#   scripts/deps.sh profile  that, plus heaptrack, which names what the day's memory benchmark leaves held,
+#                            and valgrind, under which scripts/startup_order.py runs the start-up
 #   scripts/deps.sh lint     that, plus clazy, the Qt-specific static checks of scripts/lint.sh
 set -euo pipefail
 
 PACKAGES=(
-  # toolchain
-  build-essential cmake ninja-build ccache mold pkg-config git
+  # toolchain (lld links the app library with its start-up functions side by side: src/CMakeLists.txt)
+  build-essential cmake ninja-build ccache mold lld pkg-config git
   # Qt 6 and its modules
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools libgl-dev libxkbcommon-dev
   qt6-svg-dev qt6-websockets-dev qt6-pdf-dev qt6-charts-dev qt6-positioning-dev qt6-multimedia-dev
@@ -53,7 +54,7 @@ if [ "${1:-}" = "fuzz" ]; then
 fi
 if [ "${1:-}" = "profile" ]; then
   # VELTRA_BENCH_END_AT_ONCE=1 heaptrack build/benchmarks/page_requests_benchmark --gtest_filter='*Memory*'
-  PACKAGES+=(heaptrack)
+  PACKAGES+=(heaptrack valgrind)
 fi
 if [ "${1:-}" = "lint" ]; then
   # clazy's levels 0 and 1 (Qt misuse: non-POD statics, detaching containers, needless allocations).

@@ -170,8 +170,8 @@ def main() -> None:
             server.kill()
             server.wait()
     print(f"platform {args.platform}, {args.runs} first-frame runs and {memory_runs} memory runs each, interleaved")
-    report("process start -> first frame", "ms", frames["app"], frames["anchor"], 1.5)
-    report(f"resident memory at the sign-in page (>= {args.memory_after:g} s after start)", "MiB", memory["app"], memory["anchor"], 2.0)
+    report("process start -> first frame", "ms", frames["app"], frames["anchor"], 1.2)
+    report(f"resident memory at the sign-in page (>= {args.memory_after:g} s after start)", "MiB", memory["app"], memory["anchor"], 1.5)
 
 
 if __name__ == "__main__":
