@@ -11,6 +11,8 @@
 #include "features/grades/presentation/widgets/student_grading_tab.h"
 
 #include "core/media/app_pdf_preview_page.h"
+#include "core/network/api_endpoints.h"
+#include "core/network/record_changes.h"
 #include "features/students/presentation/pages/student_detail_content.h"
 #include "shell/shell_registry.h"
 #include "support/layout_check.h"
@@ -50,6 +52,10 @@ protected:
     void SetUp() override {
         useCloud(server.baseUrl());
         serveEvaluations(kStudent, GradingTestData::payloadData());
+        serveCatalogue();
+    }
+    // The class's programme and its untaught courses as the fixtures have them.
+    void serveCatalogue() {
         server.routeFixture("GET", "/courses", "grades/class_courses.json");
         // Histoire has no UUID in the programme: it is asked once by its number.
         server.onJson(
@@ -171,6 +177,59 @@ TEST_F(StudentGradingTabTest, QuickStudentSwitch_EndsOnTheLastStudent) {
     EXPECT_TRUE(empty->isVisible());
     EXPECT_EQ(empty->text(), QStringLiteral("Aucune cotation disponible"));
     EXPECT_EQ(server.count("GET", QStringLiteral("/students/%1/evaluations").arg(kOther)), 1);
+}
+
+// A course or a class's untaught courses changed elsewhere in the app: the tab on screen asks
+// its catalogue again and regroups the grid.
+TEST_F(StudentGradingTabTest, CatalogueChangedElsewhere_TabOnScreenReloadsAndRegroups) {
+    // The group heading a course's row is under, "" when the course has no row.
+    const auto groupOf = [](const QList<QStringList>& rows, const QString& course) {
+        QString group;
+        for (const QStringList& row : rows) {
+            if (row.size() == 1) group = row.first();
+            if (row.size() > 1 && row[1] == course) return group;
+        }
+        return QString();
+    };
+    struct Case {
+        const char* name;
+        std::function<void(FakeApiServer&)> change;
+        QString written;
+        QString religionGroup;
+    };
+    const QList<Case> cases{
+        {"course moved to another study domain",
+         [](FakeApiServer& s) {
+             Json courses = FakeApiServer::fixtureJson(QStringLiteral("grades/class_courses.json"));
+             for (Json& c : courses.as_object()["data"].as_array())
+                 if (c.as_object()["id"] == 106)
+                     c.as_object()["study_domain"] = JsonObject{{"id", 2}, {"title", "Langues"}, {"order", 2}};
+             s.onJson("GET", "/courses", JsonText::toBytes(courses));
+         },
+         ApiEndpoints::courseDetail(ApiPathId(QStringLiteral("c1000000-0000-4000-8000-000000000106"))), "LANGUES"},
+        {"course no longer taught in the class",
+         [](FakeApiServer& s) {
+             s.onJson("GET", "/class-rooms/*/untaught-courses",
+                      R"({"success":true,"data":{"course_ids":["104","106"],"hidden_course_ids":[]}})");
+         },
+         ApiEndpoints::classRoomUntaughtCourses(ApiPathId(QString::fromLatin1(kRoom))), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serveCatalogue();
+        StudentGradingTab tab(kStudent, QStringLiteral("Grâce Mbuyi"));
+        tab.resize(1280, 800);
+        tab.show();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return loaded(tab) && tab.gridView()->isVisible(); }));
+        ASSERT_EQ(groupOf(shown(tab), "Religion"), "AUTRE");
+
+        c.change(server);
+        server.clearRequests();
+        RecordChanges::instance().noteWrite("PUT", c.written);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/courses") == 1 && loaded(tab); }));
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return groupOf(shown(tab), "Religion") == c.religionGroup; }))
+            << shown(tab).size();
+    }
 }
 
 // Bad input ends in French messages, never a crash.

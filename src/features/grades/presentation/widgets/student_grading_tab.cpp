@@ -58,11 +58,14 @@ StudentGradingTab::StudentGradingTab(QString routeId, QString studentName, QWidg
       m_studentName(std::move(studentName)),
       m_courseApiUuids(std::make_shared<QHash<qint64, QString>>()) {
     setObjectName(QStringLiteral("studentGradingTab"));
-    // Scores and maxima saved in a course's workspace, or the student's own record, show here.
+    // Scores and maxima saved in a course's workspace, or the student's own record, show here;
+    // so do the programme the grid is grouped by and the class's untaught courses (a class's
+    // records come with the students').
     new ChangeFollower(this,
                        {ApiEndpoints::students(), ApiEndpoints::periodEvaluationScores(),
                         ApiEndpoints::examEvaluationScores(), ApiEndpoints::periodEvaluations(),
-                        ApiEndpoints::examEvaluations(), ApiEndpoints::maxPeriods(), ApiEndpoints::maxExams()},
+                        ApiEndpoints::examEvaluations(), ApiEndpoints::maxPeriods(), ApiEndpoints::maxExams(),
+                        ApiEndpoints::courses()},
                        [this] { QCoro::connect(loadInitialData(), this, [] {}); });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
