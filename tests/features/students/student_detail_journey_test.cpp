@@ -154,7 +154,6 @@ TEST_F(StudentDetailJourney, OpenFromList_EditIdentityAndClass_PutThenEnrolThenR
     EXPECT_EQ(matricule->text(), "Matricule: MAT-1");
     EXPECT_TRUE(back->isVisible());
     EXPECT_EQ(detail->tabTitles(), (QStringList{"Informations", "Scolarité", "Présences", "Conduites", "Agent IA"}));
-    EXPECT_TRUE(qobject_cast<StudentAttendanceTab*>(detail->tabs()->widget(2)));
     EXPECT_EQ(detail->currentTabKey(), "info");
 
     // The birth record has no date: the row shows the dotted line, never a made-up day.
@@ -554,9 +553,37 @@ TEST_F(StudentDetailJourney, ListRecordWithoutUuid_TabsMadeAnewForTheRefreshedRo
     ASSERT_TRUE(detail.infoTab());
     EXPECT_EQ(detail.infoTab()->student().routeId(), kStudent);
     EXPECT_EQ(server.count("GET", "/students/1"), 1);
+    EXPECT_TRUE(matricule->isVisibleTo(&detail));
+    // The attendance tab, shown after the refresh, is made for the refreshed record.
+    detail.tabs()->setCurrentIndex(2);
     auto* attendance = qobject_cast<StudentAttendanceTab*>(detail.tabs()->widget(2));
     ASSERT_TRUE(attendance);
-    EXPECT_TRUE(matricule->isVisibleTo(&detail));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/students/" + kStudent + "/attendance-context") == 1; }));
+    EXPECT_EQ(server.count("GET", "/students/1/attendance-context"), 0);
+}
+
+// Another feature's tab asks for its data when the user first shows it, not when the student
+// opens, and is made once.
+TEST_F(StudentDetailJourney, OtherFeaturesTab_MadeAndLoadedWhenFirstShown) {
+    StudentDetailContent detail(listedStudent(R"({"id":1,"uuid":"00000000-0000-4000-8000-000000000001"})"), {});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return detail.isDetailLoaded(); }));
+    QCoreApplication::processEvents();
+    const QString context = "/students/" + kStudent + "/attendance-context";
+    EXPECT_EQ(server.count("GET", context), 0);
+    EXPECT_FALSE(qobject_cast<StudentAttendanceTab*>(detail.tabs()->widget(2)));
+
+    detail.tabs()->setCurrentIndex(2);
+    QWidget* shown = detail.tabs()->widget(2);
+    EXPECT_TRUE(qobject_cast<StudentAttendanceTab*>(shown));
+    EXPECT_EQ(detail.currentTabKey(), "attendance");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", context) == 1; }));
+
+    // Back and again: the same tab, no second load.
+    detail.tabs()->setCurrentIndex(0);
+    detail.tabs()->setCurrentIndex(2);
+    EXPECT_EQ(detail.tabs()->widget(2), shown);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.count("GET", context), 1);
 }
 
 class StudentDetailLayout : public StudentDetailJourney, public ::testing::WithParamInterface<int> {};

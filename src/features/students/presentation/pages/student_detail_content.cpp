@@ -96,7 +96,8 @@ StudentDetailContent::StudentDetailContent(StudentModel student, Options options
         m_tabList.append({registered.key, registered.title, true, [create](const StudentModel& s) -> QWidget* {
                               if (!create) return nullptr;
                               return create({s.routeId(), s.displayName(), JsonText::toBytes(s.toJson())}, nullptr);
-                          }});
+                          },
+                          nullptr, false, true});
     }
     m_tabList.append({QStringLiteral("conduct"), QStringLiteral("Conduites"), false, [](const StudentModel&) {
                           return new StudentComingSoonTab(QStringLiteral("⚖"), QStringLiteral("Conduites"), kConductText);
@@ -104,13 +105,17 @@ StudentDetailContent::StudentDetailContent(StudentModel student, Options options
     m_tabList.append({QStringLiteral("ai-agent"), QStringLiteral("Agent IA"), false, [](const StudentModel&) {
                           return new StudentComingSoonTab(QStringLiteral("🧠"), QStringLiteral("Agent IA"), kAiAgentText);
                       }});
-    for (Tab& tab : m_tabList) {
-        tab.widget = tab.create(m_student);
-        if (!tab.widget) tab.widget = new QWidget;
-        tab.widget->setProperty("tabKey", tab.key);
+    // The other features' tabs are made when first shown, as a tab view builds its pages: each
+    // asks its own data, and opening a student asked for seven tabs' data at once, most of it
+    // never looked at. This feature's own tabs read the record in hand and are made at once.
+    const int first = tabIndexFor(m_options.initialTab);
+    for (int i = 0; i < m_tabList.size(); ++i) {
+        Tab& tab = m_tabList[i];
+        tab.widget = i == first || !tab.whenShown ? makeTab(tab) : new QWidget;
         m_tabs->addTab(tab.widget, tab.title);
     }
-    m_tabs->setCurrentIndex(tabIndexFor(m_options.initialTab));
+    m_tabs->setCurrentIndex(first);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { ensureTabMade(index); });
     refreshHeader();
     QCoro::connect(loadStudentDetail(), this, [] {});
 }
@@ -167,24 +172,39 @@ void StudentDetailContent::setStudent(StudentModel student) {
     if (m_schoolingTab) m_schoolingTab->setStudent(m_student);
 }
 
-void StudentDetailContent::rebuildKeyedTabs() {
+QWidget* StudentDetailContent::makeTab(Tab& tab) {
+    QWidget* widget = tab.create(m_student);
+    if (!widget) widget = new QWidget;
+    widget->setProperty("tabKey", tab.key);
+    tab.made = true;
+    return widget;
+}
+
+void StudentDetailContent::replaceTab(int index, QWidget* widget) {
     const int current = m_tabs->currentIndex();
     m_tabs->blockSignals(true);
-    for (int i = 0; i < m_tabList.size(); ++i) {
-        Tab& tab = m_tabList[i];
-        if (!tab.keyed) continue;
-        QWidget* old = tab.widget;
-        if (old == m_infoTab) m_infoTab = nullptr;
-        if (old == m_schoolingTab) m_schoolingTab = nullptr;
-        tab.widget = tab.create(m_student);
-        if (!tab.widget) tab.widget = new QWidget;
-        tab.widget->setProperty("tabKey", tab.key);
-        m_tabs->removeTab(i);
-        m_tabs->insertTab(i, tab.widget, tab.title);
-        old->deleteLater();
-    }
+    QWidget* old = m_tabList[index].widget;
+    m_tabList[index].widget = widget;
+    m_tabs->removeTab(index);
+    m_tabs->insertTab(index, widget, m_tabList[index].title);
     m_tabs->setCurrentIndex(current);
     m_tabs->blockSignals(false);
+    old->deleteLater();
+}
+
+void StudentDetailContent::ensureTabMade(int index) {
+    if (index < 0 || index >= m_tabList.size() || m_tabList[index].made) return;
+    replaceTab(index, makeTab(m_tabList[index]));
+}
+
+void StudentDetailContent::rebuildKeyedTabs() {
+    for (int i = 0; i < m_tabList.size(); ++i) {
+        Tab& tab = m_tabList[i];
+        if (!tab.keyed || !tab.made) continue;  // one not shown yet is made for the new record
+        if (tab.widget == m_infoTab) m_infoTab = nullptr;
+        if (tab.widget == m_schoolingTab) m_schoolingTab = nullptr;
+        replaceTab(i, makeTab(tab));
+    }
 }
 
 void StudentDetailContent::refreshHeader() {

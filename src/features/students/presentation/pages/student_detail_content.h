@@ -5,8 +5,9 @@
 // and wherever a student of a class is opened.
 //
 // The student is read again from the server once when the detail opens; a failure leaves the
-// opener's record shown. A tab tied to the student is made anew when the student's route id
-// changes (a list record without UUID whose refreshed detail has one).
+// opener's record shown. A tab is made when it is first shown; one tied to the student is made
+// anew when the student's route id changes (a list record without UUID whose refreshed detail
+// has one).
 //
 // Children: "detailBackButton", "detailStudentName", "detailMatricule", "studentDetailTabs".
 #pragma once
@@ -59,12 +60,17 @@ private:
         QString title;
         bool keyed = true;  // made anew for another route id
         std::function<QWidget*(const StudentModel& student)> create;
-        QWidget* widget = nullptr;
+        QWidget* widget = nullptr;  // an empty page until a tab made when shown is shown
+        bool made = false;
+        bool whenShown = false;  // made when first shown (the other features' tabs)
     };
 
     QCoro::Task<> loadStudentDetail();
     void onStudentUpdated(const StudentModel& student);
     void setStudent(StudentModel student);
+    QWidget* makeTab(Tab& tab);
+    void replaceTab(int index, QWidget* widget);
+    void ensureTabMade(int index);
     void rebuildKeyedTabs();
     void refreshHeader();
     bool readOnly() const;
