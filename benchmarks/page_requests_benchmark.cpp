@@ -112,6 +112,25 @@ std::string testName(Role role) {
 
 class PageWaves : public AppAgainstDemo, public ::testing::WithParamInterface<Role> {};
 
+// The student's situation opens on its first tab; each other tab asks its data when first shown:
+// the menu opened again, then each tab in turn.
+QList<PageOpening> situationTabs(DemoAppSession& app) {
+    QList<PageOpening> openings;
+    for (const MenuEntry& entry : app.walk().entries(MenuSurface::sidebar)) {
+        if (entry.menuIndex != 30) continue;
+        waitUntilQuiet(app.server());
+        openings << PageOpenings::measure(QStringLiteral("menu %1 %2, de nouveau").arg(entry.menuIndex).arg(entry.label),
+                                          app.wire(), [&] { return app.walk().open(entry); });
+        const PageDetail shown{entry.label, {}, QStringLiteral("studentDetailTabs"), QStringLiteral("studentDetailContent")};
+        for (const PageDetail& tab : PageDetails::otherTabs(shown)) {
+            waitUntilQuiet(app.server());
+            openings << PageOpenings::measure(QStringLiteral("    ") + tab.name, app.wire(),
+                                              [&] { return tab.open(app.walk()); });
+        }
+    }
+    return openings;
+}
+
 TEST_P(PageWaves, EveryMenuAndTheirDetails) {
     const int latency = latencyMs();
     ASSERT_TRUE(app.start(latency));
@@ -120,6 +139,7 @@ TEST_P(PageWaves, EveryMenuAndTheirDetails) {
     openings << app.signIn(role);
     ASSERT_TRUE(openings.last().settled) << ScreenState::describe().toStdString();
     openings << PageOpenings::walkEveryPage(app.walk(), app.wire(), app.server(), role);
+    if (role == Role::student) openings << situationTabs(app);
     QList<WireExchange> session;
     for (PageOpening& o : openings) {
         o.anchorMs = PageOpenings::bareGetMs(o.cost.largest);
