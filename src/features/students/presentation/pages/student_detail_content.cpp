@@ -185,8 +185,11 @@ void StudentDetailContent::replaceTab(int index, QWidget* widget) {
     m_tabs->blockSignals(true);
     QWidget* old = m_tabList[index].widget;
     m_tabList[index].widget = widget;
-    m_tabs->removeTab(index);
+    // The new page goes in before the old one comes out: taking out the page shown would show a
+    // neighbour tab for a moment, and a tab brought into sight reloads what changed meanwhile.
     m_tabs->insertTab(index, widget, m_tabList[index].title);
+    if (current == index) m_tabs->setCurrentIndex(index);
+    m_tabs->removeTab(index + 1);
     m_tabs->setCurrentIndex(current);
     m_tabs->blockSignals(false);
     old->deleteLater();

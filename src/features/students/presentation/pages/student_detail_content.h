@@ -5,9 +5,9 @@
 // and wherever a student of a class is opened.
 //
 // The student is read again from the server once when the detail opens; a failure leaves the
-// opener's record shown. A tab is made when it is first shown; one tied to the student is made
-// anew when the student's route id changes (a list record without UUID whose refreshed detail
-// has one).
+// opener's record shown. Another feature's tab is made (and asks its data) when it is first
+// shown; a tab tied to the student is made anew when the student's route id changes (a list
+// record without UUID whose refreshed detail has one).
 //
 // Children: "detailBackButton", "detailStudentName", "detailMatricule", "studentDetailTabs".
 #pragma once
