@@ -70,8 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 64 * 1024) return 0;  // a template row, not a book
     const QString input = FuzzSupport::text(data, size);
     QList<XlsxRow> rows;
+    rows.reserve(input.count(QChar(kRowBreak)) + 1);
     for (const QStringView line : QStringView(input).tokenize(QChar(kRowBreak))) {
         XlsxRow row;
+        row.reserve(line.count(QChar(kCellBreak)) + 1);
         for (const QStringView cell : line.tokenize(QChar(kCellBreak))) {
             const bool required = cell.startsWith(QChar(kRequired));
             row.append({(required ? cell.sliced(1) : cell).toString(), required});
