@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace FuzzSupport {
 
@@ -29,6 +30,13 @@ inline QString text(const uint8_t* data, size_t size) {
 
 inline void check(bool condition, const char* what, const QString& detail = {}) {
     if (!condition) fail(what, detail);
+}
+
+// The same with a detail that costs something to build: it is built only when the check fails.
+template <typename Detail>
+requires std::is_invocable_r_v<QString, Detail>
+inline void check(bool condition, const char* what, Detail&& detail) {
+    if (!condition) fail(what, detail());
 }
 
 }  // namespace FuzzSupport

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // What a written value reads back as: the app's writer must give JSON its own parser accepts.
     const std::optional<Json> rewritten = JsonText::parse(JsonText::toBytes(*json));
-    FuzzSupport::check(rewritten.has_value(), "the writer's text parses", QString::fromUtf8(bytes));
+    FuzzSupport::check(rewritten.has_value(), "the writer's text parses", [&] { return QString::fromUtf8(bytes); });
 
     try {
         const PaginationMeta meta = PaginationMeta::fromJson(*json);

@@ -13,18 +13,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const QSet<QString> set = codes ? *codes : QSet<QString>();
             const PayrollFormulaValidation verdict = validatePayrollFormula(text, allowEmpty, set);
             FuzzSupport::check(verdict.isValid != verdict.message.has_value(), "a verdict has a message iff invalid",
-                               text.left(200));
+                               [&] { return text.left(200); });
             if (!verdict.isValid) continue;
             const QString written = serializeFormulaTokens(parseFormulaExpression(text));
             // Written back with spaces, a formula may pass the length limit; below it, the verdict holds.
             if (written.size() <= kPayrollFormulaMaxLength)
                 FuzzSupport::check(validatePayrollFormula(written, allowEmpty, set).isValid,
-                                   "a valid formula stays valid once serialized", text.left(200));
+                                   "a valid formula stays valid once serialized", [&] { return text.left(200); });
         }
     }
     QHash<QString, QString> labels{{QStringLiteral("a"), QStringLiteral("Prime (a)")}};
     const QString once = serializeFormulaTokens(parseFormulaExpression(text, labels));
     const QString twice = serializeFormulaTokens(parseFormulaExpression(once));
-    FuzzSupport::check(once == twice, "serialize(parse(s)) is a fixed point", text.left(200));
+    FuzzSupport::check(once == twice, "serialize(parse(s)) is a fixed point", [&] { return text.left(200); });
     return 0;
 }

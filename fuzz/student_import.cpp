@@ -1,9 +1,10 @@
 // The student import parser on outside files. The first byte picks how the rest is handed over:
 //   0  CSV text (any encoding)                1  a whole .xlsx archive
 //   2  the worksheet part of a workbook       3  shared strings, a 0 byte, then the worksheet
-// Modes 2 and 3 zip the parts here, so the XML readers are reached without the fuzzer having to
-// invent a ZIP. Whatever the file, the parser gives rows or a French ApiException: nothing else
-// escapes, and the rows keep the contract (known keys, trimmed values, within the limits).
+// Modes 2 and 3 zip the parts here (stored, not deflated), so the XML readers are reached without
+// the fuzzer having to invent a ZIP. Whatever the file, the parser gives rows or a French
+// ApiException: nothing else escapes, and the rows keep the contract (known keys, trimmed values,
+// within the limits).
 #include "fuzz_support.h"
 
 #include "core/network/api_exception.h"
@@ -26,8 +27,9 @@ QByteArray zipParts(const QList<std::pair<QString, QByteArray>>& parts) {
     FuzzSupport::check(archive.open(QuaZip::mdCreate), "a ZIP can be written");
     for (const auto& [name, bytes] : parts) {
         QuaZipFile file(&archive);
-        FuzzSupport::check(file.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED, 1),
-                           "a ZIP entry opens");
+        // Stored, not deflated: the parser reads either through the same calls, and a deflate
+        // stream set up and torn down for every part cost more than the parse itself.
+        FuzzSupport::check(file.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, 0, 0), "a ZIP entry opens");
         file.write(bytes);
         file.close();
     }

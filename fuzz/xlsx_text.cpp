@@ -8,6 +8,7 @@
 #include <quazip/quazipfile.h>
 
 #include <QBuffer>
+#include <QStringTokenizer>
 #include <QXmlStreamReader>
 
 namespace {
@@ -24,6 +25,7 @@ bool allowedInXml(char32_t c) {
 // What a reader sees of `text`: characters XML cannot hold dropped, line ends as XML reads them.
 QString expected(const QString& text) {
     QString out;
+    out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
@@ -49,20 +51,34 @@ QByteArray sheetXml(const QByteArray& workbook) {
     return entry.readAll();
 }
 
+// The sheet as the checks read it. Qt 6.4's reader reallocates its token buffer at every token
+// while that buffer holds 256 characters or fewer (it reserves 256 on a buffer of just that size);
+// a first token longer than that grows it for the whole read. A comment after the declaration is
+// that token; the rest is the sheet byte for byte, on the same lines.
+QByteArray readable(const QByteArray& sheet) {
+    static const QByteArray kComment = "<!--" + QByteArray(300, '-').replace("--", "- ") + "-->";
+    const qsizetype prolog = sheet.startsWith("<?xml") ? sheet.indexOf("?>") : -1;
+    if (prolog < 0) return sheet;
+    QByteArray out = sheet;
+    out.insert(prolog + 2, kComment);
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 64 * 1024) return 0;  // a template row, not a book
     const QString input = FuzzSupport::text(data, size);
     QList<XlsxRow> rows;
-    for (const QString& line : input.split(QChar(kRowBreak))) {
+    rows.reserve(input.count(QChar(kRowBreak)) + 1);
+    for (const QStringView line : QStringView(input).tokenize(QChar(kRowBreak))) {
         XlsxRow row;
-        for (QString cell : line.split(QChar(kCellBreak))) {
+        row.reserve(line.count(QChar(kCellBreak)) + 1);
+        for (const QStringView cell : line.tokenize(QChar(kCellBreak))) {
             const bool required = cell.startsWith(QChar(kRequired));
-            if (required) cell.remove(0, 1);
-            row.append({cell, required});
+            row.append({(required ? cell.sliced(1) : cell).toString(), required});
         }
-        rows.append(row);
+        rows.append(std::move(row));
     }
 
     // The cells are checked in the worksheet part as it is zipped; the whole workbook (zip, reopen)
@@ -75,28 +91,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FuzzSupport::check(sheetXml(workbook) == sheet, "the zipped sheet is the sheet part", input);
     }
 
-    // Each cell's runs in order: its text, then "*" when required.
-    QXmlStreamReader xml(sheet);
-    QList<QStringList> cells;
+    // Each cell's runs in order: its text, then "*" when required. The runs of every cell are kept
+    // in one list, each cell remembering where its own begin.
+    qsizetype written = 0;
+    for (const XlsxRow& row : rows) written += row.size();
+    QStringList runs;
+    QList<qsizetype> firstRun;
+    runs.reserve(written * 2);
+    firstRun.reserve(written + 1);
+    QXmlStreamReader xml(readable(sheet));
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement()) continue;
-        if (xml.name() == QLatin1String("c")) cells.append(QStringList());
-        if (xml.name() == QLatin1String("t") && !cells.isEmpty()) cells.last().append(xml.readElementText());
+        if (xml.name() == QLatin1String("c")) firstRun.append(runs.size());
+        if (xml.name() == QLatin1String("t") && !firstRun.isEmpty()) runs.append(xml.readElementText());
     }
-    FuzzSupport::check(!xml.hasError(), "the sheet is well-formed XML", xml.errorString() + u' ' + input);
+    FuzzSupport::check(!xml.hasError(), "the sheet is well-formed XML",
+                       [&] { return xml.errorString() + u' ' + input; });
+    const qsizetype cells = firstRun.size();
+    firstRun.append(runs.size());
 
     qsizetype i = 0;
     for (const XlsxRow& row : rows) {
         for (const XlsxCell& cell : row) {
-            FuzzSupport::check(i < cells.size(), "every cell is written", input);
-            const QStringList& runs = cells[i++];
-            FuzzSupport::check(runs.size() == (cell.required ? 2 : 1), "one run per text", input);
-            FuzzSupport::check(lineEnds(runs[0]) == lineEnds(expected(cell.text)), "the cell reads back as written",
-                               runs[0] + u'|' + cell.text);
-            if (cell.required) FuzzSupport::check(runs[1] == QLatin1String("*"), "a required cell ends with a star");
+            FuzzSupport::check(i < cells, "every cell is written", input);
+            const qsizetype first = firstRun[i];
+            const qsizetype count = firstRun[++i] - first;
+            FuzzSupport::check(count == (cell.required ? 2 : 1), "one run per text", input);
+            FuzzSupport::check(lineEnds(runs[first]) == lineEnds(expected(cell.text)), "the cell reads back as written",
+                               [&] { return runs[first] + u'|' + cell.text; });
+            if (cell.required)
+                FuzzSupport::check(runs[first + 1] == QLatin1String("*"), "a required cell ends with a star");
         }
     }
-    FuzzSupport::check(i == cells.size(), "no extra cell", input);
+    FuzzSupport::check(i == cells, "no extra cell", input);
     return 0;
 }

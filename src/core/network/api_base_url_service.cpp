@@ -62,6 +62,7 @@ QString ApiBaseUrlService::normalize(const QString& url) {
         --end;
         while (end > 0 && text[end - 1].isSpace()) --end;
     }
+    if (end == url.size()) return url;  // nothing to cut: the same text, not a copy
     return text.first(end).toString();
 }
 

@@ -5,7 +5,9 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/static_text.h"
 
+#include <QHash>
 #include <QList>
+#include <QStringTokenizer>
 #include <QUrl>
 
 #include <stdexcept>
@@ -17,24 +19,29 @@ constexpr StaticText kApiSuffix = u"/api/v1";
 
 QString normalize(const QString& url) { return ApiBaseUrlService::normalize(url); }
 
-bool looksLikeHttpUrl(const QString& text) {
+// `url` is `text` as parsed (tolerant), for callers that go on to read its parts.
+bool looksLikeHttpUrl(const QString& text, const QUrl& url) {
     // A control character (a NUL, an escape, a vertical tab) has no place in an address. Blanks at
     // either end and before the trailing slashes go with normalizing; one left inside would be
     // taken, then written into the QR code's launch URL in a form that no longer reads back.
     const QString normalized = normalize(text);
     for (const QChar c : normalized)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
-    const QUrl url(text, QUrl::TolerantMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) return false;
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+bool looksLikeHttpUrl(const QString& text) { return looksLikeHttpUrl(text, QUrl(text, QUrl::TolerantMode)); }
+
 using QueryItems = QList<std::pair<QString, QString>>;
 
-QString decodeFormComponent(QString text) {
-    text.replace(u'+', u' ');
-    return QUrl::fromPercentEncoding(text.toUtf8());
+QString decodeFormComponent(QStringView text) {
+    // "+" is a space; it is never part of a character's UTF-8 bytes, so it is replaced in those.
+    QByteArray utf8 = text.toUtf8();
+    utf8.replace('+', ' ');
+    if (!utf8.contains('%')) return QString::fromUtf8(utf8);  // what decoding would give, without its copy
+    return QUrl::fromPercentEncoding(utf8);
 }
 
 QString encodeFormComponent(const QString& text) {
@@ -55,16 +62,31 @@ void setItem(QueryItems& items, const QString& key, const QString& value) {
 }
 
 // A form-encoded query as ordered, unique keys: a repeated key keeps its first place and its last value.
+// Past a few keys, those already met are found through a hash: a scanned code may hold thousands.
 QueryItems parseFormQuery(const QString& query) {
+    constexpr qsizetype kScannedKeys = 16;
     QueryItems items;
-    for (const QString& part : query.split(u'&', Qt::SkipEmptyParts)) {
+    QHash<QString, qsizetype> placeOf;
+    for (const QStringView part : QStringView(query).tokenize(u'&', Qt::SkipEmptyParts)) {
         const qsizetype eq = part.indexOf(u'=');
         if (eq == 0) continue;
-        if (eq < 0) {
-            setItem(items, decodeFormComponent(part), QString());
+        QString key = decodeFormComponent(eq < 0 ? part : part.first(eq));
+        QString value = eq < 0 ? QString() : decodeFormComponent(part.sliced(eq + 1));
+        qsizetype at = -1;
+        if (items.size() <= kScannedKeys) {
+            for (qsizetype i = 0; i < items.size() && at < 0; ++i)
+                if (items[i].first == key) at = i;
         } else {
-            setItem(items, decodeFormComponent(part.left(eq)), decodeFormComponent(part.mid(eq + 1)));
+            if (placeOf.isEmpty())
+                for (qsizetype i = 0; i < items.size(); ++i) placeOf.insert(items[i].first, i);
+            at = placeOf.value(key, -1);
         }
+        if (at >= 0) {
+            items[at].second = std::move(value);
+            continue;
+        }
+        if (!placeOf.isEmpty()) placeOf.insert(key, items.size());
+        items.append({std::move(key), std::move(value)});
     }
     return items;
 }
@@ -94,8 +116,8 @@ std::optional<SchoolLocalQrPayload> fromJsonText(const QString& text) {
 }
 
 std::optional<SchoolLocalQrPayload> fromUrlText(const QString& text) {
-    if (!looksLikeHttpUrl(text)) return std::nullopt;
     const QUrl url(text, QUrl::TolerantMode);
+    if (!looksLikeHttpUrl(text, url)) return std::nullopt;
     const QueryItems items = parseFormQuery(url.query(QUrl::FullyEncoded));
     const QString localApi = itemValue(items, QStringLiteral("local_api")).value_or(QString()).trimmed();
     if (localApi.isEmpty() || !looksLikeHttpUrl(localApi)) return SchoolLocalQrPayload{normalize(text), {}, {}, {}};
@@ -112,6 +134,15 @@ std::optional<SchoolLocalQrPayload> fromUrlText(const QString& text) {
 }
 
 bool hasText(const std::optional<QString>& s) { return s && !s->isEmpty(); }
+
+// Whether the JSON form is within the limit whatever its texts hold: a character is written as six
+// at most ("\u001f"), around them the names and punctuation take under a hundred and twenty.
+bool surelyFits(const SchoolLocalQrPayload& p) {
+    constexpr qsizetype kFrame = 120;
+    const qsizetype texts = p.localApiBaseUrl.size() + p.localWebBaseUrl.value_or(QString()).size() +
+                            p.schoolId.value_or(QString()).size() + p.schoolName.value_or(QString()).size();
+    return kFrame + 6 * texts <= SchoolLocalQrPayload::kMaxLength;
+}
 
 // The base of the launch URL: the web address, else the API address with "/api/v1" made "/app".
 std::optional<QString> launchBase(const SchoolLocalQrPayload& p) {
@@ -132,7 +163,7 @@ std::optional<SchoolLocalQrPayload> SchoolLocalQrPayload::tryParse(const QString
         std::optional<SchoolLocalQrPayload> payload = text.startsWith(u'{') ? fromJsonText(text) : fromUrlText(text);
         // What is taken must read back from its own JSON form: an address whose path grows past the
         // limit once percent-encoded is refused here rather than stored and lost on the next read.
-        if (payload && payload->encode().size() > kMaxLength) return std::nullopt;
+        if (payload && !surelyFits(*payload) && payload->encode().size() > kMaxLength) return std::nullopt;
         return payload;
     } catch (const std::exception&) {
         return std::nullopt;

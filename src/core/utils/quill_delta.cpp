@@ -18,15 +18,22 @@ namespace {
 // does not take the heading's own weight for a bold attribute.
 constexpr int kHeadingWeight = QFont::DemiBold;
 
+// The attributes point into the operations being read, which outlive the lines: the spans of one
+// operation share its attributes, which lets the formats built for them be reused.
 struct Span {
     QString text;
-    JsonObject attributes;
+    const JsonObject* attributes;
 };
 
 struct Line {
     QList<Span> spans;
-    JsonObject attributes;
+    const JsonObject* attributes;
 };
+
+const JsonObject& noAttributes() {
+    static const JsonObject empty;
+    return empty;
+}
 
 std::optional<int> intAttribute(const JsonObject& attributes, const char* key) {
     const auto* v = attributes.if_contains(key);
@@ -52,18 +59,18 @@ QList<Line> splitLines(const JsonArray& ops) {
         const auto& op = value.as_object();
         const auto& insert = op.at("insert");
         if (!insert.is_string()) continue;  // an embed
-        JsonObject attributes;
-        if (const auto* a = op.if_contains("attributes"); a && a->is_object()) attributes = a->as_object();
+        const JsonObject* attributes = &noAttributes();
+        if (const auto* a = op.if_contains("attributes"); a && a->is_object()) attributes = &a->as_object();
         const QStringList pieces = JsonValue::toQString(insert.as_string()).split(u'\n');
         for (qsizetype i = 0; i < pieces.size(); ++i) {
             if (!pieces[i].isEmpty()) open.append({pieces[i], attributes});
             if (i + 1 < pieces.size()) {
-                lines.append({open, attributes});
+                lines.append({std::move(open), attributes});
                 open.clear();
             }
         }
     }
-    if (!open.isEmpty()) lines.append({open, {}});
+    if (!open.isEmpty()) lines.append({std::move(open), &noAttributes()});
     return lines;
 }
 
@@ -95,34 +102,60 @@ ListKind listKindOf(const QString& list) {
     return ListKind::none;
 }
 
+// How a line's attributes lay it out. Lines from one operation share their attributes, so this is
+// built once for each run of them rather than again for every line.
+struct LineLayout {
+    const JsonObject* attributes = nullptr;
+    std::optional<int> heading;
+    ListKind kind = ListKind::none;
+    int indent = 0;
+    QTextBlockFormat blockFormat;
+    QTextCharFormat lineFormat;
+};
+
+void layLine(LineLayout& layout, const JsonObject* attributes) {
+    if (layout.attributes == attributes) return;
+    layout.attributes = attributes;
+    layout.heading = intAttribute(*attributes, "header");
+    if (layout.heading && (*layout.heading < 1 || *layout.heading > 6)) layout.heading.reset();
+    layout.kind = listKindOf(textAttribute(*attributes, "list"));
+    layout.indent = std::clamp(intAttribute(*attributes, "indent").value_or(0), 0, 8);
+
+    QTextBlockFormat blockFormat;
+    if (layout.heading) blockFormat.setHeadingLevel(*layout.heading);
+    for (const char* key : {"code-block", "blockquote", "align"})
+        if (const auto* v = attributes->if_contains(key))
+            QuillDelta::setLineAttribute(blockFormat, QLatin1String(key), *v);
+    if (layout.kind == ListKind::checked) blockFormat.setMarker(QTextBlockFormat::MarkerType::Checked);
+    if (layout.kind == ListKind::unchecked) blockFormat.setMarker(QTextBlockFormat::MarkerType::Unchecked);
+    if (layout.kind == ListKind::none) blockFormat.setIndent(layout.indent);
+    QTextCharFormat lineFormat = charFormatFor({}, layout.heading);
+    QuillDelta::applyLineLook(blockFormat, lineFormat);
+    layout.blockFormat = blockFormat;
+    layout.lineFormat = lineFormat;
+}
+
 void writeLines(const QList<Line>& lines, QTextDocument* document) {
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     QTextList* previousList = nullptr;
     ListKind previousKind = ListKind::none;
     int previousIndent = -1;
+    LineLayout layout;
+    // The format of the last span, for the next span of the same attributes on a line of the same.
+    const JsonObject* lastSpanAttributes = nullptr;
+    const JsonObject* lastLineAttributes = nullptr;
+    QTextCharFormat spanFormat;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
-        std::optional<int> heading = intAttribute(line.attributes, "header");
-        if (heading && (*heading < 1 || *heading > 6)) heading.reset();
-        const ListKind kind = listKindOf(textAttribute(line.attributes, "list"));
-        const int indent = std::clamp(intAttribute(line.attributes, "indent").value_or(0), 0, 8);
-
-        QTextBlockFormat blockFormat;
-        if (heading) blockFormat.setHeadingLevel(*heading);
-        for (const char* key : {"code-block", "blockquote", "align"})
-            if (const auto* v = line.attributes.if_contains(key))
-                QuillDelta::setLineAttribute(blockFormat, QLatin1String(key), *v);
-        if (kind == ListKind::checked) blockFormat.setMarker(QTextBlockFormat::MarkerType::Checked);
-        if (kind == ListKind::unchecked) blockFormat.setMarker(QTextBlockFormat::MarkerType::Unchecked);
-        if (kind == ListKind::none) blockFormat.setIndent(indent);
-        QTextCharFormat lineFormat = charFormatFor({}, heading);
-        QuillDelta::applyLineLook(blockFormat, lineFormat);
+        layLine(layout, line.attributes);
+        const ListKind kind = layout.kind;
+        const int indent = layout.indent;
         if (i > 0)
-            cursor.insertBlock(blockFormat, lineFormat);
+            cursor.insertBlock(layout.blockFormat, layout.lineFormat);
         else {
-            cursor.setBlockFormat(blockFormat);
-            cursor.setBlockCharFormat(lineFormat);
+            cursor.setBlockFormat(layout.blockFormat);
+            cursor.setBlockCharFormat(layout.lineFormat);
         }
         if (QTextList* current = cursor.currentList()) current->remove(cursor.block());
 
@@ -148,9 +181,13 @@ void writeLines(const QList<Line>& lines, QTextDocument* document) {
             previousIndent = -1;
         }
         for (const Span& span : line.spans) {
-            QTextCharFormat format = charFormatFor(span.attributes, heading);
-            QuillDelta::applyLineLook(blockFormat, format);
-            cursor.insertText(span.text, format);
+            if (span.attributes != lastSpanAttributes || line.attributes != lastLineAttributes) {
+                lastSpanAttributes = span.attributes;
+                lastLineAttributes = line.attributes;
+                spanFormat = charFormatFor(*span.attributes, layout.heading);
+                QuillDelta::applyLineLook(layout.blockFormat, spanFormat);
+            }
+            cursor.insertText(span.text, spanFormat);
         }
     }
     cursor.endEditBlock();
@@ -216,23 +253,49 @@ JsonObject lineAttributes(const QTextBlock& block) {
     return a;
 }
 
-void append(JsonArray& ops, const QString& text, JsonObject attributes) {
-    if (text.isEmpty()) return;
-    if (!ops.empty()) {
-        auto& last = ops.back().as_object();
-        const auto* lastAttributes = last.if_contains("attributes");
-        const bool same = lastAttributes ? (lastAttributes->as_object() == attributes) : attributes.empty();
-        if (same) {
-            const QString joined = JsonValue::toQString(last["insert"].as_string()) + text;
-            last["insert"] = JsonValue::fromQString(joined);
+// Gathers the inserts of a document: consecutive texts of the same attributes become one insert.
+// The text waiting to be written grows in one QString and becomes JSON once, when the attributes
+// change, so a long run of plain lines is not converted again at every line.
+class OpsWriter {
+public:
+    void append(const QString& text, JsonObject attributes) {
+        if (text.isEmpty()) return;
+        if (m_pending && attributes == m_attributes) {
+            m_text += text;
             return;
         }
+        // A reader of the stored JSON drops the byte order marks an insert starts with, so they are
+        // not written: the Delta then reads back as the document it came from.
+        qsizetype start = 0;
+        while (start < text.size() && text[start] == QChar::ByteOrderMark) ++start;
+        if (start == text.size()) return;
+        flush();
+        m_text = text.mid(start);
+        m_attributes = std::move(attributes);
+        m_pending = true;
     }
-    JsonObject op;
-    op["insert"] = JsonValue::fromQString(text);
-    if (!attributes.empty()) op["attributes"] = std::move(attributes);
-    ops.push_back(std::move(op));
-}
+
+    JsonArray take() {
+        flush();
+        return std::move(m_ops);
+    }
+
+private:
+    void flush() {
+        if (!m_pending) return;
+        JsonObject op;
+        op["insert"] = JsonValue::fromQString(m_text);
+        if (!m_attributes.empty()) op["attributes"] = std::move(m_attributes);
+        m_ops.push_back(std::move(op));
+        m_attributes = {};
+        m_pending = false;
+    }
+
+    JsonArray m_ops;
+    QString m_text;
+    JsonObject m_attributes;
+    bool m_pending = false;
+};
 
 }  // namespace
 
@@ -265,7 +328,7 @@ bool QuillDelta::toDocument(const QString& stored, QTextDocument* document) {
 }
 
 JsonArray QuillDelta::opsFromDocument(const QTextDocument* document) {
-    JsonArray ops;
+    OpsWriter ops;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -273,12 +336,13 @@ JsonArray QuillDelta::opsFromDocument(const QTextDocument* document) {
             QString text = fragment.text();
             text.remove(QChar::ObjectReplacementCharacter);
             text.replace(QChar::LineSeparator, u'\n');
-            append(ops, text, spanAttributes(fragment.charFormat()));
+            ops.append(text, spanAttributes(fragment.charFormat()));
         }
-        append(ops, QStringLiteral("\n"), lineAttributes(block));
+        ops.append(QStringLiteral("\n"), lineAttributes(block));
     }
-    if (ops.empty()) append(ops, QStringLiteral("\n"), {});
-    return ops;
+    JsonArray out = ops.take();
+    if (out.empty()) out.push_back(JsonObject{{"insert", "\n"}});
+    return out;
 }
 
 QString QuillDelta::fromDocument(const QTextDocument* document) {

@@ -32,25 +32,35 @@ struct Entity {
 };
 constexpr Entity kEntities[] = {{u'&', "&amp;"}, {u'<', "&lt;"}, {u'>', "&gt;"}, {u'"', "&quot;"}, {u'\'', "&apos;"}};
 
-// Appends the escaped text (see SimpleXlsxWriter::escapeXml) without building a string per cell.
+const char* entityFor(char16_t c) {
+    for (const Entity& e : kEntities)
+        if (e.character == c) return e.text;
+    return nullptr;
+}
+
+// Appends the escaped text (see SimpleXlsxWriter::escapeXml) without building a string per cell:
+// the characters kept as they are go in by runs, between those replaced or dropped.
 void appendEscaped(QString& out, const QString& text) {
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
-    const char16_t* const end = p + text.size();
-    for (; p < end; ++p) {
+    const char16_t* const begin = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const end = begin + text.size();
+    const char16_t* run = begin;
+    const auto flush = [&](const char16_t* upTo) {
+        if (upTo > run) out.append(reinterpret_cast<const QChar*>(run), upTo - run);
+    };
+    for (const char16_t* p = begin; p < end; ++p) {
         const char16_t c = *p;
-        const auto entity = std::find_if(std::begin(kEntities), std::end(kEntities),
-                                         [c](const Entity& e) { return e.character == c; });
-        if (entity != std::end(kEntities)) {
-            out += QLatin1String(entity->text);
+        if (c > u'>' && c < 0xD800) continue;  // past every entity, before the surrogates: kept
+        if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
+            ++p;  // a pair stays, within the run
             continue;
         }
-        if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
-            out += QChar(c);
-            out += QChar(*++p);
-        } else if (allowedInXml(c) && !QChar::isSurrogate(c)) {
-            out += QChar(c);
-        }
+        const char* entity = entityFor(c);
+        if (!entity && allowedInXml(c) && !QChar::isSurrogate(c)) continue;
+        flush(p);
+        if (entity) out += QLatin1String(entity);
+        run = p + 1;
     }
+    flush(end);
 }
 
 void appendRun(QString& out, const QString& text, QLatin1String colour) {
@@ -61,9 +71,17 @@ void appendRun(QString& out, const QString& text, QLatin1String colour) {
     out += QLatin1String("</t></r>");
 }
 
+// SimpleXlsxWriter::columnLetter written into `out`, with no string of its own.
+void appendColumnLetter(QString& out, int position) {
+    char16_t letters[8];  // an int needs at most 7 letters
+    qsizetype at = std::size(letters);
+    for (int n = position + 1; n >= 1; n = (n - 1) / 26) letters[--at] = char16_t(u'A' + (n - 1) % 26);
+    out.append(reinterpret_cast<const QChar*>(letters + at), qsizetype(std::size(letters)) - at);
+}
+
 void appendCell(QString& out, int column, const QString& rowNumber, const XlsxCell& cell) {
     out += QLatin1String("<c r=\"");
-    out += SimpleXlsxWriter::columnLetter(column);
+    appendColumnLetter(out, column);
     out += rowNumber;
     out += cell.required ? QLatin1String("\" t=\"inlineStr\">\n<is>\n")
                          : QLatin1String("\" s=\"1\" t=\"inlineStr\">\n<is>\n");
@@ -255,7 +273,7 @@ QString SimpleXlsxWriter::worksheetXml(const QList<XlsxRow>& rows) {
 
 QString SimpleXlsxWriter::columnLetter(int position) {
     QString letters;
-    for (int n = position + 1; n >= 1; n = (n - 1) / 26) letters.prepend(QChar(u'A' + (n - 1) % 26));
+    appendColumnLetter(letters, position);
     return letters;
 }
 

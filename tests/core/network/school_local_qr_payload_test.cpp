@@ -174,6 +174,26 @@ TEST(SchoolLocalQrPayload, LaunchUrl_BaseChosenAndQueryEncoded) {
     }
 }
 
+// A query of many keys: each repeated key keeps its first place and takes its last value, among
+// the first keys as among those met later.
+TEST(SchoolLocalQrPayload, LaunchUrl_ManyKeysRepeated_FirstPlaceLastValue) {
+    QStringList query;
+    QStringList expected;
+    for (int i = 0; i < 30; ++i) {
+        query << QStringLiteral("k%1=%1").arg(i);
+        expected << (i == 3 ? QStringLiteral("k3=trois") : i == 25 ? QStringLiteral("k25=") : query.last());
+    }
+    query << QStringLiteral("k3=un") << QStringLiteral("k25=x") << QStringLiteral("k3=trois") << QStringLiteral("k25");
+    const P payload{kApi, QStringLiteral("http://h.lan/app?") + query.join(u'&'), {}, {}};
+    EXPECT_EQ(payload.buildLocalWebLaunchUrl(),
+              QStringLiteral("http://h.lan/app?") + expected.join(u'&') +
+                  QStringLiteral("&local_api=http%3A%2F%2F192.168.1.10%3A8000%2Fapi%2Fv1&local_mode=1"));
+
+    const QString scanned = QStringLiteral("http://h.lan/app?") + query.join(u'&') +
+                            QStringLiteral("&local_api=http://10.0.0.1/api/v1&local_api=http://10.0.0.2/api/v1");
+    EXPECT_EQ(P::tryParse(scanned).value_or(P{}).localApiBaseUrl, QStringLiteral("http://10.0.0.2/api/v1"));
+}
+
 TEST(SchoolLocalQrPayload, EncodeForQr_ReadBack_SamePayload) {
     const P withWeb{kApi, QStringLiteral("http://192.168.1.10/app"), QStringLiteral("7f3c"),
                     QStringLiteral("École + Lac")};

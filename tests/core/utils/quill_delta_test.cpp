@@ -77,6 +77,17 @@ const Statement kStatements[] = {
     {"malformed_json", R"([{"insert":"cassé")", R"([{"insert":"[{\"insert\":\"cassé\"\n"}])", R"([{"insert":"cassé")",
      "cassé"},
     {"list_of_non_operations", "[1, 2]", R"([{"insert":"[1, 2]\n"}])", "[1, 2]", "[1, 2]"},
+    // The reader drops the byte order marks a stored insert starts with: they are not written either.
+    {"leading_byte_order_marks",
+     "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF"
+     "a\xEF\xBB\xBF\nb",
+     "[{\"insert\":\"a\xEF\xBB\xBF"
+     "\\nb\\n\"}]",
+     "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF"
+     "a\xEF\xBB\xBF\nb",
+     "b"},
+    {"many_plain_lines_in_one_insert", "[{\"insert\":\"1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9\\n10\\n\"}]",
+     "[{\"insert\":\"1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9\\n10\\n\"}]", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10", "10"},
 };
 
 class DeltaStatements : public ::testing::TestWithParam<Statement> {};
@@ -132,6 +143,24 @@ TEST(QuillDelta, ListsInDocument_AreRealListsWithMarkers) {
     EXPECT_NE(c.textList(), a.textList());
     EXPECT_EQ(c.blockFormat().marker(), QTextBlockFormat::MarkerType::Checked);
     EXPECT_EQ(document.findBlockByNumber(3).textList(), nullptr);
+}
+
+// The spans of one insert share their attributes; each still takes the look of its own line.
+TEST(QuillDelta, OneInsertOverLinesOfOtherFormats_EachSpanTakesItsLinesLook) {
+    QTextDocument document;
+    QuillDelta::toDocument(QStringLiteral(R"([{"insert":"a\nb\nc"},{"insert":"\n","attributes":{"header":1}},)"
+                                          R"({"insert":"d"},{"insert":"\n","attributes":{"code-block":true}}])"),
+                           &document);
+    ASSERT_EQ(document.blockCount(), 4);
+    const auto spanFormat = [&](int block) {
+        return document.findBlockByNumber(block).begin().fragment().charFormat();
+    };
+    EXPECT_FALSE(spanFormat(0).hasProperty(QTextFormat::FontSizeAdjustment));
+    EXPECT_FALSE(spanFormat(1).hasProperty(QTextFormat::FontSizeAdjustment));
+    EXPECT_EQ(spanFormat(2).intProperty(QTextFormat::FontSizeAdjustment), 2);
+    EXPECT_FALSE(spanFormat(2).hasProperty(QTextFormat::FontFamilies));
+    EXPECT_EQ(spanFormat(3).fontFamilies().toStringList(), QuillDelta::monospaceFamilies());
+    EXPECT_FALSE(spanFormat(3).hasProperty(QTextFormat::FontSizeAdjustment));
 }
 
 }  // namespace

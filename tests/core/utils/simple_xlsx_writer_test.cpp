@@ -216,6 +216,27 @@ TEST(SimpleXlsxWriter, ControlCharacters_DroppedSoTheSheetStaysReadable) {
     EXPECT_EQ(parseSheet(xml).cells[0].runs, QStringList{QStringLiteral("abc\td")});
 }
 
+// What is kept, replaced and dropped, at either end of a text and beside one another.
+TEST(SimpleXlsxWriter, EscapeXml_Table) {
+    const std::pair<QString, QString> cases[] = {
+        {QString(), QString()},
+        {QStringLiteral("&"), QStringLiteral("&amp;")},
+        {QStringLiteral("a&b<c>"), QStringLiteral("a&amp;b&lt;c&gt;")},
+        {QStringLiteral("\u0001"), QString()},
+        {QStringLiteral("a\u0001"), QStringLiteral("a")},
+        {QStringLiteral("\u0001a\u001F\u001Fb"), QStringLiteral("ab")},
+        {QStringLiteral("x\uFFFEy\uFFFF"), QStringLiteral("xy")},
+        {QStringLiteral("\U0001F600"), QStringLiteral("\U0001F600")},
+        {QStringLiteral("&\U0001F600'"), QStringLiteral("&amp;\U0001F600&apos;")},
+        {QStringLiteral("a") + QChar(0xD83D), QStringLiteral("a")},
+        {QChar(0xD83D) + QStringLiteral("a"), QStringLiteral("a")},
+        {QChar(0xDE00) + QStringLiteral("b") + QChar(0xD83D) + QChar(0xD83D) + QChar(0xDE00),
+         QStringLiteral("b\U0001F600")},
+    };
+    for (const auto& [text, escaped] : cases)
+        EXPECT_EQ(SimpleXlsxWriter::escapeXml(text), escaped) << text.toStdString();
+}
+
 TEST(SimpleXlsxWriter, Openpyxl_OpensTheWorkbook) {
     const QString python = findPythonWithOpenpyxl();
     if (python.isEmpty()) GTEST_SKIP() << "python3 with openpyxl is not available";

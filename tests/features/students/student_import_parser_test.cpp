@@ -121,6 +121,29 @@ TEST(StudentImportParser, Csv_Separators_DetectedOrGiven) {
     }
 }
 
+// How a field ends: quotes (doubled, unclosed, followed by more text), separators and line ends.
+TEST(StudentImportParser, Csv_FieldEdges_Table) {
+    const struct {
+        const char* text;
+        QList<QStringList> rows;
+    } cases[] = {
+        {"a;b\n", {{"a", "b"}}},
+        {"\"a;b\";c", {{"a;b", "c"}}},
+        {"\"a\"\"b\"", {{"a\"b"}}},
+        {"\"a\"\"\"", {{"a\""}}},
+        {"\"\"\"\";x", {{"\"", "x"}}},
+        {"\"ab\"cd;e", {{"abcd", "e"}}},
+        {"a\"b;c", {{"a\"b", "c"}}},
+        {"x;\"non fermé", {{"x", "non fermé"}}},
+        {"a;", {{"a", ""}}},
+        {"a;\"\";b", {{"a", "", "b"}}},
+        {"a\rb\r\nc\n\nd", {{"a"}, {"b"}, {"c"}, {"d"}}},
+        {"\"x\ny\";z\r\nw;v", {{"x\ny", "z"}, {"w", "v"}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StudentImportParser::parseCsv(QByteArray("sep=;\n") + c.text), c.rows) << c.text;
+}
+
 TEST(StudentImportParser, Csv_Windows1252_DecodedWithoutReplacementCharacters) {
     const QList<StudentImportRow> rows = StudentImportParser::parseFile(
         ImportFiles::fixture(QStringLiteral("windows1252.csv")), QStringLiteral("w.csv"));

@@ -242,13 +242,17 @@ QList<PayrollFormulaToken> parseFormulaExpression(const QString& text, const QHa
             continue;
         }
         if (c == u'(' || c == u')') {
-            const QString v(c);
+            const QString v = c == u'(' ? QStringLiteral("(") : QStringLiteral(")");
             tokens.append({Kind::paren, v, v});
             ++i;
             continue;
         }
         if (c == u'+' || c == u'-' || c == u'*' || c == u'/') {
-            const QString v(c);
+            // Literals: a formula of thousands of signs does not allocate a text for each.
+            const QString v = c == u'+'   ? QStringLiteral("+")
+                              : c == u'-' ? QStringLiteral("-")
+                              : c == u'*' ? QStringLiteral("*")
+                                          : QStringLiteral("/");
             const QString display = c == u'*' ? QStringLiteral("×") : c == u'/' ? QStringLiteral("÷") : v;
             tokens.append({Kind::operator_, v, display});
             ++i;

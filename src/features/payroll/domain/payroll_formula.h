@@ -24,6 +24,8 @@ struct PayrollFormulaToken {
     QString shown() const { return display ? *display : value; }
     bool operator==(const PayrollFormulaToken&) const = default;
 };
+// Moved as bytes when a list of tokens grows.
+Q_DECLARE_TYPEINFO(PayrollFormulaToken, Q_RELOCATABLE_TYPE);
 
 // A variable a formula may use: its code as written, and the label shown for it.
 struct PayrollFormulaVariableOption {

@@ -500,45 +500,57 @@ QList<QStringList> StudentImportParser::csvRows(const QByteArray& bytes, QList<i
         row = QStringList();
         rowLine = line;
     };
+    // A field's text is appended a run at a time (between the quotes, then up to the separator),
+    // not a character at a time.
     while (i < n) {
         // At the start of a field.
         if (rest[i] == u'"') {
             ++i;
+            qsizetype run = i;
             for (;;) {
-                if (i >= n) break;
+                if (i >= n) {
+                    field += rest.sliced(run, i - run);
+                    break;
+                }
                 if (rest[i] == u'"') {
+                    field += rest.sliced(run, i - run);
                     if (i + 1 < n && rest[i + 1] == u'"') {
                         field += u'"';
                         i += 2;
+                        run = i;
                         continue;
                     }
                     ++i;
                     break;
                 }
                 if (rest[i] == u'\n') ++line;  // a line break inside quotes: the record goes on
-                field += rest[i++];
+                ++i;
             }
         }
         // The rest of the field, up to the separator or the end of the line.
         bool separatorHit = false;
         bool rowEnded = false;
+        const qsizetype from = i;
+        qsizetype to = n;
         while (i < n) {
             const QChar c = rest[i];
             if (c == separator) {
+                to = i;
                 ++i;
                 separatorHit = true;
                 break;
             }
             if (c == u'\r' || c == u'\n') {
+                to = i;
                 ++i;
                 if (c == u'\r' && i < n && rest[i] == u'\n') ++i;
                 ++line;
                 rowEnded = true;
                 break;
             }
-            field += c;
             ++i;
         }
+        field += rest.sliced(from, to - from);
         if (rowEnded) {
             endRow();
         } else if (separatorHit) {
