@@ -37,7 +37,8 @@ std::array<const Json*, N> pick(const JsonObject& map, const std::array<std::str
     for (const auto& member : map) {
         const auto key = member.key();
         for (size_t i = 0; i < N; ++i) {
-            if (keys[i].size() == key.size() && !out[i] && std::memcmp(keys[i].data(), key.data(), key.size()) == 0) {
+            if (keys[i].size() == key.size() && !out[i] && (key.empty() || keys[i][0] == key[0]) &&
+                std::memcmp(keys[i].data(), key.data(), key.size()) == 0) {
                 out[i] = &member.value();
                 break;
             }
