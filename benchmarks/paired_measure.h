@@ -36,6 +36,20 @@ inline int repetitions(int argc, char** argv, int fallback) {
     return fallback;
 }
 
+// `rounds` pairs of one time of each side, the side measured first turned every round.
+inline void inTurns(int rounds, const std::function<double()>& project, const std::function<double()>& anchor,
+                    std::vector<double>& projectMs, std::vector<double>& anchorMs) {
+    for (int r = 0; r < rounds; ++r) {
+        if (r % 2 == 0) {
+            projectMs.push_back(project());
+            anchorMs.push_back(anchor());
+        } else {
+            anchorMs.push_back(anchor());
+            projectMs.push_back(project());
+        }
+    }
+}
+
 // Runs each side once to warm up, then `reps` interleaved pairs; prints both medians and the
 // ratio against `target`. Gives the ratio.
 inline double compare(const char* name, const char* anchorName, int reps, double target,
@@ -44,15 +58,8 @@ inline double compare(const char* name, const char* anchorName, int reps, double
     anchor();
     std::vector<double> projectMs;
     std::vector<double> anchorMs;
-    for (int r = 0; r < reps; ++r) {
-        if (r % 2 == 0) {
-            projectMs.push_back(millisecondsOf(project));
-            anchorMs.push_back(millisecondsOf(anchor));
-        } else {
-            anchorMs.push_back(millisecondsOf(anchor));
-            projectMs.push_back(millisecondsOf(project));
-        }
-    }
+    inTurns(
+        reps, [&] { return millisecondsOf(project); }, [&] { return millisecondsOf(anchor); }, projectMs, anchorMs);
     const double p = median(projectMs);
     const double a = median(anchorMs);
     const double ratio = p / a;
@@ -102,15 +109,8 @@ inline double compareInFreshProcesses(const char* name, const char* anchorName, 
     };
     std::vector<double> projectMs;
     std::vector<double> anchorMs;
-    for (int r = 0; r < rounds; ++r) {
-        if (r % 2 == 0) {
-            projectMs.push_back(inChild(project));
-            anchorMs.push_back(inChild(anchor));
-        } else {
-            anchorMs.push_back(inChild(anchor));
-            projectMs.push_back(inChild(project));
-        }
-    }
+    inTurns(
+        rounds, [&] { return inChild(project); }, [&] { return inChild(anchor); }, projectMs, anchorMs);
     const double p = median(projectMs);
     const double a = median(anchorMs);
     const double ratio = p / a;
