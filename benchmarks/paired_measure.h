@@ -75,7 +75,8 @@ inline double compare(const char* name, const char* anchorName, int reps, double
 // median of those. Neither side finds the heap, the caches or the mappings the other left (a
 // side that frees its blocks in another order changes how fast the next side allocates), and
 // each keeps across its own runs what it keeps in the app (kept blocks, per-thread parsers).
-// Rounds alternate which side is forked first. The sides must not need the event loop.
+// Rounds alternate which side is forked first. The sides must not need the event loop. Gives the
+// median of the rounds' ratios, held to `target`.
 inline double compareInFreshProcesses(const char* name, const char* anchorName, int rounds, double target,
                                       const std::function<void()>& project, const std::function<void()>& anchor,
                                       int warmUps = 1, int timed = 3) {
@@ -113,12 +114,19 @@ inline double compareInFreshProcesses(const char* name, const char* anchorName, 
         rounds, [&] { return inChild(project); }, [&] { return inChild(anchor); }, projectMs, anchorMs);
     const double p = median(projectMs);
     const double a = median(anchorMs);
-    const double ratio = p / a;
+    // Each round's two sides ran a fraction of a second apart: the ratio within a round cancels
+    // a machine that is slower for a while (both sides' times moved together by 1.7 here, from
+    // one second to the next, on a shared machine), where the ratio of the medians does not.
+    std::vector<double> roundRatios;
+    for (size_t r = 0; r < projectMs.size(); ++r) roundRatios.push_back(projectMs[r] / anchorMs[r]);
+    const double ratio = median(roundRatios);
     const auto [pMin, pMax] = std::minmax_element(projectMs.begin(), projectMs.end());
     const auto [aMin, aMax] = std::minmax_element(anchorMs.begin(), anchorMs.end());
+    const auto [rMin, rMax] = std::minmax_element(roundRatios.begin(), roundRatios.end());
     std::printf("%s: median project %.2f ms (%.2f-%.2f), median anchor %.2f ms (%.2f-%.2f) (%s), %d rounds, "
-                "each side in a fresh process (%d untimed, median of %d)\n",
-                name, p, *pMin, *pMax, a, *aMin, *aMax, anchorName, rounds, warmUps, timed);
+                "each side in a fresh process (%d untimed, median of %d); ratio of the medians %.3f, rounds' "
+                "ratios %.3f-%.3f\n",
+                name, p, *pMin, *pMax, a, *aMin, *aMax, anchorName, rounds, warmUps, timed, p / a, *rMin, *rMax);
     std::printf("ratio=%.3f target<=%.2f %s %s\n", ratio, target, ratio <= target ? "ok" : "OVER", name);
     std::fflush(stdout);
     return ratio;
