@@ -1,7 +1,14 @@
 // The students list reader: a 5 MB page of students as the server sends them with the list's
 // relations, then a 5 MB page of leaner rows (more students, each with fewer records), parsed and
 // read into records by StudentsResponseModel::fromJson, against plain boost::json::parse of the
-// same text (the anchor), timed in turns. Target: at most 1.2 times the anchor.
+// same text (the anchor). Each side runs in a process of its own in every round (see
+// PairedMeasure::compareInFreshProcesses): the anchor's time moved by half with the heap that the
+// reader before it had left. Target: the median at most 1.2 times the anchor's.
+//
+//   students_reader_benchmark [--reps=N]       rounds (11 by default)
+//   students_reader_benchmark --glibc-defaults  both sides under glibc's own allocator settings
+//   students_reader_benchmark --profile=reader|anchor [--rows=full] [--reps=N]: one side, for callgrind
+//   students_reader_benchmark --phases [--rows=full] [--reps=N]: the reader's time phase by phase
 #include "paired_measure.h"
 
 #include "core/utils/idle_memory_trim.h"
@@ -15,7 +22,9 @@
 
 #include <boost/json.hpp>
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <random>
 
 namespace {
@@ -97,13 +106,42 @@ qsizetype readStudents(const QByteArray& bytes) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    // The allocator as the app sets it at start (large blocks mapped on their own).
-    IdleMemoryTrim::configureAllocator();
+    const auto hasOption = [&](const char* name) {
+        for (int i = 1; i < argc; ++i)
+            if (QByteArray(argv[i]) == name) return true;
+        return false;
+    };
+    const bool fullRows = hasOption("--rows=full");
+    // The allocator as the app sets it at start (large blocks mapped on their own), for both sides.
+    if (!hasOption("--glibc-defaults")) IdleMemoryTrim::configureAllocator();
     const int reps = PairedMeasure::repetitions(argc, argv, 11);
-    // --profile=reader|anchor [--rows=full]: one side alone over the lean page (or the page with the
-    // list's relations), for callgrind.
-    bool fullRows = false;
-    for (int i = 1; i < argc; ++i) fullRows = fullRows || QByteArray(argv[i]) == "--rows=full";
+    // --profile: one side alone over the lean page (or the page with the list's relations).
+    if (hasOption("--phases")) {
+        // Where the reader's time goes, one read after another in this process: the parse, the
+        // records, letting the records go, letting the parsed value go; the anchor beside.
+        const std::string text = page(5 * 1024 * 1024, fullRows ? &student : &leanStudent);
+        const QByteArray bytes(text.data(), qsizetype(text.size()));
+        using Clock = std::chrono::steady_clock;
+        const auto ms = [](Clock::time_point a, Clock::time_point b) {
+            return std::chrono::duration<double, std::milli>(b - a).count();
+        };
+        for (int r = 0; r < reps; ++r) {
+            const auto t0 = Clock::now();
+            std::optional<Json> json = JsonText::parse(bytes);
+            const auto t1 = Clock::now();
+            auto model = std::make_unique<StudentsResponseModel>(StudentsResponseModel::fromJson(json->as_object()));
+            const auto t2 = Clock::now();
+            model.reset();
+            const auto t3 = Clock::now();
+            json.reset();
+            const auto t4 = Clock::now();
+            parseOnly(text);
+            const auto t5 = Clock::now();
+            std::printf("parse %.1f  records %.1f  records let go %.1f  value let go %.1f  | anchor %.1f ms\n",
+                        ms(t0, t1), ms(t1, t2), ms(t2, t3), ms(t3, t4), ms(t4, t5));
+        }
+        return 0;
+    }
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (!arg.startsWith("--profile=")) continue;
@@ -126,7 +164,7 @@ int main(int argc, char** argv) {
         const QByteArray bytes(text.data(), qsizetype(text.size()));
         std::printf("input: %.2f MB, %lld students\n", double(bytes.size()) / 1e6,
                     static_cast<long long>(readStudents(bytes)));
-        const double ratio = PairedMeasure::compare(
+        const double ratio = PairedMeasure::compareInFreshProcesses(
             name, "boost::json::parse of the same text", reps, kTarget, [&] { readStudents(bytes); },
             [&] { parseOnly(text); });
         ok = ok && ratio <= kTarget;

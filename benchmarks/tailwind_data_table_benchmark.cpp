@@ -15,7 +15,7 @@
 // (the raster engine's helpers) per step. Target: every step at most 1.2x the plain view.
 //
 //   tailwind_data_table_benchmark [--rounds=N]   (15 by default)
-//   tailwind_data_table_benchmark --profile=scroll|switch15|switch50 [--side=table|plain|styled]
+//   tailwind_data_table_benchmark --profile=set|scroll|switch15|switch50 [--side=table|plain|styled]
 //       [--rounds=N]: one side only, for callgrind (--collect-atstart=no --toggle-collect='*timed*')
 #include "core/theme/app_theme.h"
 #include "core/widgets/tailwind_data_table.h"
@@ -273,7 +273,15 @@ int main(int argc, char** argv) {
         Anchor* anchor = side == "plain" ? &plain : side == "styled" ? &styled : nullptr;
         QTableView* view = anchor ? anchor->view : table->view();
         PaintWait& wait = anchor ? anchor->wait : tableWait;
-        if (which == "scroll") {
+        if (which == "set") {
+            const auto actions = withActions();
+            for (int i = 0; i < rounds; ++i) {
+                if (anchor)
+                    timed([&] { fillAnchor(anchor->model, big, QStringLiteral("ACTIONS")); }, wait);
+                else
+                    timed([&] { table->setRecords<Row>(big, actions, [](const Row&) {}); }, wait);
+            }
+        } else if (which == "scroll") {
             if (anchor)
                 fillAnchor(anchor->model, big, QStringLiteral("STATUT"));
             else
@@ -308,13 +316,17 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 3; ++i) steps[(round + i) % 3]();
     };
 
-    // 10,000 rows with an action column.
+    // 10,000 rows with an action column, as many rounds as the other steps (a median of three
+    // moved by a third from one run to the next). Each round sets other records, as a list gets
+    // from one search to the next: nothing measured or shaped for the round before is met again.
     const auto actions = withActions();
+    QList<QList<Row>> sets;
+    for (int i = 0; i < rounds; ++i) sets.append(rows(10000, 10000 * (i + 1)));
     Series t, a, st;
-    for (int i = 0; i < std::max(3, rounds / 3); ++i)
+    for (int i = 0; i < rounds; ++i)
         interleaved(
-            i, [&] { table->setRecords<Row>(big, actions, [](const Row&) {}); },
-            [&](QStandardItemModel& m) { fillAnchor(m, big, QStringLiteral("ACTIONS")); }, t, a, st);
+            i, [&] { table->setRecords<Row>(sets[i], actions, [](const Row&) {}); },
+            [&](QStandardItemModel& m) { fillAnchor(m, sets[i], QStringLiteral("ACTIONS")); }, t, a, st);
     report("set_10000_rows_with_actions", t, a, st, kTarget);
     const double setAnchor = median(a.wall);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -155,6 +156,32 @@ QString integerText(Integer n) {
     return JsonValue::toQString(boost::json::string_view(buf, size_t(end - buf)));
 }
 
+// Two texts of `n` bytes each are equal. Keys are short: whole words compared in place cost less
+// than a call to memcmp for each key of the same length.
+inline bool sameBytes(const char* a, const char* b, size_t n) {
+    const auto word = [](const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (word(a + i) != word(b + i)) return false;
+        return word(a + n - 8) == word(b + n - 8);  // the last word may overlap the one before
+    }
+    if (n >= 4) {
+        std::uint32_t x, y, u, v;
+        std::memcpy(&x, a, 4);
+        std::memcpy(&y, b, 4);
+        std::memcpy(&u, a + n - 4, 4);
+        std::memcpy(&v, b + n - 4, 4);
+        return x == y && u == v;
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 const Json& nullJson() {
     static const Json kNull;
     return kNull;
@@ -166,10 +193,11 @@ const Json& JsonParse::field(const JsonObject& map, std::string_view key) {
     // Records are small objects and most keys a reader asks for are absent: one pass comparing
     // lengths first costs less than the object's own look-up; a large one uses its index.
     if (map.size() <= 16) {
+        const char* const want = key.data();
+        const size_t n = key.size();
         for (const auto& member : map) {
             const boost::json::string_view k = member.key();
-            if (k.size() == key.size() && (key.empty() || (k[0] == key[0] && std::memcmp(k.data(), key.data(), key.size()) == 0)))
-                return member.value();
+            if (k.size() == n && (n == 0 || (k[0] == want[0] && sameBytes(k.data(), want, n)))) return member.value();
         }
         return nullJson();
     }

@@ -198,11 +198,13 @@ public:
         // A cell widget asks its own width (the view measures it); its text is for assistive tools.
         if (cell && cell->widget)
             return {leftPadding(index.column()) + rightPadding(index.column(), model->columnCount()), kRowHeight};
-        // Rounded up: a text a fraction of a pixel wider than its column would be drawn cut.
-        int content =
-            int(std::ceil(QFontMetricsF(cellFont(option.font, cell)).horizontalAdvance(index.data().toString())));
-        if (cell && cell->badge) content = ColoredBadge::naturalSize(cell->badge->text, option.font).width();
-        if (cell && !cell->actions.isEmpty()) content = actionsWidth(int(cell->actions.size()));
+        int content = 0;
+        if (cell && !cell->actions.isEmpty())
+            content = actionsWidth(int(cell->actions.size()));
+        else if (cell && cell->badge)
+            content = ColoredBadge::naturalSize(cell->badge->text, option.font).width();
+        else
+            content = textWidth(index.data().toString(), option.font, cell);
         if (cell && cell->tag) content += kTagGap + ColoredBadge::naturalSize(cell->tag->text, option.font).width();
         return {content + leftPadding(index.column()) + rightPadding(index.column(), model->columnCount()), kRowHeight};
     }
@@ -271,9 +273,35 @@ private:
         return pixmap;
     }
 
+    // Rounded up: a text a fraction of a pixel wider than its column would be drawn cut. A column
+    // is measured over up to a thousand rows, most of them repeating a few texts (a class, a
+    // status), and each measure shapes the text: a text measured once is not shaped again.
+    int textWidth(const QString& text, const QFont& base, const TailwindTableCell* cell) const {
+        if (text.isEmpty()) return 0;
+        if (base != m_widthFont || m_widths.size() > kMaxWidths) {
+            m_widths.clear();
+            m_widthFont = base;
+        }
+        const WidthKey key{text, cell ? int(cell->weight) : int(QFont::Normal)};
+        auto it = m_widths.constFind(key);
+        if (it == m_widths.constEnd())
+            it = m_widths.insert(key, int(std::ceil(QFontMetricsF(cellFont(base, cell)).horizontalAdvance(text))));
+        return *it;
+    }
+
+    struct WidthKey {
+        QString text;
+        int weight = 0;
+        bool operator==(const WidthKey&) const = default;
+    };
+    friend size_t qHash(const WidthKey& key, size_t seed) noexcept { return qHashMulti(seed, key.text, key.weight); }
+    static constexpr qsizetype kMaxWidths = 4096;
     mutable QHash<QString, QPixmap> m_icons;
     // The cells' texts, shaped once (a scroll step repaints every visible cell).
     mutable ShapedTextCache m_texts;
+    // Widths of texts measured in m_widthFont at a weight.
+    mutable QHash<WidthKey, int> m_widths;
+    mutable QFont m_widthFont;
 };
 
 // Header cells on the highest container tone at 55 %, labels in the header style.

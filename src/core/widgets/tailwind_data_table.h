@@ -305,6 +305,7 @@ void TailwindDataTable::setRecords(const QList<T>& records, const QList<Tailwind
     rows.reserve(records.size());
     for (const T& record : records) {
         TailwindTableRow row;
+        row.cells.reserve(columns.size());
         for (const auto& c : columns) {
             TailwindTableCell cell;
             if (c.text) cell.text = c.text(record);

@@ -365,3 +365,26 @@ TEST(JsonParse, Field_SmallAndWideObjects_FindEveryKeyAndNothingElse) {
     EXPECT_TRUE(JsonParse::field(JsonObject(), "id").is_null());
     EXPECT_TRUE(JsonParse::field(JsonObject(), "").is_null());
 }
+
+// Keys are compared a word at a time: a key of every length from 1 to 40 is found, and a key of the
+// same length that differs from it in any one byte (first, last, inside a word, across words) is not.
+TEST(JsonParse, Field_KeyOfEveryLength_OneByteDifferenceAnywhereIsAnotherKey) {
+    for (size_t length = 1; length <= 40; ++length) {
+        std::string key;
+        for (size_t i = 0; i < length; ++i) key.push_back(char('a' + i % 26));
+        JsonObject map;
+        map["x"] = 0;
+        map[key] = 1;
+        ASSERT_EQ(JsonParse::field(map, key), Json(1)) << length;
+        for (size_t at = 0; at < length; ++at) {
+            std::string other = key;
+            other[at] = '_';
+            EXPECT_TRUE(JsonParse::field(map, other).is_null()) << length << " " << at;
+            // The same text under the other key is found there, not under the asked one.
+            JsonObject both = map;
+            both[other] = 2;
+            EXPECT_EQ(JsonParse::field(both, other), Json(2)) << length << " " << at;
+            EXPECT_EQ(JsonParse::field(both, key), Json(1)) << length << " " << at;
+        }
+    }
+}

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
@@ -652,6 +654,35 @@ TEST(TailwindDataTableWidths, ABoldCell_ColumnFitsItsBoldText_InItsColour) {
             green = c.green() > 120 && c.red() < 90 && c.blue() < 90;
         }
     EXPECT_TRUE(green);
+}
+
+// Texts are measured once each per font and weight: the same name plain on one row and bold on the
+// next still gives the column the bold width, and after the view's font grows new content is
+// measured in that font, not at the widths met before.
+TEST(TailwindDataTableWidths, SameTextPlainThenBold_OrInALargerFont_MeasuredInEach) {
+    TailwindDataTable table;
+    appFont(table);
+    const QString name = QStringLiteral("KABASELE MUTOMBO RACHEL");
+    TailwindTableRow plain;
+    plain.cells << TailwindTableCell{.text = name} << TailwindTableCell{.text = QStringLiteral("M")};
+    TailwindTableRow bold;
+    bold.cells << TailwindTableCell{.text = name, .weight = QFont::Bold} << TailwindTableCell{.text = QStringLiteral("M")};
+    const QList<TailwindTableColumn> heads{{.label = QStringLiteral("NOMS")}, {.label = QStringLiteral("SEXE")}};
+    table.show();
+    table.setContent(heads, {plain, bold});
+    const auto width = [&](const QFont& f) { return int(std::ceil(QFontMetricsF(f).horizontalAdvance(name))); };
+    const QFont base = table.view()->font();  // as the style sheet of the other tests may have made it
+    QFont boldFont = base;
+    boldFont.setWeight(QFont::Bold);
+    ASSERT_GT(width(boldFont), width(base));
+    EXPECT_GE(table.contentWidths().value(0), width(boldFont) + 16 + 14);  // the side margin and the padding
+
+    table.setStyleSheet(QStringLiteral("QTableView { font-size: 26px; }"));
+    table.view()->ensurePolished();
+    const QFont larger = table.view()->font();
+    ASSERT_GT(width(larger), width(boldFont));
+    table.setContent(heads, {plain});
+    EXPECT_GE(table.contentWidths().value(0), width(larger) + 16 + 14);
 }
 
 // A table that fits its rows inside a page, too wide for its window: the sideways bar it then needs

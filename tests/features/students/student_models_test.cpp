@@ -66,6 +66,41 @@ TEST(StudentModel, ToJsonFromJson_RoundTrip_UuidKeptNumericIdDerived) {
     EXPECT_EQ(again.paymentsCount, 2);
 }
 
+// The student's keys are found in one pass, each key compared with the wanted keys of its length:
+// keys of the same length ("father_name" and "mother_name", "studentId" and "studentID", the
+// thirteen-letter ones) each give their own value, in any order.
+TEST(StudentModel, FromJson_KeysOfTheSameLength_EachReadsItsOwnValue) {
+    const StudentModel s = StudentModel::fromJson(obj(R"({"contact_phone":"phone","guardian_name":"guardian",
+        "origin_sector":"sector","mother_name":"mother","father_name":"father","origin_district":"district",
+        "origin_province":"province","previous_school":"school","origin_village":"village",
+        "studentID":{"registration_number":"upper"},"studentId":{"registration_number":"camel"},
+        "origin_territory":"territory","father_profession":"fp","mother_profession":"mp",
+        "guardian_profession":"gp","contact_address":"address","languages_spoken":"languages",
+        "created_at":"created","updated_at":"updated","nationality":"nation","uuid":"3f2b8c1e-5d4a-4e6f-9a7b-0c1d2e3f4a5b"})"));
+    EXPECT_EQ(s.contactPhone, QStringLiteral("phone"));
+    EXPECT_EQ(s.guardianName, QStringLiteral("guardian"));
+    EXPECT_EQ(s.originSector, QStringLiteral("sector"));
+    EXPECT_EQ(s.motherName, QStringLiteral("mother"));
+    EXPECT_EQ(s.fatherName, QStringLiteral("father"));
+    EXPECT_EQ(s.originDistrict, QStringLiteral("district"));
+    EXPECT_EQ(s.originProvince, QStringLiteral("province"));
+    EXPECT_EQ(s.previousSchool, QStringLiteral("school"));
+    EXPECT_EQ(s.originVillage, QStringLiteral("village"));
+    EXPECT_EQ(s.registrationNumber(), QStringLiteral("camel"));  // "studentId" before "studentID"
+    EXPECT_EQ(s.originTerritory, QStringLiteral("territory"));
+    EXPECT_EQ(s.fatherProfession, QStringLiteral("fp"));
+    EXPECT_EQ(s.motherProfession, QStringLiteral("mp"));
+    EXPECT_EQ(s.guardianProfession, QStringLiteral("gp"));
+    EXPECT_EQ(s.contactAddress, QStringLiteral("address"));
+    EXPECT_EQ(s.languagesSpoken, QStringLiteral("languages"));
+    EXPECT_EQ(s.createdAt, QStringLiteral("created"));
+    EXPECT_EQ(s.updatedAt, QStringLiteral("updated"));
+    EXPECT_EQ(s.nationality, QStringLiteral("nation"));
+    EXPECT_EQ(s.uuid, QStringLiteral("3f2b8c1e-5d4a-4e6f-9a7b-0c1d2e3f4a5b"));
+    EXPECT_EQ(StudentModel::fromJson(obj(R"({"studentID":{"registration_number":"upper"}})")).registrationNumber(),
+              QStringLiteral("upper"));
+}
+
 TEST(StudentModel, FromJson_BirthUnderPersonAndMatriculeAtTop_Read) {
     const StudentModel s = StudentModel::fromJson(
         obj(R"({"id":1,"person":{"last_name":"A","first_name":"B","birth":{"date":"2010-01-02"}},"student_id":7,

@@ -6,7 +6,10 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -30,14 +33,21 @@ const JsonObject* strictObject(const Json& value, std::string_view key);
 
 // The values under `keys` found in one pass over `map`, each nullptr when absent. A record read
 // key by key (most of them absent from a list's answer) costs a look-up per key; this costs one
-// walk over the keys the answer has.
+// walk over the keys the answer has, each compared only with the wanted keys of its length.
 template <size_t N>
 std::array<const Json*, N> pick(const JsonObject& map, const std::array<std::string_view, N>& keys) {
+    static_assert(N <= 64, "one bit per key");
+    constexpr size_t kLongest = 32;  // longer keys share the last slot and compare their length
+    std::array<std::uint64_t, kLongest + 1> byLength{};
+    for (size_t i = 0; i < N; ++i) byLength[std::min(keys[i].size(), kLongest)] |= std::uint64_t(1) << i;
     std::array<const Json*, N> out{};
     for (const auto& member : map) {
         const auto key = member.key();
-        for (size_t i = 0; i < N; ++i) {
-            if (keys[i].size() == key.size() && !out[i] && std::memcmp(keys[i].data(), key.data(), key.size()) == 0) {
+        for (std::uint64_t candidates = byLength[std::min(key.size(), kLongest)]; candidates != 0;
+             candidates &= candidates - 1) {
+            const size_t i = size_t(std::countr_zero(candidates));
+            if (keys[i].size() == key.size() && !out[i] &&
+                std::memcmp(keys[i].data(), key.data(), key.size()) == 0) {
                 out[i] = &member.value();
                 break;
             }
