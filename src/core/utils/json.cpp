@@ -15,6 +15,18 @@
 #include <utility>
 
 namespace {
+// A JSON text as it was sent. QString::fromUtf8 drops a leading byte order mark (U+FEFF), which
+// in a string value is a character of the value: a name pasted with one would lose it on the
+// way in and differ from what the server holds.
+QString utf8Text(boost::json::string_view s) {
+    static constexpr char kMark[] = "\xEF\xBB\xBF";
+    if (s.empty() || s.front() != kMark[0]) return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    qsizetype marks = 0;
+    while (s.size() >= size_t(marks + 1) * 3 && std::memcmp(s.data() + marks * 3, kMark, 3) == 0) ++marks;
+    if (marks == 0) return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(s.data() + marks * 3, qsizetype(s.size()) - marks * 3);
+}
+
 
 // The first block of a parse's arena, given back when the arena's last value goes and kept for
 // the next parse: a block fresh from the system costs a page fault for every 4 KB the parse
@@ -232,7 +244,7 @@ public:
         Slot& slot = m_slots[slotOf(s)];
         if (slot.size == s.size() && !slot.text.isNull() && (s.empty() || std::memcmp(slot.bytes, s.data(), s.size()) == 0))
             return slot.text;
-        slot.text = QString::fromUtf8(s.data(), qsizetype(s.size()));
+        slot.text = utf8Text(s);
         slot.size = std::uint8_t(s.size());
         if (!s.empty()) std::memcpy(slot.bytes, s.data(), s.size());
         return slot.text;
@@ -294,7 +306,7 @@ SharedTexts::~SharedTexts() {
 namespace JsonValue {
 QString toQString(boost::json::string_view s) {
     if (t_sharedTexts && s.size() <= TextTable::kMaxBytes) return t_sharedTexts->text(s);
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    return utf8Text(s);
 }
 boost::json::string fromQString(const QString& s) {
     const QByteArray utf8 = s.toUtf8();

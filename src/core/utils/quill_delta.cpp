@@ -264,13 +264,8 @@ public:
             m_text += text;
             return;
         }
-        // A reader of the stored JSON drops the byte order marks an insert starts with, so they are
-        // not written: the Delta then reads back as the document it came from.
-        qsizetype start = 0;
-        while (start < text.size() && text[start] == QChar::ByteOrderMark) ++start;
-        if (start == text.size()) return;
         flush();
-        m_text = text.mid(start);
+        m_text = text;
         m_attributes = std::move(attributes);
         m_pending = true;
     }

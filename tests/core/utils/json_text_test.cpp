@@ -141,3 +141,25 @@ TEST(SharedTexts, OutsideAScope_EachTextIsItsOwn_AndAnInnerScopeJoinsTheOuter) {
     EXPECT_NE(readText("active").constData(), first.constData());
     EXPECT_EQ(first, "active");
 }
+
+// A value that starts with byte order marks keeps them (QString::fromUtf8 drops the first), short
+// or long, shared or not; one elsewhere in the text was always kept.
+TEST(JsonValue, TextStartingWithByteOrderMarks_KeepsThemAll) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct {
+        std::string utf8;
+        QString expected;
+    } cases[] = {
+        {mark + "Awa", QString(QChar(0xFEFF)) + QStringLiteral("Awa")},
+        {mark + mark + "Awa", QString(2, QChar(0xFEFF)) + QStringLiteral("Awa")},
+        {mark, QString(QChar(0xFEFF))},
+        {"A" + mark, QStringLiteral("A") + QChar(0xFEFF)},
+        {"\xEF\xBB", QString::fromUtf8("\xEF\xBB")},
+        {mark + std::string(40, 'x'), QString(QChar(0xFEFF)) + QString(40, u'x')},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(readText(c.utf8), c.expected) << c.utf8;
+        JsonText::SharedTexts scope;
+        EXPECT_EQ(readText(c.utf8), c.expected) << c.utf8 << " (shared)";
+    }
+}

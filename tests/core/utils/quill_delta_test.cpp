@@ -77,15 +77,10 @@ const Statement kStatements[] = {
     {"malformed_json", R"([{"insert":"cassé")", R"([{"insert":"[{\"insert\":\"cassé\"\n"}])", R"([{"insert":"cassé")",
      "cassé"},
     {"list_of_non_operations", "[1, 2]", R"([{"insert":"[1, 2]\n"}])", "[1, 2]", "[1, 2]"},
-    // The reader drops the byte order marks a stored insert starts with: they are not written either.
-    {"leading_byte_order_marks",
-     "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF"
-     "a\xEF\xBB\xBF\nb",
-     "[{\"insert\":\"a\xEF\xBB\xBF"
-     "\\nb\\n\"}]",
-     "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF"
-     "a\xEF\xBB\xBF\nb",
-     "b"},
+    // Byte order marks a stored insert starts with are characters of the text: read, kept and written back.
+    {"leading_byte_order_marks", "[{\"insert\":\"\xEF\xBB\xBF\xEF\xBB\xBF" "a\xEF\xBB\xBF\\nb\\n\"}]",
+     "[{\"insert\":\"\xEF\xBB\xBF\xEF\xBB\xBF" "a\xEF\xBB\xBF\\nb\\n\"}]",
+     "\xEF\xBB\xBF\xEF\xBB\xBF" "a\xEF\xBB\xBF\nb", "b"},
     {"many_plain_lines_in_one_insert", "[{\"insert\":\"1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9\\n10\\n\"}]",
      "[{\"insert\":\"1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9\\n10\\n\"}]", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10", "10"},
 };
@@ -94,17 +89,24 @@ class DeltaStatements : public ::testing::TestWithParam<Statement> {};
 
 TEST_P(DeltaStatements, Statement_ReadIntoDocumentAndBack_GivesDeltaTextAndPdf) {
     const Statement& s = GetParam();
-    const QString stored = QString::fromUtf8(s.stored);
+    // QString::fromUtf8 would drop a byte order mark the text starts with.
+    const auto text = [](const char* utf8) {
+        const QByteArrayView bytes(utf8);
+        qsizetype marks = 0;
+        while (bytes.sliced(marks * 3).startsWith("\xEF\xBB\xBF")) ++marks;
+        return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(bytes.sliced(marks * 3));
+    };
+    const QString stored = text(s.stored);
 
     QTextDocument document;
     QuillDelta::toDocument(stored, &document);
-    EXPECT_EQ(QuillDelta::fromDocument(&document), QString::fromUtf8(s.expectedDelta));
-    EXPECT_EQ(QuillDelta::plainText(stored), QString::fromUtf8(s.plainText));
+    EXPECT_EQ(QuillDelta::fromDocument(&document), text(s.expectedDelta));
+    EXPECT_EQ(QuillDelta::plainText(stored), text(s.plainText));
 
     // A second pass through the document changes nothing more.
     QTextDocument again;
     QuillDelta::toDocument(QuillDelta::fromDocument(&document), &again);
-    EXPECT_EQ(QuillDelta::fromDocument(&again), QString::fromUtf8(s.expectedDelta));
+    EXPECT_EQ(QuillDelta::fromDocument(&again), text(s.expectedDelta));
 
     PdfDocument pdf;
     pdf.add(QuillPdf::content(QuillDelta::fromDocument(&document)));
