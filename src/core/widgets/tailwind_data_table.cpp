@@ -283,10 +283,10 @@ private:
             m_widthFont = base;
         }
         const WidthKey key{text, cell ? int(cell->weight) : int(QFont::Normal)};
-        auto it = m_widths.constFind(key);
-        if (it == m_widths.constEnd())
-            it = m_widths.insert(key, int(std::ceil(QFontMetricsF(cellFont(base, cell)).horizontalAdvance(text))));
-        return *it;
+        if (const auto it = m_widths.constFind(key); it != m_widths.constEnd()) return *it;
+        const int width = int(std::ceil(QFontMetricsF(cellFont(base, cell)).horizontalAdvance(text)));
+        m_widths.insert(key, width);
+        return width;
     }
 
     struct WidthKey {
